@@ -1,0 +1,19 @@
+#include "NameLookups.h"
+
+#include "Alerts.h"
+#include "AppState.h"
+
+QString teamFullName(const QString& teamID) {
+    for (const TeamPtr& team : loadedTeams) {
+        if (team->ID == teamID)
+            return team->city + QStringLiteral(" ") + team->name;
+    }
+    return QStringLiteral("Not Found");
+}
+
+QString askHomeTeam(const QString& teamA, const QString& teamB) {
+    const Alerts::Question question{QStringLiteral("Warning"),
+                                    QStringLiteral("Please assign a home team"),
+                                    {teamFullName(teamA), teamFullName(teamB)}};
+    return Alerts::ask(question) == 0 ? teamA : teamB;
+}

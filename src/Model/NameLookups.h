@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Lookups of team names in the loaded teams, and the question that settles which team of a new game
+// plays at home. Main thread only: they read loadedTeams and may show a modal alert.
+
+// The city, one blank and the name of the first loaded team with exactly this ID; "Not Found" otherwise.
+QString teamFullName(const QString& teamID);
+
+// Asks which of the two teams plays at home; the first button gives teamA, any other answer teamB,
+// so one of the two IDs always comes back.
+QString askHomeTeam(const QString& teamA, const QString& teamB);

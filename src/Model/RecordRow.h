@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ManagedObject.h"
+
+#include <QString>
+#include <QUuid>
+
+// Every stored record remembers the row it was read from or inserted into, so an update always
+// writes a record into its own row.
+struct RecordRow {
+    ManagedObjectPtr row;
+};
+
+// A fresh identifier in its standard 36-character upper-case form.
+inline QString newRecordID() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+inline const QString kUndefined = QStringLiteral("Undefined");

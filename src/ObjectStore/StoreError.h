@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// The codes the object store reports in its domain.
+namespace StoreErrorCode {
+constexpr qint64 ReadFailed = 1;      // the file exists but could not be read
+constexpr qint64 NotAStore = 2;       // the file is not a store this model can open
+constexpr qint64 WriteFailed = 3;     // the file could not be written
+constexpr qint64 UnknownEntity = 4;   // a request named an entity the model lacks
+constexpr qint64 InjectedFailure = 5; // a test asked for the failure
+} // namespace StoreErrorCode
+
+// An error reported as a value: the store never throws across its API.
+struct StoreError {
+    QString domain;
+    qint64 code = 0;
+    QString description;
+    QVariantMap userInfo;
+
+    bool isSet() const { return code != 0 || !description.isEmpty(); }
+    // The user information as one line of text, "{key = value; ...}", for console lines.
+    QString userInfoText() const;
+
+    // An error in the object store's own domain, "ObjectStore".
+    static StoreError make(qint64 code, const QString& description, const QVariantMap& userInfo = {});
+};

@@ -1,0 +1,133 @@
+#include "XmlStore.h"
+
+#include "ManagedObjectAccess.h"
+#include "XmlStoreReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+#include <algorithm>
+#include <memory>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+XmlStore::XmlStore(QString path) : m_path(std::move(path)) {
+    m_header.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+StoreError XmlStore::fileError(qint64 code, const QString& description, const QString& reason) const {
+    return StoreError::make(code, description,
+                            {{QStringLiteral("path"), m_path}, {QStringLiteral("reason"), reason}});
+}
+
+namespace {
+
+constexpr qint64 BytesPerReadThread = 16 * 1024 * 1024;
+
+bool readRange(const QString& path, char* into, qint64 from, qint64 length) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.seek(from) && file.read(into, length) == length;
+}
+
+// Copying a large file out of the page cache is faster on several threads.
+bool readInParallel(const QString& path, char* into, qint64 size) {
+    const qint64 threads = std::clamp<qint64>(std::min<qint64>(std::thread::hardware_concurrency(), 8), 1,
+                                              size / BytesPerReadThread + 1);
+    std::vector<char> succeeded(size_t(threads), 0);
+    std::vector<std::thread> workers;
+    const auto readPart = [&](qint64 part) {
+        const qint64 from = size * part / threads;
+        succeeded[size_t(part)] = readRange(path, into + from, from, size * (part + 1) / threads - from);
+    };
+    for (qint64 part = 1; part < threads; ++part)
+        workers.emplace_back(readPart, part);
+    readPart(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    return std::find(succeeded.begin(), succeeded.end(), 0) == succeeded.end();
+}
+
+// The parsed documents of a large file take several times its size, freed at once after
+// reading; without this the process would keep holding that memory.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+bool XmlStore::readFile(XmlStoreReader::FileBytes* bytes, StoreError* error) const {
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const qint64 size = file.size();
+        // Uninitialized on purpose: the parser works in this buffer, and zeroing it costs time.
+        bytes->data = std::make_unique_for_overwrite<char[]>(size_t(size) + 1);
+        bytes->size = size_t(size);
+        if (readInParallel(m_path, bytes->data.get(), size))
+            return true;
+    }
+    *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+                       file.errorString());
+    return false;
+}
+
+bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
+                    std::vector<ManagedObjectPtr>* rows, StoreError* error) {
+    rows->clear();
+    if (!QFileInfo::exists(m_path))
+        return true;
+    qsizetype size = 0;
+    const auto source = [&](XmlStoreReader::FileBytes* bytes, StoreError* readError) {
+        const bool read = readFile(bytes, readError);
+        size = qsizetype(bytes->size);
+        return read;
+    };
+    XmlStoreReader reader(model, context);
+    const bool read = reader.read(source, &m_header, rows, error);
+    returnFreedMemory();
+    if (!read) {
+        error->userInfo.insert(QStringLiteral("path"), m_path);
+        return false;
+    }
+    m_lastSize = size;
+    return true;
+}
+
+void XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables) {
+    for (const XmlStoreWriter::Table& table : tables)
+        for (const ManagedObjectPtr& row : *table.rows)
+            if (!row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0)
+                ManagedObjectAccess::setFileID(*row, m_header.nextObjectID++);
+}
+
+bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
+    assignFileIDs(tables);
+    const std::vector<QByteArray> chunks =
+        XmlStoreWriter::write(m_header, tables, m_lastSize + m_lastSize / 8 + (1 << 16));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           QStringLiteral("cannot create the folder %1").arg(folder));
+        return false;
+    }
+    QSaveFile file(m_path);
+    bool written = file.open(QIODevice::WriteOnly);
+    qsizetype size = 0;
+    for (const QByteArray& chunk : chunks) {
+        written = written && file.write(chunk) == chunk.size();
+        size += chunk.size();
+    }
+    if (!written || !file.commit()) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    m_lastSize = size;
+    return true;
+}

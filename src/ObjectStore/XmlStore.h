@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ManagedObject.h"
+#include "ManagedObjectModel.h"
+#include "StoreError.h"
+#include "XmlStoreHeader.h"
+#include "XmlStoreReader.h"
+#include "XmlStoreWriter.h"
+
+#include <QString>
+#include <vector>
+
+class ManagedObjectContext;
+
+// The store file on disk: read whole when the store is opened, written whole on each save.
+class XmlStore {
+public:
+    explicit XmlStore(QString path);
+
+    const QString& path() const { return m_path; }
+    const XmlStoreHeader& header() const { return m_header; }
+
+    // Reads the file; a missing file is an empty store with a new UUID. Rows come in file order.
+    // On failure nothing is kept and the file is not touched.
+    bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
+              std::vector<ManagedObjectPtr>* rows, StoreError* error);
+    // Gives every row without a file id the next free number, then replaces the file with a
+    // complete new one (written beside it, synced, renamed over it). A failure keeps the old file.
+    bool save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
+
+private:
+    bool readFile(XmlStoreReader::FileBytes* bytes, StoreError* error) const;
+    void assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables);
+    StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
+
+    QString m_path;
+    XmlStoreHeader m_header;
+    qsizetype m_lastSize = 0;
+};

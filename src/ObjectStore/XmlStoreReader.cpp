@@ -1,0 +1,405 @@
+#include "XmlStoreReader.h"
+
+#include "StoreValueText.h"
+#include "XmlRowReader.h"
+#include "XmlTextDecoder.h"
+
+#include <QUuid>
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// No escape expansion by the parser: references are decoded by XmlTextDecoder, where an
+// undeclared one can be refused. No attribute whitespace rewriting either; a text of blanks
+// only is kept.
+constexpr unsigned ParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_doctype |
+                                  pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
+// Below these sizes one thread does the work; above them it is split between threads.
+constexpr size_t RowsPerThread = 16384;
+constexpr size_t BytesPerThread = 4 * 1024 * 1024;
+constexpr size_t MaxThreads = 8;
+
+size_t threadsFor(size_t work, size_t workPerThread) {
+    return std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), MaxThreads), 1,
+                              work / workPerThread + 1);
+}
+
+// Runs work(0) … work(count - 1), each on its own thread, the first on this one.
+template <typename Work> void inParallel(size_t count, const Work& work) {
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < count; ++part)
+        threads.emplace_back(work, part);
+    if (count > 0)
+        work(0);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool blank(const char* begin, const char* end) {
+    return std::all_of(begin, end, isSpace);
+}
+
+bool named(const char* name, const char* expected) {
+    return std::strcmp(name, expected) == 0;
+}
+
+// The start of the next "<object" tag in [from, to), nullptr when there is none.
+const char* findObjectTag(const char* from, const char* to) {
+    static constexpr std::string_view Tag = "<object";
+    while (from < to) {
+        const std::string_view rest(from, size_t(to - from));
+        const size_t at = rest.find(Tag);
+        if (at == std::string_view::npos || at + Tag.size() >= rest.size())
+            return nullptr;
+        const char next = rest[at + Tag.size()];
+        if (isSpace(next) || next == '>' || next == '/')
+            return from + at;
+        from += at + 1;
+    }
+    return nullptr;
+}
+
+// Comments, CDATA sections, declarations and processing instructions can hide or fake tags;
+// a part holding any is left to the whole-document parse.
+bool hasSpecialMarkup(const char* from, const char* to) {
+    for (const char* c = from; c < to && (c = static_cast<const char*>(std::memchr(c, '<', size_t(to - c))));
+         ++c)
+        if (c + 1 < to && (c[1] == '!' || c[1] == '?'))
+            return true;
+    return false;
+}
+
+class ByteArrayWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override {
+        out.append(static_cast<const char*>(data), qsizetype(size));
+    }
+    QByteArray out;
+};
+
+// The parsed file: one document, or a head document and documents for runs of rows.
+struct ParsedStore {
+    std::vector<std::unique_ptr<pugi::xml_document>> documents;
+    pugi::xml_node database;
+    std::vector<pugi::xml_node> objects;
+};
+
+void collectObjects(pugi::xml_node parent, std::vector<pugi::xml_node>* objects) {
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element && named(node.name(), "object"))
+            objects->push_back(node);
+}
+
+} // namespace
+
+struct XmlStoreReader::Impl {
+    enum class Outcome { Parsed, NotTried, Spoiled };
+
+    const ManagedObjectModel& model;
+    ManagedObjectContext* context;
+    XmlTextDecoder decoder;
+    StoreError error;
+
+    bool fail(const QString& reason, const QVariantMap& details = {});
+    bool parseWhole(char* data, size_t size, ParsedStore* parsed);
+    Outcome parseInParts(char* data, size_t size, ParsedStore* parsed);
+    std::vector<const char*> cutsForParts(const char* first, const char* close);
+    bool checkDocument(const pugi::xml_document& document, pugi::xml_node* database);
+    bool checkDoctype(const pugi::xml_document& document);
+    pugi::xml_node rootElement(const pugi::xml_document& document);
+    bool readStore(const ParsedStore& parsed, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
+    bool readInfo(pugi::xml_node info, XmlStoreHeader* header);
+    bool readMetadata(pugi::xml_node metadata, XmlStoreHeader* header);
+    bool referencesAreStandard(pugi::xml_node node);
+    bool readRows(const std::vector<pugi::xml_node>& objects, XmlStoreHeader* header,
+                  std::vector<ManagedObjectPtr>* rows);
+    bool checkIds(std::vector<quint64>* ids, XmlStoreHeader* header);
+};
+
+bool XmlStoreReader::Impl::fail(const QString& reason, const QVariantMap& details) {
+    error = StoreError::make(StoreErrorCode::NotAStore,
+                             QStringLiteral("The file is not a store this program can open."), details);
+    error.userInfo.insert(QStringLiteral("reason"), reason);
+    return false;
+}
+
+bool XmlStoreReader::Impl::parseWhole(char* data, size_t size, ParsedStore* parsed) {
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer_inplace(data, size, ParseOptions, pugi::encoding_auto);
+    if (!result)
+        return fail(QString::fromUtf8(result.description()),
+                    {{QStringLiteral("offset"), qint64(result.offset)}});
+    if (!checkDocument(*document, &parsed->database))
+        return false;
+    collectObjects(parsed->database, &parsed->objects);
+    parsed->documents.push_back(std::move(document));
+    return true;
+}
+
+// A large file is parsed in parts on several threads: the head (everything before the first
+// object, closed by hand) and runs of whole objects cut at object tags, each parsed as a
+// fragment. Whatever this cannot vouch for gives NotTried (the buffer is untouched) or Spoiled
+// (parts were parsed in place), and the whole-document parse decides.
+XmlStoreReader::Impl::Outcome XmlStoreReader::Impl::parseInParts(char* data, size_t size,
+                                                                 ParsedStore* parsed) {
+    const char* end = data + size;
+    const char* first = findObjectTag(data, end);
+    const size_t closeAt = std::string_view(data, size).rfind("</database");
+    if (threadsFor(size, BytesPerThread) < 2 || !first || closeAt == std::string_view::npos ||
+        data + closeAt <= first)
+        return Outcome::NotTried;
+    const char* close = data + closeAt;
+    const char* tail = close + std::strlen("</database");
+    while (tail < end && isSpace(*tail))
+        ++tail;
+    if (tail == end || *tail++ != '>' || !blank(tail, end))
+        return Outcome::NotTried;
+
+    std::string head(data, size_t(first - data));
+    head += "</database>";
+    auto headDocument = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result headResult =
+        headDocument->load_buffer(head.data(), head.size(), ParseOptions, pugi::encoding_auto);
+    if (!headResult || headResult.encoding != pugi::encoding_utf8 ||
+        !checkDocument(*headDocument, &parsed->database)) {
+        error = StoreError();
+        return Outcome::NotTried;
+    }
+
+    const std::vector<const char*> cuts = cutsForParts(first, close);
+    const size_t parts = cuts.size() - 1;
+    std::vector<std::unique_ptr<pugi::xml_document>> documents(parts);
+    std::vector<char> parsedOK(parts, 0); // not vector<bool>: each thread writes its own element
+    inParallel(parts, [&](size_t part) {
+        if (hasSpecialMarkup(cuts[part], cuts[part + 1]))
+            return;
+        documents[part] = std::make_unique<pugi::xml_document>();
+        char* from = data + (cuts[part] - data);
+        const size_t length = size_t(cuts[part + 1] - cuts[part]);
+        parsedOK[part] = bool(documents[part]->load_buffer_inplace(
+            from, length, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8));
+    });
+    if (std::find(parsedOK.begin(), parsedOK.end(), 0) != parsedOK.end())
+        return Outcome::Spoiled;
+
+    collectObjects(parsed->database, &parsed->objects);
+    for (const std::unique_ptr<pugi::xml_document>& document : documents) {
+        for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_element)
+                continue;
+            if (named(node.name(), "databaseInfo"))
+                return Outcome::Spoiled; // to be read where it stands, by the whole-document parse
+            if (named(node.name(), "object"))
+                parsed->objects.push_back(node);
+        }
+    }
+    parsed->documents.push_back(std::move(headDocument));
+    for (std::unique_ptr<pugi::xml_document>& document : documents)
+        parsed->documents.push_back(std::move(document));
+    return Outcome::Parsed;
+}
+
+std::vector<const char*> XmlStoreReader::Impl::cutsForParts(const char* first, const char* close) {
+    const size_t threads = threadsFor(size_t(close - first), BytesPerThread);
+    std::vector<const char*> cuts{first};
+    for (size_t part = 1; part < threads; ++part) {
+        const char* target = first + (close - first) * ptrdiff_t(part) / ptrdiff_t(threads);
+        if (const char* cut = findObjectTag(std::max(target, cuts.back() + 1), close))
+            cuts.push_back(cut);
+    }
+    cuts.push_back(close);
+    return cuts;
+}
+
+bool XmlStoreReader::Impl::checkDocument(const pugi::xml_document& document, pugi::xml_node* database) {
+    if (!checkDoctype(document))
+        return false;
+    *database = rootElement(document);
+    return bool(*database);
+}
+
+bool XmlStoreReader::Impl::checkDoctype(const pugi::xml_document& document) {
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_doctype)
+            continue;
+        // An internal subset is where entities would be declared; the store never has one.
+        char quote = 0;
+        for (const char* c = node.value(); *c; ++c) {
+            if (quote)
+                quote = *c == quote ? 0 : quote;
+            else if (*c == '"' || *c == '\'')
+                quote = *c;
+            else if (*c == '[')
+                return fail(QStringLiteral("the document type declares its own entities"));
+        }
+    }
+    return true;
+}
+
+pugi::xml_node XmlStoreReader::Impl::rootElement(const pugi::xml_document& document) {
+    pugi::xml_node root;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (root) {
+            fail(QStringLiteral("more than one root element"));
+            return {};
+        }
+        root = node;
+    }
+    if (!root || !named(root.name(), "database")) {
+        fail(QStringLiteral("the root element is not database"));
+        return {};
+    }
+    return root;
+}
+
+bool XmlStoreReader::Impl::readStore(const ParsedStore& parsed, XmlStoreHeader* header,
+                                     std::vector<ManagedObjectPtr>* rows) {
+    for (pugi::xml_node node = parsed.database.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element && named(node.name(), "databaseInfo") &&
+            !readInfo(node, header))
+            return false;
+    return readRows(parsed.objects, header, rows);
+}
+
+bool XmlStoreReader::Impl::readInfo(pugi::xml_node info, XmlStoreHeader* header) {
+    for (pugi::xml_node node = info.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (named(node.name(), "metadata")) {
+            if (!readMetadata(node, header))
+                return false;
+            continue;
+        }
+        const bool isUUID = named(node.name(), "UUID");
+        const bool isNextID = named(node.name(), "nextObjectID");
+        if (!isUUID && !isNextID)
+            continue;
+        const std::optional<XmlTextDecoder::Text> text = decoder.textOf(node);
+        if (!text)
+            return fail(QStringLiteral("an undeclared entity reference"));
+        if (isUUID) {
+            header->uuid = QString::fromUtf8(text->view.data(), qsizetype(text->view.size())).trimmed();
+            continue;
+        }
+        const std::optional<qint64> next = StoreValueText::parseInteger(text->view);
+        if (!next || *next < 1)
+            return fail(QStringLiteral("nextObjectID is not a number"));
+        header->nextObjectID = *next;
+    }
+    return true;
+}
+
+bool XmlStoreReader::Impl::readMetadata(pugi::xml_node metadata, XmlStoreHeader* header) {
+    if (!referencesAreStandard(metadata))
+        return fail(QStringLiteral("an undeclared entity reference in the metadata"));
+    // Texts were not unescaped on parsing, so printing them unescaped gives back what was read.
+    ByteArrayWriter writer;
+    for (pugi::xml_node node = metadata.first_child(); node; node = node.next_sibling())
+        node.print(writer, "    ", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_utf8, 3);
+    header->metadata = writer.out;
+    return true;
+}
+
+bool XmlStoreReader::Impl::referencesAreStandard(pugi::xml_node node) {
+    std::string ignored;
+    if (node.type() != pugi::node_cdata && !StoreValueText::decodeReferences(node.value(), &ignored))
+        return false;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (!StoreValueText::decodeReferences(attribute.value(), &ignored))
+            return false;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (!referencesAreStandard(child))
+            return false;
+    return true;
+}
+
+bool XmlStoreReader::Impl::readRows(const std::vector<pugi::xml_node>& objects, XmlStoreHeader* header,
+                                    std::vector<ManagedObjectPtr>* rows) {
+    const XmlRowReader::Schema schema(model);
+    const size_t threads = threadsFor(objects.size(), RowsPerThread);
+    std::vector<XmlRowReader> readers;
+    readers.reserve(threads);
+    for (size_t part = 0; part < threads; ++part)
+        readers.emplace_back(schema, context);
+    std::vector<char> succeeded(threads, 0);
+    rows->resize(objects.size());
+    // Objects are independent and the documents are only read, so ranges convert in parallel.
+    inParallel(threads, [&](size_t part) {
+        const size_t first = objects.size() * part / threads;
+        const size_t last = objects.size() * (part + 1) / threads;
+        succeeded[part] = readers[part].read(objects, first, last, rows);
+    });
+    std::vector<quint64> ids;
+    ids.reserve(objects.size());
+    for (size_t part = 0; part < threads; ++part) {
+        if (!succeeded[part]) {
+            error = readers[part].error(); // the first bad object in file order
+            return false;
+        }
+        ids.insert(ids.end(), readers[part].ids().begin(), readers[part].ids().end());
+    }
+    return checkIds(&ids, header);
+}
+
+bool XmlStoreReader::Impl::checkIds(std::vector<quint64>* ids, XmlStoreHeader* header) {
+    std::sort(ids->begin(), ids->end());
+    const auto repeated = std::adjacent_find(ids->begin(), ids->end());
+    if (repeated != ids->end())
+        return fail(QStringLiteral("two objects share an id"),
+                    {{QStringLiteral("id"), QStringLiteral("z%1").arg(*repeated)}});
+    if (!ids->empty())
+        header->nextObjectID = std::max(header->nextObjectID, qint64(ids->back()) + 1);
+    return true;
+}
+
+XmlStoreReader::XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context)
+    : m_model(model), m_context(context) {}
+
+bool XmlStoreReader::read(const FileSource& source, XmlStoreHeader* header,
+                          std::vector<ManagedObjectPtr>* rows, StoreError* error) {
+    Impl impl{m_model, m_context, {}, {}};
+    FileBytes bytes;
+    if (!source(&bytes, error))
+        return false;
+    if (blank(bytes.data.get(), bytes.data.get() + bytes.size)) {
+        impl.fail(QStringLiteral("the file is empty"));
+        *error = impl.error;
+        return false;
+    }
+    ParsedStore parsed;
+    const Impl::Outcome outcome = impl.parseInParts(bytes.data.get(), bytes.size, &parsed);
+    if (outcome == Impl::Outcome::Spoiled) {
+        parsed = ParsedStore();
+        if (!source(&bytes, error))
+            return false;
+    }
+    if (outcome != Impl::Outcome::Parsed && !impl.parseWhole(bytes.data.get(), bytes.size, &parsed)) {
+        *error = impl.error;
+        return false;
+    }
+    XmlStoreHeader read;
+    std::vector<ManagedObjectPtr> objects;
+    if (!impl.readStore(parsed, &read, &objects)) {
+        *error = impl.error;
+        return false;
+    }
+    if (read.uuid.isEmpty())
+        read.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    *header = std::move(read);
+    *rows = std::move(objects);
+    return true;
+}

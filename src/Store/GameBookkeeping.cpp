@@ -1,0 +1,204 @@
+#include "GameBookkeeping.h"
+
+#include "AppState.h"
+#include "ConsoleLine.h"
+#include "NameLookups.h"
+#include "myCoreData.h"
+
+#include <QHash>
+#include <QSet>
+#include <vector>
+
+namespace {
+
+using PitchingLinesByGame = QHash<QString, std::vector<PitcherGamePtr>>;
+
+qsizetype positionOfGame(const QString& gameID) {
+    for (size_t i = 0; i < loadedGames.size(); ++i) {
+        if (loadedGames[i]->ID == gameID)
+            return static_cast<qsizetype>(i);
+    }
+    return -1;
+}
+
+// One pass over the loaded lines per run instead of one per changed game: a line's reference is a
+// single game ID (or "Undefined"), so grouping by the whole reference finds the lines of each game.
+PitchingLinesByGame pitchingLinesByGame() {
+    PitchingLinesByGame lines;
+    for (const PitcherGamePtr& line : loadedPitcherGames) {
+        if (!line->gameID.isEmpty())
+            lines[line->gameID].push_back(line);
+    }
+    return lines;
+}
+
+QSet<QString> gamesWithHittingLines() {
+    QSet<QString> gameIDs;
+    for (const HitterGamePtr& line : loadedHitterGames) {
+        if (!line->gameID.isEmpty())
+            gameIDs.insert(line->gameID);
+    }
+    return gameIDs;
+}
+
+std::vector<PitcherGamePtr> pitchingLinesOf(const QString& gameID) {
+    std::vector<PitcherGamePtr> lines;
+    for (const PitcherGamePtr& line : loadedPitcherGames) {
+        if (referenceNames(line->gameID, gameID))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The runs team A's pitchers allowed are the other side's score; team A's own side keeps its score.
+void setOpponentScore(Game& game, const QString& teamA, qint64 runsAllowed) {
+    if (teamA.isEmpty())
+        return;
+    if (referenceNames(game.winnerID, teamA))
+        game.loser_score = runsAllowed;
+    if (referenceNames(game.loserID, teamA))
+        game.winner_score = runsAllowed;
+    if (referenceNames(game.homeID, teamA))
+        game.visitor_score = runsAllowed;
+    if (referenceNames(game.visitorID, teamA))
+        game.home_score = runsAllowed;
+}
+
+// lines: the game's pitching lines in list order.
+void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
+    QString teamA;
+    qint64 runsAllowed = 0;
+    for (const PitcherGamePtr& line : lines) {
+        if (game.date != line->game_date)
+            game.date = line->game_date;
+        if (teamA.isEmpty())
+            teamA = line->teamID;
+        // Only team A's pitchers: with both teams' lines loaded, the other side's runs would turn the
+        // opponent's score into the sum of both scores.
+        if (referenceNames(line->teamID, teamA))
+            runsAllowed += line->r;
+        applyPitchingDecision(game, *line);
+    }
+    setOpponentScore(game, teamA, runsAllowed);
+    game.dirty_flag = false;
+}
+
+void rederiveGame(qsizetype position, const std::vector<PitcherGamePtr>& lines) {
+    deriveGameResult(*loadedGames[static_cast<size_t>(position)], lines);
+    globalDatabase.UpdateGameCD(position);
+}
+
+// Counts the context's unsaved inserts and deletes too. When the check fails the game is kept:
+// deleting a game that still has lines would be far worse than keeping an empty one.
+bool storeHoldsLinesOf(const QString& gameID) {
+    if (managedContext == nullptr)
+        return true;
+    for (const QString& entity : {QStringLiteral("HittingGame"), QStringLiteral("PitchingGame")}) {
+        StoreError error;
+        const qint64 count = managedContext->count(
+            FetchRequest(entity).where(keyEquals(QStringLiteral("game_id"), gameID)), &error);
+        if (error.isSet()) {
+            printConsoleLine({QStringLiteral("updateChangedGames()"),
+                              QStringLiteral(" Could not fetch ") + errorText(error)});
+            return true;
+        }
+        if (count > 0)
+            return true;
+    }
+    return false;
+}
+
+void deleteGameAt(qsizetype position, const QString& gameID) {
+    globalDatabase.DeleteGameCD(gameID);
+    loadedGames.erase(loadedGames.begin() + position);
+    if (position < static_cast<qsizetype>(gamesCD.size()))
+        gamesCD.erase(gamesCD.begin() + position);
+}
+
+GamePtr createGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
+                   const QString& seasonID) {
+    auto game = std::make_shared<Game>();
+    game->game_number = gameNumber;
+    game->seasonID = seasonID;
+    // The recording team stands as the winner until a decision says otherwise.
+    game->winnerID = teamID;
+    game->dirty_flag = true;
+    game->homeID = askHomeTeam(teamID, opponentID);
+    game->visitorID = referenceNames(game->homeID, teamID) ? opponentID : teamID;
+    return game;
+}
+
+} // namespace
+
+bool referenceNames(const QString& reference, const QString& id) {
+    return !id.isEmpty() && reference.contains(id);
+}
+
+void applyPitchingDecision(Game& game, const PitcherGame& line) {
+    if (line.w == 1) {
+        game.winnerID = line.teamID;
+        game.loserID = line.opponentID;
+        game.wPitcherID = line.playerID;
+    }
+    if (line.l == 1) {
+        game.winnerID = line.opponentID;
+        game.loserID = line.teamID;
+        game.lPitcherID = line.playerID;
+    }
+}
+
+void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
+                      const QString& seasonID) {
+    for (const GamePtr& game : loadedGames) {
+        if (game->game_number == gameNumber) {
+            game->dirty_flag = true;
+            changedGameIDs.insert(game->ID);
+            return;
+        }
+    }
+    const GamePtr game = createGame(gameNumber, teamID, opponentID, seasonID);
+    loadedGames.push_back(game);
+    changedGameIDs.insert(game->ID);
+    globalDatabase.SaveGameCD(game);
+}
+
+void updateChangedGames() {
+    const PitchingLinesByGame pitchingLines = pitchingLinesByGame();
+    const QSet<QString> hittingGameIDs = gamesWithHittingLines();
+    const QSet<QString> gameIDs = changedGameIDs;
+    for (const QString& gameID : gameIDs) {
+        const qsizetype position = positionOfGame(gameID);
+        const bool hasLoadedLines = hittingGameIDs.contains(gameID) || pitchingLines.contains(gameID);
+        if (position < 0 || (!hasLoadedLines && storeHoldsLinesOf(gameID)))
+            continue;
+        if (hasLoadedLines)
+            rederiveGame(position, pitchingLines.value(gameID));
+        else
+            deleteGameAt(position, gameID);
+    }
+    changedGameIDs.clear();
+    // One save for the whole run: the file ends the same as with a save per game.
+    globalDatabase.SaveMyDatabase();
+}
+
+void FillGameResult(const QString& gameID) {
+    const qsizetype position = positionOfGame(gameID);
+    if (position >= 0)
+        rederiveGame(position, pitchingLinesOf(gameID));
+    globalDatabase.SaveMyDatabase();
+}
+
+GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateTime& date) {
+    auto game = std::make_shared<Game>(); // fresh ID; teams, results and pitchers "Undefined" and 0
+    game->seasonID = seasonID;
+    game->date = date;
+    game->dateString = formatGameDate(date);
+    game->game_number = gameNumber;
+    return game;
+}
+
+GamePtr copyGame(const Game& game) {
+    // Every field, and the stored row too: the copy has the game's ID, so writing it back must reach
+    // that game's own row.
+    return std::make_shared<Game>(game);
+}

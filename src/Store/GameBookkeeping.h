@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Game.h"
+#include "PitcherGame.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Game results are derived from the pitching lines, never entered. Recording or changing a line marks
+// its game (creating it on first use); updateChangedGames later re-derives or deletes every marked
+// game. All of it works on the app-wide lists through globalDatabase, on the main thread.
+
+// Marks the loaded game with this number as changed, or creates, stores (unsaved) and marks a new
+// one, asking the user which team plays at home.
+void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
+                      const QString& seasonID);
+
+// Re-derives every changed game that still has loaded lines, deletes every changed game that no stored
+// line refers to any more, empties changedGameIDs and saves once.
+void updateChangedGames();
+
+// Re-derives one loaded game from the loaded pitching lines, writes it back and saves.
+void FillGameResult(const QString& gameID);
+
+// A new game of a season for a game number and date, with teams and results not set; stores nothing.
+GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateTime& date);
+
+// A separate record with every field of the given game; it stands for the same stored game.
+GamePtr copyGame(const Game& game);
+
+// Rules shared with the launch-time re-derivation of whole seasons.
+
+// A reference names an ID when the ID's text occurs within it; the empty ID is named by nothing.
+bool referenceNames(const QString& reference, const QString& id);
+
+// A line with w = 1 makes its team the winner and its pitcher the winning pitcher; a line with l = 1
+// makes its opponent the winner and its pitcher the losing pitcher (w first, then l).
+void applyPitchingDecision(Game& game, const PitcherGame& line);

@@ -1,0 +1,378 @@
+#include "LaunchUpgrades.h"
+
+#include "AppState.h"
+#include "ConsoleLine.h"
+#include "GameBookkeeping.h"
+#include "UserDefaults.h"
+#include "myCoreData.h"
+
+#include <QHash>
+#include <QSet>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString kGameIDKey = QStringLiteral("game_id");
+const QString kIDKey = QStringLiteral("id");
+const QString kSeasonIDKey = QStringLiteral("season_id");
+const QString kSeason = QStringLiteral("Season");
+
+// "Undefined" (or nothing at all) where an identifier or reference should be.
+bool isUnset(const QString& text) {
+    return text.isEmpty() || text.contains(kUndefined);
+}
+
+// ---- step 1: identifiers of their own, games from the pitching lines ----
+
+// The IDs of every stored game of every season; nullopt when they cannot be read.
+std::optional<QSet<QString>> storedGameIDs() {
+    StoreError error;
+    const auto rows = managedContext->fetch(FetchRequest(QStringLiteral("Game")), &error);
+    if (error.isSet()) {
+        printConsoleLine({QStringLiteral("moveGameIDsToLineIDs()"),
+                          QStringLiteral(" Could not fetch Games: ") + errorText(error)});
+        return std::nullopt;
+    }
+    QSet<QString> ids;
+    for (const ManagedObjectPtr& row : rows) {
+        const QString id = row->stringValue(kIDKey);
+        if (!id.isEmpty())
+            ids.insert(id);
+    }
+    return ids;
+}
+
+// Old-layout lines keep their own identifier in "game_id" and no game exists for it. A reference to
+// a stored game is the current layout; "Undefined" there means the identifier has already moved.
+// A line with an identifier of its own is old only while the store holds no games at all.
+bool holdsOldIdentifier(const ManagedObject& row, const QSet<QString>& gameIDs) {
+    const QString reference = row.stringValue(kGameIDKey);
+    if (isUnset(reference) || gameIDs.contains(reference))
+        return false;
+    return isUnset(row.stringValue(kIDKey)) || gameIDs.isEmpty();
+}
+
+void moveOldIdentifiers(const RowList& rows, const QSet<QString>& gameIDs) {
+    for (const ManagedObjectPtr& row : rows) {
+        if (!holdsOldIdentifier(*row, gameIDs))
+            continue;
+        row->setValue(kIDKey, row->stringValue(kGameIDKey));
+        row->setValue(kGameIDKey, kUndefined);
+    }
+}
+
+// The first loaded game of each game number, as the linking steps look games up.
+QHash<qint64, GamePtr> firstGameByNumber() {
+    QHash<qint64, GamePtr> games;
+    for (const GamePtr& game : loadedGames) {
+        if (!games.contains(game->game_number))
+            games.insert(game->game_number, game);
+    }
+    return games;
+}
+
+template <typename LinePtr>
+std::map<qint64, std::vector<size_t>> unlinkedLinesByNumber(const std::vector<LinePtr>& lines) {
+    std::map<qint64, std::vector<size_t>> positions;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (isUnset(lines[i]->gameID))
+            positions[lines[i]->game_number].push_back(i);
+    }
+    return positions;
+}
+
+// A new game of the season for one game number, dated by the last of its pitching lines.
+GamePtr storeGameForPitchingLines(const QString& seasonID, qint64 gameNumber,
+                                  const std::vector<size_t>& positions) {
+    auto game = std::make_shared<Game>();
+    game->game_number = gameNumber;
+    for (size_t position : positions)
+        game->date = loadedPitcherGames[position]->game_date;
+    game->dateString = formatGameDate(game->date);
+    game->seasonID = seasonID;
+    loadedGames.push_back(game);
+    globalDatabase.SaveGameCD(game);
+    return game;
+}
+
+void linkPitchingLines(const GamePtr& game, const std::vector<size_t>& positions) {
+    for (size_t position : positions) {
+        loadedPitcherGames[position]->gameID = game->ID;
+        globalDatabase.updatePitchingLineCD(static_cast<qsizetype>(position));
+    }
+}
+
+void linkHittingLinesWithNewIDs(const GamePtr& game, const std::vector<size_t>& positions) {
+    for (size_t position : positions) {
+        const HitterGamePtr& line = loadedHitterGames[position];
+        line->ID = newRecordID();
+        line->gameID = game->ID;
+        globalDatabase.updateHittingLineCD(static_cast<qsizetype>(position));
+    }
+}
+
+// Lines that already belong to a game keep their identifiers, and a game number that already has a
+// game in the season gets no second one: run again on an upgraded store, this changes nothing.
+void buildSeasonGames(const QString& seasonID) {
+    currentSeasonID = seasonID;
+    globalDatabase.RetrievePlayersCD(kSeason, false);
+    globalDatabase.RetrieveHittingGamesCD(kSeason, false);
+    globalDatabase.RetrievePitchingGamesCD(kSeason, false);
+    globalDatabase.RetrieveGamesCD(kSeason);
+
+    const auto pitchingByNumber = unlinkedLinesByNumber(loadedPitcherGames);
+    const auto hittingByNumber = unlinkedLinesByNumber(loadedHitterGames);
+    QHash<qint64, GamePtr> games = firstGameByNumber();
+    for (const auto& [gameNumber, positions] : pitchingByNumber) {
+        for (size_t position : positions)
+            loadedPitcherGames[position]->ID = newRecordID();
+        GamePtr game = games.value(gameNumber);
+        if (!game)
+            game = storeGameForPitchingLines(seasonID, gameNumber, positions);
+        linkPitchingLines(game, positions);
+        if (const auto hitting = hittingByNumber.find(gameNumber); hitting != hittingByNumber.end())
+            linkHittingLinesWithNewIDs(game, hitting->second);
+    }
+}
+
+// ---- step 2: every line linked, every result derived ----
+
+GamePtr gameForLine(QHash<qint64, GamePtr>& games, qint64 gameNumber, const QDateTime& date) {
+    if (GamePtr game = games.value(gameNumber))
+        return game;
+    GamePtr game = makeGameForLine(currentSeasonID, gameNumber, date);
+    loadedGames.push_back(game);
+    globalDatabase.SaveGameCD(game);
+    games.insert(gameNumber, game);
+    return game;
+}
+
+// Only lines without any game reference: a reference to a game that no longer exists is an orphan,
+// left for the Validation page rather than given a new game here.
+void linkSeasonLines(const QString& seasonID) {
+    currentSeasonID = seasonID;
+    globalDatabase.RetrieveTeamsCD(kSeason);
+    globalDatabase.RetrievePitchingGamesCD(kSeason, false);
+    globalDatabase.RetrieveHittingGamesCD(kSeason, false);
+    globalDatabase.RetrieveGamesCD(kSeason);
+
+    QHash<qint64, GamePtr> games = firstGameByNumber();
+    for (size_t i = 0; i < loadedPitcherGames.size(); ++i) {
+        const PitcherGamePtr& line = loadedPitcherGames[i];
+        if (!isUnset(line->gameID))
+            continue;
+        line->gameID = gameForLine(games, line->game_number, line->game_date)->ID;
+        globalDatabase.updatePitchingGameCD(static_cast<qsizetype>(i));
+    }
+    for (size_t i = 0; i < loadedHitterGames.size(); ++i) {
+        const HitterGamePtr& line = loadedHitterGames[i];
+        if (!isUnset(line->gameID))
+            continue;
+        line->gameID = gameForLine(games, line->game_number, line->game_date)->ID;
+        globalDatabase.updateHittingGameCD(static_cast<qsizetype>(i));
+    }
+}
+
+// Both sides at once: side A is the first line's team, side B its opponent; each side's pitchers'
+// runs allowed are the other side's score. Date and changed mark stay as they are.
+void deriveFromBothSides(Game& game, const std::vector<PitcherGamePtr>& lines) {
+    QString sideA;
+    QString sideB;
+    qint64 runsA = 0;
+    qint64 runsB = 0;
+    for (const PitcherGamePtr& line : lines) {
+        if (sideA.isEmpty())
+            sideA = line->teamID;
+        if (sideB.isEmpty())
+            sideB = line->opponentID;
+        if (referenceNames(line->teamID, sideA))
+            runsA += line->r;
+        if (referenceNames(line->teamID, sideB))
+            runsB += line->r;
+        applyPitchingDecision(game, *line);
+    }
+    if (referenceNames(game.winnerID, sideA)) {
+        game.winner_score = runsB;
+        game.loser_score = runsA;
+    }
+    if (referenceNames(game.loserID, sideA)) {
+        game.winner_score = runsA;
+        game.loser_score = runsB;
+    }
+    if (referenceNames(game.homeID, sideA)) {
+        game.home_score = runsB;
+        game.visitor_score = runsA;
+    }
+    if (referenceNames(game.visitorID, sideA)) {
+        game.home_score = runsA;
+        game.visitor_score = runsB;
+    }
+}
+
+// One pass over the season's lines instead of one per game.
+QHash<QString, std::vector<PitcherGamePtr>> pitchingLinesByGame() {
+    QHash<QString, std::vector<PitcherGamePtr>> lines;
+    for (const PitcherGamePtr& line : loadedPitcherGames) {
+        if (!line->gameID.isEmpty())
+            lines[line->gameID].push_back(line);
+    }
+    return lines;
+}
+
+void deriveSeasonResults(const QString& seasonID) {
+    currentSeasonID = seasonID;
+    globalDatabase.RetrieveTeamsCD(kSeason);
+    globalDatabase.RetrievePlayersCD(kSeason, false);
+    globalDatabase.RetrievePitchingGamesCD(kSeason, false);
+    globalDatabase.RetrieveGamesCD(kSeason);
+    if (!loadedPitcherGames.empty()) {
+        const auto linesByGame = pitchingLinesByGame();
+        for (const GamePtr& game : loadedGames)
+            deriveFromBothSides(*game, linesByGame.value(game->ID));
+    }
+    globalDatabase.UpdateAllGamesCD();
+}
+
+// ---- step 3: players without a season ----
+
+bool hasSeason(const ManagedObject& row) {
+    return !row.stringValue(kSeasonIDKey).isEmpty();
+}
+
+// Player rows whose "season_id" is absent or empty, into playersCD.
+void retrievePlayersWithoutSeason() {
+    StoreError error;
+    const auto rows = managedContext->fetch(FetchRequest(QStringLiteral("Player")), &error);
+    playersCD.clear();
+    if (error.isSet()) {
+        printConsoleLine({QStringLiteral("fillPlayerSeasonIDs()"),
+                          QStringLiteral(" Could not fetch ") + errorText(error)});
+        return;
+    }
+    for (const ManagedObjectPtr& row : rows) {
+        if (!hasSeason(*row))
+            playersCD.push_back(row);
+    }
+}
+
+// ---- step 4: inactive players ----
+
+// Players made inactive by the user only exist once some player is active; a store whose players
+// are all inactive was written before the flag existed.
+bool storeHoldsActivePlayer() {
+    StoreError error;
+    const qint64 active = managedContext->count(
+        FetchRequest(QStringLiteral("Player")).where(keyEquals(QStringLiteral("active"), 1)), &error);
+    return error.isSet() || active > 0;
+}
+
+// ---- the steps ----
+
+void addGameIDs() {
+    moveGameIDsToLineIDs();
+    buildGamesFromLines();
+}
+
+void fillGames() {
+    FillGameFromLines();
+    FillGameResults();
+}
+
+void addSeasonIDs() {
+    retrievePlayersWithoutSeason();
+    if (playersCD.empty())
+        return;
+    globalDatabase.RetrieveTeamsCD(QStringLiteral("All"));
+    fillPlayerSeasonIDs();
+}
+
+void addActive() {
+    if (RetrieveNonActivePlayersCD() < 1 || storeHoldsActivePlayer()) {
+        printConsoleLine({QStringLiteral("No players need updating")});
+        return;
+    }
+    activateAllFetchedPlayers();
+}
+
+struct UpgradeStep {
+    const char* flag;
+    void (*work)();
+};
+
+} // namespace
+
+void runStartupUpgrades(myCoreData& myDatabase) {
+    const UpgradeStep steps[] = {{"AddGameID", addGameIDs},
+                                 {"FillGame", fillGames},
+                                 {"AddSeasonID", addSeasonIDs},
+                                 {"AddActive", addActive}};
+    for (const UpgradeStep& step : steps) {
+        const QString flag = QString::fromLatin1(step.flag);
+        if (UserDefaults::contains(flag))
+            continue;
+        if (managedContext == nullptr)
+            myDatabase.SetupMyDatabase();
+        step.work();
+        UserDefaults::setInteger(flag, 1);
+    }
+    if (!UserDefaults::contains(QStringLiteral("ListFormat")))
+        UserDefaults::setInteger(QStringLiteral("ListFormat"), 2);
+}
+
+void moveGameIDsToLineIDs() {
+    const auto gameIDs = storedGameIDs();
+    globalDatabase.RetrieveHittingGamesCD(QStringLiteral("All"), false);
+    if (gameIDs)
+        moveOldIdentifiers(hittingGamesCD, *gameIDs);
+    globalDatabase.RetrievePitchingGamesCD(QStringLiteral("All"), false);
+    if (gameIDs)
+        moveOldIdentifiers(pitchingGamesCD, *gameIDs);
+    globalDatabase.SaveMyDatabase();
+}
+
+void buildGamesFromLines() {
+    globalDatabase.RetrieveSeasonsCD();
+    globalDatabase.RetrieveTeamsCD(QStringLiteral("All"));
+    const std::vector<SeasonPtr> seasons = loadedSeasons;
+    for (const SeasonPtr& season : seasons)
+        buildSeasonGames(season->ID);
+    globalDatabase.SaveMyDatabase();
+}
+
+void FillGameFromLines() {
+    globalDatabase.RetrieveSeasonsCD();
+    const std::vector<SeasonPtr> seasons = loadedSeasons;
+    for (const SeasonPtr& season : seasons)
+        linkSeasonLines(season->ID);
+}
+
+void FillGameResults() {
+    globalDatabase.RetrieveSeasonsCD();
+    const std::vector<SeasonPtr> seasons = loadedSeasons;
+    for (const SeasonPtr& season : seasons)
+        deriveSeasonResults(season->ID);
+    globalDatabase.SaveMyDatabase();
+}
+
+void fillPlayerSeasonIDs() {
+    // Among all teams, the last one with an ID wins, as a walk over the list would leave it.
+    QHash<QString, QString> seasonOfTeam;
+    for (const TeamPtr& team : loadedTeams)
+        seasonOfTeam.insert(team->ID, team->seasonID);
+    for (const ManagedObjectPtr& row : playersCD) {
+        if (hasSeason(*row))
+            continue;
+        const auto team = seasonOfTeam.constFind(row->stringValue(QStringLiteral("team_id")));
+        if (team != seasonOfTeam.constEnd())
+            row->setValue(kSeasonIDKey, *team);
+    }
+    globalDatabase.SaveMyDatabase();
+}
+
+void activateAllFetchedPlayers() {
+    for (const ManagedObjectPtr& row : playersCD)
+        row->setValue(QStringLiteral("active"), 1);
+    globalDatabase.SaveMyDatabase();
+}

@@ -1,0 +1,108 @@
+#include "StoreStack.h"
+
+#include "Alerts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdlib>
+
+static void initStoreResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+const QString kGeneralReason =
+    QStringLiteral("There was an error creating or loading the application's saved data.");
+
+StoreError setupError(const QString& failureReason, const StoreError* underlying) {
+    StoreError error;
+    error.domain = QStringLiteral("YOUR_ERROR_DOMAIN");
+    error.code = 9999;
+    error.description = QStringLiteral("Failed to initialize the application's saved data");
+    error.userInfo.insert(QStringLiteral("NSLocalizedDescription"), error.description);
+    error.userInfo.insert(QStringLiteral("NSLocalizedFailureReason"), failureReason);
+    if (underlying != nullptr && underlying->isSet())
+        error.userInfo.insert(QStringLiteral("NSUnderlyingError"),
+                              underlying->domain + QStringLiteral(" ") + QString::number(underlying->code) +
+                                  QStringLiteral(": ") + underlying->description);
+    return error;
+}
+
+} // namespace
+
+std::shared_ptr<const ManagedObjectModel> loadQuorvantellModel() {
+    initStoreResources();
+    static std::shared_ptr<const ManagedObjectModel> model = [] {
+        auto loaded = ManagedObjectModel::fromFile(QStringLiteral(":/Quorvantell.model.json"));
+        // The model is part of the program itself: without it nothing can run.
+        if (!loaded)
+            qFatal("The data model resource is missing");
+        return std::make_shared<const ManagedObjectModel>(std::move(*loaded));
+    }();
+    return model;
+}
+
+StoreStack::StoreStack() = default;
+StoreStack::~StoreStack() = default;
+
+QString StoreStack::applicationDocumentsDirectory() const {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Wembrit-Software.Quorvantell");
+}
+
+std::shared_ptr<const ManagedObjectModel> StoreStack::managedObjectModel() {
+    if (!m_model)
+        m_model = loadQuorvantellModel();
+    return m_model;
+}
+
+std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
+    const QString folder = applicationDocumentsDirectory();
+    QString failureReason = kGeneralReason;
+    bool failed = false;
+    StoreError underlying;
+
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        if (!QDir().mkpath(folder)) {
+            underlying.domain = QStringLiteral("NSCocoaErrorDomain");
+            underlying.code = 260;
+            underlying.description =
+                QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created.");
+            *error = setupError(failureReason, &underlying);
+            return nullptr;
+        }
+    } else if (!info.isDir()) {
+        failureReason = QStringLiteral("Expected a folder to store application data, found a file ") +
+                        folder + QStringLiteral(".");
+        failed = true;
+    }
+
+    std::unique_ptr<ManagedObjectContext> context;
+    if (!failed) {
+        context = ManagedObjectContext::open(managedObjectModel(),
+                                             folder + QStringLiteral("/") + storeFileName(), &underlying);
+        failed = context == nullptr;
+    }
+    if (failed) {
+        *error = setupError(failureReason, underlying.isSet() ? &underlying : nullptr);
+        return nullptr;
+    }
+    return context;
+}
+
+ManagedObjectContext* StoreStack::managedObjectContext() {
+    if (m_context)
+        return m_context.get();
+    StoreError error;
+    m_context = buildContext(&error);
+    if (!m_context) {
+        Alerts::showError(error.description,
+                          error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString());
+        // Nothing may be written after a failed set-up: leave at once, without the quit decision.
+        std::_Exit(1);
+    }
+    return m_context.get();
+}

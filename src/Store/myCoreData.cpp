@@ -1,0 +1,58 @@
+#include "myCoreData.h"
+
+#include "Alerts.h"
+#include "ConsoleLine.h"
+#include "StoreOwner.h"
+
+#include <cmath>
+
+StoreOwner* appDelegate = nullptr;
+ManagedObjectContext* managedContext = nullptr;
+myCoreData globalDatabase;
+
+namespace {
+// A failed save is told to the user once; the next successful save re-arms the alert.
+bool saveFailureShown = false;
+} // namespace
+
+myCoreData::myCoreData() : start_time(Clock::now()), stop_time(start_time) {}
+
+void myCoreData::PrintElapsedTime(const QString& label) {
+    const double nanoseconds = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(stop_time - start_time).count());
+    const double seconds = nanoseconds / 1e9;
+    const double rounded = std::round(seconds * 1000.0) / 1000.0;
+    if (rounded > 0.5)
+        printConsoleLine(
+            {label, QStringLiteral(":  "), shortestDoubleText(rounded), QStringLiteral(" seconds")});
+}
+
+void myCoreData::SetupMyDatabase() {
+    startTiming();
+    if (appDelegate == nullptr)
+        appDelegate = StoreOwner::shared();
+    if (managedContext == nullptr && appDelegate != nullptr)
+        managedContext = appDelegate->managedObjectContext();
+    if (loadedSeasons.empty() && managedContext != nullptr)
+        globalDatabase.RetrieveSeasonsCD();
+    stopTiming(QStringLiteral("SetupMyDatabase"));
+}
+
+void myCoreData::SaveMyDatabase() {
+    startTiming();
+    if (managedContext != nullptr) {
+        StoreError error;
+        if (managedContext->save(&error)) {
+            saveFailureShown = false;
+        } else {
+            printConsoleLine({QStringLiteral("Could not save ") + errorText(error)});
+            if (!saveFailureShown) {
+                saveFailureShown = true;
+                Alerts::showError(QStringLiteral("Could not save your changes."),
+                                  error.description + QStringLiteral(" They are kept and will be saved "
+                                                                     "with the next successful save."));
+            }
+        }
+    }
+    stopTiming(QStringLiteral("SaveMyDatabase"));
+}

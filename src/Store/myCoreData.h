@@ -1,0 +1,141 @@
+#pragma once
+
+#include "AppState.h"
+#include "CopyPlayers.h"
+#include "ManagedObjectContext.h"
+
+#include <QDateTime>
+#include <QString>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+class StoreOwner;
+
+// All store access goes through this class. Every page owns one; all of them share the one context
+// and the app-wide lists, so it does not matter which object runs an operation: they differ only in
+// their timing fields. Each operation times itself and prints a line when it took over half a second;
+// failures print one console line and never raise. The methods are split into one file per record kind.
+class myCoreData {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    myCoreData();
+
+    Clock::time_point start_time;
+    Clock::time_point stop_time;
+
+    // ---- frame ----
+    void PrintElapsedTime(const QString& label);
+    void SetupMyDatabase();
+    void SaveMyDatabase();
+
+    // ---- seasons ----
+    void RetrieveSeasonsCD();
+    void SaveSeasonCD(const SeasonPtr& season);
+    void DeleteSeasonCD(qsizetype position);
+    void UpdateSeasonCD(qsizetype position);
+
+    // ---- teams ----
+    void RetrieveTeamsCD(const QString& retrievalType);
+    std::vector<TeamPtr> RetrieveTeamsCoreData(const QString& season_id);
+    qint64 TeamsInSeason(const QString& season_id);
+    void SaveTeamCD(const TeamPtr& team);
+    void DeleteTeamsCD(const QString& seasonID);
+    void DeleteTeamCD(const QString& teamID);
+    void UpdateTeamCD(qsizetype position);
+    void CopyTeamsCD(const QString& newSeasonID, const QString& oldSeasonID, qint64 copyPlayers);
+
+    // ---- players ----
+    void RetrievePlayersCD(const QString& retrievalType, bool validation);
+    qint64 PlayersInSeason(const QString& season_id);
+    std::vector<PlayerPtr> RetrievePlayersCoreData(const QString& season_id);
+    void DeletePlayersCD(const QString& id, const QString& type);
+    void DeletePlayerCD(const QString& playerID);
+    void CopyPlayerCD(const CopyPlayersPtr& teamInfo);
+    void SavePlayerCD(const PlayerPtr& player);
+    void updatePlayerCD(qsizetype position);
+
+    // ---- hitting lines ----
+    void DeleteHPGameCD(const QString& recordID, const QString& entityName);
+    void RetrieveHittingGamesCD(const QString& retrievalType, bool validation);
+    std::vector<HitterGamePtr> RetrieveHittingGamesCoreData(const QString& season_id);
+    qint64 HittingGamesInSeason(const QString& season_id);
+    void SaveHittingGameCD(const HitterGamePtr& line);
+    void DeleteHittingGameCD(const QString& lineID);
+    void DeleteHittingGamesCD(const QString& gameID);
+    void updateHittingGameCD(qsizetype position);
+    void updateHittingLineCD(qsizetype index);
+    qint64 RetrieveHomeRuns(const QString& playerID, const QDateTime& game_date);
+
+    // ---- pitching lines ----
+    void RetrievePitchingGamesCD(const QString& retrievalType, bool validation);
+    std::vector<PitcherGamePtr> RetrievePitchingGamesCoreData(const QString& season_id);
+    std::pair<qint64, qint64> RetrievePitchersDecisionsCD(const QString& playerID,
+                                                          const QDateTime& game_date);
+    void RetrievePitchersDecisionsCD(const QString& season_id);
+    qint64 RetrieveSaves(const QString& playerID, const QDateTime& game_date);
+    qint64 RetrieveHolds(const QString& playerID, const QDateTime& game_date);
+    void RetrievePitchersCD(const QString& seasonID);
+    qint64 PitchingGamesInSeason(const QString& season_id);
+    void SavePitchingGameCD(const PitcherGamePtr& line);
+    void DeletePitchingGameCD(const QString& lineID);
+    void DeletePitchingGamesCD(const QString& gameID);
+    void updatePitchingGameCD(qsizetype position);
+    void updatePitchingLineCD(qsizetype index);
+
+    // ---- games ----
+    void RetrieveGamesCD(const QString& retrievalType);
+    std::vector<GamePtr> RetrieveGamesCoreData(const QString& season_id);
+    qint64 GamesInSeason(const QString& season_id);
+    void SaveGameCD(const GamePtr& game);
+    void DeleteGameCD(const QString& gameID);
+    void DeleteGamesCD(const QString& seasonID);
+    void UpdateGameCD(qsizetype position);
+    void UpdateAllGamesCD();
+
+    // ---- box-score rows ----
+    void RetrieveAllBoxScoresCD();
+    void RetrieveBoxScoresCD(const QString& game_id);
+    std::vector<BoxScorePtr> RetrieveBoxScoresCoreData(const QString& season_id);
+    qint64 BoxScoresInSeason(const QString& season_id);
+    void SaveBoxScoreCD(const BoxScorePtr& boxScore);
+    void DeleteBoxScoreForDeletedPlayerGameCD(const QString& player_id, const QString& game_id,
+                                              qint64 pitcher_flag);
+    void RemovePlayerBoxScoresCD(const QString& player_id);
+    void DeleteBoxScoresCD(const QString& gameID);
+    void UpdateDirtyBoxScoresCD();
+
+    // ---- runs by inning ----
+    void RetrieveAllBoxScoreRunsCD();
+    void RetrieveBoxScoreRunsCD(const QString& boxscore_id);
+    void SaveBoxScoreRunsCD(const BoxScoreRunsPtr& runs);
+    void UpdateBoxScoreRunsCD();
+    void DeleteBoxScoreRunsCD(const QString& gameID);
+
+    // ---- routines shared by several kinds ----
+    qint64 CountRecordsInSeason(const QString& season_id, const QString& entityName, const QString& label,
+                                const QString& operationName);
+    void DeleteRecordByID(const QString& id, const QString& entityName, const QString& label);
+    void DeleteRecordsBySeason(const QString& season_id, const QString& entityName, const QString& label,
+                               const QString& consoleText);
+    void DeleteGameLineByID(const QString& id, const QString& entityName, const QString& label);
+    void DeleteGameLinesByGameID(const QString& gameID, const QString& entityName, const QString& label);
+    qint64 CountPitchingGames(const Predicate& predicate, const QString& label, const QString& operationName);
+
+private:
+    void startTiming() { start_time = Clock::now(); }
+    void stopTiming(const QString& label) {
+        stop_time = Clock::now();
+        PrintElapsedTime(label);
+    }
+};
+
+// Free functions of the store layer working on the shared context and lists.
+void RemovePlayerGameData(const QString& playerID);
+qint64 RetrieveNonActivePlayersCD();
+
+// Set-up state shared by every data-access object.
+extern StoreOwner* appDelegate;
+extern ManagedObjectContext* managedContext;
+extern myCoreData globalDatabase;

@@ -1,0 +1,178 @@
+#include "BoxScoreRows.h"
+#include "ConsoleLine.h"
+#include "myCoreData.h"
+
+#include <unordered_set>
+
+namespace {
+
+const QString kBoxScore = QStringLiteral("BoxScore");
+
+// A game's batting rows first, in batting order, then its pitching rows, in pitching order.
+FetchRequest& sortedByPitcherThenOrder(FetchRequest& request) {
+    return request.sortedBy(QStringLiteral("pitcher")).sortedBy(QStringLiteral("order"));
+}
+
+void replaceLoadedBoxScores(const FetchRequest& request, const QString& operationName) {
+    StoreError error;
+    auto rows = managedContext->fetch(request, &error);
+    if (error.isSet())
+        printConsoleLine({operationName, QStringLiteral(" Could not fetch Games: ") + errorText(error)});
+    else
+        boxScoresCD = std::move(rows);
+    loadedBoxScores.clear();
+    loadedBoxScores.reserve(boxScoresCD.size());
+    for (const ManagedObjectPtr& row : boxScoresCD)
+        loadedBoxScores.push_back(boxScoreFromRow(row));
+}
+
+// Deletes every matching row and saves once at the end, only when something was deleted: one save
+// leaves the file as a save per row would, without rewriting a full store for every row.
+void deleteBoxScoresAndSave(const FetchRequest& request, const QString& operationName) {
+    StoreError error;
+    const auto rows = managedContext->fetch(request, &error);
+    if (error.isSet()) {
+        printConsoleLine({operationName, QStringLiteral(" Could not fetch Games: ") + errorText(error)});
+        return;
+    }
+    if (rows.empty())
+        return;
+    for (const ManagedObjectPtr& row : rows)
+        managedContext->deleteObject(row);
+    StoreError saveError;
+    if (!managedContext->save(&saveError))
+        printConsoleLine({operationName, QStringLiteral(" Could not remove ") + errorText(saveError)});
+}
+
+using OwnedRows = std::unordered_set<const ManagedObject*>;
+
+OwnedRows rowsOwnedByLoadedBoxScores() {
+    OwnedRows owned;
+    for (const BoxScorePtr& boxScore : loadedBoxScores)
+        if (boxScore->row)
+            owned.insert(boxScore->row.get());
+    return owned;
+}
+
+// A record's own row; one never stored may take the row at its position of boxScoresCD when no
+// loaded record owns that row, so a position never sends a record into another record's row.
+ManagedObjectPtr rowForBoxScoreAt(std::size_t position, const OwnedRows& owned) {
+    const BoxScorePtr& boxScore = loadedBoxScores[position];
+    if (boxScore->row)
+        return boxScore->row;
+    if (position < boxScoresCD.size() && !owned.contains(boxScoresCD[position].get()))
+        return boxScoresCD[position];
+    return nullptr;
+}
+
+} // namespace
+
+void myCoreData::RetrieveAllBoxScoresCD() {
+    startTiming();
+    replaceLoadedBoxScores(FetchRequest(kBoxScore), QStringLiteral("RetrieveAllBoxScoresCD()"));
+    stopTiming(QStringLiteral("RetrieveAllBoxScoresCD"));
+}
+
+void myCoreData::RetrieveBoxScoresCD(const QString& game_id) {
+    startTiming();
+    FetchRequest request(kBoxScore);
+    request.where(keyEquals(QStringLiteral("game_id"), game_id));
+    replaceLoadedBoxScores(sortedByPitcherThenOrder(request),
+                           QStringLiteral("RetrieveBoxScoresCD(game_id:)"));
+    stopTiming(QStringLiteral("RetrieveBoxScoresCD"));
+}
+
+std::vector<BoxScorePtr> myCoreData::RetrieveBoxScoresCoreData(const QString& season_id) {
+    startTiming();
+    FetchRequest request(kBoxScore);
+    request.where(keyEquals(QStringLiteral("season_id"), season_id));
+    StoreError error;
+    const auto rows = managedContext->fetch(sortedByPitcherThenOrder(request), &error);
+    std::vector<BoxScorePtr> boxScores;
+    if (error.isSet()) {
+        printConsoleLine({QStringLiteral("RetrieveBoxScoresCoreData(season_id:)"),
+                          QStringLiteral(" Could not fetch Games: ") + errorText(error)});
+    } else {
+        boxScores.reserve(rows.size());
+        for (const ManagedObjectPtr& row : rows)
+            boxScores.push_back(boxScoreFromRow(row));
+    }
+    stopTiming(QStringLiteral("RetrieveBoxScoresCoreData"));
+    return boxScores;
+}
+
+qint64 myCoreData::BoxScoresInSeason(const QString& season_id) {
+    startTiming();
+    FetchRequest request(kBoxScore);
+    request.where(keyEquals(QStringLiteral("season_id"), season_id));
+    StoreError error;
+    qint64 count = managedContext->count(request, &error);
+    if (error.isSet()) {
+        printConsoleLine({QStringLiteral("BoxScoresInSeason(season_id:)"),
+                          QStringLiteral(" Could not fetch ") + errorText(error)});
+        count = 0;
+    }
+    stopTiming(QStringLiteral("BoxScoresInSeason"));
+    return count;
+}
+
+void myCoreData::SaveBoxScoreCD(const BoxScorePtr& boxScore) {
+    startTiming();
+    ManagedObjectPtr row = managedContext->insertNewObject(kBoxScore);
+    writeBoxScoreToRow(*boxScore, *row);
+    boxScoresCD.push_back(row);
+    boxScore->row = row;
+    stopTiming(QStringLiteral("SaveBoxScoreCD"));
+}
+
+void myCoreData::DeleteBoxScoreForDeletedPlayerGameCD(const QString& player_id, const QString& game_id,
+                                                      qint64 pitcher_flag) {
+    startTiming();
+    FetchRequest request(kBoxScore);
+    request.where(keyEquals(QStringLiteral("game_id"), game_id) &&
+                  keyEquals(QStringLiteral("player_id"), player_id) &&
+                  keyEquals(QStringLiteral("pitcher"), pitcher_flag));
+    deleteBoxScoresAndSave(
+        request, QStringLiteral("DeleteBoxScoreForDeletedPlayerGameCD(player_id:game_id:pitcher_flag:)"));
+    stopTiming(QStringLiteral("DeleteBoxScoreForDeletedPlayerGameCD"));
+}
+
+void myCoreData::RemovePlayerBoxScoresCD(const QString& player_id) {
+    startTiming();
+    FetchRequest request(kBoxScore);
+    request.where(keyEquals(QStringLiteral("player_id"), player_id));
+    deleteBoxScoresAndSave(request, QStringLiteral("RemovePlayerBoxScoresCD(player_id:)"));
+    stopTiming(QStringLiteral("RemovePlayerBoxScoresCD"));
+}
+
+void myCoreData::DeleteBoxScoresCD(const QString& gameID) {
+    startTiming();
+    FetchRequest request(kBoxScore);
+    request.where(keyEquals(QStringLiteral("game_id"), gameID));
+    StoreError error;
+    const auto rows = managedContext->fetch(request, &error);
+    if (error.isSet())
+        printConsoleLine({QStringLiteral("Could not remove Game ") + errorText(error)});
+    else
+        for (const ManagedObjectPtr& row : rows)
+            managedContext->deleteObject(row);
+    stopTiming(QStringLiteral("DeleteBoxScoresCD"));
+}
+
+void myCoreData::UpdateDirtyBoxScoresCD() {
+    startTiming();
+    const OwnedRows owned = rowsOwnedByLoadedBoxScores();
+    for (std::size_t position = 0; position < loadedBoxScores.size(); ++position) {
+        const BoxScorePtr& boxScore = loadedBoxScores[position];
+        if (!boxScore->dirty_flag)
+            continue;
+        const ManagedObjectPtr row = rowForBoxScoreAt(position, owned);
+        // A change with nowhere to go stays marked rather than being dropped silently.
+        if (!row)
+            continue;
+        writeBoxScoreToRow(*boxScore, *row);
+        boxScore->row = row;
+        boxScore->dirty_flag = false;
+    }
+    stopTiming(QStringLiteral("UpdateDirtyBoxScoresCD"));
+}

@@ -1,0 +1,137 @@
+#include "Alerts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QQueue>
+#include <QWidget>
+
+namespace {
+
+// Main thread only, like the dialogs themselves.
+struct Script {
+    bool scripted = false;
+    QQueue<int> answers;
+    QQueue<QString> files;
+    QList<Alerts::Shown> shown;
+};
+
+Script& script() {
+    static Script instance;
+    return instance;
+}
+
+QPointer<QWidget>& dialogParent() {
+    static QPointer<QWidget> parent;
+    return parent;
+}
+
+int runMessageBox(const Alerts::Question& question) {
+    QMessageBox box(dialogParent());
+    box.setIcon(QMessageBox::Warning);
+    box.setText(question.message);
+    box.setInformativeText(question.informative);
+    QList<QAbstractButton*> buttons;
+    // One role for all keeps the buttons in the order given instead of the platform's role order.
+    for (const QString& title : question.buttons)
+        buttons.append(box.addButton(title, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
+void runErrorBox(const QString& description, const QString& failureReason) {
+    QMessageBox box(QMessageBox::Critical, QString(), description, QMessageBox::Ok, dialogParent());
+    if (!failureReason.isEmpty())
+        box.setInformativeText(failureReason);
+    box.exec();
+}
+
+QString fileFilter(const QStringList& extensions) {
+    if (extensions.isEmpty())
+        return QString();
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    return QStringLiteral("%1 (%2)").arg(extensions.join(QStringLiteral(", ")),
+                                         patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+namespace Alerts {
+
+int ask(const Question& question) {
+    Script& s = script();
+    if (!s.scripted)
+        return runMessageBox(question);
+    s.shown.append({QStringLiteral("ask"), question, {}});
+    return s.answers.isEmpty() ? -1 : s.answers.dequeue();
+}
+
+void showError(const QString& description, const QString& failureReason) {
+    Script& s = script();
+    if (!s.scripted) {
+        runErrorBox(description, failureReason);
+        return;
+    }
+    s.shown.append({QStringLiteral("error"), {description, failureReason, {}}, {}});
+}
+
+QString chooseFile(const QString& title, const QStringList& extensions) {
+    Script& s = script();
+    if (!s.scripted)
+        return QFileDialog::getOpenFileName(dialogParent(), title, QString(), fileFilter(extensions));
+    s.shown.append({QStringLiteral("file"), {title, QString(), {}}, extensions});
+    return s.files.isEmpty() ? QString() : s.files.dequeue();
+}
+
+void setDialogParent(QWidget* parent) {
+    dialogParent() = parent;
+}
+
+void setScripted(bool scripted) {
+    script().scripted = scripted;
+}
+
+bool isScripted() {
+    return script().scripted;
+}
+
+void primeAnswer(int buttonIndex) {
+    script().answers.enqueue(buttonIndex);
+}
+
+void primeFile(const QString& path) {
+    script().files.enqueue(path);
+}
+
+const QList<Shown>& shown() {
+    return script().shown;
+}
+
+void clearScript() {
+    Script& s = script();
+    s.answers.clear();
+    s.files.clear();
+    s.shown.clear();
+}
+
+} // namespace Alerts
+
+static bool askWarning(const QString& informative) {
+    const Alerts::Question question{
+        QStringLiteral("Warning"), informative, {QStringLiteral("Yes"), QStringLiteral("No")}};
+    return Alerts::ask(question) == 0;
+}
+
+bool confirmDelete(const QString& what) {
+    return askWarning(QStringLiteral("Are you sure you want to delete ") + what + QStringLiteral("?"));
+}
+
+bool confirmCopySeason(const QString& from, const QString& to) {
+    return askWarning(QStringLiteral("Copy teams, divisions, and leagues from ") + from +
+                      QStringLiteral(" to the new season called ") + to + QStringLiteral("?"));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The one seam through which the program asks the user anything: message boxes, error alerts and
+// file choices. Tests switch on scripted mode and prime the next answers; in scripted mode every
+// question is recorded, and an unprimed one answers -1 (no button) or no file.
+namespace Alerts {
+
+struct Question {
+    QString message;     // the alert's message text ("Warning")
+    QString informative; // its informative text
+    QStringList buttons; // button titles, first is the default
+};
+
+// Runs a modal alert; the 0-based index of the button that answered, -1 when none did.
+int ask(const Question& question);
+
+// The platform's standard error alert: the description, then the failure reason when present.
+void showError(const QString& description, const QString& failureReason = QString());
+
+// An open-file dialog for one file with one of the extensions ("txt"); empty when cancelled.
+QString chooseFile(const QString& title, const QStringList& extensions);
+
+// Parent widget for the dialogs (the main window); may be null.
+void setDialogParent(QWidget* parent);
+
+// ---- test seam ----
+void setScripted(bool scripted);
+bool isScripted();
+void primeAnswer(int buttonIndex);   // the next question gets this button
+void primeFile(const QString& path); // the next file choice gets this path
+struct Shown {
+    QString kind;           // "ask", "error" or "file"
+    Question question;      // for "file": message is the dialog title
+    QStringList extensions; // for "file": the extensions offered
+};
+const QList<Shown>& shown(); // what was asked since the last clear
+void clearScript();          // forgets primed answers and what was shown
+
+} // namespace Alerts
+
+// "Warning" / "Are you sure you want to delete " + what + "?" with "Yes" and "No"; true for "Yes".
+bool confirmDelete(const QString& what);
+// "Warning" / "Copy teams, divisions, and leagues from " + from + " to the new season called " + to + "?"
+bool confirmCopySeason(const QString& from, const QString& to);

@@ -1,0 +1,89 @@
+#include "GameDate.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/parsepos.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace {
+
+constexpr double millisecondsPerDay = 86400000.0;
+
+// The formatter works on calendar days only, in UTC: the day is taken from the date in Qt's local
+// time, so ICU's own (cached) idea of the local zone never decides which day a date falls on.
+std::unique_ptr<icu::DateFormat> makeMediumDateFormat(const icu::Locale& locale) {
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    if (!format)
+        return nullptr;
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
+    format->setLenient(false);
+    return format;
+}
+
+// Building an ICU formatter is costly and game lists format thousands of dates, so each thread
+// keeps one for the current default locale (formatters must not be shared between threads).
+icu::DateFormat* mediumDateFormat() {
+    thread_local std::string localeName;
+    thread_local std::unique_ptr<icu::DateFormat> format;
+    const icu::Locale locale = icu::Locale::getDefault();
+    if (!format || localeName != locale.getName()) {
+        format = makeMediumDateFormat(locale);
+        localeName = locale.getName();
+    }
+    return format.get();
+}
+
+QString toQString(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+icu::UnicodeString toUnicodeString(const QString& text) {
+    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
+}
+
+const QDate epochDay(1970, 1, 1);
+
+UDate utcMidnight(const QDate& day) {
+    return static_cast<double>(epochDay.daysTo(day)) * millisecondsPerDay;
+}
+
+QDate dayOfUtcDate(UDate date) {
+    return epochDay.addDays(static_cast<qint64>(std::floor(date / millisecondsPerDay)));
+}
+
+} // namespace
+
+QString formatGameDate(const QDateTime& date) {
+    icu::DateFormat* format = mediumDateFormat();
+    if (!format || !date.isValid())
+        return QString();
+    icu::UnicodeString text;
+    format->format(utcMidnight(date.toLocalTime().date()), text);
+    return toQString(text);
+}
+
+std::optional<QDateTime> gameDateFromString(const QString& text) {
+    icu::DateFormat* format = mediumDateFormat();
+    if (!format)
+        return std::nullopt;
+    const icu::UnicodeString source = toUnicodeString(text);
+    icu::ParsePosition position(0);
+    const UDate parsed = format->parse(source, position);
+    // Trailing text means the whole string is not a game date, only a prefix of one.
+    if (position.getErrorIndex() >= 0 || position.getIndex() == 0 || position.getIndex() != source.length())
+        return std::nullopt;
+    const QDate day = dayOfUtcDate(parsed);
+    if (!day.isValid())
+        return std::nullopt;
+    // Not QTime(0, 0): where the clocks skip midnight, the day starts at the first time that exists.
+    return day.startOfDay();
+}

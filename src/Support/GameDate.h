@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The locale's medium date ("Jan 1, 1900" in English (United States)), in local time, no time part.
+QString formatGameDate(const QDateTime& date);
+// The date a game-date text denotes: local midnight of that day; nullopt when the text does not read.
+std::optional<QDateTime> gameDateFromString(const QString& text);

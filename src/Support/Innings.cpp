@@ -1,0 +1,97 @@
+#include "Innings.h"
+
+#include <QStringList>
+
+#include <array>
+#include <charconv>
+#include <iostream>
+
+namespace {
+
+struct InningsParts {
+    QString whole;
+    QString thirds; // empty when the text has no fraction part
+};
+
+// The digits are read from the text, never computed: 6.1 must give thirds "1", which no rounding
+// of 6.0999999 reliably does.
+InningsParts splitInnings(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    return {parts.value(0), parts.value(1)};
+}
+
+bool isPlainInteger(const char* first, const char* last) {
+    for (const char* c = first; c != last; ++c) {
+        if ((*c < '0' || *c > '9') && *c != '-')
+            return false;
+    }
+    return first != last;
+}
+
+QString thirdsSign(const QString& thirds) {
+    if (thirds == QLatin1String("1"))
+        return QStringLiteral("\u2153");
+    if (thirds == QLatin1String("2"))
+        return QStringLiteral("\u2154");
+    if (thirds == QLatin1String("5"))
+        return QStringLiteral("\u00BD");
+    return QString();
+}
+
+float partOfInning(const QString& thirds) {
+    if (thirds == QLatin1String("1"))
+        return 0.333333f;
+    if (thirds == QLatin1String("2"))
+        return 0.666666f;
+    return 0.0f;
+}
+
+// A part that does not read as a number (empty, for one) counts as zero.
+qint64 wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QString shortestFloatText(float value) {
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    if (isPlainInteger(buffer.data(), result.ptr))
+        text += QLatin1String(".0");
+    return text;
+}
+
+QString inningsText(float innings) {
+    const InningsParts parts = splitInnings(shortestFloatText(innings));
+    const QString sign = thirdsSign(parts.thirds);
+    if (parts.whole == QLatin1String("0"))
+        return parts.thirds == QLatin1String("0") ? QStringLiteral("0") : sign;
+    return parts.whole + sign;
+}
+
+float inningsValue(float innings) {
+    const InningsParts parts = splitInnings(shortestFloatText(innings));
+    return parts.whole.toFloat() + partOfInning(parts.thirds);
+}
+
+float addInnings(const QString& lineInnings, const QString& runningTotal) {
+    const InningsParts total = splitInnings(runningTotal);
+    const InningsParts line = splitInnings(lineInnings);
+    const qint64 lineThirds = wholeNumber(line.thirds);
+    if (lineThirds > 2) {
+        // Bad data that slipped past the entry pages: skip the line rather than lose the session.
+        std::cout << "Can't have number bigger than 2" << std::endl;
+        return runningTotal.toFloat();
+    }
+    qint64 whole = wholeNumber(total.whole) + wholeNumber(line.whole);
+    qint64 thirds = wholeNumber(total.thirds) + lineThirds;
+    if (thirds == 3 || thirds == 4) {
+        thirds -= 3;
+        whole += 1;
+    }
+    return QStringLiteral("%1.%2").arg(whole).arg(thirds).toFloat();
+}

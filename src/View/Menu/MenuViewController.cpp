@@ -1,0 +1,192 @@
+#include "MenuViewController.h"
+
+#include "AppState.h"
+#include "Page.h"
+#include "PageFactory.h"
+#include "UserDefaults.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString startPageKey = QStringLiteral("StartPage");
+const QString lastPageKey = QStringLiteral("LastPage");
+// "StartPage" 13 asks for the page shown last.
+constexpr qint64 lastPageVisited = 13;
+constexpr int startPageDelayMs = 100;
+
+} // namespace
+
+MenuViewController::MenuViewController(QSplitter* splitView, PageMaker pageMaker, QWidget* parent)
+    : QWidget(parent), m_splitView(splitView),
+      m_pageMaker(pageMaker ? std::move(pageMaker) : PageMaker(makePage)), m_buttons(new QButtonGroup(this)) {
+    setObjectName(QStringLiteral("MenuViewController"));
+    m_buttons->setExclusive(false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Quorvantell"), this);
+    heading->setObjectName(QStringLiteral("MenuHeading"));
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    heading->setFont(font);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    layout->addSpacing(8);
+
+    // Created in page-number order, which is also the order Tab walks them.
+    settingsButton = makePageButton(1, QStringLiteral("settingsButton"));
+    entryButton = makePageButton(2, QStringLiteral("entryButton"));
+    seasonsButton = makePageButton(3, QStringLiteral("seasonsButton"));
+    teamsButton = makePageButton(4, QStringLiteral("teamsButton"));
+    leaderboardButton = makePageButton(5, QStringLiteral("leaderboardButton"));
+    gameEditingButton = makePageButton(6, QStringLiteral("gameEditingButton"));
+    standingsButton = makePageButton(7, QStringLiteral("standingsButton"));
+    scheduleButton = makePageButton(8, QStringLiteral("scheduleButton"));
+    dataScalingButton = makePageButton(9, QStringLiteral("dataScalingButton"));
+    topFiveButton = makePageButton(10, QStringLiteral("topFiveButton"));
+    boxScoreButton = makePageButton(11, QStringLiteral("boxScoreButton"));
+    validationButton = makePageButton(12, QStringLiteral("validationButton"));
+    for (QAbstractButton* button : m_buttons->buttons())
+        layout->addWidget(button);
+    layout->addStretch();
+
+    connect(m_buttons, &QButtonGroup::buttonClicked, this, &MenuViewController::changeView);
+    setMinimumWidth(170);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QPushButton* MenuViewController::makePageButton(int pageNumber, const QString& outlet) {
+    auto* button = new QPushButton(pageTitle(pageNumber), this);
+    button->setObjectName(outlet);
+    button->setAutoDefault(false);
+    button->setMinimumHeight(30);
+    m_buttons->addButton(button, pageNumber);
+    return button;
+}
+
+void MenuViewController::viewDidLoad() {
+    buildButtonArray();
+    m_numberOfViews = static_cast<int>(buttonArray.size()) - 1;
+    buildViewItems();
+    QTimer::singleShot(startPageDelayMs, this, &MenuViewController::processUserDefaults);
+}
+
+void MenuViewController::buildButtonArray() {
+    // Position 0 repeats the Settings button, so every fall-back below lands on Settings.
+    buttonArray = {settingsButton,    settingsButton,    entryButton,     seasonsButton,  teamsButton,
+                   leaderboardButton, gameEditingButton, standingsButton, scheduleButton, dataScalingButton,
+                   topFiveButton,     boxScoreButton,    validationButton};
+}
+
+void MenuViewController::buildViewItems() {
+    // The pages wait, hidden, as children of the menu until they are shown; each is made once.
+    std::vector<Page*> controllers;
+    for (int pageNumber = firstPageNumber; pageNumber <= lastPageNumber; ++pageNumber) {
+        Page* page = m_pageMaker(pageNumber, this);
+        page->hide();
+        controllers.push_back(page);
+    }
+    viewItems.clear();
+    viewItems.push_back(controllers.front());
+    viewItems.insert(viewItems.end(), controllers.begin(), controllers.end());
+}
+
+Page* MenuViewController::viewItem(int pageNumber) const {
+    if (pageNumber < 0 || pageNumber >= static_cast<int>(viewItems.size()))
+        return nullptr;
+    return viewItems[pageNumber];
+}
+
+Page* MenuViewController::currentPage() const {
+    return m_splitView->count() > 1 ? qobject_cast<Page*>(m_splitView->widget(1)) : nullptr;
+}
+
+void MenuViewController::processUserDefaults() {
+    qint64 entry = 0;
+    if (UserDefaults::contains(startPageKey)) {
+        const qint64 value = UserDefaults::integer(startPageKey);
+        if (value >= 1 && value <= m_numberOfViews) {
+            entry = value;
+        } else if (value == lastPageVisited && UserDefaults::contains(lastPageKey)) {
+            const qint64 lastPage = UserDefaults::integer(lastPageKey);
+            if (lastPage >= 0 && lastPage <= m_numberOfViews)
+                entry = lastPage;
+        }
+    }
+    QAbstractButton* startButton = buttonArray[static_cast<size_t>(entry)];
+    highlightButton(startButton);
+    m_previousButton = startButton;
+    switchToPage(startButton);
+    UserDefaults::setInteger(lastPageKey, tagOf(startButton));
+}
+
+void MenuViewController::changeView(QAbstractButton* sender) {
+    // The orphan search reads the pages' shared lists; switching would let a page reload them.
+    if (orphanSearchRunning)
+        return;
+    switchToPage(sender);
+}
+
+int MenuViewController::tagOf(QAbstractButton* button) const {
+    return m_buttons->id(button);
+}
+
+void MenuViewController::switchToPage(QAbstractButton* sender) {
+    const int tag = tagOf(sender);
+    if (tag < 0 || tag > m_numberOfViews)
+        return;
+    swapIntoSplitView(viewItems[static_cast<size_t>(tag)]);
+    highlightButton(sender);
+    UserDefaults::setInteger(lastPageKey, tag);
+}
+
+void MenuViewController::swapIntoSplitView(Page* arriving) {
+    // The leaving page saves before the arriving one loads, so it reads what was just saved.
+    if (Page* leaving = currentPage())
+        leaving->viewWillDisappear();
+    arriving->loadViewIfNeeded();
+    arriving->viewWillAppear();
+    if (QWidget* replaced = m_splitView->replaceWidget(1, arriving)) {
+        // The splitter lets go of the page it replaced: keep ours, drop the window's first filler.
+        if (qobject_cast<Page*>(replaced) != nullptr) {
+            replaced->setParent(this);
+            replaced->hide();
+        } else {
+            replaced->deleteLater();
+        }
+        arriving->show();
+        m_splitView->setStretchFactor(1, 1);
+    }
+    arriving->viewDidAppear();
+}
+
+void MenuViewController::highlightButton(QAbstractButton* sender) {
+    if (m_previousButton == sender)
+        return;
+    setTitleColor(sender, selectedTitleColor());
+    if (m_previousButton == nullptr)
+        return;
+    setTitleColor(m_previousButton, titleColor());
+    m_previousButton = sender;
+}
+
+QColor MenuViewController::selectedTitleColor() {
+    return QColor(0x00, 0x7a, 0xff);
+}
+
+QColor MenuViewController::titleColor() {
+    return QColor(Qt::black);
+}
+
+void MenuViewController::setTitleColor(QAbstractButton* button, const QColor& color) {
+    // Push buttons centre their titles already; only the colour changes.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button->setPalette(palette);
+}

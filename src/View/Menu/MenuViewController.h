@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class Page;
+class QAbstractButton;
+class QButtonGroup;
+class QPushButton;
+class QSplitter;
+
+// The page menu in item 0 of the main window's split view. It creates every page once, keeps them
+// for the life of the process and swaps the chosen one into item 1. A page's number is its
+// position in buttonArray and viewItems and its button's id (tag) in the button group.
+class MenuViewController : public QWidget {
+    Q_OBJECT
+public:
+    using PageMaker = std::function<Page*(int pageNumber, QWidget* parent)>;
+
+    // splitView: the split view whose item 1 shows the pages. makePage builds the page controllers
+    // (the program's pages by default; tests hand in their own).
+    explicit MenuViewController(QSplitter* splitView, PageMaker pageMaker = {}, QWidget* parent = nullptr);
+
+    // Creates the page controllers and starts the 0.1 s start-page timer. Called once, after the
+    // menu sits in item 0 of the split view.
+    void viewDidLoad();
+
+    // Shows the start page chosen in the preferences ("StartPage", "LastPage").
+    void processUserDefaults();
+
+    // A page button's action: switches to its page unless the orphan search runs.
+    void changeView(QAbstractButton* sender);
+
+    int numberOfViews() const { return m_numberOfViews; }
+    Page* viewItem(int pageNumber) const;
+    Page* currentPage() const;
+    QAbstractButton* previousButton() const { return m_previousButton; }
+
+    static QColor selectedTitleColor();
+    static QColor titleColor();
+
+private:
+    QPushButton* makePageButton(int pageNumber, const QString& outlet);
+    void buildButtonArray();
+    void buildViewItems();
+    int tagOf(QAbstractButton* button) const;
+    void switchToPage(QAbstractButton* sender);
+    void swapIntoSplitView(Page* arriving);
+    void highlightButton(QAbstractButton* sender);
+    static void setTitleColor(QAbstractButton* button, const QColor& color);
+
+    // The twelve page buttons (owned by the menu as its children).
+    QPushButton* entryButton = nullptr;
+    QPushButton* seasonsButton = nullptr;
+    QPushButton* teamsButton = nullptr;
+    QPushButton* leaderboardButton = nullptr;
+    QPushButton* settingsButton = nullptr;
+    QPushButton* gameEditingButton = nullptr;
+    QPushButton* standingsButton = nullptr;
+    QPushButton* scheduleButton = nullptr;
+    QPushButton* validationButton = nullptr;
+    QPushButton* dataScalingButton = nullptr;
+    QPushButton* topFiveButton = nullptr;
+    QPushButton* boxScoreButton = nullptr;
+
+    QAbstractButton* m_previousButton = nullptr;
+    std::vector<QAbstractButton*> buttonArray;
+    int m_numberOfViews = 0;
+    std::vector<Page*> viewItems;
+
+    QSplitter* m_splitView;
+    PageMaker m_pageMaker;
+    QButtonGroup* m_buttons;
+};

@@ -1,0 +1,152 @@
+#include "ScheduleImportEngine.h"
+
+#include <QDate>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr qsizetype kAbbreviationFieldCount = 6;
+constexpr qsizetype kScheduleFieldCount = 7;
+constexpr qsizetype kShortestScheduleLine = 11;
+constexpr qsizetype kScheduleDateLength = 8;
+constexpr qsizetype kVisitorField = 3;
+constexpr qsizetype kHomeField = 6;
+
+bool isNewline(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A whole decimal number as the list writes it: an optional sign and digits only. Blanks,
+// letters, an empty text or a value beyond 64 bits make it no number, so the line is skipped.
+std::optional<qint64> parseWholeNumber(const QString& text) {
+    qsizetype pos = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-'))) {
+        negative = text[0] == QLatin1Char('-');
+        pos = 1;
+    }
+    if (pos == text.size())
+        return std::nullopt;
+    // Accumulate as a negative value so the most negative 64-bit number still fits.
+    qint64 value = 0;
+    for (; pos < text.size(); ++pos) {
+        if (!isAsciiDigit(text[pos]))
+            return std::nullopt;
+        const int digit = text[pos].unicode() - u'0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+QStringList unquotedFields(const QString& line) {
+    QString unquoted = line;
+    unquoted.remove(QLatin1Char('"'));
+    return unquoted.split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+// Local midnight of a "yyyyMMdd" day; an invalid date when the text is not eight digits naming a
+// real day.
+QDateTime parseScheduleDate(const QString& text) {
+    if (text.size() != kScheduleDateLength)
+        return {};
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return {};
+    }
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid())
+        return {};
+    // startOfDay() picks the first valid moment where a time-zone change skips midnight.
+    return day.startOfDay();
+}
+
+const Abbreviation* firstEntryWithCode(const QString& code, const std::vector<Abbreviation>& abbreviations) {
+    for (const Abbreviation& entry : abbreviations) {
+        if (entry.abbr == code)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// An empty team name would be contained in every entry; it names no team, so it matches nothing.
+const Team* firstTeamNamedIn(const QString& entryName, const std::vector<TeamPtr>& teams) {
+    for (const TeamPtr& team : teams) {
+        if (team && !team->name.isEmpty() && entryName.contains(team->name, Qt::CaseSensitive))
+            return team.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList splitAtNewlines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isNewline(text[i])) {
+            lines.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
+
+std::vector<Abbreviation> parseAbbreviations(const QString& text) {
+    std::vector<Abbreviation> abbreviations;
+    for (const QString& line : splitAtNewlines(text)) {
+        const QStringList fields = unquotedFields(line);
+        if (fields.size() < kAbbreviationFieldCount)
+            continue;
+        const std::optional<qint64> startYear = parseWholeNumber(fields[4]);
+        const std::optional<qint64> endYear = parseWholeNumber(fields[5]);
+        if (!startYear || !endYear)
+            continue;
+        abbreviations.push_back({fields[0], fields[1], fields[2], fields[3], *startYear, *endYear});
+    }
+    return abbreviations;
+}
+
+std::vector<ScheduleGame> parseSchedule(const QString& text) {
+    std::vector<ScheduleGame> games;
+    qint64 gameNumber = 1;
+    for (const QString& line : splitAtNewlines(text)) {
+        // The length counts the line as read, quotes included.
+        if (line.size() < kShortestScheduleLine)
+            continue;
+        const QStringList fields = unquotedFields(line);
+        if (fields.size() < kScheduleFieldCount)
+            continue;
+        const QDateTime date = parseScheduleDate(fields[0]);
+        if (!date.isValid())
+            continue;
+        games.push_back({gameNumber, date, fields[kVisitorField], fields[kHomeField]});
+        ++gameNumber;
+    }
+    return games;
+}
+
+TeamCodeMatch matchTeamCode(const QString& code, const std::vector<Abbreviation>& abbreviations,
+                            const std::vector<TeamPtr>& teams) {
+    const Abbreviation* entry = firstEntryWithCode(code, abbreviations);
+    if (entry == nullptr)
+        return {code + QStringLiteral(" does not match"), false, false};
+    // Only the first entry with the code is tried, whatever the season's year.
+    const Team* team = firstTeamNamedIn(entry->name, teams);
+    if (team == nullptr)
+        return {QStringLiteral("Not found"), true, false};
+    return {team->ID, true, true};
+}

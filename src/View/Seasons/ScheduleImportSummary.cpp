@@ -1,0 +1,47 @@
+#include "ScheduleImportSummary.h"
+
+void ScheduleImportSummary::noteUnlistedCode(const QString& code) {
+    if (!m_unlistedCodes.contains(code))
+        m_unlistedCodes.append(code);
+}
+
+void ScheduleImportSummary::noteTeamNotFound(const QString& code) {
+    if (!m_codesWithoutTeam.contains(code))
+        m_codesWithoutTeam.append(code);
+}
+
+QString ScheduleImportSummary::gamesText() const {
+    return m_gamesCreated == 1 ? QStringLiteral("1 game was created")
+                               : QStringLiteral("%1 games were created").arg(m_gamesCreated);
+}
+
+QString ScheduleImportSummary::codesText() const {
+    QStringList parts;
+    if (!m_unlistedCodes.isEmpty())
+        parts.append(QStringLiteral("Team codes not in the team list: ") +
+                     m_unlistedCodes.join(QStringLiteral(", ")) + QStringLiteral("."));
+    if (!m_codesWithoutTeam.isEmpty())
+        parts.append(QStringLiteral("Team codes with no team of this season: ") +
+                     m_codesWithoutTeam.join(QStringLiteral(", ")) + QStringLiteral("."));
+    if (!parts.isEmpty())
+        parts.append(QStringLiteral("Their games were stored without that team."));
+    return parts.join(QStringLiteral("\n"));
+}
+
+Alerts::Question ScheduleImportSummary::question() const {
+    const QStringList ok{QStringLiteral("OK")};
+    if (!m_readError.isEmpty())
+        return {QStringLiteral("No games were imported"),
+                QStringLiteral("The schedule file %1 could not be read: %2").arg(m_fileName, m_readError),
+                ok};
+    if (m_gamesCreated == 0)
+        return {QStringLiteral("No games were imported"),
+                QStringLiteral("The schedule file %1 has no usable game lines.").arg(m_fileName), ok};
+    QString informative = gamesText() + QStringLiteral(" from %1.").arg(m_fileName);
+    const QString codes = codesText();
+    if (!codes.isEmpty())
+        informative += QStringLiteral("\n\n") + codes;
+    const QString message = codes.isEmpty() ? QStringLiteral("Schedule imported")
+                                            : QStringLiteral("Schedule imported with unmatched teams");
+    return {message, informative, ok};
+}

@@ -1,0 +1,113 @@
+#include "SeasonsPageTable.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int identifierRole = Qt::UserRole;
+
+} // namespace
+
+SeasonsPageTable::SeasonsPageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
+                                   QWidget* parent)
+    : QTableWidget(0, static_cast<int>(columns.size()), parent) {
+    setObjectName(identifier);
+    for (int column = 0; column < columns.size(); ++column) {
+        auto* header = new QTableWidgetItem(columns[column].second);
+        header->setData(identifierRole, columns[column].first);
+        setHorizontalHeaderItem(column, header);
+    }
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setToolTip(tr("Click a column title to order the rows by it"));
+
+    connect(this, &QTableWidget::itemSelectionChanged, this, &SeasonsPageTable::reportRowSelection);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SeasonsPageTable::reportColumnChoice);
+}
+
+QString SeasonsPageTable::columnIdentifier(int column) const {
+    const QTableWidgetItem* header = horizontalHeaderItem(column);
+    return header != nullptr ? header->data(identifierRole).toString() : QString();
+}
+
+int SeasonsPageTable::columnOf(const QString& identifier) const {
+    for (int column = 0; column < columnCount(); ++column)
+        if (columnIdentifier(column) == identifier)
+            return column;
+    return -1;
+}
+
+int SeasonsPageTable::selectedRowIndex() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SeasonsPageTable::markSortColumn(int column) {
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+void SeasonsPageTable::selectRowSilently(int row) {
+    const QSignalBlocker blocker(this);
+    if (row >= 0 && row < rowCount())
+        selectRow(row);
+    else
+        clearSelection();
+}
+
+void SeasonsPageTable::clearSelectionSilently() {
+    const QSignalBlocker blocker(this);
+    clearSelection();
+    setCurrentIndex(QModelIndex());
+}
+
+void SeasonsPageTable::setRowCountSilently(int rowCount) {
+    const QSignalBlocker blocker(this);
+    const int selected = selectedRowIndex();
+    setRowCount(rowCount);
+    if (selected >= 0 && selected < rowCount)
+        selectRow(selected);
+}
+
+void SeasonsPageTable::keyPressEvent(QKeyEvent* event) {
+    // Escape drops the chosen row, like a click on empty space.
+    if (event->key() == Qt::Key_Escape && selectedRowIndex() >= 0) {
+        clearSelection();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+bool SeasonsPageTable::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!indexAt(press->position().toPoint()).isValid()) {
+            clearSelection();
+            return true;
+        }
+    }
+    return QTableWidget::viewportEvent(event);
+}
+
+void SeasonsPageTable::reportRowSelection() {
+    emit selectionDidChange(selectedRowIndex(), -1);
+}
+
+void SeasonsPageTable::reportColumnChoice(int column) {
+    // A chosen column replaces the chosen row; the page hears about both in one report.
+    clearSelectionSilently();
+    emit selectionDidChange(-1, column);
+}

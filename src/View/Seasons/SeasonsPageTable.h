@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTableWidget>
+
+// A read-only table of the Seasons page that reports what the user chose in it: a row (or none,
+// after a click on empty space or Escape) or a column, by a click on its header. Choosing a column
+// drops the row selection, as the page's sort code expects. Changes the page makes itself (reloads)
+// report nothing.
+class SeasonsPageTable : public QTableWidget {
+    Q_OBJECT
+public:
+    // identifier: the table's identifier ("SeasonsTable"), used as its object name.
+    SeasonsPageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
+                     QWidget* parent = nullptr);
+
+    // The column's identifier ("nameID"); empty outside the table.
+    QString columnIdentifier(int column) const;
+    int columnOf(const QString& identifier) const;
+
+    int selectedRowIndex() const;
+    // Shows the column as the one the rows are ordered by (-1: none).
+    void markSortColumn(int column);
+
+    // Selection changes made by the page itself, without a report.
+    void selectRowSilently(int row);
+    void clearSelectionSilently();
+    // Resizes to rowCount rows, keeping the selected row when it still exists, without a report.
+    void setRowCountSilently(int rowCount);
+
+signals:
+    // row: the selected row or -1; column: the chosen column or -1.
+    void selectionDidChange(int row, int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void reportRowSelection();
+    void reportColumnChoice(int column);
+};

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "Page.h"
+#include "ScheduleImportEngine.h"
+#include "myCoreData.h"
+
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class SeasonsPageTable;
+struct ScheduleImportSummary;
+
+// The Seasons page. Segment 0 ("Season") creates, copies, updates and deletes seasons and imports a
+// season's games from a schedule file; segment 1 ("Team") enters the teams of the season chosen in
+// its popup. Both segments share the six league and division buttons, the three action buttons and
+// the change dot. The methods are split by subject into SeasonsViewController*.cpp files.
+class SeasonsViewController : public Page {
+    Q_OBJECT
+public:
+    explicit SeasonsViewController(QWidget* parent = nullptr);
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+
+    // ---- actions ----
+    void handleSegmentedControl(int segment);
+    void handleAddButton();
+    void handleUpdateButton();
+    void handleDeleteButton();
+    void handleCopySeasonPopup(int index);
+    void handleSeasonPopup(int index);
+    void handleWildCardCheckbox();
+    void handleScheduleInputButton();
+    void handleLeagueRadioButtons(QAbstractButton* sender);
+    void handleDivisionRadioButtons(QAbstractButton* sender);
+    // Change marking of the seven text fields; any other sender is reported on the console.
+    void controlTextDidChange(QObject* sender);
+
+    // ---- tables ----
+    int numberOfRowsInTableView(const QObject* table) const;
+    // row: the chosen row or -1; column: the chosen column or -1.
+    void tableViewSelectionDidChange(const QObject* table, int row, int column);
+
+    // ---- seasons ----
+    void addSeason();
+    void updateSeason();
+    void deleteSeason();
+    void copySeason(qint64 from, const QString& name);
+    static void sortSeasons(std::vector<SeasonPtr>& seasons);
+    void sortSeasonsByColumn();
+    void sortTeamsByColumn();
+    bool compareSeasonsByColumn(const SeasonPtr& a, const SeasonPtr& b) const;
+    bool compareTeamsByColumn(const TeamPtr& a, const TeamPtr& b) const;
+    void loadSeason(qsizetype position);
+    void selectSeasonRow(int row);
+    void fillSeasonPopups();
+    void restoreSeasonTitle();
+    void loadSeasonsDefaults();
+    void takeSnapshot();
+    void updateSeasonOrTeam();
+
+    // ---- teams ----
+    void addTeam();
+    void updateTeam();
+    void deleteTeam();
+
+    // ---- schedule file ----
+    std::optional<QString> selectScheduleFile();
+    void handleScheduleInput();
+    void readAbbreviations(const QString& path);
+    void importScheduleFile();
+
+    // ---- control operations ----
+    void enableActionButtons(bool update, bool add, bool remove);
+    void setActionButtonTitles(const QString& update, const QString& add, const QString& remove);
+    void enableSeasonSettings(bool enabled);
+    void hideSeasonSettings(bool hidden);
+    void clearSeasonSettings();
+    void enableGroupingButtons(bool enabled);
+    void clearGroupingButtons();
+    void enableSeasonGroupings(const SeasonPtr& season);
+    void hideSeasonNameControls(bool hidden);
+    void enableSeasonNameControls(bool name, bool copy);
+    void hideTeamControls(bool hidden);
+    void enableTeamControls(bool popup, bool fields);
+    void clearTeamFields();
+    void showTable(const QString& which);
+    void showWildCardTeams();
+    void resetSeasonsPage();
+    void setUpSeasonSegment();
+    void setUpTeamSegment();
+
+    // ---- page state ----
+    qint64 selectedCopySeasonIndex = 0;
+    int selectedRowSeason = -1;
+    int selectedColSeason = -1;
+    bool fileSelected = false;
+    std::optional<QString> filePath;
+    std::optional<QUrl> fileURL;
+    qint64 UDsaveSeason = -1;
+    qint64 UDselectedSeasonIndex = 0;
+    QString selectedSeasonTitle;
+    int selectedRowTeam = -1;
+    int selectedColTeam = -1;
+    std::vector<TeamPtr> teamsForSelectedSeason;
+    std::vector<Abbreviation> abbreviations;
+    SeasonPtr theSeason = std::make_shared<Season>();
+    QString seasonNameValue;
+    QString teamNameValue;
+    QString teamCityValue;
+    QString teamAbbrValue;
+    QString teamStadiumValue;
+    qint64 initialLeagueButtonStates = 0;
+    qint64 initialDivisionButtonStates = 0;
+    QString gamesInSeasonValue;
+    QString wildCardTeamsValue;
+
+    myCoreData myDatabase;
+
+private:
+    // ---- layout ----
+    QWidget* buildSegmentBar();
+    QWidget* buildTables();
+    QWidget* buildEditor();
+    QGroupBox* buildSeasonNameBox();
+    QGroupBox* buildTeamNameBox();
+    QGroupBox* buildGroupingsBox();
+    QGroupBox* buildWildCardBox();
+    QGroupBox* buildScheduleInputBox();
+    QGroupBox* buildActionsBox();
+    QLineEdit* makeField(const QString& outlet, const QString& placeholder);
+    QCheckBox* makeGroupingButton(const QString& outlet, const QString& title);
+    QLabel* makeErrorLabel(const QString& outlet);
+    void connectControls();
+    void setTabOrder();
+
+    // ---- helpers ----
+    int selectedSegment() const;
+    bool isOn(const QAbstractButton* button) const;
+    qint64 stateOf(const QAbstractButton* button) const;
+    qint64 leagueButtonStates() const;
+    qint64 divisionButtonStates() const;
+    void markGroupingChange(qint64 states, qint64 initialStates);
+    void fillSeasonFromControls(Season& season) const;
+    void refindRememberedSeason();
+    void syncSeasonRows();
+    void clearLoadedTeams();
+    void reloadSeasonsTable();
+    void reloadTeamsTable();
+    void fillSeasonRow(int row, const Season& season);
+    void fillTeamRow(int row, const Team& team);
+    void seasonsSelectionDidChange(int row, int column);
+    void teamsSelectionDidChange(int row, int column);
+    void showSeasonInControls(const Season& season);
+    void showTeamInControls(const Team& team);
+    QString leagueFromButtons() const;
+    QString divisionFromButtons() const;
+    bool teamChecksFail();
+    void makeExclusive(QAbstractButton* clicked, const std::vector<QAbstractButton*>& group);
+
+    // ---- schedule helpers ----
+    // A chosen schedule file belongs to the season it was chosen for; any other season forgets it.
+    void forgetScheduleFileUnlessFor(const QString& seasonID);
+    void forgetScheduleFile();
+    QString lookUpTeamCode(const QString& code, const std::vector<TeamPtr>& teams,
+                           ScheduleImportSummary& summary);
+    void reportImport(const ScheduleImportSummary& summary);
+
+    // The seasons both popups were filled from, in item order after the placeholder.
+    std::vector<SeasonPtr> popupSeasons;
+    // The season the "Season" popup index refers to, followed when the list changes.
+    SeasonPtr rememberedSeason;
+    // The season the pending schedule file was chosen for.
+    QString scheduleFileSeasonID;
+
+    // ---- controls (children of the page; tests find them by object name) ----
+    QTabBar* segmentedControl = nullptr;
+    QGroupBox* seasonNameBox = nullptr;
+    QLineEdit* seasonNameField = nullptr;
+    QComboBox* copySeasonPopupMenu = nullptr;
+    QCheckBox* copyTeamsButton = nullptr;
+    QCheckBox* copyPlayersButton = nullptr;
+    QCheckBox* ALButton = nullptr;
+    QCheckBox* NLButton = nullptr;
+    QCheckBox* NegroButton = nullptr;
+    QCheckBox* eastButton = nullptr;
+    QCheckBox* centralButton = nullptr;
+    QCheckBox* westButton = nullptr;
+    QGroupBox* groupingsBox = nullptr;
+    QLabel* groupingsBoxErrorLabel = nullptr;
+    QLabel* gamesInSeasonLabel = nullptr;
+    QLineEdit* gamesInSeasonField = nullptr;
+    QGroupBox* wcBox = nullptr;
+    QCheckBox* wildCardButtonState = nullptr;
+    QLabel* wildCardTeamsLabel = nullptr;
+    QLineEdit* wildCardTeamsField = nullptr;
+    QLabel* nameBoxErrorLabel = nullptr;
+    QGroupBox* actionsBox = nullptr;
+    QPushButton* updateButtonState = nullptr;
+    QPushButton* addButtonState = nullptr;
+    QPushButton* deleteButtonState = nullptr;
+    QLabel* updateDot = nullptr;
+    QGroupBox* scheduleInputBox = nullptr;
+    QPushButton* fileSelectionButton = nullptr;
+    QLineEdit* filenameTextField = nullptr;
+    SeasonsPageTable* seasonsTableView = nullptr;
+    SeasonsPageTable* leaguesTableView = nullptr;
+    QGroupBox* teamNameBox = nullptr;
+    QComboBox* seasonPopupMenu = nullptr;
+    QLineEdit* teamNameField = nullptr;
+    QLineEdit* teamCityField = nullptr;
+    QLineEdit* teamAbbrField = nullptr;
+    QLineEdit* teamStadiumField = nullptr;
+};

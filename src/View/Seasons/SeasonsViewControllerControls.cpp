@@ -1,0 +1,381 @@
+// The page's lifecycle, the set-up of its two segments, the control operations and change marking.
+#include "SeasonsViewController.h"
+
+#include "ConsoleLine.h"
+#include "SeasonsPageTable.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace {
+
+const QString seasonKey = QStringLiteral("Season");
+const QString saveSeasonKey = QStringLiteral("SaveSeason");
+constexpr int seasonSegment = 0;
+constexpr int teamSegment = 1;
+
+} // namespace
+
+// ---- lifecycle ----
+
+void SeasonsViewController::viewDidLoad() {
+    if (managedContext == nullptr)
+        myDatabase.SetupMyDatabase();
+}
+
+void SeasonsViewController::viewWillAppear() {
+    // A file chosen before the page was left is not imported behind the user's back.
+    forgetScheduleFile();
+    resetSeasonsPage();
+    clearLoadedTeams();
+    reloadTeamsTable();
+    loadSeasonsDefaults();
+    copyTeamsButton->hide();
+    copyPlayersButton->hide();
+    restoreSeasonTitle();
+    fillSeasonPopups();
+    if (selectedSegment() == seasonSegment)
+        setUpSeasonSegment();
+    else
+        setUpTeamSegment();
+    takeSnapshot();
+}
+
+void SeasonsViewController::viewWillDisappear() {
+    UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
+    myDatabase.SaveMyDatabase();
+}
+
+void SeasonsViewController::handleSegmentedControl(int segment) {
+    forgetScheduleFile();
+    if (segment == seasonSegment) {
+        setUpSeasonSegment();
+        wcBox->show();
+    } else if (segment == teamSegment) {
+        setUpTeamSegment();
+        wcBox->hide();
+    }
+    takeSnapshot();
+    showWildCardTeams();
+}
+
+int SeasonsViewController::selectedSegment() const {
+    return segmentedControl->currentIndex();
+}
+
+// ---- segment set-up ----
+
+void SeasonsViewController::resetSeasonsPage() {
+    if (selectedSegment() == seasonSegment) {
+        scheduleInputBox->hide();
+        clearSeasonSettings();
+        enableSeasonSettings(false);
+        enableSeasonNameControls(false, false);
+        showTable(QStringLiteral("Season"));
+    } else if (selectedSegment() == teamSegment) {
+        scheduleInputBox->hide();
+        enableSeasonSettings(false);
+        enableTeamControls(true, false);
+        clearTeamFields();
+        showTable(QStringLiteral("Team"));
+    }
+    // Update and delete go off below, so no row may stay chosen.
+    leaguesTableView->clearSelectionSilently();
+    enableGroupingButtons(false);
+    clearGroupingButtons();
+    groupingsBoxErrorLabel->hide();
+    nameBoxErrorLabel->hide();
+    enableActionButtons(false, false, false);
+}
+
+void SeasonsViewController::setUpSeasonSegment() {
+    setActionButtonTitles(QStringLiteral("Update Season"), QStringLiteral("Add Season"),
+                          QStringLiteral("Delete Season"));
+    enableActionButtons(false, true, false);
+    wcBox->show();
+    hideSeasonSettings(false);
+    showWildCardTeams();
+    enableSeasonSettings(true);
+    hideSeasonNameControls(false);
+    enableSeasonNameControls(true, true);
+    enableGroupingButtons(true);
+    clearGroupingButtons();
+    hideTeamControls(true);
+    showTable(QStringLiteral("Season"));
+    // Update and delete are off, so the table shows no row as chosen.
+    seasonsTableView->clearSelectionSilently();
+    reloadSeasonsTable();
+}
+
+void SeasonsViewController::setUpTeamSegment() {
+    setActionButtonTitles(QStringLiteral("Update Team"), QStringLiteral("Add Team"),
+                          QStringLiteral("Delete Team"));
+    enableActionButtons(false, true, false);
+    hideSeasonSettings(true);
+    hideSeasonNameControls(true);
+    hideTeamControls(false);
+    enableGroupingButtons(true);
+    clearGroupingButtons();
+    enableTeamControls(true, true);
+    clearTeamFields();
+    showTable(QStringLiteral("Team"));
+    leaguesTableView->clearSelectionSilently();
+    seasonPopupMenu->setEnabled(true);
+    wcBox->hide();
+    scheduleInputBox->hide();
+    if (UDsaveSeason == 1) {
+        seasonPopupMenu->setCurrentIndex(static_cast<int>(UDselectedSeasonIndex));
+        if (UDselectedSeasonIndex > 0)
+            loadSeason(UDselectedSeasonIndex - 1);
+    } else {
+        seasonPopupMenu->setCurrentIndex(0);
+        copySeasonPopupMenu->setCurrentIndex(0);
+    }
+    if (seasonNameValue.size() >= 4)
+        enableSeasonGroupings(theSeason);
+}
+
+// ---- control operations ----
+
+void SeasonsViewController::enableActionButtons(bool update, bool add, bool remove) {
+    updateButtonState->setEnabled(update);
+    addButtonState->setEnabled(add);
+    deleteButtonState->setEnabled(remove);
+}
+
+void SeasonsViewController::setActionButtonTitles(const QString& update, const QString& add,
+                                                  const QString& remove) {
+    updateButtonState->setText(update);
+    addButtonState->setText(add);
+    deleteButtonState->setText(remove);
+}
+
+void SeasonsViewController::enableSeasonSettings(bool enabled) {
+    gamesInSeasonField->setEnabled(enabled);
+    wildCardTeamsField->setEnabled(enabled);
+    wildCardButtonState->setEnabled(enabled);
+    gamesInSeasonField->clear();
+    wildCardTeamsField->clear();
+}
+
+void SeasonsViewController::hideSeasonSettings(bool hidden) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{gamesInSeasonField, wildCardTeamsField, wildCardButtonState,
+                                         gamesInSeasonLabel, wildCardTeamsLabel, wcBox})
+        control->setHidden(hidden);
+    gamesInSeasonField->clear();
+    wildCardTeamsField->clear();
+}
+
+void SeasonsViewController::clearSeasonSettings() {
+    gamesInSeasonField->clear();
+    wildCardTeamsField->clear();
+    wildCardButtonState->setChecked(false);
+}
+
+void SeasonsViewController::enableGroupingButtons(bool enabled) {
+    for (QCheckBox* button : {ALButton, NLButton, NegroButton, eastButton, westButton, centralButton})
+        button->setEnabled(enabled);
+}
+
+void SeasonsViewController::clearGroupingButtons() {
+    for (QCheckBox* button : {ALButton, NLButton, NegroButton, eastButton, westButton, centralButton})
+        button->setChecked(false);
+}
+
+void SeasonsViewController::enableSeasonGroupings(const SeasonPtr& season) {
+    enableGroupingButtons(true);
+    if (!season)
+        return;
+    const std::pair<QCheckBox*, qint64> flags[] = {
+        {ALButton, season->AL},     {NLButton, season->NL},           {NegroButton, season->Negro},
+        {eastButton, season->east}, {centralButton, season->central}, {westButton, season->west}};
+    for (const auto& [button, flag] : flags)
+        if (flag == 0)
+            button->setEnabled(false);
+}
+
+void SeasonsViewController::hideSeasonNameControls(bool hidden) {
+    seasonNameBox->setHidden(hidden);
+    seasonNameField->setHidden(hidden);
+    copySeasonPopupMenu->setHidden(hidden);
+}
+
+void SeasonsViewController::enableSeasonNameControls(bool name, bool copy) {
+    seasonNameField->setEnabled(name);
+    copySeasonPopupMenu->setEnabled(copy);
+    seasonNameField->clear();
+}
+
+void SeasonsViewController::hideTeamControls(bool hidden) {
+    for (QWidget* control : std::initializer_list<QWidget*>{teamNameBox, seasonPopupMenu, teamNameField,
+                                                            teamCityField, teamAbbrField, teamStadiumField})
+        control->setHidden(hidden);
+}
+
+void SeasonsViewController::enableTeamControls(bool popup, bool fields) {
+    seasonPopupMenu->setEnabled(popup);
+    for (QLineEdit* field : {teamCityField, teamNameField, teamAbbrField, teamStadiumField})
+        field->setEnabled(fields);
+}
+
+void SeasonsViewController::clearTeamFields() {
+    for (QLineEdit* field : {teamNameField, teamCityField, teamAbbrField, teamStadiumField})
+        field->clear();
+}
+
+void SeasonsViewController::showTable(const QString& which) {
+    if (which == QStringLiteral("Season")) {
+        seasonsTableView->show();
+        leaguesTableView->hide();
+    } else if (which == QStringLiteral("Team")) {
+        seasonsTableView->hide();
+        // A season chosen in the seasons table may have changed the list while the table was hidden.
+        reloadTeamsTable();
+        leaguesTableView->show();
+    }
+}
+
+void SeasonsViewController::showWildCardTeams() {
+    const bool on = wildCardButtonState->isChecked();
+    wildCardTeamsField->setVisible(on);
+    wildCardTeamsLabel->setVisible(on);
+}
+
+void SeasonsViewController::handleWildCardCheckbox() {
+    showWildCardTeams();
+}
+
+// ---- change marking ----
+
+bool SeasonsViewController::isOn(const QAbstractButton* button) const {
+    return button->isChecked();
+}
+
+qint64 SeasonsViewController::stateOf(const QAbstractButton* button) const {
+    return isOn(button) ? 1 : 0;
+}
+
+qint64 SeasonsViewController::leagueButtonStates() const {
+    return stateOf(NLButton) * 100 + stateOf(ALButton) * 10 + stateOf(NegroButton);
+}
+
+qint64 SeasonsViewController::divisionButtonStates() const {
+    return stateOf(eastButton) * 100 + stateOf(westButton) * 10 + stateOf(centralButton);
+}
+
+void SeasonsViewController::takeSnapshot() {
+    seasonNameValue = seasonNameField->text();
+    teamNameValue = teamNameField->text();
+    teamCityValue = teamCityField->text();
+    teamAbbrValue = teamAbbrField->text();
+    teamStadiumValue = teamStadiumField->text();
+    initialLeagueButtonStates = leagueButtonStates();
+    initialDivisionButtonStates = divisionButtonStates();
+    gamesInSeasonValue = gamesInSeasonField->text();
+    wildCardTeamsValue = wildCardTeamsField->text();
+}
+
+void SeasonsViewController::controlTextDidChange(QObject* sender) {
+    const auto* field = qobject_cast<const QLineEdit*>(sender);
+    if (field == nullptr)
+        return;
+    updateDot->hide();
+    const std::pair<const QLineEdit*, const QString*> snapshots[] = {
+        {seasonNameField, &seasonNameValue},      {teamNameField, &teamNameValue},
+        {teamCityField, &teamCityValue},          {teamAbbrField, &teamAbbrValue},
+        {teamStadiumField, &teamStadiumValue},    {gamesInSeasonField, &gamesInSeasonValue},
+        {wildCardTeamsField, &wildCardTeamsValue}};
+    for (const auto& [known, snapshot] : snapshots) {
+        if (field == known) {
+            if (field->text() != *snapshot)
+                updateDot->show();
+            return;
+        }
+    }
+    printConsoleLine({QStringLiteral("None of the above")});
+}
+
+void SeasonsViewController::markGroupingChange(qint64 states, qint64 initialStates) {
+    if (states == initialStates)
+        return;
+    if (updateButtonState->isEnabled())
+        updateDot->show();
+}
+
+void SeasonsViewController::makeExclusive(QAbstractButton* clicked,
+                                          const std::vector<QAbstractButton*>& group) {
+    for (QAbstractButton* button : group)
+        if (button->text() != clicked->text())
+            button->setChecked(false);
+}
+
+void SeasonsViewController::handleLeagueRadioButtons(QAbstractButton* sender) {
+    updateDot->hide();
+    if (selectedSegment() == teamSegment)
+        makeExclusive(sender, {ALButton, NLButton, NegroButton});
+    markGroupingChange(leagueButtonStates(), initialLeagueButtonStates);
+}
+
+void SeasonsViewController::handleDivisionRadioButtons(QAbstractButton* sender) {
+    updateDot->hide();
+    if (selectedSegment() == teamSegment)
+        makeExclusive(sender, {eastButton, centralButton, westButton});
+    markGroupingChange(divisionButtonStates(), initialDivisionButtonStates);
+}
+
+// ---- remembered season ----
+
+void SeasonsViewController::loadSeasonsDefaults() {
+    if (UserDefaults::contains(saveSeasonKey))
+        UDsaveSeason = UserDefaults::integer(saveSeasonKey);
+    if (UserDefaults::contains(seasonKey))
+        UDselectedSeasonIndex = UserDefaults::integer(seasonKey);
+}
+
+void SeasonsViewController::restoreSeasonTitle() {
+    const auto count = static_cast<qint64>(loadedSeasons.size());
+    // count - 1, not count: the stored index is lowered one further than the last season.
+    if (count < UDselectedSeasonIndex)
+        UDselectedSeasonIndex = count - 1;
+    if (UDselectedSeasonIndex >= 1) {
+        rememberedSeason = loadedSeasons[static_cast<size_t>(UDselectedSeasonIndex - 1)];
+        selectedSeasonTitle = rememberedSeason->name;
+    }
+}
+
+void SeasonsViewController::refindRememberedSeason() {
+    // The remembered record itself comes first, so a renamed season or two seasons of the same name
+    // cannot take each other's place; without it, the first season of the remembered name.
+    auto positionWhere = [](auto matches) -> qint64 {
+        for (size_t position = 0; position < loadedSeasons.size(); ++position)
+            if (matches(loadedSeasons[position]))
+                return static_cast<qint64>(position);
+        return -1;
+    };
+    qint64 position = -1;
+    if (rememberedSeason)
+        position = positionWhere([this](const SeasonPtr& season) { return season == rememberedSeason; });
+    if (position < 0)
+        position =
+            positionWhere([this](const SeasonPtr& season) { return season->name == selectedSeasonTitle; });
+    UDselectedSeasonIndex = position + 1;
+}
+
+void SeasonsViewController::fillSeasonPopups() {
+    popupSeasons = loadedSeasons;
+    seasonPopupMenu->clear();
+    copySeasonPopupMenu->clear();
+    seasonPopupMenu->addItem(QStringLiteral("Season"));
+    copySeasonPopupMenu->addItem(QStringLiteral("Copy Season"));
+    for (const SeasonPtr& season : popupSeasons) {
+        seasonPopupMenu->addItem(season->name);
+        copySeasonPopupMenu->addItem(season->name);
+    }
+}

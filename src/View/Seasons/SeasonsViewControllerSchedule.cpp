@@ -1,0 +1,153 @@
+// The schedule file: choosing it for the chosen season, reading the team-abbreviation list, and
+// importing the file's games when the season is updated.
+#include "SeasonsViewController.h"
+
+#include "Alerts.h"
+#include "ConsoleLine.h"
+#include "GameDate.h"
+#include "ScheduleImportSummary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringDecoder>
+
+namespace {
+
+const QString abbreviationListPath = QStringLiteral(":/Abbr.txt");
+
+// The whole file as UTF-8 text; false with a description when it cannot be read or is not UTF-8.
+bool readUtf8File(const QString& path, QString* text, QString* errorDescription) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorDescription = QStringLiteral("The file “%1” couldn’t be opened: %2")
+                                .arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *errorDescription =
+            QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the correct format.")
+                .arg(QFileInfo(path).fileName());
+        return false;
+    }
+    *text = std::move(decoded);
+    return true;
+}
+
+void printReadError(const QString& description) {
+    printConsoleLine({QStringLiteral("Error: "), description});
+}
+
+} // namespace
+
+void SeasonsViewController::handleScheduleInputButton() {
+    handleScheduleInput();
+}
+
+std::optional<QString> SeasonsViewController::selectScheduleFile() {
+    const QString path = Alerts::chooseFile(QStringLiteral("Select a Schedule"), {QStringLiteral("txt")});
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void SeasonsViewController::handleScheduleInput() {
+    const std::optional<QString> chosen = selectScheduleFile();
+    if (!chosen)
+        return;
+    filePath = chosen;
+    if (!QFile::exists(abbreviationListPath)) {
+        printConsoleLine({QStringLiteral("Could not open file")});
+        return;
+    }
+    readAbbreviations(abbreviationListPath);
+    fileSelected = true;
+    scheduleFileSeasonID = currentSeasonID;
+    updateDot->show();
+    fileURL = QUrl::fromLocalFile(*filePath);
+    filenameTextField->setText(fileURL->fileName());
+}
+
+void SeasonsViewController::readAbbreviations(const QString& path) {
+    QString text;
+    QString error;
+    if (!readUtf8File(path, &text, &error)) {
+        printReadError(error);
+        return;
+    }
+    abbreviations = parseAbbreviations(text);
+}
+
+void SeasonsViewController::forgetScheduleFileUnlessFor(const QString& seasonID) {
+    if (fileSelected && seasonID != scheduleFileSeasonID)
+        forgetScheduleFile();
+}
+
+void SeasonsViewController::forgetScheduleFile() {
+    if (!fileSelected) {
+        filePath.reset();
+        return;
+    }
+    // The field shows the season's own file name again, so nothing stores the forgotten one.
+    for (const SeasonPtr& season : loadedSeasons)
+        if (season->ID == scheduleFileSeasonID)
+            filenameTextField->setText(season->schedule_filename);
+    fileSelected = false;
+    filePath.reset();
+    scheduleFileSeasonID.clear();
+    updateDot->hide();
+}
+
+QString SeasonsViewController::lookUpTeamCode(const QString& code, const std::vector<TeamPtr>& teams,
+                                              ScheduleImportSummary& summary) {
+    const TeamCodeMatch match = matchTeamCode(code, abbreviations, teams);
+    if (!match.listed) {
+        printConsoleLine({seasonNameValue, code});
+        summary.noteUnlistedCode(code);
+    } else if (!match.found) {
+        summary.noteTeamNotFound(code);
+    }
+    return match.teamID;
+}
+
+void SeasonsViewController::importScheduleFile() {
+    const QString path = fileURL ? fileURL->toLocalFile() : QString();
+    ScheduleImportSummary summary(QFileInfo(path).fileName());
+    // The file was chosen for the season chosen then; it is never imported into another one.
+    if (scheduleFileSeasonID != currentSeasonID)
+        return;
+    QString text;
+    QString error;
+    if (!readUtf8File(path, &text, &error)) {
+        printReadError(error);
+        summary.setReadError(error);
+        reportImport(summary);
+        return;
+    }
+    std::vector<TeamPtr> seasonTeams;
+    for (const TeamPtr& team : loadedTeams)
+        if (team->seasonID == currentSeasonID)
+            seasonTeams.push_back(team);
+
+    for (const ScheduleGame& line : parseSchedule(text)) {
+        auto game = std::make_shared<Game>();
+        game->game_number = line.game_number;
+        game->date = line.date;
+        game->dateString = formatGameDate(line.date);
+        game->seasonID = currentSeasonID;
+        game->visitorID = lookUpTeamCode(line.visitorCode, seasonTeams, summary);
+        game->homeID = lookUpTeamCode(line.homeCode, seasonTeams, summary);
+        game->dirty_flag = true;
+        myDatabase.SaveGameCD(game);
+        summary.countGame();
+    }
+    reportImport(summary);
+}
+
+void SeasonsViewController::reportImport(const ScheduleImportSummary& summary) {
+    Alerts::ask(summary.question());
+}

@@ -1,0 +1,292 @@
+// The season actions: add, copy, update, delete, the action dispatch by segment, the season popups'
+// choices and the orders of the season list.
+#include "SeasonsViewController.h"
+
+#include "Alerts.h"
+#include "SeasonsPageTable.h"
+#include "SeasonsTableOrder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <algorithm>
+
+namespace {
+
+constexpr int seasonSegment = 0;
+constexpr int teamSegment = 1;
+const QString copySeasonTitle = QStringLiteral("Copy Season");
+
+bool nameTaken(const QString& name) {
+    return std::any_of(loadedSeasons.begin(), loadedSeasons.end(),
+                       [&](const SeasonPtr& season) { return season->name == name; });
+}
+
+void showDuplicateNameAlert() {
+    Alerts::ask({QStringLiteral("Warning"),
+                 QStringLiteral("This name already exists. Duplicate names are not allowed."),
+                 {QStringLiteral("OK")}});
+}
+
+} // namespace
+
+// ---- action dispatch ----
+
+void SeasonsViewController::handleAddButton() {
+    if (selectedSegment() == seasonSegment)
+        addSeason();
+    if (selectedSegment() == teamSegment)
+        addTeam();
+    updateDot->hide();
+}
+
+void SeasonsViewController::handleUpdateButton() {
+    updateSeasonOrTeam();
+}
+
+void SeasonsViewController::handleDeleteButton() {
+    if (selectedSegment() == seasonSegment)
+        deleteSeason();
+    if (selectedSegment() == teamSegment)
+        deleteTeam();
+    updateDot->hide();
+}
+
+void SeasonsViewController::updateSeasonOrTeam() {
+    if (selectedSegment() == seasonSegment) {
+        updateSeason();
+        if (fileSelected) {
+            importScheduleFile();
+            forgetScheduleFile();
+        }
+    }
+    if (selectedSegment() == teamSegment)
+        updateTeam();
+    updateDot->hide();
+}
+
+// ---- seasons ----
+
+void SeasonsViewController::fillSeasonFromControls(Season& season) const {
+    season.name = seasonNameField->text();
+    season.AL = stateOf(ALButton);
+    season.NL = stateOf(NLButton);
+    season.Negro = stateOf(NegroButton);
+    season.east = stateOf(eastButton);
+    season.west = stateOf(westButton);
+    season.central = stateOf(centralButton);
+    season.games_in_season = leadingIntegerValue(gamesInSeasonField->text());
+    season.teams_in_wild_card = leadingIntegerValue(wildCardTeamsField->text());
+    season.wild_card = stateOf(wildCardButtonState);
+    season.schedule_filename = filenameTextField->text();
+}
+
+void SeasonsViewController::addSeason() {
+    const QString name = seasonNameField->text();
+    if (name.isEmpty()) {
+        seasonNameField->setFocus();
+        // The teams segment shares this label; its last team message must not show here.
+        nameBoxErrorLabel->setText(QStringLiteral("Please enter a Name"));
+        nameBoxErrorLabel->show();
+        return;
+    }
+    if (nameTaken(name)) {
+        showDuplicateNameAlert();
+        return;
+    }
+    const bool copying = addButtonState->text() == copySeasonTitle && selectedCopySeasonIndex > 0 &&
+                         selectedCopySeasonIndex <= static_cast<qint64>(popupSeasons.size());
+    if (copying) {
+        const QString source = popupSeasons[static_cast<size_t>(selectedCopySeasonIndex - 1)]->name;
+        if (!confirmCopySeason(source, name))
+            return;
+        copySeason(selectedCopySeasonIndex, name);
+        forgetScheduleFile();
+        return;
+    }
+
+    auto season = std::make_shared<Season>();
+    fillSeasonFromControls(*season);
+    season->ID = newRecordID();
+    loadedSeasons.push_back(season);
+    sortSeasons(loadedSeasons);
+    refindRememberedSeason();
+    fillSeasonPopups();
+    reloadSeasonsTable();
+    seasonNameField->clear();
+    clearGroupingButtons();
+    seasonNameField->setFocus();
+    nameBoxErrorLabel->hide();
+    myDatabase.SaveSeasonCD(season);
+    syncSeasonRows();
+    // A file chosen for another season is not the new season's schedule.
+    forgetScheduleFile();
+}
+
+void SeasonsViewController::copySeason(qint64 from, const QString& name) {
+    if (from < 1 || from > static_cast<qint64>(popupSeasons.size()))
+        return;
+    auto season = std::make_shared<Season>();
+    const SeasonPtr source = popupSeasons[static_cast<size_t>(from - 1)];
+    const QString sourceID = source->ID;
+    season->name = name;
+    season->ID = newRecordID();
+    season->AL = source->AL;
+    season->NL = source->NL;
+    season->Negro = source->Negro;
+    season->east = source->east;
+    season->west = source->west;
+    season->central = source->central;
+    season->games_in_season = source->games_in_season;
+    season->wild_card = source->wild_card;
+    season->teams_in_wild_card = source->teams_in_wild_card;
+    season->schedule_filename = source->schedule_filename;
+
+    loadedSeasons.push_back(season);
+    sortSeasonsByColumn();
+    refindRememberedSeason();
+    fillSeasonPopups();
+    reloadSeasonsTable();
+    myDatabase.SaveSeasonCD(season);
+    syncSeasonRows();
+    if (isOn(copyTeamsButton))
+        myDatabase.CopyTeamsCD(season->ID, sourceID, stateOf(copyPlayersButton));
+
+    seasonNameField->clear();
+    enableGroupingButtons(true);
+    copyPlayersButton->hide();
+    copyTeamsButton->hide();
+    addButtonState->setText(QStringLiteral("Add"));
+}
+
+void SeasonsViewController::updateSeason() {
+    if (selectedRowSeason < 0 || selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
+        return;
+    fillSeasonFromControls(*loadedSeasons[static_cast<size_t>(selectedRowSeason)]);
+    reloadSeasonsTable();
+    fillSeasonPopups();
+    setUpSeasonSegment();
+    myDatabase.UpdateSeasonCD(selectedRowSeason);
+}
+
+void SeasonsViewController::deleteSeason() {
+    if (!confirmDelete(QStringLiteral("this season")))
+        return;
+    myDatabase.DeleteSeasonCD(selectedRowSeason);
+    enableGroupingButtons(false);
+    clearGroupingButtons();
+    copyTeamsButton->hide();
+    copyPlayersButton->hide();
+    refindRememberedSeason();
+    fillSeasonPopups();
+    reloadSeasonsTable();
+    // The deleted season's row is gone: the page returns to no chosen season rather than leaving
+    // update and delete aimed at whichever season moved into that row.
+    seasonsTableView->clearSelectionSilently();
+    seasonsSelectionDidChange(-1, -1);
+}
+
+void SeasonsViewController::syncSeasonRows() {
+    // Each season knows its row, so the row list follows the season list position for position.
+    RowList rows;
+    rows.reserve(loadedSeasons.size());
+    for (const SeasonPtr& season : loadedSeasons)
+        if (season->row)
+            rows.push_back(season->row);
+    if (rows.size() == loadedSeasons.size())
+        seasonsCD = std::move(rows);
+}
+
+// ---- orders ----
+
+void SeasonsViewController::sortSeasons(std::vector<SeasonPtr>& seasons) {
+    std::stable_sort(seasons.begin(), seasons.end(),
+                     [](const SeasonPtr& a, const SeasonPtr& b) { return a->name < b->name; });
+}
+
+bool SeasonsViewController::compareSeasonsByColumn(const SeasonPtr& a, const SeasonPtr& b) const {
+    return seasonGoesBefore(*a, *b, selectedColSeason);
+}
+
+void SeasonsViewController::sortSeasonsByColumn() {
+    std::stable_sort(loadedSeasons.begin(), loadedSeasons.end(),
+                     [this](const SeasonPtr& a, const SeasonPtr& b) { return compareSeasonsByColumn(a, b); });
+    syncSeasonRows();
+}
+
+bool SeasonsViewController::compareTeamsByColumn(const TeamPtr& a, const TeamPtr& b) const {
+    return teamGoesBefore(*a, *b, selectedColTeam);
+}
+
+void SeasonsViewController::sortTeamsByColumn() {
+    std::stable_sort(teamsForSelectedSeason.begin(), teamsForSelectedSeason.end(),
+                     [this](const TeamPtr& a, const TeamPtr& b) { return compareTeamsByColumn(a, b); });
+}
+
+// ---- popups ----
+
+void SeasonsViewController::handleCopySeasonPopup(int index) {
+    selectedCopySeasonIndex = index;
+    if (index <= 0) {
+        selectedCopySeasonIndex = 0;
+        setActionButtonTitles(QStringLiteral("Update"), QStringLiteral("Add"), QStringLiteral("Delete"));
+        copyTeamsButton->hide();
+        copyPlayersButton->hide();
+        enableGroupingButtons(true);
+        enableSeasonSettings(true);
+    } else {
+        // A copy takes leagues, divisions, games and wild card from its source season.
+        setActionButtonTitles(QStringLiteral("Update"), copySeasonTitle, QStringLiteral("Delete"));
+        copyTeamsButton->show();
+        copyPlayersButton->show();
+        enableGroupingButtons(false);
+        enableSeasonSettings(false);
+    }
+    gamesInSeasonField->clear();
+    wildCardTeamsField->clear();
+}
+
+void SeasonsViewController::handleSeasonPopup(int index) {
+    if (index <= 0) {
+        clearLoadedTeams();
+        reloadTeamsTable();
+        return;
+    }
+    if (index > static_cast<int>(popupSeasons.size()))
+        return;
+    UDselectedSeasonIndex = index;
+    restoreSeasonTitle();
+    // The item stands for the season that filled it, wherever that season sits in the list now.
+    const auto found = std::find(loadedSeasons.begin(), loadedSeasons.end(), popupSeasons[index - 1]);
+    if (found != loadedSeasons.end())
+        loadSeason(found - loadedSeasons.begin());
+    clearTeamFields();
+}
+
+void SeasonsViewController::selectSeasonRow(int row) {
+    if (row < 0 || row >= static_cast<int>(loadedSeasons.size()))
+        return;
+    const SeasonPtr& season = loadedSeasons[static_cast<size_t>(row)];
+    forgetScheduleFileUnlessFor(season->ID);
+    currentSeasonID = season->ID;
+    theSeason = season;
+    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
+    teamsForSelectedSeason.clear();
+    for (const TeamPtr& team : loadedTeams)
+        if (team->seasonID == currentSeasonID)
+            teamsForSelectedSeason.push_back(team);
+}
+
+void SeasonsViewController::loadSeason(qsizetype position) {
+    if (position < 0 || position >= static_cast<qsizetype>(loadedSeasons.size()))
+        return;
+    selectSeasonRow(static_cast<int>(position));
+    reloadTeamsTable();
+    groupingsBoxErrorLabel->hide();
+    nameBoxErrorLabel->hide();
+    enableSeasonGroupings(theSeason);
+    clearGroupingButtons();
+}

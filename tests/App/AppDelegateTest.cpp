@@ -1,0 +1,131 @@
+#include "AppDelegate.h"
+#include "Alerts.h"
+#include "MainWindow.h"
+
+#include <QFileInfo>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppDelegateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        resetAppState();
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        Alerts::setScripted(true);
+        Alerts::clearScript();
+        delegate = std::make_unique<AppDelegate>();
+    }
+    void TearDown() override {
+        delegate.reset();
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        resetAppState();
+    }
+
+    void addPendingSeason() {
+        auto row = delegate->managedObjectContext()->insertNewObject(QStringLiteral("Season"));
+        row->setValue(QStringLiteral("id"), QStringLiteral("S1"));
+    }
+    QString storeFile() const {
+        return delegate->storeStack().applicationDocumentsDirectory() +
+               QStringLiteral("/Quorvantell.storedata");
+    }
+
+    QTemporaryDir dataHome;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, QuitWithoutChangesQuitsAtOnceEvenBeforeTheStoreWasSetUp) {
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_TRUE(QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).isDir());
+}
+
+TEST_F(AppDelegateTest, QuitSavesPendingChanges) {
+    addPendingSeason();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+}
+
+struct FailedQuitCase {
+    int answer;
+    AppDelegate::TerminateReply reply;
+};
+
+class FailedSaveAtQuit : public AppDelegateTest, public testing::WithParamInterface<FailedQuitCase> {};
+
+TEST_P(FailedSaveAtQuit, ShowsTheErrorThenAsks) {
+    addPendingSeason();
+    delegate->managedObjectContext()->failNextSaves(1);
+    Alerts::primeAnswer(GetParam().answer);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), GetParam().reply);
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    const auto& question = Alerts::shown()[1].question;
+    EXPECT_EQ(question.message, QStringLiteral("Could not save changes while quitting. Quit anyway?"));
+    EXPECT_EQ(
+        question.informative,
+        QStringLiteral("Quitting now will lose any changes you have made since the last successful save"));
+    EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Quit anyway"), QStringLiteral("Cancel")}));
+    // Either way nothing was written, and the changes are still there for a later save.
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+    EXPECT_TRUE(delegate->managedObjectContext()->hasChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedSaveAtQuit,
+                         testing::Values(FailedQuitCase{0, AppDelegate::TerminateNow},
+                                         FailedQuitCase{1, AppDelegate::TerminateCancel},
+                                         FailedQuitCase{-1, AppDelegate::TerminateCancel}));
+
+TEST_F(AppDelegateTest, CancelledQuitLeavesChangesForALaterSave) {
+    addPendingSeason();
+    delegate->managedObjectContext()->failNextSaves(1);
+    Alerts::primeAnswer(1);
+    ASSERT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateCancel);
+    delegate->saveAction();
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+}
+
+TEST_F(AppDelegateTest, SaveActionReportsAFailureAndKeepsChanges) {
+    addPendingSeason();
+    delegate->managedObjectContext()->failNextSaves(1);
+    delegate->saveAction();
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(delegate->managedObjectContext()->hasChanges());
+}
+
+TEST_F(AppDelegateTest, WindowHasTheSplitViewAndSavesWithCtrlS) {
+    MainWindow window(*delegate);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.splitView()->count(), 2);
+    addPendingSeason();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+}
+
+TEST_F(AppDelegateTest, ClosingTheWindowGoesThroughTheQuitDecision) {
+    MainWindow window(*delegate);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    addPendingSeason();
+    delegate->managedObjectContext()->failNextSaves(1);
+    Alerts::primeAnswer(1); // Cancel
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+
+    EXPECT_TRUE(window.close()); // now the save succeeds
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+}

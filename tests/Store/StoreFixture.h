@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Alerts.h"
+#include "AppState.h"
+#include "StoreStack.h"
+#include "myCoreData.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh, empty store in a temporary data folder for every test, set up the way the program sets it
+// up (SetupMyDatabase through the shared store owner), with alerts scripted.
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        resetAppState();
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        Alerts::setScripted(true);
+        Alerts::clearScript();
+        stack = std::make_unique<StoreStack>();
+        StoreOwner::setShared(stack.get());
+        db.SetupMyDatabase();
+        ASSERT_NE(managedContext, nullptr);
+    }
+
+    void TearDown() override {
+        StoreOwner::setShared(nullptr);
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        resetAppState();
+        stack.reset();
+    }
+
+    QString storePath() const {
+        return stack->applicationDocumentsDirectory() + QStringLiteral("/") + StoreStack::storeFileName();
+    }
+
+    // What the store file holds now, read by a second, independent context.
+    std::unique_ptr<ManagedObjectContext> reopenFile() const {
+        StoreError error;
+        auto context = ManagedObjectContext::open(loadQuorvantellModel(), storePath(), &error);
+        EXPECT_NE(context, nullptr) << error.description.toStdString();
+        return context;
+    }
+
+    // Rows of an entity in the store file, optionally only those whose key equals value.
+    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = QString(),
+                                             const QVariant& value = QVariant()) const {
+        auto context = reopenFile();
+        if (!context)
+            return {};
+        FetchRequest request(entity);
+        if (!key.isEmpty())
+            request.where(keyEquals(key, value));
+        auto rows = context->fetch(request);
+        keepAlive.push_back(std::move(context));
+        return rows;
+    }
+
+    QTemporaryDir dataHome;
+    std::unique_ptr<StoreStack> stack;
+    myCoreData db;
+    mutable std::vector<std::unique_ptr<ManagedObjectContext>> keepAlive;
+};

@@ -1,0 +1,116 @@
+#include "Alerts.h"
+#include "StoreStack.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StoreSetup : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        Alerts::setScripted(true);
+        Alerts::clearScript();
+    }
+    QString folder() const { return dataHome.path() + QStringLiteral("/Wembrit-Software.Quorvantell"); }
+    QString storeFile() const { return folder() + QStringLiteral("/Quorvantell.storedata"); }
+
+    static void writeFile(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dataHome;
+};
+
+} // namespace
+
+TEST_F(StoreSetup, FirstLaunchCreatesTheFolderAndTheFirstSaveTheFile) {
+    StoreStack stack;
+    EXPECT_EQ(stack.applicationDocumentsDirectory(), folder());
+    StoreError error;
+    auto context = stack.buildContext(&error);
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(QFileInfo(folder()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+
+    auto row = context->insertNewObject(QStringLiteral("Season"));
+    row->setValue(QStringLiteral("id"), QStringLiteral("S1"));
+    ASSERT_TRUE(context->save(&error));
+    EXPECT_TRUE(QFileInfo(storeFile()).isFile());
+}
+
+TEST_F(StoreSetup, AFileInThePlaceOfTheFolderIsReported) {
+    writeFile(folder(), "not a folder");
+    StoreStack stack;
+    StoreError error;
+    EXPECT_EQ(stack.buildContext(&error), nullptr);
+    EXPECT_EQ(error.domain, QStringLiteral("YOUR_ERROR_DOMAIN"));
+    EXPECT_EQ(error.code, 9999);
+    EXPECT_EQ(error.description, QStringLiteral("Failed to initialize the application's saved data"));
+    EXPECT_EQ(error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString(),
+              QStringLiteral("Expected a folder to store application data, found a file ") + folder() +
+                  QStringLiteral("."));
+    EXPECT_EQ(readFile(folder()), QByteArray("not a folder"));
+}
+
+struct BadStoreCase {
+    const char* name;
+    QByteArray content;
+};
+
+class BadStoreFile : public StoreSetup, public testing::WithParamInterface<BadStoreCase> {};
+
+TEST_P(BadStoreFile, IsReportedAndLeftUntouched) {
+    QDir().mkpath(folder());
+    writeFile(storeFile(), GetParam().content);
+    StoreStack stack;
+    StoreError error;
+    EXPECT_EQ(stack.buildContext(&error), nullptr);
+    EXPECT_EQ(error.code, 9999);
+    EXPECT_EQ(error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString(),
+              QStringLiteral("There was an error creating or loading the application's saved data."));
+    EXPECT_TRUE(error.userInfo.contains(QStringLiteral("NSUnderlyingError")));
+    EXPECT_EQ(readFile(storeFile()), GetParam().content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rejected, BadStoreFile,
+    testing::Values(
+        BadStoreCase{"empty", QByteArray()}, BadStoreCase{"notXml", "hello, world"},
+        BadStoreCase{"truncated", "<?xml version=\"1.0\"?>\n<database>\n<databaseInfo><version>1"},
+        BadStoreCase{"otherRoot", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>"},
+        BadStoreCase{"unknownEntity", "<?xml version=\"1.0\"?><database><databaseInfo><version>134481920"
+                                      "</version><UUID>A</UUID><nextObjectID>2</nextObjectID>"
+                                      "</databaseInfo><object type=\"UMPIRE\" id=\"z1\"></object>"
+                                      "</database>"},
+        BadStoreCase{"badValue", "<?xml version=\"1.0\"?><database><databaseInfo><version>134481920"
+                                 "</version><UUID>A</UUID><nextObjectID>2</nextObjectID>"
+                                 "</databaseInfo><object type=\"SEASON\" id=\"z1\"><attribute "
+                                 "name=\"al\" type=\"int64\">yes</attribute></object></database>"}),
+    [](const testing::TestParamInfo<BadStoreCase>& info) { return std::string(info.param.name); });
+
+// The program itself shows the error and ends at once, without writing anything.
+TEST_F(StoreSetup, FailureShowsTheErrorAndEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QDir().mkpath(folder());
+    writeFile(storeFile(), "garbage");
+    EXPECT_EXIT(
+        {
+            StoreStack stack;
+            stack.managedObjectContext();
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile(storeFile()), QByteArray("garbage"));
+}

@@ -1,0 +1,226 @@
+#include "Alerts.h"
+#include "ButtonTitle.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class ScriptedAlerts : public testing::Test {
+protected:
+    void SetUp() override {
+        Alerts::setScripted(true);
+        Alerts::clearScript();
+    }
+    void TearDown() override {
+        Alerts::clearScript();
+        Alerts::setScripted(false);
+    }
+};
+
+const QStringList yesNo = {"Yes", "No"};
+
+struct DeleteCase {
+    const char* words;
+    std::optional<int> answer;
+    bool confirmed;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+    *out << '"' << c.words << "\" answered " << c.answer.value_or(-1);
+}
+
+class ConfirmDelete : public ScriptedAlerts, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ConfirmDelete, AsksWarningWithYesNoAndIsTrueOnlyForYes) {
+    if (GetParam().answer)
+        Alerts::primeAnswer(*GetParam().answer);
+    EXPECT_EQ(confirmDelete(QString::fromUtf8(GetParam().words)), GetParam().confirmed);
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Shown& shown = Alerts::shown().first();
+    EXPECT_EQ(shown.kind, "ask");
+    EXPECT_EQ(shown.question.message, "Warning");
+    EXPECT_EQ(shown.question.informative,
+              QStringLiteral("Are you sure you want to delete ") + QString::fromUtf8(GetParam().words) + "?");
+    EXPECT_EQ(shown.question.buttons, yesNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmDelete,
+                         testing::Values(DeleteCase{"this season", 0, true},
+                                         DeleteCase{"this team", 1, false},
+                                         DeleteCase{"these games", std::nullopt, false},
+                                         DeleteCase{"this player", 2, false}, DeleteCase{"", 0, true}));
+
+TEST_F(ScriptedAlerts, EmptyWordsLeaveNothingBetweenDeleteAndQuestionMark) {
+    confirmDelete("");
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.informative, "Are you sure you want to delete ?");
+}
+
+TEST_F(ScriptedAlerts, ConfirmCopySeasonNamesBothSeasons) {
+    Alerts::primeAnswer(0);
+    EXPECT_TRUE(confirmCopySeason("2019", "2020 Spring"));
+    Alerts::primeAnswer(1);
+    EXPECT_FALSE(confirmCopySeason("2019", "2020 Spring"));
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    const Alerts::Question& question = Alerts::shown().first().question;
+    EXPECT_EQ(question.message, "Warning");
+    EXPECT_EQ(question.informative,
+              "Copy teams, divisions, and leagues from 2019 to the new season called 2020 Spring?");
+    EXPECT_EQ(question.buttons, yesNo);
+}
+
+TEST_F(ScriptedAlerts, PrimedAnswersAreConsumedInOrder) {
+    Alerts::primeAnswer(2);
+    Alerts::primeAnswer(0);
+    const Alerts::Question question{"Warning", "Which?", {"A", "B", "C"}};
+    EXPECT_EQ(Alerts::ask(question), 2);
+    EXPECT_EQ(Alerts::ask(question), 0);
+    EXPECT_EQ(Alerts::ask(question), -1);
+    EXPECT_EQ(Alerts::shown().size(), 3);
+}
+
+TEST_F(ScriptedAlerts, ErrorIsRecordedAndConsumesNoAnswer) {
+    Alerts::primeAnswer(1);
+    Alerts::showError("The file could not be opened.", "It is not a store file.");
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().kind, "error");
+    EXPECT_EQ(Alerts::shown().first().question.message, "The file could not be opened.");
+    EXPECT_EQ(Alerts::shown().first().question.informative, "It is not a store file.");
+    EXPECT_FALSE(confirmDelete("this game"));
+}
+
+TEST_F(ScriptedAlerts, FileChoicesUseTheirOwnPrimedPaths) {
+    Alerts::primeFile("/tmp/schedule.txt");
+    Alerts::primeAnswer(0);
+    EXPECT_EQ(Alerts::chooseFile("Choose a schedule", {"txt"}), "/tmp/schedule.txt");
+    EXPECT_EQ(Alerts::chooseFile("Choose a schedule", {"txt"}), "");
+    EXPECT_TRUE(confirmDelete("this game"));
+    ASSERT_EQ(Alerts::shown().size(), 3);
+    EXPECT_EQ(Alerts::shown().first().kind, "file");
+    EXPECT_EQ(Alerts::shown().first().question.message, "Choose a schedule");
+    EXPECT_EQ(Alerts::shown().first().extensions, QStringList{"txt"});
+}
+
+TEST_F(ScriptedAlerts, ClearScriptForgetsPrimedAnswersAndWhatWasShown) {
+    Alerts::primeAnswer(0);
+    Alerts::primeFile("/tmp/a.txt");
+    confirmDelete("this game");
+    Alerts::primeAnswer(0);
+    Alerts::clearScript();
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_FALSE(confirmDelete("this game"));
+    EXPECT_EQ(Alerts::chooseFile("Choose", {"txt"}), "");
+}
+
+// The real dialogs: act on the modal dialog once the event loop shows it.
+void whenModalShown(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+QStringList buttonTitlesInLayoutOrder(QMessageBox* box) {
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+    QStringList titles;
+    for (QAbstractButton* button : buttons)
+        titles.append(button->text());
+    return titles;
+}
+
+TEST(RealAlerts, MessageBoxKeepsButtonOrderAndAnswersWithTheClickedIndex) {
+    ASSERT_FALSE(Alerts::isScripted());
+    QStringList titles;
+    QString text;
+    QString informative;
+    whenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        titles = buttonTitlesInLayoutOrder(box);
+        text = box->text();
+        informative = box->informativeText();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == "No")
+                button->click();
+        }
+    });
+    EXPECT_FALSE(confirmDelete("this season"));
+    EXPECT_EQ(titles, yesNo);
+    EXPECT_EQ(text, "Warning");
+    EXPECT_EQ(informative, "Are you sure you want to delete this season?");
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+
+    whenModalShown([](QWidget* modal) { static_cast<QMessageBox*>(modal)->buttons().value(0)->click(); });
+    EXPECT_EQ(Alerts::ask({"Warning", "Pick", {"Only"}}), 0);
+}
+
+TEST(RealAlerts, ErrorBoxShowsDescriptionAndFailureReason) {
+    QString text;
+    QString informative;
+    whenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        informative = box->informativeText();
+        box->buttons().value(0)->click();
+    });
+    Alerts::showError("The file could not be saved.", "The disk is full.");
+    EXPECT_EQ(text, "The file could not be saved.");
+    EXPECT_EQ(informative, "The disk is full.");
+}
+
+TEST(RealAlerts, FileDialogOffersTheExtensionsAndGivesTheChosenPath) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("schedule.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList filters;
+    whenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(Alerts::chooseFile("Choose a schedule", {"txt"}), path);
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters.first().contains("*.txt"));
+
+    whenModalShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(Alerts::chooseFile("Choose a schedule", {"txt"}), "");
+}
+
+} // namespace
+
+TEST(ButtonTitleColor, RecoloursOnlyTheTitle) {
+    QPushButton button(QStringLiteral("Order"));
+    QFont font = button.font();
+    font.setBold(true);
+    button.setFont(font);
+    setButtonTitleColor(Qt::red, &button);
+    EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_EQ(button.text(), QStringLiteral("Order"));
+    EXPECT_TRUE(button.font().bold());
+    setButtonTitleColor(Qt::red, nullptr); // no button: nothing to do
+}

@@ -1,0 +1,143 @@
+#include "GameDate.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QTime>
+
+#include <ctime>
+
+#include <unicode/locid.h>
+
+namespace {
+
+void setIcuLocale(const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(locale, status);
+    ASSERT_TRUE(U_SUCCESS(status));
+}
+
+// Game dates depend on the user's locale; every test pins it and puts the old one back.
+class GameDate : public testing::Test {
+protected:
+    void SetUp() override { setIcuLocale(icu::Locale("en", "US")); }
+    void TearDown() override { setIcuLocale(saved); }
+
+    icu::Locale saved = icu::Locale::getDefault();
+};
+
+QDateTime localAt(int year, int month, int day, int hour, int minute) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+TEST_F(GameDate, FormatsMediumUsDate) {
+    EXPECT_EQ(formatGameDate(localAt(1900, 1, 1, 0, 0)), "Jan 1, 1900");
+    EXPECT_EQ(formatGameDate(localAt(2019, 3, 28, 13, 5)), "Mar 28, 2019");
+}
+
+TEST_F(GameDate, InvalidDateGivesEmptyText) {
+    EXPECT_EQ(formatGameDate(QDateTime()), "");
+}
+
+TEST_F(GameDate, ReadsItsOwnTextBackAsLocalMidnight) {
+    const QDateTime lateInTheDay = localAt(2019, 3, 28, 21, 40);
+    const auto read = gameDateFromString(formatGameDate(lateInTheDay));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, localAt(2019, 3, 28, 0, 0));
+    EXPECT_EQ(read->timeSpec(), Qt::LocalTime);
+}
+
+TEST_F(GameDate, ReadsVeryOldDatesBackToTheSameDay) {
+    const QDateTime old = localAt(1500, 6, 15, 12, 0);
+    const auto read = gameDateFromString(formatGameDate(old));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->date(), old.date());
+}
+
+TEST_F(GameDate, TextsThatDoNotReadGiveNoDate) {
+    for (const char* text :
+         {"20190328", "", "28.03.2019", "Mar 28, 2019 extra", "Mar 32, 2019", "Warning", "2019-03-28"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(gameDateFromString(QString::fromUtf8(text)).has_value());
+    }
+}
+
+TEST_F(GameDate, OtherLocaleHasItsOwnTextThatReadsBack) {
+    const QDateTime date = localAt(2019, 3, 28, 15, 0);
+    const QString english = formatGameDate(date);
+    setIcuLocale(icu::Locale("de", "DE"));
+    const QString german = formatGameDate(date);
+    EXPECT_NE(german, english);
+    const auto read = gameDateFromString(german);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, localAt(2019, 3, 28, 0, 0));
+    EXPECT_FALSE(gameDateFromString(english).has_value());
+}
+
+// Runs a test under another local time zone and restores the process's own afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const QByteArray& zone)
+        : hadZone(qEnvironmentVariableIsSet("TZ")), saved(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool hadZone;
+    QByteArray saved;
+};
+
+struct ZoneDay {
+    const char* zone;
+    QDate day;
+};
+
+void PrintTo(const ZoneDay& zoneDay, std::ostream* out) {
+    *out << zoneDay.zone << ' ' << zoneDay.day.toString(Qt::ISODate).toStdString();
+}
+
+class GameDateInZone : public GameDate, public testing::WithParamInterface<ZoneDay> {};
+
+TEST_P(GameDateInZone, TimeOfDayNeverChangesTheText) {
+    ScopedTimeZone zone(GetParam().zone);
+    const QDate day = GetParam().day;
+    // From the day's first moment: on some days 00:05 never happened on the local clock.
+    const QString early = formatGameDate(day.startOfDay().addSecs(5 * 60));
+    const QString late = formatGameDate(QDateTime(day, QTime(23, 55)));
+    EXPECT_EQ(early, late);
+    EXPECT_NE(early, formatGameDate(day.addDays(1).startOfDay()));
+    EXPECT_NE(late, formatGameDate(QDateTime(day.addDays(-1), QTime(23, 55))));
+}
+
+TEST_P(GameDateInZone, ReadsBackTheStartOfThatDay) {
+    ScopedTimeZone zone(GetParam().zone);
+    const QDate day = GetParam().day;
+    const auto read = gameDateFromString(formatGameDate(QDateTime(day, QTime(23, 55))));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->date(), day);
+    EXPECT_EQ(*read, day.startOfDay());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, GameDateInZone,
+    testing::Values(ZoneDay{"UTC", QDate(2019, 3, 28)},
+                    // Far behind and far ahead of UTC, where the UTC day differs for much of the local day.
+                    ZoneDay{"Pacific/Pago_Pago", QDate(2019, 3, 28)},
+                    ZoneDay{"Pacific/Kiritimati", QDate(2019, 3, 28)},
+                    // Days on which the clocks change.
+                    ZoneDay{"America/New_York", QDate(2019, 3, 10)},
+                    ZoneDay{"America/New_York", QDate(2019, 11, 3)},
+                    // Midnight did not exist on this day: the clocks jumped from 00:00 to 01:00.
+                    ZoneDay{"America/Sao_Paulo", QDate(2018, 11, 4)}));
+
+} // namespace

@@ -1,0 +1,1551 @@
+#include "PageFactory.h"
+#include "SeasonsPageTable.h"
+#include "SeasonsTableOrder.h"
+#include "SeasonsViewController.h"
+#include "StoreStack.h"
+#include "Support/QStringPrinter.h"
+#include "ViewFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString scheduleFile2019 = QStringLiteral(QV_SOURCE_DIR "/tests/data/2019SKED.TXT");
+constexpr int gamesIn2019File = 2428;
+
+struct TeamEntry {
+    const char* code;
+    const char* city;
+    const char* name;
+    const char* league;
+    const char* division;
+};
+
+// The thirty teams of the 2019 schedule, under the names a user would type.
+const TeamEntry teams2019[] = {
+    {"ANA", "Los Angeles", "Angels", "ALButton", "westButton"},
+    {"ARI", "Arizona", "Diamondbacks", "NLButton", "westButton"},
+    {"ATL", "Atlanta", "Braves", "NLButton", "eastButton"},
+    {"BAL", "Baltimore", "Orioles", "ALButton", "eastButton"},
+    {"BOS", "Boston", "Red Sox", "ALButton", "eastButton"},
+    {"CHA", "Chicago", "White Sox", "ALButton", "centralButton"},
+    {"CHN", "Chicago", "Cubs", "NLButton", "centralButton"},
+    {"CIN", "Cincinnati", "Reds", "NLButton", "centralButton"},
+    {"CLE", "Cleveland", "Indians", "ALButton", "centralButton"},
+    {"COL", "Colorado", "Rockies", "NLButton", "westButton"},
+    {"DET", "Detroit", "Tigers", "ALButton", "centralButton"},
+    {"HOU", "Houston", "Astros", "ALButton", "westButton"},
+    {"KCA", "Kansas City", "Royals", "ALButton", "centralButton"},
+    {"LAN", "Los Angeles", "Dodgers", "NLButton", "westButton"},
+    {"MIA", "Miami", "Marlins", "NLButton", "eastButton"},
+    {"MIL", "Milwaukee", "Brewers", "NLButton", "centralButton"},
+    {"MIN", "Minnesota", "Twins", "ALButton", "centralButton"},
+    {"NYA", "New York", "Yankees", "ALButton", "eastButton"},
+    {"NYN", "New York", "Mets", "NLButton", "eastButton"},
+    {"OAK", "Oakland", "Athletics", "ALButton", "westButton"},
+    {"PHI", "Philadelphia", "Phillies", "NLButton", "eastButton"},
+    {"PIT", "Pittsburgh", "Pirates", "NLButton", "centralButton"},
+    {"SDN", "San Diego", "Padres", "NLButton", "westButton"},
+    {"SEA", "Seattle", "Mariners", "ALButton", "westButton"},
+    {"SFN", "San Francisco", "Giants", "NLButton", "westButton"},
+    {"SLN", "St. Louis", "Cardinals", "NLButton", "centralButton"},
+    {"TBA", "Tampa Bay", "Rays", "ALButton", "eastButton"},
+    {"TEX", "Texas", "Rangers", "ALButton", "westButton"},
+    {"TOR", "Toronto", "Blue Jays", "ALButton", "eastButton"},
+    {"WAS", "Washington", "Nationals", "NLButton", "eastButton"},
+};
+
+const QStringList groupingButtons = {"ALButton",   "NLButton",      "NegroButton",
+                                     "eastButton", "centralButton", "westButton"};
+
+// Failure messages name the case rather than dumping its bytes.
+template <typename Case>
+requires requires(const Case& c) {
+    std::string(c.name);
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+class SeasonsPageTest : public ViewFixture {
+public:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        stack = std::make_unique<StoreStack>();
+        StoreOwner::setShared(stack.get());
+    }
+
+    void TearDown() override {
+        page.reset();
+        ViewFixture::TearDown();
+        stack.reset();
+    }
+
+    // The page as the menu first shows it.
+    SeasonsViewController& openPage() {
+        page = std::make_unique<SeasonsViewController>();
+        page->resize(1100, 760);
+        page->loadViewIfNeeded();
+        page->viewWillAppear();
+        page->show();
+        page->viewDidAppear();
+        return *page;
+    }
+
+    // Leaves the page (which saves), then starts over from the store file alone, as a new launch does.
+    SeasonsViewController& reopen() {
+        page->viewWillDisappear();
+        page.reset();
+        StoreOwner::setShared(nullptr);
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        resetAppState();
+        stack = std::make_unique<StoreStack>();
+        StoreOwner::setShared(stack.get());
+        return openPage();
+    }
+
+    // ---- controls ----
+    template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
+    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
+    QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
+    SeasonsPageTable* table(const QString& name) const { return find<SeasonsPageTable>(name); }
+    QLabel* label(const QString& name) const { return find<QLabel>(name); }
+    QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
+
+    bool shown(const QString& name) const {
+        const QWidget* widget = find<QWidget>(name);
+        return widget != nullptr && widget->isVisibleTo(page.get());
+    }
+    bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
+    bool on(const QString& name) const { return button(name)->isChecked(); }
+    QString focused() const { return page->focusWidget() ? page->focusWidget()->objectName() : QString(); }
+
+    QStringList buttonsOn() const {
+        QStringList result;
+        for (const QString& name : groupingButtons)
+            if (on(name))
+                result.append(name);
+        return result;
+    }
+
+    // ---- the user's hands ----
+    // Replaces the field's text by typing, as a user who selects all and types over it.
+    void type(const QString& name, const QString& text) {
+        QLineEdit* edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    void press(const QString& name) { click(page.get(), name); }
+    // Sets the six league and division buttons by clicking those that differ.
+    void setGroupings(const QStringList& wanted) {
+        for (const QString& name : groupingButtons)
+            if (on(name) != wanted.contains(name))
+                press(name);
+    }
+    // Steps through the popup with the arrow keys, as the keyboard does, to the item.
+    void chooseItem(const QString& name, int index) {
+        QComboBox* box = popup(name);
+        box->setFocus();
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index)
+            QTest::keyClick(box, Qt::Key_Up);
+    }
+    void switchToSegment(int segment) {
+        auto* bar = find<QTabBar>(QStringLiteral("segmentedControl"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(segment).center());
+        ASSERT_EQ(bar->currentIndex(), segment);
+    }
+    void clickRow(const QString& tableName, int row) {
+        SeasonsPageTable* t = table(tableName);
+        ASSERT_LT(row, t->rowCount());
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                          t->visualRect(t->model()->index(row, 0)).center());
+    }
+    void clickSeason(const QString& name) { clickRow(QStringLiteral("SeasonsTable"), rowOf(name)); }
+    void clickHeader(const QString& tableName, const QString& identifier) {
+        SeasonsPageTable* t = table(tableName);
+        QHeaderView* header = t->horizontalHeader();
+        const int column = t->columnOf(identifier);
+        ASSERT_GE(column, 0) << identifier.toStdString();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+
+    // ---- what the tables show ----
+    QStringList column(const QString& tableName, const QString& identifier) const {
+        SeasonsPageTable* t = table(tableName);
+        QStringList texts;
+        const int c = t->columnOf(identifier);
+        for (int row = 0; row < t->rowCount(); ++row)
+            texts.append(t->item(row, c) ? t->item(row, c)->text() : QStringLiteral("(no cell)"));
+        return texts;
+    }
+    QStringList seasonNames() const {
+        return column(QStringLiteral("SeasonsTable"), QStringLiteral("nameID"));
+    }
+    QStringList teamNames() const { return column(QStringLiteral("LeagueTable"), QStringLiteral("nameID")); }
+    int rowOf(const QString& seasonName) const { return static_cast<int>(seasonNames().indexOf(seasonName)); }
+
+    // ---- steps a user takes ----
+    // In the seasons segment with no row chosen.
+    void addSeason(const QString& name, const QStringList& groupings = {}, const QString& games = QString()) {
+        type(QStringLiteral("seasonNameField"), name);
+        setGroupings(groupings);
+        if (!games.isEmpty())
+            type(QStringLiteral("gamesInSeasonField"), games);
+        press(QStringLiteral("addButtonState"));
+    }
+    // In the teams segment, with the season chosen.
+    void addTeam(const QString& city, const QString& name, const QString& abbr,
+                 const QStringList& groupings) {
+        type(QStringLiteral("teamCityField"), city);
+        type(QStringLiteral("teamNameField"), name);
+        type(QStringLiteral("teamAbbrField"), abbr);
+        setGroupings(groupings);
+        press(QStringLiteral("addButtonState"));
+    }
+    // The teams segment showing the season picked in its popup.
+    void showTeamsOf(const QString& seasonName) {
+        if (find<QTabBar>(QStringLiteral("segmentedControl"))->currentIndex() != 1)
+            switchToSegment(1);
+        chooseItem(QStringLiteral("seasonPopupMenu"), rowOf(seasonName) + 1);
+    }
+    // The season chosen in the seasons table, then the teams segment: the way the team checks apply.
+    void showTeamsAfterChoosingRow(const QString& seasonName) {
+        if (find<QTabBar>(QStringLiteral("segmentedControl"))->currentIndex() != 0)
+            switchToSegment(0);
+        clickSeason(seasonName);
+        switchToSegment(1);
+    }
+    void chooseScheduleFile(const QString& path) {
+        Alerts::primeFile(path);
+        press(QStringLiteral("fileSelectionButton"));
+    }
+
+    // ---- the data ----
+    static SeasonPtr season(const QString& name) {
+        for (const SeasonPtr& s : loadedSeasons)
+            if (s->name == name)
+                return s;
+        return nullptr;
+    }
+    static TeamPtr loadedTeam(const QString& name) {
+        for (const TeamPtr& t : loadedTeams)
+            if (t->name == name)
+                return t;
+        return nullptr;
+    }
+    static qint64 countInContext(const QString& entity, const QString& key, const QString& value) {
+        return managedContext->count(FetchRequest(entity).where(keyEquals(key, value)));
+    }
+    static std::vector<ManagedObjectPtr> rowsInContext(const QString& entity, const QString& key,
+                                                       const QString& value, const QString& sortKey = {}) {
+        FetchRequest request(entity);
+        request.where(keyEquals(key, value));
+        if (!sortKey.isEmpty())
+            request.sortedBy(sortKey);
+        return managedContext->fetch(request);
+    }
+    // The rows the store file holds now, read by a second context.
+    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = {},
+                                             const QVariant& value = {}) {
+        StoreError error;
+        auto context = ManagedObjectContext::open(
+            loadQuorvantellModel(),
+            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
+        EXPECT_NE(context, nullptr) << error.description.toStdString();
+        if (!context)
+            return {};
+        FetchRequest request(entity);
+        if (!key.isEmpty())
+            request.where(keyEquals(key, value));
+        auto rows = context->fetch(request);
+        fileContexts.push_back(std::move(context));
+        return rows;
+    }
+    static void savePlayerWithLines(const TeamPtr& team, const QString& lastName) {
+        auto player = std::make_shared<Player>();
+        player->ID = newRecordID();
+        player->lastName = lastName;
+        player->teamID = team->ID;
+        player->seasonID = team->seasonID;
+        globalDatabase.SavePlayerCD(player);
+        auto hitting = std::make_shared<HitterGame>();
+        hitting->ID = newRecordID();
+        hitting->playerID = player->ID;
+        hitting->teamID = team->ID;
+        hitting->seasonID = team->seasonID;
+        globalDatabase.SaveHittingGameCD(hitting);
+        auto pitching = std::make_shared<PitcherGame>();
+        pitching->ID = newRecordID();
+        pitching->playerID = player->ID;
+        pitching->teamID = team->ID;
+        pitching->seasonID = team->seasonID;
+        globalDatabase.SavePitchingGameCD(pitching);
+    }
+    static QString lastQuestionText() {
+        const auto& shown = Alerts::shown();
+        return shown.isEmpty() ? QString()
+                               : shown.last().question.message + " | " + shown.last().question.informative;
+    }
+    qint64 gamesOf(const QString& seasonName) const {
+        const SeasonPtr s = season(seasonName);
+        return s ? countInContext(QStringLiteral("Game"), QStringLiteral("season_id"), s->ID) : -1;
+    }
+
+    std::unique_ptr<StoreStack> stack;
+    std::unique_ptr<SeasonsViewController> page;
+    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
+    QTemporaryDir files;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Segments
+
+struct SegmentCase {
+    const char* name;
+    int segment;
+    QStringList titles;
+    QStringList shownControls;
+    QStringList hiddenControls;
+};
+
+class SegmentSetUp : public SeasonsPageTest, public testing::WithParamInterface<SegmentCase> {};
+
+TEST_P(SegmentSetUp, ShowsItsControlsWithOnlyAddEnabled) {
+    const SegmentCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("1927"), {QStringLiteral("ALButton")});
+    if (c.segment == 1)
+        switchToSegment(1);
+    else {
+        switchToSegment(1);
+        switchToSegment(0);
+    }
+
+    EXPECT_EQ((QStringList{button("updateButtonState")->text(), button("addButtonState")->text(),
+                           button("deleteButtonState")->text()}),
+              c.titles);
+    EXPECT_FALSE(enabled("updateButtonState"));
+    EXPECT_TRUE(enabled("addButtonState"));
+    EXPECT_FALSE(enabled("deleteButtonState"));
+    for (const QString& name : c.shownControls)
+        EXPECT_TRUE(shown(name)) << name.toStdString();
+    for (const QString& name : c.hiddenControls)
+        EXPECT_FALSE(shown(name)) << name.toStdString();
+    for (const QString& name : groupingButtons) {
+        EXPECT_TRUE(enabled(name)) << name.toStdString();
+        EXPECT_FALSE(on(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, SegmentSetUp,
+    testing::Values(SegmentCase{"Seasons",
+                                0,
+                                {"Update Season", "Add Season", "Delete Season"},
+                                {"seasonNameBox", "seasonNameField", "copySeasonPopupMenu", "wcBox",
+                                 "gamesInSeasonField", "wildCardButtonState", "SeasonsTable", "groupingsBox"},
+                                {"teamNameBox", "seasonPopupMenu", "teamCityField", "LeagueTable",
+                                 "scheduleInputBox", "copyTeamsButton", "wildCardTeamsField",
+                                 "nameBoxErrorLabel", "groupingsBoxErrorLabel"}},
+                    SegmentCase{"Teams",
+                                1,
+                                {"Update Team", "Add Team", "Delete Team"},
+                                {"teamNameBox", "seasonPopupMenu", "teamCityField", "teamNameField",
+                                 "teamAbbrField", "teamStadiumField", "LeagueTable", "groupingsBox"},
+                                {"seasonNameBox", "copySeasonPopupMenu", "wcBox", "gamesInSeasonField",
+                                 "SeasonsTable", "scheduleInputBox"}}),
+    [](const testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Seasons
+
+TEST_F(SeasonsPageTest, NewSeasonsTakeTheirPlaceByNameInTheTableAndBothPopups) {
+    openPage();
+    addSeason(QStringLiteral("1927"));
+    addSeason(QStringLiteral("1961"));
+    addSeason(QStringLiteral("1950"), {QStringLiteral("ALButton")});
+
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1950", "1961"}));
+    EXPECT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "1927", "1950", "1961"}));
+    EXPECT_EQ(itemsOf(popup("copySeasonPopupMenu")), (QStringList{"Copy Season", "1927", "1950", "1961"}));
+    EXPECT_EQ(field("seasonNameField")->text(), QString());
+    EXPECT_TRUE(buttonsOn().isEmpty());
+    EXPECT_EQ(focused(), QStringLiteral("seasonNameField"));
+    // Each stored row sits at its season's position.
+    ASSERT_EQ(seasonsCD.size(), loadedSeasons.size());
+    for (size_t i = 0; i < loadedSeasons.size(); ++i)
+        EXPECT_EQ(seasonsCD[i], loadedSeasons[i]->row) << i;
+
+    clickSeason(QStringLiteral("1950"));
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("154"));
+    press(QStringLiteral("updateButtonState"));
+
+    reopen();
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1950", "1961"}));
+    EXPECT_EQ(column(QStringLiteral("SeasonsTable"), QStringLiteral("gmsID")),
+              (QStringList{"0", "154", "0"}));
+    EXPECT_EQ(column(QStringLiteral("SeasonsTable"), QStringLiteral("alID")), (QStringList{"", "✓", ""}));
+}
+
+struct NameCase {
+    const char* name;
+    QString typed;
+    bool created;
+    bool duplicateAlert;
+    bool emptyNameMessage;
+};
+
+class AddSeasonName : public SeasonsPageTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(AddSeasonName, IsCheckedForEmptinessAndExactDuplicates) {
+    const NameCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("1927"));
+    addSeason(QStringLiteral("Spring"));
+    Alerts::clearScript();
+
+    addSeason(c.typed);
+
+    EXPECT_EQ(loadedSeasons.size(), c.created ? 3u : 2u);
+    EXPECT_EQ(seasonNames().count(c.typed), c.created || c.duplicateAlert ? 1 : 0);
+    ASSERT_EQ(Alerts::shown().size(), c.duplicateAlert ? 1 : 0);
+    if (c.duplicateAlert) {
+        EXPECT_EQ(Alerts::shown()[0].question.message, QStringLiteral("Warning"));
+        EXPECT_EQ(Alerts::shown()[0].question.informative,
+                  QStringLiteral("This name already exists. Duplicate names are not allowed."));
+    }
+    EXPECT_EQ(shown("nameBoxErrorLabel"), c.emptyNameMessage);
+    if (c.emptyNameMessage) {
+        EXPECT_EQ(focused(), QStringLiteral("seasonNameField"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AddSeasonName,
+                         testing::Values(NameCase{"Empty", "", false, false, true},
+                                         NameCase{"SameDigits", "1927", false, true, false},
+                                         NameCase{"DigitsAndABlank", "1927 ", true, false, false},
+                                         NameCase{"SameName", "Spring", false, true, false},
+                                         NameCase{"OtherCapitals", "spring", true, false, false}),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
+    openPage();
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1995"));
+    setGroupings({"ALButton", "NLButton", "eastButton", "westButton"});
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("144 games"));
+    EXPECT_FALSE(shown("wildCardTeamsField"));
+    press(QStringLiteral("wildCardButtonState"));
+    EXPECT_TRUE(shown("wildCardTeamsField"));
+    EXPECT_TRUE(shown("wildCardTeamsLabel"));
+    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("2"));
+    press(QStringLiteral("addButtonState"));
+    page->viewWillDisappear();
+
+    const auto rows = rowsInFile(QStringLiteral("Season"));
+    ASSERT_EQ(rows.size(), 1u);
+    const ManagedObject& row = *rows[0];
+    EXPECT_EQ(row.stringValue("name"), QStringLiteral("1995"));
+    EXPECT_EQ(row.intValue("al"), 1);
+    EXPECT_EQ(row.intValue("nl"), 1);
+    EXPECT_EQ(row.intValue("negro"), 0);
+    EXPECT_EQ(row.intValue("east"), 1);
+    EXPECT_EQ(row.intValue("central"), 0);
+    EXPECT_EQ(row.intValue("west"), 1);
+    EXPECT_EQ(row.intValue("games_in_season"), 144);
+    EXPECT_EQ(row.intValue("wild_card"), 1);
+    EXPECT_EQ(row.intValue("teams_in_wild_card"), 2);
+    EXPECT_EQ(row.stringValue("id").size(), 36);
+
+    const QStringList marks = {column("SeasonsTable", "alID")[0],      column("SeasonsTable", "nlID")[0],
+                               column("SeasonsTable", "negroID")[0],   column("SeasonsTable", "eastID")[0],
+                               column("SeasonsTable", "centralID")[0], column("SeasonsTable", "westID")[0],
+                               column("SeasonsTable", "wcID")[0]};
+    EXPECT_EQ(marks, (QStringList{"✓", "✓", "", "✓", "", "✓", "✓"}));
+    EXPECT_EQ(column("SeasonsTable", "wctID"), QStringList{"2"});
+}
+
+struct NumberCase {
+    const char* text;
+    qint64 value;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
+
+class NumberFieldReading : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberFieldReading, TakesTheLeadingWholeNumber) {
+    EXPECT_EQ(leadingIntegerValue(QString::fromUtf8(GetParam().text)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NumberFieldReading,
+                         testing::Values(NumberCase{"162", 162}, NumberCase{"162 games", 162},
+                                         NumberCase{"  -3", -3}, NumberCase{"+7x", 7}, NumberCase{"abc", 0},
+                                         NumberCase{"", 0}, NumberCase{"- 5", 0}, NumberCase{"1.5", 1},
+                                         NumberCase{"99999999999999999999", 9223372036854775807LL}));
+
+TEST_F(SeasonsPageTest, ChoosingASeasonRowFillsTheControlsAndLoadsItsTeams) {
+    openPage();
+    addSeason(QStringLiteral("1961"), {"ALButton", "centralButton"}, QStringLiteral("162"));
+    addSeason(QStringLiteral("1969"));
+    showTeamsOf(QStringLiteral("1969"));
+    addTeam(QStringLiteral("Seattle"), QStringLiteral("Pilots"), QStringLiteral("SEP"), {});
+    switchToSegment(0);
+
+    clickSeason(QStringLiteral("1961"));
+    EXPECT_EQ(field("seasonNameField")->text(), QStringLiteral("1961"));
+    EXPECT_EQ(field("gamesInSeasonField")->text(), QStringLiteral("162"));
+    EXPECT_EQ(field("wildCardTeamsField")->text(), QStringLiteral("0"));
+    EXPECT_EQ(buttonsOn(), (QStringList{"ALButton", "centralButton"}));
+    EXPECT_TRUE(enabled("updateButtonState"));
+    EXPECT_FALSE(enabled("addButtonState"));
+    EXPECT_TRUE(enabled("deleteButtonState"));
+    EXPECT_FALSE(enabled("copySeasonPopupMenu"));
+    EXPECT_TRUE(shown("scheduleInputBox"));
+    EXPECT_EQ(focused(), QStringLiteral("seasonNameField"));
+    EXPECT_EQ(currentSeasonID, season("1961")->ID);
+    EXPECT_TRUE(page->teamsForSelectedSeason.empty());
+
+    clickSeason(QStringLiteral("1969"));
+    EXPECT_EQ(currentSeasonID, season("1969")->ID);
+    ASSERT_EQ(page->teamsForSelectedSeason.size(), 1u);
+    EXPECT_EQ(loadedTeams.size(), 1u);
+
+    // Escape drops the row: the page returns to the seasons state and the teams are let go.
+    QTest::keyClick(table("SeasonsTable"), Qt::Key_Escape);
+    EXPECT_EQ(page->selectedRowSeason, -1);
+    EXPECT_FALSE(shown("scheduleInputBox"));
+    EXPECT_TRUE(enabled("addButtonState"));
+    EXPECT_FALSE(enabled("updateButtonState"));
+    EXPECT_TRUE(loadedTeams.empty());
+    EXPECT_TRUE(teamsCD.empty());
+    EXPECT_TRUE(page->teamsForSelectedSeason.empty());
+    EXPECT_EQ(currentSeasonID, season("1969")->ID);
+}
+
+TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
+    openPage();
+    addSeason(QStringLiteral("1927"));
+    addSeason(QStringLiteral("1950"));
+    addSeason(QStringLiteral("1961"));
+    const QString id1950 = season("1950")->ID;
+
+    clickSeason(QStringLiteral("1950"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1927"));
+    setGroupings({"NegroButton"});
+    press(QStringLiteral("updateButtonState"));
+
+    // Not re-ordered, not refused, and the page is back in its seasons state.
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1927", "1961"}));
+    EXPECT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "1927", "1927", "1961"}));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_FALSE(enabled("updateButtonState"));
+    EXPECT_TRUE(enabled("addButtonState"));
+    EXPECT_EQ(field("seasonNameField")->text(), QString());
+    EXPECT_EQ(table("SeasonsTable")->selectedRowIndex(), -1);
+    EXPECT_FALSE(shown("updateDot"));
+
+    page->viewWillDisappear();
+    const auto updated = rowsInFile(QStringLiteral("Season"), QStringLiteral("id"), id1950);
+    ASSERT_EQ(updated.size(), 1u);
+    EXPECT_EQ(updated[0]->stringValue("name"), QStringLiteral("1927"));
+    EXPECT_EQ(updated[0]->intValue("negro"), 1);
+    EXPECT_EQ(rowsInFile(QStringLiteral("Season"), QStringLiteral("negro"), 1).size(), 1u);
+    EXPECT_EQ(rowsInFile(QStringLiteral("Season"), QStringLiteral("name"), QStringLiteral("1961")).size(),
+              1u);
+}
+
+TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) {
+    openPage();
+    addSeason(QStringLiteral("1927"));
+    addSeason(QStringLiteral("1928"));
+    for (const QString& name : {QStringLiteral("1927"), QStringLiteral("1928")}) {
+        showTeamsOf(name);
+        addTeam(QStringLiteral("New York"), QStringLiteral("Yankees"), QStringLiteral("NYA"), {});
+        savePlayerWithLines(loadedTeams.back(), QStringLiteral("Ruth"));
+    }
+    switchToSegment(0);
+    const QString doomed = season("1927")->ID;
+
+    clickSeason(QStringLiteral("1927"));
+    Alerts::primeAnswer(1); // No
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("Are you sure you want to delete this season?"));
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1928"}));
+    EXPECT_TRUE(enabled("deleteButtonState"));
+
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(seasonNames(), QStringList{"1928"});
+    EXPECT_EQ(itemsOf(popup("copySeasonPopupMenu")), (QStringList{"Copy Season", "1928"}));
+    EXPECT_FALSE(enabled("deleteButtonState"));
+    EXPECT_FALSE(enabled("updateButtonState"));
+
+    // The delete saves on its own: the file no longer holds the season or anything of it.
+    for (const char* entity : {"Season", "Team", "Player", "HittingGame", "PitchingGame"}) {
+        const QString key =
+            QString::fromLatin1(entity) == "Season" ? QStringLiteral("id") : QStringLiteral("season_id");
+        EXPECT_TRUE(rowsInFile(entity, key, doomed).empty()) << entity;
+    }
+    EXPECT_EQ(rowsInFile(QStringLiteral("Team")).size(), 1u);
+    EXPECT_EQ(rowsInFile(QStringLiteral("Player")).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remembered season
+
+struct MemoryCase {
+    const char* name;
+    std::optional<qint64> stored;
+    qint64 remembered;
+    const char* title;
+};
+
+class RememberedSeason : public SeasonsPageTest, public testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(RememberedSeason, IsReadLoweredAndWrittenBackOnLeaving) {
+    const MemoryCase& c = GetParam();
+    openPage();
+    for (const char* name : {"1901", "1902", "1903"})
+        addSeason(QString::fromLatin1(name));
+    page->viewWillDisappear();
+    if (c.stored)
+        UserDefaults::setInteger(QStringLiteral("Season"), *c.stored);
+    else
+        UserDefaults::remove(QStringLiteral("Season"));
+
+    page->viewWillAppear();
+    EXPECT_EQ(page->UDselectedSeasonIndex, c.remembered);
+    EXPECT_EQ(page->selectedSeasonTitle, QString::fromLatin1(c.title));
+    page->viewWillDisappear();
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), c.remembered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, RememberedSeason,
+                         testing::Values(MemoryCase{"Absent", std::nullopt, 0, ""},
+                                         MemoryCase{"Third", 3, 3, "1903"},
+                                         MemoryCase{"TooLargeBecomesCountMinusOne", 5, 2, "1902"},
+                                         MemoryCase{"Placeholder", 0, 0, ""}),
+                         [](const testing::TestParamInfo<MemoryCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SeasonsPageTest, TheRememberedSeasonIsLoadedInTheTeamsSegmentAndFollowsItsSeason) {
+    openPage();
+    addSeason(QStringLiteral("1905"));
+    addSeason(QStringLiteral("1910"));
+    showTeamsOf(QStringLiteral("1910"));
+    addTeam(QStringLiteral("Detroit"), QStringLiteral("Tigers"), QStringLiteral("DET"), {});
+    EXPECT_EQ(page->UDselectedSeasonIndex, 2);
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    page->viewWillDisappear();
+
+    page->viewWillAppear();
+    switchToSegment(0);
+    switchToSegment(1);
+    EXPECT_EQ(popup("seasonPopupMenu")->currentIndex(), 2);
+    EXPECT_EQ(teamNames(), QStringList{"Detroit Tigers"});
+
+    // A season added before it moves the remembered item with it; deleting it forgets it.
+    switchToSegment(0);
+    addSeason(QStringLiteral("1900"));
+    EXPECT_EQ(page->UDselectedSeasonIndex, 3);
+    clickSeason(QStringLiteral("1910"));
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(page->UDselectedSeasonIndex, 0);
+    page->viewWillDisappear();
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying a season
+
+struct CopyCase {
+    const char* name;
+    bool copyTeams;
+    bool copyPlayers;
+    size_t teams;
+    size_t players;
+};
+
+class CopySeason : public SeasonsPageTest, public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopySeason, TakesTheSourcesSettingsAndOnRequestItsTeamsAndPlayers) {
+    const CopyCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton", "NLButton", "eastButton", "centralButton", "westButton"},
+              QStringLiteral("162"));
+    showTeamsOf(QStringLiteral("2019"));
+    addTeam(QStringLiteral("New York"), QStringLiteral("Yankees"), QStringLiteral("NYY"),
+            {"ALButton", "eastButton"});
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
+            {"ALButton", "eastButton"});
+    savePlayerWithLines(loadedTeam(QStringLiteral("Yankees")), QStringLiteral("Judge"));
+    switchToSegment(0);
+
+    type(QStringLiteral("seasonNameField"), QStringLiteral("2020"));
+    chooseItem(QStringLiteral("copySeasonPopupMenu"), 1);
+    EXPECT_EQ(button("addButtonState")->text(), QStringLiteral("Copy Season"));
+    EXPECT_TRUE(shown("copyTeamsButton"));
+    EXPECT_TRUE(shown("copyPlayersButton"));
+    EXPECT_FALSE(enabled("ALButton"));
+    EXPECT_FALSE(enabled("gamesInSeasonField"));
+    if (on("copyTeamsButton") != c.copyTeams)
+        press(QStringLiteral("copyTeamsButton"));
+    if (c.copyTeams && on("copyPlayersButton") != c.copyPlayers)
+        press(QStringLiteral("copyPlayersButton"));
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("addButtonState"));
+
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("Copy teams, divisions, and leagues from 2019 to the new season called 2020?"));
+    EXPECT_EQ(seasonNames(), (QStringList{"2019", "2020"}));
+    EXPECT_EQ(button("addButtonState")->text(), QStringLiteral("Add"));
+    EXPECT_FALSE(shown("copyTeamsButton"));
+    EXPECT_EQ(field("seasonNameField")->text(), QString());
+
+    reopen();
+    const SeasonPtr copy = season(QStringLiteral("2020"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->ID, season(QStringLiteral("2019"))->ID);
+    EXPECT_EQ((std::vector<qint64>{copy->AL, copy->NL, copy->Negro, copy->east, copy->central, copy->west,
+                                   copy->games_in_season}),
+              (std::vector<qint64>{1, 1, 0, 1, 1, 1, 162}));
+    const auto teams = rowsInFile(QStringLiteral("Team"), QStringLiteral("season_id"), copy->ID);
+    EXPECT_EQ(teams.size(), c.teams);
+    EXPECT_EQ(rowsInFile(QStringLiteral("Player"), QStringLiteral("season_id"), copy->ID).size(), c.players);
+    // Copies never carry lines or games.
+    EXPECT_TRUE(rowsInFile(QStringLiteral("HittingGame"), QStringLiteral("season_id"), copy->ID).empty());
+    EXPECT_EQ(rowsInFile(QStringLiteral("Team")).size(), 2u + c.teams);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CopySeason,
+                         testing::Values(CopyCase{"SeasonOnly", false, false, 0, 0},
+                                         CopyCase{"TeamsWithoutPlayers", true, false, 2, 0},
+                                         CopyCase{"TeamsAndPlayers", true, true, 2, 1}),
+                         [](const testing::TestParamInfo<CopyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SeasonsPageTest, AnsweringNoCopiesNothingAndThePlaceholderMakesAddPlainAgain) {
+    openPage();
+    addSeason(QStringLiteral("1930"), {"ALButton"});
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1931"));
+    chooseItem(QStringLiteral("copySeasonPopupMenu"), 1);
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("addButtonState"));
+    EXPECT_EQ(seasonNames(), QStringList{"1930"});
+
+    chooseItem(QStringLiteral("copySeasonPopupMenu"), 0);
+    EXPECT_EQ(button("addButtonState")->text(), QStringLiteral("Add"));
+    EXPECT_FALSE(shown("copyTeamsButton"));
+    EXPECT_TRUE(enabled("ALButton"));
+    EXPECT_TRUE(enabled("gamesInSeasonField"));
+    Alerts::clearScript();
+    press(QStringLiteral("addButtonState"));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_EQ(seasonNames(), (QStringList{"1930", "1931"}));
+    EXPECT_EQ(season(QStringLiteral("1931"))->AL, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Teams
+
+struct TeamCheckCase {
+    const char* name;
+    const char* season;
+    bool chosenInTable; // else only in the popup, so the league and division checks do not apply
+    const char* city;
+    const char* teamName;
+    const char* abbr;
+    QStringList groupings;
+    const char* groupingsMessage; // "" when hidden
+    const char* nameMessage;      // "" when hidden
+    const char* focus;            // "" when not checked
+    const char* league;           // "" when no team is created
+    const char* division;
+};
+
+class AddTeam : public SeasonsPageTest, public testing::WithParamInterface<TeamCheckCase> {};
+
+TEST_P(AddTeam, ChecksTheFieldsAndTheSeasonsGroupings) {
+    const TeamCheckCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("1927"), {"ALButton", "NLButton", "NegroButton"});
+    addSeason(QStringLiteral("1969"), {"ALButton", "NLButton", "eastButton", "westButton"});
+    addSeason(QStringLiteral("Open"));
+    if (c.chosenInTable)
+        showTeamsAfterChoosingRow(QString::fromLatin1(c.season));
+    else
+        showTeamsOf(QString::fromLatin1(c.season));
+
+    addTeam(QString::fromLatin1(c.city), QString::fromLatin1(c.teamName), QString::fromLatin1(c.abbr),
+            c.groupings);
+
+    EXPECT_EQ(shown("groupingsBoxErrorLabel"), *c.groupingsMessage != '\0');
+    if (*c.groupingsMessage != '\0') {
+        EXPECT_EQ(label("groupingsBoxErrorLabel")->text(), QString::fromLatin1(c.groupingsMessage));
+    }
+    EXPECT_EQ(shown("nameBoxErrorLabel"), *c.nameMessage != '\0');
+    if (*c.nameMessage != '\0') {
+        EXPECT_EQ(label("nameBoxErrorLabel")->text(), QString::fromLatin1(c.nameMessage));
+    }
+    if (*c.focus != '\0') {
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+    }
+
+    const bool created = *c.league != '\0';
+    ASSERT_EQ(page->teamsForSelectedSeason.size(), created ? 1u : 0u);
+    if (!created)
+        return;
+    const TeamPtr team = page->teamsForSelectedSeason[0];
+    EXPECT_EQ(team->league, QString::fromLatin1(c.league));
+    EXPECT_EQ(team->division, QString::fromLatin1(c.division));
+    EXPECT_EQ(team->seasonID, season(QString::fromLatin1(c.season))->ID);
+    EXPECT_EQ(teamNames(), QStringList{QString::fromLatin1(c.city) + " " + c.teamName});
+    // Ready for the next team: fields empty, focus in the city field, the buttons as they were.
+    EXPECT_EQ(field("teamCityField")->text(), QString());
+    EXPECT_EQ(focused(), QStringLiteral("teamCityField"));
+    EXPECT_EQ(buttonsOn(), c.groupings);
+
+    page->viewWillDisappear();
+    const auto rows = rowsInFile(QStringLiteral("Team"), QStringLiteral("id"), team->ID);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->stringValue("league"), QString::fromLatin1(c.league));
+    EXPECT_EQ(rows[0]->stringValue("division"), QString::fromLatin1(c.division));
+    EXPECT_EQ(rows[0]->stringValue("abbr"), QString::fromLatin1(c.abbr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddTeam,
+                         testing::Values(TeamCheckCase{"NothingGiven",
+                                                       "1969",
+                                                       true,
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       {},
+                                                       "Please select a Division",
+                                                       "Please enter an Abbreviation",
+                                                       "teamAbbrField",
+                                                       "",
+                                                       ""},
+                                         TeamCheckCase{"OnlyAnAbbreviation",
+                                                       "1969",
+                                                       true,
+                                                       "",
+                                                       "",
+                                                       "SEP",
+                                                       {"ALButton", "westButton"},
+                                                       "",
+                                                       "Please enter a City",
+                                                       "teamCityField",
+                                                       "",
+                                                       ""},
+                                         TeamCheckCase{"NoLeague",
+                                                       "1969",
+                                                       true,
+                                                       "Seattle",
+                                                       "Pilots",
+                                                       "SEP",
+                                                       {"westButton"},
+                                                       "Please select a League",
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       ""},
+                                         TeamCheckCase{"LeagueAndDivision",
+                                                       "1969",
+                                                       true,
+                                                       "Seattle",
+                                                       "Pilots",
+                                                       "SEP",
+                                                       {"ALButton", "westButton"},
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "al",
+                                                       "west"},
+                                         TeamCheckCase{"ChosenOnlyInThePopupSkipsTheGroupingChecks",
+                                                       "1969",
+                                                       false,
+                                                       "Seattle",
+                                                       "Pilots",
+                                                       "SEP",
+                                                       {},
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "Undefined",
+                                                       "Undefined"},
+                                         TeamCheckCase{"ALWithoutDivisionIsEmpty",
+                                                       "1927",
+                                                       true,
+                                                       "New York",
+                                                       "Yankees",
+                                                       "NYA",
+                                                       {"ALButton"},
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "al",
+                                                       "empty"},
+                                         TeamCheckCase{"NegroWithoutDivisionStaysUndefined",
+                                                       "1927",
+                                                       true,
+                                                       "Kansas City",
+                                                       "Monarchs",
+                                                       "KCM",
+                                                       {"NegroButton"},
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "negro",
+                                                       "Undefined"},
+                                         TeamCheckCase{"SeasonWithoutGroupings",
+                                                       "Open",
+                                                       true,
+                                                       "Boston",
+                                                       "Beaneaters",
+                                                       "BSN",
+                                                       {},
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "Undefined",
+                                                       "Undefined"}),
+                         [](const testing::TestParamInfo<TeamCheckCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SeasonsPageTest, TheTeamsSegmentOffersOnlyTheSeasonsGroupings) {
+    openPage();
+    addSeason(QStringLiteral("1969"), {"ALButton", "NLButton", "eastButton", "westButton"});
+    showTeamsOf(QStringLiteral("1969"));
+    for (const QString& name : groupingButtons)
+        EXPECT_EQ(enabled(name), name != "NegroButton" && name != "centralButton") << name.toStdString();
+}
+
+struct ExclusiveCase {
+    const char* name;
+    int segment;
+    QStringList clicks;
+    QStringList on;
+};
+
+class GroupingClicks : public SeasonsPageTest, public testing::WithParamInterface<ExclusiveCase> {};
+
+TEST_P(GroupingClicks, AreExclusiveWithinAGroupOnlyForTeams) {
+    const ExclusiveCase& c = GetParam();
+    openPage();
+    if (c.segment == 1)
+        switchToSegment(1);
+    for (const QString& name : c.clicks)
+        press(name);
+    EXPECT_EQ(buttonsOn(), c.on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, GroupingClicks,
+    testing::Values(
+        ExclusiveCase{"SeasonLeagues", 0, {"ALButton", "NLButton"}, {"ALButton", "NLButton"}},
+        ExclusiveCase{"SeasonDivisions", 0, {"eastButton", "westButton"}, {"eastButton", "westButton"}},
+        ExclusiveCase{"TeamLeague", 1, {"ALButton", "NLButton"}, {"NLButton"}},
+        ExclusiveCase{"TeamDivision", 1, {"eastButton", "centralButton"}, {"centralButton"}},
+        ExclusiveCase{
+            "TeamGroupsApart", 1, {"NegroButton", "westButton", "ALButton"}, {"ALButton", "westButton"}}),
+    [](const testing::TestParamInfo<ExclusiveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeasonsPageTest, UpdatingATeamKeepsALeagueOrDivisionLeftUnchosen) {
+    openPage();
+    addSeason(QStringLiteral("1969"), {"ALButton", "NLButton", "eastButton", "westButton"});
+    showTeamsAfterChoosingRow(QStringLiteral("1969"));
+    addTeam(QStringLiteral("Seattle"), QStringLiteral("Pilots"), QStringLiteral("SEP"),
+            {"ALButton", "westButton"});
+
+    clickRow(QStringLiteral("LeagueTable"), 0);
+    EXPECT_EQ(field("teamCityField")->text(), QStringLiteral("Seattle"));
+    EXPECT_EQ(field("teamAbbrField")->text(), QStringLiteral("SEP"));
+    EXPECT_EQ(buttonsOn(), (QStringList{"ALButton", "westButton"}));
+    EXPECT_TRUE(enabled("updateButtonState"));
+    EXPECT_FALSE(enabled("addButtonState"));
+    EXPECT_EQ(focused(), QStringLiteral("teamCityField"));
+    EXPECT_FALSE(shown("updateDot"));
+
+    type(QStringLiteral("teamCityField"), QStringLiteral("Milwaukee"));
+    type(QStringLiteral("teamNameField"), QStringLiteral("Brewers"));
+    type(QStringLiteral("teamStadiumField"), QStringLiteral("County Stadium"));
+    press(QStringLiteral("westButton")); // off: no division chosen
+    press(QStringLiteral("NLButton"));
+    EXPECT_TRUE(shown("updateDot"));
+    press(QStringLiteral("updateButtonState"));
+
+    EXPECT_EQ(teamNames(), QStringList{"Milwaukee Brewers"});
+    EXPECT_EQ(column("LeagueTable", "nlID"), QStringList{"✓"});
+    EXPECT_EQ(column("LeagueTable", "westID"), QStringList{"✓"});
+    // Back to no chosen team: fields empty and off, buttons off, no action but the popup.
+    EXPECT_FALSE(enabled("updateButtonState"));
+    EXPECT_FALSE(enabled("addButtonState"));
+    EXPECT_FALSE(enabled("teamCityField"));
+    EXPECT_TRUE(enabled("seasonPopupMenu"));
+    EXPECT_TRUE(buttonsOn().isEmpty());
+    EXPECT_FALSE(enabled("ALButton"));
+    EXPECT_FALSE(shown("updateDot"));
+
+    reopen();
+    const auto rows = rowsInFile(QStringLiteral("Team"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->stringValue("city"), QStringLiteral("Milwaukee"));
+    EXPECT_EQ(rows[0]->stringValue("stadium"), QStringLiteral("County Stadium"));
+    EXPECT_EQ(rows[0]->stringValue("league"), QStringLiteral("nl"));
+    EXPECT_EQ(rows[0]->stringValue("division"), QStringLiteral("west"));
+}
+
+TEST_F(SeasonsPageTest, DeletingATeamTakesItsPlayersAndLinesAndLeavesTheOthersRowsInPlace) {
+    openPage();
+    addSeason(QStringLiteral("1954"));
+    showTeamsOf(QStringLiteral("1954"));
+    addTeam(QStringLiteral("Brooklyn"), QStringLiteral("Dodgers"), QStringLiteral("BRO"), {});
+    addTeam(QStringLiteral("Cleveland"), QStringLiteral("Indians"), QStringLiteral("CLE"), {});
+    addTeam(QStringLiteral("New York"), QStringLiteral("Giants"), QStringLiteral("NY1"), {});
+    const TeamPtr doomed = loadedTeam(QStringLiteral("Indians"));
+    savePlayerWithLines(doomed, QStringLiteral("Doby"));
+    savePlayerWithLines(loadedTeam(QStringLiteral("Giants")), QStringLiteral("Mays"));
+
+    clickRow(QStringLiteral("LeagueTable"), 1);
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("Are you sure you want to delete this team?"));
+    EXPECT_EQ(teamNames().size(), 3);
+
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(teamNames(), (QStringList{"Brooklyn Dodgers", "New York Giants"}));
+    ASSERT_EQ(teamsCD.size(), loadedTeams.size());
+    for (size_t i = 0; i < loadedTeams.size(); ++i)
+        EXPECT_EQ(teamsCD[i], loadedTeams[i]->row) << i;
+
+    // The team after the deleted one still writes its own row.
+    clickRow(QStringLiteral("LeagueTable"), 1);
+    type(QStringLiteral("teamCityField"), QStringLiteral("San Francisco"));
+    press(QStringLiteral("updateButtonState"));
+    page->viewWillDisappear();
+
+    EXPECT_TRUE(rowsInFile(QStringLiteral("Team"), QStringLiteral("id"), doomed->ID).empty());
+    for (const char* entity : {"Player", "HittingGame", "PitchingGame"}) {
+        EXPECT_TRUE(rowsInFile(entity, QStringLiteral("team_id"), doomed->ID).empty()) << entity;
+        EXPECT_EQ(rowsInFile(entity).size(), 1u) << entity;
+    }
+    EXPECT_EQ(
+        rowsInFile(QStringLiteral("Team"), QStringLiteral("city"), QStringLiteral("San Francisco")).size(),
+        1u);
+    EXPECT_EQ(rowsInFile(QStringLiteral("Team"), QStringLiteral("city"), QStringLiteral("Brooklyn")).size(),
+              1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column sorts
+
+struct SeasonSortCase {
+    const char* name;
+    QStringList columnsClicked;
+    QStringList order;
+};
+
+class SeasonColumnSort : public SeasonsPageTest, public testing::WithParamInterface<SeasonSortCase> {};
+
+TEST_P(SeasonColumnSort, OrdersStablyByTheChosenColumn) {
+    const SeasonSortCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("Zeta"), {"eastButton"});
+    addSeason(QStringLiteral("alpha"), {"ALButton"});
+    addSeason(QStringLiteral("Abc"));
+    addSeason(QStringLiteral("abc"), {"eastButton"});
+    ASSERT_EQ(seasonNames(), (QStringList{"Abc", "Zeta", "abc", "alpha"}));
+    clickSeason(QStringLiteral("abc"));
+
+    for (const QString& identifier : c.columnsClicked)
+        clickHeader(QStringLiteral("SeasonsTable"), identifier);
+
+    EXPECT_EQ(seasonNames(), c.order);
+    // The header click dropped the chosen row first.
+    EXPECT_EQ(table("SeasonsTable")->selectedRowIndex(), -1);
+    EXPECT_TRUE(enabled("addButtonState"));
+    EXPECT_FALSE(shown("scheduleInputBox"));
+    for (size_t i = 0; i < loadedSeasons.size(); ++i)
+        EXPECT_EQ(seasonsCD[i], loadedSeasons[i]->row) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, SeasonColumnSort,
+    testing::Values(
+        SeasonSortCase{"East", {"eastID"}, {"Zeta", "abc", "Abc", "alpha"}},
+        SeasonSortCase{"AL", {"alID"}, {"alpha", "Abc", "Zeta", "abc"}},
+        SeasonSortCase{"EastThenALKeepsTheEastOrder", {"eastID", "alID"}, {"alpha", "Zeta", "abc", "Abc"}},
+        SeasonSortCase{"EastThenName", {"eastID", "nameID"}, {"Abc", "Zeta", "abc", "alpha"}},
+        SeasonSortCase{"PastTheFlagsIsByName", {"eastID", "gmsID"}, {"Abc", "Zeta", "abc", "alpha"}}),
+    [](const testing::TestParamInfo<SeasonSortCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeasonsPageTest, TeamColumnsPutTheirLeagueOrDivisionFirstAndKeepTheRestInOrder) {
+    openPage();
+    addSeason(QStringLiteral("1901"), {"ALButton", "NLButton", "eastButton"});
+    showTeamsOf(QStringLiteral("1901"));
+    addTeam(QStringLiteral("A town"), QStringLiteral("As"), QStringLiteral("A"), {"NLButton"});
+    addTeam(QStringLiteral("B town"), QStringLiteral("Bs"), QStringLiteral("B"), {"ALButton", "eastButton"});
+    addTeam(QStringLiteral("C town"), QStringLiteral("Cs"), QStringLiteral("C"), {"NLButton", "eastButton"});
+    addTeam(QStringLiteral("abc"), QStringLiteral("Ds"), QStringLiteral("D"), {});
+
+    clickHeader(QStringLiteral("LeagueTable"), QStringLiteral("nlID"));
+    EXPECT_EQ(column("LeagueTable", "nlID"), (QStringList{"✓", "✓", "", ""}));
+    EXPECT_EQ(teamNames(), (QStringList{"A town As", "C town Cs", "B town Bs", "abc Ds"}));
+    clickHeader(QStringLiteral("LeagueTable"), QStringLiteral("eastID"));
+    EXPECT_EQ(teamNames(), (QStringList{"C town Cs", "B town Bs", "A town As", "abc Ds"}));
+    clickHeader(QStringLiteral("LeagueTable"), QStringLiteral("nameID"));
+    EXPECT_EQ(teamNames(), (QStringList{"A town As", "B town Bs", "C town Cs", "abc Ds"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The schedule file
+
+TEST_F(SeasonsPageTest, ANewUserBuildsThe2019SeasonAndImportsItsSchedule) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton", "NLButton", "eastButton", "centralButton", "westButton"},
+              QStringLiteral("162"));
+    showTeamsAfterChoosingRow(QStringLiteral("2019"));
+    for (const TeamEntry& team : teams2019)
+        addTeam(QString::fromUtf8(team.city), QString::fromUtf8(team.name), QString::fromUtf8(team.code),
+                {QString::fromLatin1(team.league), QString::fromLatin1(team.division)});
+    ASSERT_EQ(teamNames().size(), 30);
+    QHash<QString, QString> teamIDByCode;
+    for (const TeamEntry& team : teams2019)
+        teamIDByCode.insert(QString::fromLatin1(team.code), loadedTeam(QString::fromUtf8(team.name))->ID);
+
+    switchToSegment(0);
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFile2019);
+    ASSERT_EQ(Alerts::shown().last().kind, QStringLiteral("file"));
+    EXPECT_EQ(Alerts::shown().last().question.message, QStringLiteral("Select a Schedule"));
+    EXPECT_EQ(Alerts::shown().last().extensions, QStringList{"txt"});
+    EXPECT_EQ(field("filenameTextField")->text(), QStringLiteral("2019SKED.TXT"));
+    EXPECT_TRUE(shown("updateDot"));
+    EXPECT_TRUE(page->fileSelected);
+    EXPECT_FALSE(page->abbreviations.empty());
+    EXPECT_EQ(gamesOf("2019"), 0); // nothing before Update
+
+    press(QStringLiteral("updateButtonState"));
+    EXPECT_FALSE(shown("updateDot"));
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_EQ(Alerts::shown().last().question.message, QStringLiteral("Schedule imported"));
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("2428 games were created from 2019SKED.TXT."));
+    EXPECT_EQ(Alerts::shown().last().question.buttons, QStringList{"OK"});
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
+
+    const auto games = rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), season("2019")->ID,
+                                     QStringLiteral("game_number"));
+    ASSERT_EQ(games.size(), size_t(gamesIn2019File));
+    const QSet<QString> ids(teamIDByCode.cbegin(), teamIDByCode.cend());
+    for (size_t i = 0; i < games.size(); ++i) {
+        ASSERT_EQ(games[i]->intValue("game_number"), qint64(i + 1));
+        ASSERT_TRUE(ids.contains(games[i]->stringValue("home_id"))) << i;
+        ASSERT_TRUE(ids.contains(games[i]->stringValue("visitor_id"))) << i;
+    }
+    EXPECT_EQ(games.front()->dateValue("date"), QDate(2019, 3, 28).startOfDay());
+    EXPECT_EQ(games.front()->stringValue("visitor_id"), teamIDByCode.value("ANA"));
+    EXPECT_EQ(games.front()->stringValue("home_id"), teamIDByCode.value("OAK"));
+    EXPECT_EQ(games.back()->dateValue("date"), QDate(2019, 9, 29).startOfDay());
+
+    // A second update imports nothing more.
+    clickSeason(QStringLiteral("2019"));
+    press(QStringLiteral("updateButtonState"));
+    EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
+
+    reopen();
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
+    EXPECT_EQ(rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), season("2019")->ID).size(),
+              size_t(gamesIn2019File));
+    EXPECT_EQ(rowsInFile(QStringLiteral("Team")).size(), 30u);
+    switchToSegment(1);
+    chooseItem(QStringLiteral("seasonPopupMenu"), 1);
+    EXPECT_EQ(teamNames().size(), 30);
+    EXPECT_EQ(teamNames().first(), QStringLiteral("Arizona Diamondbacks"));
+}
+
+struct ImportCase {
+    const char* name;
+    QByteArray content;
+    qint64 games;
+    const char* message;
+    QStringList informativeParts;
+    QStringList visitorIDs; // by game number; team names stand for their IDs
+};
+
+class ScheduleImport : public SeasonsPageTest, public testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ScheduleImport, StoresEveryUsableLineAndTellsWhatItDid) {
+    const ImportCase& c = GetParam();
+    const QString path = files.filePath(QStringLiteral("SCHED.TXT"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.content);
+    out.close();
+
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton", "eastButton"});
+    showTeamsOf(QStringLiteral("2019"));
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"), {});
+    addTeam(QStringLiteral("New York"), QStringLiteral("Yankees"), QStringLiteral("NYA"), {});
+    switchToSegment(0);
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(path);
+    press(QStringLiteral("updateButtonState"));
+
+    EXPECT_EQ(gamesOf("2019"), c.games);
+    ASSERT_EQ(Alerts::shown().last().kind, QStringLiteral("ask"));
+    EXPECT_EQ(Alerts::shown().last().question.message, QString::fromLatin1(c.message));
+    for (const QString& part : c.informativeParts)
+        EXPECT_TRUE(Alerts::shown().last().question.informative.contains(part))
+            << Alerts::shown().last().question.informative.toStdString() << " lacks " << part.toStdString();
+
+    const auto games = rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), season("2019")->ID,
+                                     QStringLiteral("game_number"));
+    QStringList visitors;
+    for (const ManagedObjectPtr& game : games) {
+        QString visitor = game->stringValue("visitor_id");
+        for (const TeamPtr& team : loadedTeams)
+            visitor.replace(team->ID, team->name);
+        visitors.append(visitor);
+    }
+    EXPECT_EQ(visitors, c.visitorIDs);
+}
+
+const QByteArray mixedLines =
+    "\"20190328\",\"0\",\"Thu\",\"NYA\",\"AL\",1,\"BOS\",\"AL\",1,\"d\",\"\",\"\"\n"
+    "\"20190329\",\"0\",\"Fri\",\"XYZ\",\"AL\",2,\"BOS\",\"AL\",2,\"d\",\"\",\"\"\n"
+    "too short\n"
+    "\"2019-03-30\",\"0\",\"Sat\",\"NYA\",\"AL\",3,\"BOS\",\"AL\",3,\"d\",\"\",\"\"\n"
+    "\"20190331\",\"0\",\"Sun\",\"SEA\",\"AL\",4,\"NYA\",\"AL\",4,\"d\",\"\",\"\"\n";
+
+QByteArray withCarriageReturns(QByteArray text) {
+    return text.replace("\n", "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScheduleImport,
+    testing::Values(
+        ImportCase{"MatchedAndUnmatchedCodes",
+                   mixedLines,
+                   3,
+                   "Schedule imported with unmatched teams",
+                   {"3 games were created from SCHED.TXT.", "Team codes not in the team list: XYZ.",
+                    "Team codes with no team of this season: SEA."},
+                   {"Yankees", "XYZ does not match", "Not found"}},
+        ImportCase{"CarriageReturnLineFeed",
+                   withCarriageReturns(mixedLines),
+                   3,
+                   "Schedule imported with unmatched teams",
+                   {"3 games were created"},
+                   {"Yankees", "XYZ does not match", "Not found"}},
+        ImportCase{"OneGame",
+                   "20190401,,,NYA,,,BOS\n2019040,,,NYA\n",
+                   1,
+                   "Schedule imported",
+                   {"1 game was created from SCHED.TXT."},
+                   {"Yankees"}},
+        ImportCase{"NoUsableLine",
+                   "short\nnot a schedule line at all\n",
+                   0,
+                   "No games were imported",
+                   {"SCHED.TXT has no usable game lines."},
+                   {}},
+        ImportCase{
+            "NotUtf8", "\xff\xfe\xfd 20190401", 0, "No games were imported", {"could not be read"}, {}}),
+    [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    clickSeason(QStringLiteral("2019"));
+    const QString path = files.filePath(QStringLiteral("two.txt"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(mixedLines);
+    out.close();
+    for (int round = 0; round < 2; ++round) {
+        clickSeason(QStringLiteral("2019"));
+        chooseScheduleFile(path);
+        press(QStringLiteral("updateButtonState"));
+    }
+    QList<qint64> numbers;
+    for (const ManagedObjectPtr& game :
+         rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), season("2019")->ID))
+        numbers.append(game->intValue("game_number"));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (QList<qint64>{1, 1, 2, 2, 3, 3}));
+}
+
+TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    clickSeason(QStringLiteral("2019"));
+    press(QStringLiteral("fileSelectionButton")); // cancelled: no file primed
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_FALSE(shown("updateDot"));
+    EXPECT_EQ(field("filenameTextField")->text(), QString());
+
+    chooseScheduleFile(scheduleFile2019);
+    press(QStringLiteral("fileSelectionButton"));
+    EXPECT_TRUE(page->fileSelected);
+    EXPECT_TRUE(shown("updateDot"));
+    EXPECT_EQ(field("filenameTextField")->text(), QStringLiteral("2019SKED.TXT"));
+    press(QStringLiteral("updateButtonState"));
+    EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
+}
+
+// A schedule file chosen for one season is never imported into another.
+struct PendingFileCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step; // what happens between the choice and the update
+};
+
+class PendingScheduleFile : public SeasonsPageTest, public testing::WithParamInterface<PendingFileCase> {};
+
+TEST_P(PendingScheduleFile, IsForgottenWhenTheChosenSeasonChanges) {
+    openPage();
+    addSeason(QStringLiteral("1999"));
+    addSeason(QStringLiteral("2019"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFile2019);
+    ASSERT_TRUE(page->fileSelected);
+
+    GetParam().step(*this);
+    EXPECT_FALSE(page->fileSelected);
+
+    for (const QString& name : {QStringLiteral("1999"), QStringLiteral("2019")}) {
+        clickSeason(name);
+        press(QStringLiteral("updateButtonState"));
+    }
+    EXPECT_EQ(gamesOf("1999"), 0);
+    EXPECT_EQ(gamesOf("2019"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PendingScheduleFile,
+    testing::Values(PendingFileCase{"AnotherRowChosen",
+                                    [](SeasonsPageTest& t) { t.clickSeason(QStringLiteral("1999")); }},
+                    PendingFileCase{
+                        "RowDropped",
+                        [](SeasonsPageTest& t) { QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape); }},
+                    PendingFileCase{"SeasonAdded",
+                                    [](SeasonsPageTest& t) {
+                                        QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
+                                        t.addSeason(QStringLiteral("2020"));
+                                    }},
+                    PendingFileCase{"OtherSeasonInTheTeamsPopup",
+                                    [](SeasonsPageTest& t) {
+                                        t.showTeamsOf(QStringLiteral("1999"));
+                                        t.switchToSegment(0);
+                                    }}),
+    [](const testing::TestParamInfo<PendingFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeasonsPageTest, ReadingTheTeamListAgainReplacesItAndAFailedReadKeepsIt) {
+    openPage();
+    page->readAbbreviations(QStringLiteral(":/Abbr.txt"));
+    const size_t shipped = page->abbreviations.size();
+    ASSERT_GT(shipped, 30u);
+
+    const QString twoLines = files.filePath(QStringLiteral("abbr.txt"));
+    QFile out(twoLines);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(
+        "\"NYA\",\"AL\",\"New York\",\"Yankees\",\"1903\",\"2026\"\r\nBOS,AL,Boston,Red Sox,1901,2026\n");
+    out.close();
+    page->readAbbreviations(twoLines);
+    ASSERT_EQ(page->abbreviations.size(), 2u);
+    EXPECT_EQ(page->abbreviations[0].name, QStringLiteral("Yankees"));
+
+    testing::internal::CaptureStdout();
+    page->readAbbreviations(files.filePath(QStringLiteral("missing.txt")));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.rfind("Error: ", 0), 0u) << console;
+    EXPECT_EQ(page->abbreviations.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The teams table and the popups
+
+TEST_F(SeasonsPageTest, TheTeamsTableCountsTheListItShowsWhenTheAppWideListChangesUnderIt) {
+    openPage();
+    addSeason(QStringLiteral("1901"));
+    addSeason(QStringLiteral("1902"));
+    showTeamsOf(QStringLiteral("1902"));
+    for (const char* name : {"Bees", "Cubs", "Doves", "Elks"})
+        addTeam(QStringLiteral("Town"), QString::fromLatin1(name), QStringLiteral("T"), {});
+    showTeamsOf(QStringLiteral("1901"));
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Americans"), QStringLiteral("BOS"), {});
+
+    // Another page makes 1902 current and loads every team, while this table shows 1901.
+    currentSeasonID = season(QStringLiteral("1902"))->ID;
+    globalDatabase.RetrieveTeamsCD(QStringLiteral("All"));
+    ASSERT_EQ(loadedTeams.size(), 5u);
+
+    clickHeader(QStringLiteral("LeagueTable"), QStringLiteral("nameID"));
+    EXPECT_EQ(page->numberOfRowsInTableView(table("LeagueTable")), 1);
+    EXPECT_EQ(teamNames(), QStringList{"Boston Americans"});
+}
+
+TEST_F(SeasonsPageTest, PopupChoicesFollowTheirPositionNotTheirTitle) {
+    openPage();
+    addSeason(QStringLiteral("Twin"));
+    addSeason(QStringLiteral("Twin2"));
+    clickSeason(QStringLiteral("Twin2"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("Twin"));
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(seasonNames(), (QStringList{"Twin", "Twin"}));
+    const QString secondID = loadedSeasons[1]->ID;
+
+    switchToSegment(1);
+    chooseItem(QStringLiteral("seasonPopupMenu"), 2);
+    EXPECT_EQ(currentSeasonID, secondID);
+    addTeam(QStringLiteral("Second"), QStringLiteral("Team"), QStringLiteral("SEC"), {});
+    chooseItem(QStringLiteral("seasonPopupMenu"), 1);
+    EXPECT_TRUE(teamNames().isEmpty());
+    chooseItem(QStringLiteral("seasonPopupMenu"), 2);
+    EXPECT_EQ(teamNames(), QStringList{"Second Team"});
+
+    switchToSegment(0);
+    type(QStringLiteral("seasonNameField"), QStringLiteral("Copy"));
+    chooseItem(QStringLiteral("copySeasonPopupMenu"), 2);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("addButtonState"));
+    const SeasonPtr copy = season(QStringLiteral("Copy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(countInContext(QStringLiteral("Team"), QStringLiteral("season_id"), copy->ID), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change dot and keyboard
+
+TEST_F(SeasonsPageTest, TheChangeDotComparesTheControlsWithTheirSnapshot) {
+    openPage();
+    addSeason(QStringLiteral("1927"), {"ALButton"});
+
+    // With no row chosen the text fields mark changes, the buttons do not (update is off).
+    type(QStringLiteral("seasonNameField"), QStringLiteral("19"));
+    EXPECT_TRUE(shown("updateDot"));
+    type(QStringLiteral("seasonNameField"), QString());
+    EXPECT_FALSE(shown("updateDot"));
+    press(QStringLiteral("NLButton"));
+    EXPECT_FALSE(shown("updateDot"));
+    press(QStringLiteral("NLButton"));
+
+    clickSeason(QStringLiteral("1927"));
+    EXPECT_FALSE(shown("updateDot"));
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("154"));
+    EXPECT_TRUE(shown("updateDot"));
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("0"));
+    EXPECT_FALSE(shown("updateDot"));
+    press(QStringLiteral("eastButton"));
+    EXPECT_TRUE(shown("updateDot"));
+    press(QStringLiteral("eastButton"));
+    EXPECT_FALSE(shown("updateDot"));
+    press(QStringLiteral("NegroButton"));
+    EXPECT_TRUE(shown("updateDot"));
+    press(QStringLiteral("updateButtonState"));
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+TEST_F(SeasonsPageTest, AnyOtherTextFieldIsReportedOnTheConsole) {
+    openPage();
+    QLineEdit stranger;
+    testing::internal::CaptureStdout();
+    page->controlTextDidChange(&stranger);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "None of the above\n");
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+TEST_F(SeasonsPageTest, WorksFromTheKeyboard) {
+    openPage();
+    addSeason(QStringLiteral("1927"), {}, QStringLiteral("154"));
+    addSeason(QStringLiteral("1961"));
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+
+    // The editor's fields in reading order.
+    field("seasonNameField")->setFocus();
+    const QStringList expected = {"copySeasonPopupMenu", "ALButton",      "NLButton",   "NegroButton",
+                                  "eastButton",          "centralButton", "westButton", "gamesInSeasonField",
+                                  "wildCardButtonState", "addButtonState"};
+    for (const QString& name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+    }
+
+    // Arrow keys choose rows; the chosen season's name field takes the focus for editing.
+    SeasonsPageTable* seasons = table("SeasonsTable");
+    seasons->setFocus();
+    QTest::keyClick(seasons, Qt::Key_Down);
+    EXPECT_EQ(field("seasonNameField")->text(), QStringLiteral("1927"));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("seasonNameField"));
+    QTest::keyClick(seasons, Qt::Key_Down);
+    EXPECT_EQ(field("seasonNameField")->text(), QStringLiteral("1961"));
+    QTest::keyClick(seasons, Qt::Key_Escape);
+    EXPECT_EQ(page->selectedRowSeason, -1);
+
+    // Space toggles a league; typing a name and pressing the focused Add button adds the season.
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1970"));
+    QWidget* al = find<QWidget>(QStringLiteral("ALButton"));
+    al->setFocus();
+    QTest::keyClick(al, Qt::Key_Space);
+    QWidget* add = find<QWidget>(QStringLiteral("addButtonState"));
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Space);
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1961", "1970"}));
+    EXPECT_EQ(season(QStringLiteral("1970"))->AL, 1);
+
+    // The segments switch with the arrow keys.
+    auto* segments = find<QTabBar>(QStringLiteral("segmentedControl"));
+    segments->setFocus();
+    QTest::keyClick(segments, Qt::Key_Right);
+    EXPECT_EQ(button("addButtonState")->text(), QStringLiteral("Add Team"));
+}
+
+TEST_F(SeasonsPageTest, IsThePageMadeForPageThree) {
+    std::unique_ptr<Page> made(makePage(3, nullptr));
+    ASSERT_NE(dynamic_cast<SeasonsViewController*>(made.get()), nullptr);
+    EXPECT_EQ(made->objectName(), QStringLiteral("SeasonsID"));
+}
+
+} // namespace
