@@ -11,25 +11,12 @@
 
 namespace {
 
-using PitchingLinesByGame = QHash<QString, std::vector<PitcherGamePtr>>;
-
 qsizetype positionOfGame(const QString& gameID) {
     for (size_t i = 0; i < loadedGames.size(); ++i) {
         if (loadedGames[i]->ID == gameID)
             return static_cast<qsizetype>(i);
     }
     return -1;
-}
-
-// One pass over the loaded lines per run instead of one per changed game: a line's reference is a
-// single game ID (or "Undefined"), so grouping by the whole reference finds the lines of each game.
-PitchingLinesByGame pitchingLinesByGame() {
-    PitchingLinesByGame lines;
-    for (const PitcherGamePtr& line : loadedPitcherGames) {
-        if (!line->gameID.isEmpty())
-            lines[line->gameID].push_back(line);
-    }
-    return lines;
 }
 
 QSet<QString> gamesWithHittingLines() {
@@ -147,6 +134,15 @@ void applyPitchingDecision(Game& game, const PitcherGame& line) {
     }
 }
 
+PitchingLinesByGame pitchingLinesByGame() {
+    PitchingLinesByGame lines;
+    for (const PitcherGamePtr& line : loadedPitcherGames) {
+        if (!line->gameID.isEmpty())
+            lines[line->gameID].push_back(line);
+    }
+    return lines;
+}
+
 void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
                       const QString& seasonID) {
     for (const GamePtr& game : loadedGames) {
@@ -163,6 +159,7 @@ void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& o
 }
 
 void updateChangedGames() {
+    // One pass over the loaded lines per run instead of one per changed game.
     const PitchingLinesByGame pitchingLines = pitchingLinesByGame();
     const QSet<QString> hittingGameIDs = gamesWithHittingLines();
     const QSet<QString> gameIDs = changedGameIDs;

@@ -4,7 +4,9 @@
 #include "PitcherGame.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <vector>
 
 // Game results are derived from the pitching lines, never entered. Recording or changing a line marks
 // its game (creating it on first use); updateChangedGames later re-derives or deletes every marked
@@ -36,3 +38,8 @@ bool referenceNames(const QString& reference, const QString& id);
 // A line with w = 1 makes its team the winner and its pitcher the winning pitcher; a line with l = 1
 // makes its opponent the winner and its pitcher the losing pitcher (w first, then l).
 void applyPitchingDecision(Game& game, const PitcherGame& line);
+
+// The loaded pitching lines by game reference, each game's lines in list order. A reference is one
+// game ID (or "Undefined"), so grouping by the whole reference finds every game's lines in one pass.
+using PitchingLinesByGame = QHash<QString, std::vector<PitcherGamePtr>>;
+PitchingLinesByGame pitchingLinesByGame();

@@ -46,12 +46,12 @@ std::optional<QSet<QString>> storedGameIDs() {
 
 // Old-layout lines keep their own identifier in "game_id" and no game exists for it. A reference to
 // a stored game is the current layout; "Undefined" there means the identifier has already moved.
-// A line with an identifier of its own is old only while the store holds no games at all.
+// A line with an identifier of its own is never old: rewriting it could only lose that identifier.
 bool holdsOldIdentifier(const ManagedObject& row, const QSet<QString>& gameIDs) {
     const QString reference = row.stringValue(kGameIDKey);
     if (isUnset(reference) || gameIDs.contains(reference))
         return false;
-    return isUnset(row.stringValue(kIDKey)) || gameIDs.isEmpty();
+    return isUnset(row.stringValue(kIDKey));
 }
 
 void moveOldIdentifiers(const RowList& rows, const QSet<QString>& gameIDs) {
@@ -83,15 +83,8 @@ std::map<qint64, std::vector<size_t>> unlinkedLinesByNumber(const std::vector<Li
     return positions;
 }
 
-// A new game of the season for one game number, dated by the last of its pitching lines.
-GamePtr storeGameForPitchingLines(const QString& seasonID, qint64 gameNumber,
-                                  const std::vector<size_t>& positions) {
-    auto game = std::make_shared<Game>();
-    game->game_number = gameNumber;
-    for (size_t position : positions)
-        game->date = loadedPitcherGames[position]->game_date;
-    game->dateString = formatGameDate(game->date);
-    game->seasonID = seasonID;
+// A new game joins loadedGames and the store (unsaved), so later lines of its number find it.
+GamePtr storeNewGame(const GamePtr& game) {
     loadedGames.push_back(game);
     globalDatabase.SaveGameCD(game);
     return game;
@@ -129,8 +122,9 @@ void buildSeasonGames(const QString& seasonID) {
         for (size_t position : positions)
             loadedPitcherGames[position]->ID = newRecordID();
         GamePtr game = games.value(gameNumber);
-        if (!game)
-            game = storeGameForPitchingLines(seasonID, gameNumber, positions);
+        if (!game) // dated by the last of its pitching lines
+            game = storeNewGame(
+                makeGameForLine(seasonID, gameNumber, loadedPitcherGames[positions.back()]->game_date));
         linkPitchingLines(game, positions);
         if (const auto hitting = hittingByNumber.find(gameNumber); hitting != hittingByNumber.end())
             linkHittingLinesWithNewIDs(game, hitting->second);
@@ -139,18 +133,28 @@ void buildSeasonGames(const QString& seasonID) {
 
 // ---- step 2: every line linked, every result derived ----
 
+// The season's game of that number; made from the line when the season has none yet.
 GamePtr gameForLine(QHash<qint64, GamePtr>& games, qint64 gameNumber, const QDateTime& date) {
-    if (GamePtr game = games.value(gameNumber))
-        return game;
-    GamePtr game = makeGameForLine(currentSeasonID, gameNumber, date);
-    loadedGames.push_back(game);
-    globalDatabase.SaveGameCD(game);
-    games.insert(gameNumber, game);
+    GamePtr& game = games[gameNumber];
+    if (!game)
+        game = storeNewGame(makeGameForLine(currentSeasonID, gameNumber, date));
     return game;
 }
 
 // Only lines without any game reference: a reference to a game that no longer exists is an orphan,
 // left for the Validation page rather than given a new game here.
+template <typename LinePtr>
+void linkUnlinkedLines(const std::vector<LinePtr>& lines, QHash<qint64, GamePtr>& games,
+                       void (myCoreData::*writeBack)(qsizetype)) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LinePtr& line = lines[i];
+        if (!isUnset(line->gameID))
+            continue;
+        line->gameID = gameForLine(games, line->game_number, line->game_date)->ID;
+        (globalDatabase.*writeBack)(static_cast<qsizetype>(i));
+    }
+}
+
 void linkSeasonLines(const QString& seasonID) {
     currentSeasonID = seasonID;
     globalDatabase.RetrieveTeamsCD(kSeason);
@@ -159,20 +163,8 @@ void linkSeasonLines(const QString& seasonID) {
     globalDatabase.RetrieveGamesCD(kSeason);
 
     QHash<qint64, GamePtr> games = firstGameByNumber();
-    for (size_t i = 0; i < loadedPitcherGames.size(); ++i) {
-        const PitcherGamePtr& line = loadedPitcherGames[i];
-        if (!isUnset(line->gameID))
-            continue;
-        line->gameID = gameForLine(games, line->game_number, line->game_date)->ID;
-        globalDatabase.updatePitchingGameCD(static_cast<qsizetype>(i));
-    }
-    for (size_t i = 0; i < loadedHitterGames.size(); ++i) {
-        const HitterGamePtr& line = loadedHitterGames[i];
-        if (!isUnset(line->gameID))
-            continue;
-        line->gameID = gameForLine(games, line->game_number, line->game_date)->ID;
-        globalDatabase.updateHittingGameCD(static_cast<qsizetype>(i));
-    }
+    linkUnlinkedLines(loadedPitcherGames, games, &myCoreData::updatePitchingGameCD);
+    linkUnlinkedLines(loadedHitterGames, games, &myCoreData::updateHittingGameCD);
 }
 
 // Both sides at once: side A is the first line's team, side B its opponent; each side's pitchers'
@@ -209,16 +201,6 @@ void deriveFromBothSides(Game& game, const std::vector<PitcherGamePtr>& lines) {
         game.home_score = runsA;
         game.visitor_score = runsB;
     }
-}
-
-// One pass over the season's lines instead of one per game.
-QHash<QString, std::vector<PitcherGamePtr>> pitchingLinesByGame() {
-    QHash<QString, std::vector<PitcherGamePtr>> lines;
-    for (const PitcherGamePtr& line : loadedPitcherGames) {
-        if (!line->gameID.isEmpty())
-            lines[line->gameID].push_back(line);
-    }
-    return lines;
 }
 
 void deriveSeasonResults(const QString& seasonID) {

@@ -55,14 +55,20 @@ OwnedRows rowsOwnedByLoadedBoxScores() {
 }
 
 // A record's own row; one never stored may take the row at its position of boxScoresCD when no
-// loaded record owns that row, so a position never sends a record into another record's row.
+// loaded record owns that row and it holds no other record's ID (a record dropped from the list
+// still owns its row), so a position never sends a record into another record's row.
 ManagedObjectPtr rowForBoxScoreAt(std::size_t position, const OwnedRows& owned) {
     const BoxScorePtr& boxScore = loadedBoxScores[position];
     if (boxScore->row)
         return boxScore->row;
-    if (position < boxScoresCD.size() && !owned.contains(boxScoresCD[position].get()))
-        return boxScoresCD[position];
-    return nullptr;
+    if (position >= boxScoresCD.size() || !boxScoresCD[position])
+        return nullptr;
+    const ManagedObjectPtr& candidate = boxScoresCD[position];
+    const QString id = QStringLiteral("id");
+    const bool holdsAnotherID = candidate->hasValue(id) && candidate->stringValue(id) != boxScore->ID;
+    if (owned.contains(candidate.get()) || holdsAnotherID)
+        return nullptr;
+    return candidate;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "myCoreData.h"
 
 #include "ConsoleLine.h"
+#include "RowForUpdate.h"
 #include "SeasonRows.h"
 
 namespace {
@@ -42,11 +43,8 @@ void myCoreData::SaveSeasonCD(const SeasonPtr& season) {
 
 void myCoreData::UpdateSeasonCD(qsizetype position) {
     startTiming();
-    if (validSeasonPosition(position)) {
-        const auto& season = loadedSeasons[position];
-        if (season->row)
-            writeSeasonToRow(*season, *season->row);
-    }
+    if (const ManagedObjectPtr row = rowForUpdate(loadedSeasons, seasonsCD, position))
+        writeSeasonToRow(*loadedSeasons[position], *row);
     stopTiming(QStringLiteral("UpdateSeasonCD"));
 }
 

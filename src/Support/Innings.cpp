@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -18,14 +19,6 @@ struct InningsParts {
 InningsParts splitInnings(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('.'));
     return {parts.value(0), parts.value(1)};
-}
-
-bool isPlainInteger(const char* first, const char* last) {
-    for (const char* c = first; c != last; ++c) {
-        if ((*c < '0' || *c > '9') && *c != '-')
-            return false;
-    }
-    return first != last;
 }
 
 QString thirdsSign(const QString& thirds) {
@@ -60,7 +53,8 @@ QString shortestFloatText(float value) {
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-    if (isPlainInteger(buffer.data(), result.ptr))
+    // Fixed notation shows a fraction whenever there is one; only finite whole values lack the ".0".
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
         text += QLatin1String(".0");
     return text;
 }

@@ -377,12 +377,25 @@ TEST_F(BoxScoresDataAccess, DirtyRecordWithoutRowTakesOnlyAnUnownedRow) {
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_TRUE(orphan->dirty_flag);
 
-    // Once that record is gone from the list the row is free for it.
+    // Dropping that record from the list does not hand its row over: the row still holds Ruth's
+    // entry, which the orphan must not overwrite.
+    const BoxScorePtr ruth = loadedBoxScores[1];
     loadedBoxScores.pop_back();
     db.UpdateDirtyBoxScoresCD();
-    EXPECT_FALSE(orphan->dirty_flag);
-    EXPECT_EQ(orphan->row, boxScoresCD[0]);
-    EXPECT_EQ(boxScoresCD[0]->stringValue(QStringLiteral("id")), orphan->ID);
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(orphan->dirty_flag);
+    EXPECT_EQ(orphan->row, nullptr);
+
+    // A rowless record of the row's own entry (a copy of Ruth's) takes the free row.
+    auto copy = std::make_shared<BoxScore>(*ruth);
+    copy->row = nullptr;
+    copy->order_number = 5;
+    copy->dirty_flag = true;
+    loadedBoxScores[0] = copy;
+    db.UpdateDirtyBoxScoresCD();
+    EXPECT_FALSE(copy->dirty_flag);
+    EXPECT_EQ(copy->row, boxScoresCD[0]);
+    EXPECT_EQ(boxScoresCD[0]->intValue(QStringLiteral("order")), 5);
 }
 
 using BoxScoreRunsDataAccess = StoreFixture;

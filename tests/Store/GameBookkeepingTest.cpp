@@ -324,6 +324,7 @@ TEST_P(BookkeepingScenarioTest, LeavesGamesListsAndStoreAsExpected) {
         EXPECT_EQ(game->seasonID, kSeasonID);
         expectGame(*game, *s.expected, before, after);
         EXPECT_EQ(managedContext->count(FetchRequest("Game")), static_cast<qint64>(s.gamesAfter));
+        EXPECT_EQ(rowsInFile("Game").size(), 2u) << "a new game waits for the next save";
         return;
     }
 

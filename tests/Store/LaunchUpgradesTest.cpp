@@ -524,4 +524,24 @@ TEST_F(LaunchUpgradesTest, CurrentLayoutStoreWithoutFlagsIsLeftUnchanged) {
     EXPECT_NE(console.find("No players need updating"), std::string::npos);
 }
 
+// Lines of the current layout whose games are gone (deleted outside the lines' knowledge) keep their
+// own identifiers: step 1 must not take the dead game reference for an old identifier.
+TEST_F(LaunchUpgradesTest, CurrentLayoutLinesWithoutAnyGameKeepTheirIdentifiers) {
+    insertSeasonsAndTeams();
+    storeCurrentPitchingLine(QStringLiteral("GONE-GAME"), 1, kTeamA, "PA1", 2, 1, 0, 2);
+    storeCurrentHittingLine(QStringLiteral("GONE-GAME"), 1, kTeamA, "HA1", 2);
+    db.SaveMyDatabase();
+    resetAppState();
+
+    moveGameIDsToLineIDs();
+
+    for (const QString& entity : {QStringLiteral("PitchingGame"), QStringLiteral("HittingGame")}) {
+        const auto rows = rowsInFile(entity);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0]->stringValue(QStringLiteral("id")), QStringLiteral("GONE-GAME"))
+            << entity.toStdString();
+        EXPECT_EQ(rows[0]->stringValue(QStringLiteral("game_id")), QStringLiteral("GONE-GAME"));
+    }
+}
+
 } // namespace

@@ -110,6 +110,27 @@ TEST_F(SeasonsDataAccess, UpdateWritesIntoTheRecordsOwnRow) {
     EXPECT_EQ(other[0]->intValue(QStringLiteral("games_in_season")), 162);
 }
 
+// A record that was never stored itself (its row was inserted from a copy) is written into the row at
+// its position, but only into a free row of its own season.
+TEST_F(SeasonsDataAccess, UpdateOfRecordWithoutRowTakesOnlyAFreeRowOfTheSameSeason) {
+    addSeason(db, QStringLiteral("1927"));
+    auto shown = makeSeason(QStringLiteral("1930"));
+    loadedSeasons.push_back(shown);
+    db.SaveSeasonCD(std::make_shared<Season>(*shown));
+    shown->games_in_season = 154;
+    db.UpdateSeasonCD(1);
+    EXPECT_EQ(shown->row, seasonsCD[1]);
+    EXPECT_EQ(seasonsCD[1]->intValue(QStringLiteral("games_in_season")), 154);
+
+    auto stranger = makeSeason(QStringLiteral("1961"));
+    loadedSeasons.push_back(stranger);
+    seasonsCD.push_back(insertRow(QStringLiteral("Season"), QString())); // holds another season's ID
+    stranger->games_in_season = 100;
+    db.UpdateSeasonCD(2);
+    EXPECT_EQ(stranger->row, nullptr);
+    EXPECT_NE(seasonsCD[2]->intValue(QStringLiteral("games_in_season")), 100);
+}
+
 TEST_F(SeasonsDataAccess, InvalidPositionsChangeNothing) {
     addSeason(db, QStringLiteral("1927"));
     db.SaveMyDatabase();
