@@ -42,10 +42,13 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The page leaves the screen with the window: it saves first, then the quit decision runs.
+    m_menu->windowWillClose();
     if (m_delegate.applicationShouldTerminate() == AppDelegate::TerminateNow) {
         m_delegate.applicationWillTerminate();
         event->accept();
     } else {
+        m_menu->windowStaysOpen();
         event->ignore();
     }
 }

@@ -36,8 +36,11 @@ int runMessageBox(const Alerts::Question& question) {
     // One role for all keeps the buttons in the order given instead of the platform's role order.
     for (const QString& title : question.buttons)
         buttons.append(box.addButton(title, QMessageBox::AcceptRole));
-    if (!buttons.isEmpty())
+    if (!buttons.isEmpty()) {
         box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+        // Escape answers with the last button ("No", "Cancel"), as the platform's alerts do.
+        box.setEscapeButton(buttons.last());
+    }
     box.exec();
     return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }

@@ -5,7 +5,9 @@
 // One page of the main window. The page menu creates each page once and keeps it for the life of the
 // process; it calls these hooks itself as it swaps pages, so every page sees the same order: the
 // leaving page's viewWillDisappear(), then, the first time the arriving page is shown, its
-// loadView() and viewDidLoad(), then its viewWillAppear() and viewDidAppear().
+// loadView() and viewDidLoad(), then its viewWillAppear() and viewDidAppear(). When the window
+// closes, the shown page gets viewWillDisappear() before the quit decision, and viewWillAppear() and
+// viewDidAppear() again when the quit is cancelled.
 class Page : public QWidget {
     Q_OBJECT
 public:

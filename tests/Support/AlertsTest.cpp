@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -172,6 +173,13 @@ TEST(RealAlerts, MessageBoxKeepsButtonOrderAndAnswersWithTheClickedIndex) {
 
     whenModalShown([](QWidget* modal) { static_cast<QMessageBox*>(modal)->buttons().value(0)->click(); });
     EXPECT_EQ(Alerts::ask({"Warning", "Pick", {"Only"}}), 0);
+}
+
+TEST(RealAlerts, EscapeAnswersWithTheLastButton) {
+    whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(
+        Alerts::ask({"Could not save changes while quitting. Quit anyway?", "", {"Quit anyway", "Cancel"}}),
+        1);
 }
 
 TEST(RealAlerts, ErrorBoxShowsDescriptionAndFailureReason) {

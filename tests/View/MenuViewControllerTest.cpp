@@ -7,16 +7,39 @@
 #include "ViewFixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QSplitter>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace {
 
 bool waitForStartPage(const MenuViewController* menu) {
     return QTest::qWaitFor([menu] { return menu->currentPage() != nullptr; });
 }
+
+// Collects the Qt warnings printed while it lives, so a test can show the console stays quiet.
+class WarningCatcher {
+public:
+    WarningCatcher() {
+        warnings().clear();
+        m_previous = qInstallMessageHandler(&WarningCatcher::collect);
+    }
+    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
+    static QStringList& warnings() {
+        static QStringList caught;
+        return caught;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings().append(message);
+    }
+    QtMessageHandler m_previous;
+};
 
 QColor titleColorOf(const QWidget* root, const QString& button) {
     const QAbstractButton* found = root->findChild<QAbstractButton*>(button);
@@ -112,6 +135,21 @@ TEST_F(MenuWindowTest, StartPageWaitsForTheEventLoop) {
     EXPECT_EQ(window->menuViewController()->currentPage()->objectName(), QStringLiteral("SeasonsID"));
 }
 
+TEST_F(MenuWindowTest, StartPageWaitsUntilAModalAlertIsAnswered) {
+    QDialog alert;
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.show(); // as a store error at launch would be
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+    auto window = openWindow();
+    QTest::qWait(400); // several turns of the timer
+    EXPECT_EQ(window->menuViewController()->currentPage(), nullptr);
+    EXPECT_EQ(window->menuViewController()->previousButton(), nullptr);
+
+    alert.close();
+    ASSERT_TRUE(waitForStartPage(window->menuViewController()));
+    EXPECT_EQ(window->menuViewController()->currentPage()->objectName(), QStringLiteral("SettingsID"));
+}
+
 TEST_F(MenuWindowTest, EveryButtonReachesItsPage) {
     auto window = openWindow();
     MenuViewController* menu = window->menuViewController();
@@ -130,6 +168,31 @@ TEST_F(MenuWindowTest, EveryButtonReachesItsPage) {
         EXPECT_TRUE(window->splitView()->widget(1)->isVisible()) << button;
         EXPECT_EQ(window->splitView()->count(), 2);
     }
+}
+
+TEST_F(MenuWindowTest, ClosingTheWindowLetsTheShownPageKeepItsChoices) {
+    auto window = openWindow();
+    ASSERT_TRUE(waitForStartPage(window->menuViewController()));
+    click(window.get(), QStringLiteral("startPageSchedule")); // a radio alone saves nothing
+    ASSERT_FALSE(UserDefaults::contains(QStringLiteral("StartPage")));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("StartPage")), 8);
+}
+
+TEST_F(MenuWindowTest, ACancelledCloseKeepsThePageShownAndItsChoicesSaved) {
+    auto window = openWindow();
+    ASSERT_TRUE(waitForStartPage(window->menuViewController()));
+    click(window.get(), QStringLiteral("LastFirstButton"));
+    auto row = delegate->managedObjectContext()->insertNewObject(QStringLiteral("Season"));
+    row->setValue(QStringLiteral("id"), QStringLiteral("S1"));
+    delegate->managedObjectContext()->failNextSaves(1);
+    Alerts::primeAnswer(1); // Cancel
+
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("NameFormat")), 2);
+    EXPECT_EQ(window->menuViewController()->currentPage()->objectName(), QStringLiteral("SettingsID"));
+    EXPECT_TRUE(window->menuViewController()->currentPage()->isVisible());
 }
 
 TEST_F(MenuWindowTest, StartPageChosenOnSettingsOpensAtTheNextLaunch) {
@@ -246,7 +309,11 @@ TEST_F(MenuSwitchTest, ClickingTheShownPageShowsItAgainAndStoresLastPage) {
     UserDefaults::remove(QStringLiteral("LastPage"));
     log.clear();
 
+    WarningCatcher catcher;
     clickButton("standingsButton");
+    EXPECT_EQ(WarningCatcher::warnings(), QStringList());
+    EXPECT_EQ(splitView->count(), 2);
+    EXPECT_TRUE(menu->currentPage()->isVisible());
     EXPECT_EQ(shownPage(), QStringLiteral("StandingsID"));
     EXPECT_EQ(log, QStringList({"StandingsID viewWillDisappear", "StandingsID viewWillAppear",
                                 "StandingsID viewDidAppear"}));
@@ -271,15 +338,23 @@ TEST_F(MenuSwitchTest, NoSwitchWhileTheOrphanSearchRuns) {
 }
 
 TEST_F(MenuSwitchTest, PageButtonsWorkFromTheKeyboard) {
-    QWidget* entry = control<QWidget>(menu, QStringLiteral("entryButton"));
-    ASSERT_NE(entry, nullptr);
     splitView->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(splitView.get()));
     control<QWidget>(menu, QStringLiteral("settingsButton"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), entry);
-    QTest::keyClick(entry, Qt::Key_Space);
-    EXPECT_EQ(shownPage(), QStringLiteral("EntryID"));
+    // Tab walks down the menu; Space, Return and the keypad's Enter each press the focused button.
+    const std::tuple<const char*, Qt::Key, const char*> steps[] = {
+        {"entryButton", Qt::Key_Space, "EntryID"},
+        {"seasonsButton", Qt::Key_Return, "SeasonsID"},
+        {"teamsButton", Qt::Key_Enter, "TeamsID"},
+    };
+    for (const auto& [button, key, page] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(button));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(shownPage(), QString::fromLatin1(page)) << button;
+        EXPECT_EQ(colorOf(button), MenuViewController::selectedTitleColor()) << button;
+    }
 }
 
 } // namespace

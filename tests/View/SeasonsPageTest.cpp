@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <functional>
@@ -689,6 +690,58 @@ TEST_F(SeasonsPageTest, TheRememberedSeasonIsLoadedInTheTeamsSegmentAndFollowsIt
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 0);
 }
 
+TEST_F(SeasonsPageTest, TheRememberedSeasonIsReFoundByItsNameSoRenamingItForgetsIt) {
+    openPage();
+    addSeason(QStringLiteral("1905"));
+    addSeason(QStringLiteral("1910"));
+    showTeamsOf(QStringLiteral("1910"));
+    ASSERT_EQ(page->UDselectedSeasonIndex, 2);
+    switchToSegment(0);
+    clickSeason(QStringLiteral("1910"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1911"));
+    press(QStringLiteral("updateButtonState"));
+
+    addSeason(QStringLiteral("1900"));
+    EXPECT_EQ(page->UDselectedSeasonIndex, 0);
+}
+
+// After a column sort the popups keep the order they were filled in, while the season list has a new
+// one; what the season popup shows, loads and remembers must still be one and the same season.
+TEST_F(SeasonsPageTest, TheSeasonPopupShowsLoadsAndRemembersOneSeasonAfterAColumnSort) {
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    openPage();
+    addSeason(QStringLiteral("Abc"));
+    addSeason(QStringLiteral("Zeta"), {"eastButton"});
+    for (const QString& name : {QStringLiteral("Abc"), QStringLiteral("Zeta")}) {
+        showTeamsOf(name);
+        addTeam(QStringLiteral("Team of"), name, QStringLiteral("T"), {});
+    }
+    showTeamsOf(QStringLiteral("Abc"));
+    ASSERT_EQ(page->UDselectedSeasonIndex, 1);
+
+    switchToSegment(0);
+    clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("eastID"));
+    ASSERT_EQ(seasonNames(), (QStringList{"Zeta", "Abc"}));
+    switchToSegment(1);
+    ASSERT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "Abc", "Zeta"}));
+    // The remembered index now names the first season of the list; the popup shows that season.
+    EXPECT_EQ(currentSeasonID, season(QStringLiteral("Zeta"))->ID);
+    EXPECT_EQ(popup("seasonPopupMenu")->currentText(), QStringLiteral("Zeta"));
+    EXPECT_EQ(teamNames(), QStringList{"Team of Zeta"});
+
+    chooseItem(QStringLiteral("seasonPopupMenu"), 1);
+    EXPECT_EQ(currentSeasonID, season(QStringLiteral("Abc"))->ID);
+    EXPECT_EQ(page->selectedSeasonTitle, QStringLiteral("Abc"));
+    EXPECT_EQ(page->UDselectedSeasonIndex, 2);
+
+    page->viewWillDisappear();
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 2);
+    page->viewWillAppear();
+    EXPECT_EQ(popup("seasonPopupMenu")->currentText(), QStringLiteral("Abc"));
+    EXPECT_EQ(currentSeasonID, season(QStringLiteral("Abc"))->ID);
+    EXPECT_EQ(teamNames(), QStringList{"Team of Abc"});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copying a season
 
@@ -1075,6 +1128,40 @@ TEST_F(SeasonsPageTest, DeletingATeamTakesItsPlayersAndLinesAndLeavesTheOthersRo
               1u);
 }
 
+// Another season in the popup ends the choice of a team row: update and delete must not reach a
+// team of the newly shown season that the user never chose.
+class SeasonPopupWithATeamChosen : public SeasonsPageTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SeasonPopupWithATeamChosen, DropsTheTeamRow) {
+    openPage();
+    addSeason(QStringLiteral("1901"));
+    addSeason(QStringLiteral("1902"));
+    showTeamsOf(QStringLiteral("1901"));
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Americans"), QStringLiteral("BOS"), {});
+    showTeamsOf(QStringLiteral("1902"));
+    addTeam(QStringLiteral("Chicago"), QStringLiteral("Orphans"), QStringLiteral("CHN"), {});
+    clickRow(QStringLiteral("LeagueTable"), 0);
+    ASSERT_TRUE(enabled("updateButtonState"));
+
+    chooseItem(QStringLiteral("seasonPopupMenu"), GetParam());
+    EXPECT_EQ(table("LeagueTable")->selectedRowIndex(), -1);
+    EXPECT_FALSE(enabled("updateButtonState"));
+    EXPECT_FALSE(enabled("deleteButtonState"));
+    EXPECT_TRUE(enabled("addButtonState"));
+
+    press(QStringLiteral("updateButtonState"));
+    page->viewWillDisappear();
+    for (const char* name : {"Americans", "Orphans"})
+        EXPECT_EQ(
+            rowsInFile(QStringLiteral("Team"), QStringLiteral("name"), QString::fromLatin1(name)).size(), 1u)
+            << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, SeasonPopupWithATeamChosen, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Placeholder") : std::string("OtherSeason");
+                         });
+
 // ---------------------------------------------------------------------------------------------
 // Column sorts
 
@@ -1117,6 +1204,32 @@ INSTANTIATE_TEST_SUITE_P(
         SeasonSortCase{"EastThenName", {"eastID", "nameID"}, {"Abc", "Zeta", "abc", "alpha"}},
         SeasonSortCase{"PastTheFlagsIsByName", {"eastID", "gmsID"}, {"Abc", "Zeta", "abc", "alpha"}}),
     [](const testing::TestParamInfo<SeasonSortCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeasonsPageTest, TheOrderingColumnIsMarkedWithoutWideningTheOthers) {
+    openPage();
+    addSeason(QStringLiteral("1927"), {"eastButton"});
+    SeasonsPageTable* seasons = table(QStringLiteral("SeasonsTable"));
+    const int east = seasons->columnOf(QStringLiteral("eastID"));
+    // Every column but the marked one and the last, which takes the room left over.
+    auto otherWidths = [seasons, east] {
+        QList<int> widths;
+        for (int c = 0; c < seasons->columnCount() - 1; ++c)
+            if (c != east)
+                widths.append(seasons->horizontalHeader()->sectionSize(c));
+        return widths;
+    };
+    const QList<int> before = otherWidths();
+    ASSERT_EQ(seasons->horizontalScrollBar()->maximum(), 0);
+
+    clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("eastID"));
+    QApplication::processEvents();
+
+    EXPECT_TRUE(seasons->horizontalHeaderItem(east)->font().bold());
+    EXPECT_FALSE(seasons->horizontalHeaderItem(seasons->columnOf(QStringLiteral("alID")))->font().bold());
+    EXPECT_EQ(otherWidths(), before);
+    // Every column, the schedule file's among them, is still in view.
+    EXPECT_EQ(seasons->horizontalScrollBar()->maximum(), 0);
+}
 
 TEST_F(SeasonsPageTest, TeamColumnsPutTheirLeagueOrDivisionFirstAndKeepTheRestInOrder) {
     openPage();
@@ -1486,6 +1599,45 @@ TEST_F(SeasonsPageTest, TheChangeDotComparesTheControlsWithTheirSnapshot) {
     press(QStringLiteral("updateButtonState"));
     EXPECT_FALSE(shown("updateDot"));
 }
+
+// A new snapshot is what the controls are compared with, so taking one leaves nothing changed.
+struct SnapshotCase {
+    const char* name;
+    int segment;
+    const char* typedInto;
+    std::function<void(SeasonsPageTest&)> step;
+};
+
+class ChangeDotAfterSnapshot : public SeasonsPageTest, public testing::WithParamInterface<SnapshotCase> {};
+
+TEST_P(ChangeDotAfterSnapshot, IsOff) {
+    const SnapshotCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("1954"), {"ALButton"});
+    showTeamsOf(QStringLiteral("1954"));
+    addTeam(QStringLiteral("Cleveland"), QStringLiteral("Indians"), QStringLiteral("CLE"), {"ALButton"});
+    switchToSegment(c.segment);
+    type(QString::fromLatin1(c.typedInto), QStringLiteral("Typed"));
+    ASSERT_TRUE(shown("updateDot"));
+
+    c.step(*this);
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, ChangeDotAfterSnapshot,
+    testing::Values(SnapshotCase{"TeamRowChosen", 1, "teamCityField",
+                                 [](SeasonsPageTest& t) { t.clickRow(QStringLiteral("LeagueTable"), 0); }},
+                    SnapshotCase{"SeasonRowChosen", 0, "seasonNameField",
+                                 [](SeasonsPageTest& t) { t.clickSeason(QStringLiteral("1954")); }},
+                    SnapshotCase{"SegmentSwitched", 0, "gamesInSeasonField",
+                                 [](SeasonsPageTest& t) { t.switchToSegment(1); }},
+                    SnapshotCase{"PageShownAgain", 1, "teamNameField",
+                                 [](SeasonsPageTest& t) {
+                                     t.page->viewWillDisappear();
+                                     t.page->viewWillAppear();
+                                 }}),
+    [](const testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonsPageTest, AnyOtherTextFieldIsReportedOnTheConsole) {
     openPage();

@@ -5,6 +5,7 @@
 #include "PageFactory.h"
 #include "UserDefaults.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -64,7 +65,8 @@ MenuViewController::MenuViewController(QSplitter* splitView, PageMaker pageMaker
 QPushButton* MenuViewController::makePageButton(int pageNumber, const QString& outlet) {
     auto* button = new QPushButton(pageTitle(pageNumber), this);
     button->setObjectName(outlet);
-    button->setAutoDefault(false);
+    // Outside a dialog this only lets Enter press the focused button, as Space does.
+    button->setAutoDefault(true);
     button->setMinimumHeight(30);
     m_buttons->addButton(button, pageNumber);
     return button;
@@ -74,7 +76,17 @@ void MenuViewController::viewDidLoad() {
     buildButtonArray();
     m_numberOfViews = static_cast<int>(buttonArray.size()) - 1;
     buildViewItems();
-    QTimer::singleShot(startPageDelayMs, this, &MenuViewController::processUserDefaults);
+    QTimer::singleShot(startPageDelayMs, this, &MenuViewController::startPageTimerFired);
+}
+
+void MenuViewController::startPageTimerFired() {
+    // A modal alert's own event loop would fire the timer too: while the launch still asks something
+    // (a store that cannot be opened), no page may load behind it and reach for the store again.
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(startPageDelayMs, this, &MenuViewController::startPageTimerFired);
+        return;
+    }
+    processUserDefaults();
 }
 
 void MenuViewController::buildButtonArray() {
@@ -148,22 +160,42 @@ void MenuViewController::switchToPage(QAbstractButton* sender) {
 
 void MenuViewController::swapIntoSplitView(Page* arriving) {
     // The leaving page saves before the arriving one loads, so it reads what was just saved.
-    if (Page* leaving = currentPage())
+    Page* leaving = currentPage();
+    if (leaving != nullptr)
         leaving->viewWillDisappear();
     arriving->loadViewIfNeeded();
     arriving->viewWillAppear();
-    if (QWidget* replaced = m_splitView->replaceWidget(1, arriving)) {
-        // The splitter lets go of the page it replaced: keep ours, drop the window's first filler.
-        if (qobject_cast<Page*>(replaced) != nullptr) {
-            replaced->setParent(this);
-            replaced->hide();
-        } else {
-            replaced->deleteLater();
-        }
-        arriving->show();
-        m_splitView->setStretchFactor(1, 1);
-    }
+    // A page shown again in its own place stays where it is; the splitter refuses such a swap.
+    if (arriving != leaving)
+        putIntoSplitView(arriving);
     arriving->viewDidAppear();
+}
+
+void MenuViewController::putIntoSplitView(Page* arriving) {
+    QWidget* replaced = m_splitView->replaceWidget(1, arriving);
+    if (replaced == nullptr)
+        return;
+    // The splitter lets go of the page it replaced: keep ours, drop the window's first filler.
+    if (qobject_cast<Page*>(replaced) != nullptr) {
+        replaced->setParent(this);
+        replaced->hide();
+    } else {
+        replaced->deleteLater();
+    }
+    arriving->show();
+    m_splitView->setStretchFactor(1, 1);
+}
+
+void MenuViewController::windowWillClose() {
+    if (Page* shown = currentPage())
+        shown->viewWillDisappear();
+}
+
+void MenuViewController::windowStaysOpen() {
+    if (Page* shown = currentPage()) {
+        shown->viewWillAppear();
+        shown->viewDidAppear();
+    }
 }
 
 void MenuViewController::highlightButton(QAbstractButton* sender) {

@@ -32,6 +32,12 @@ public:
     // A page button's action: switches to its page unless the orphan search runs.
     void changeView(QAbstractButton* sender);
 
+    // The window is about to close: the shown page is told it disappears, so it keeps what it
+    // would keep on a switch before the quit decision looks for unsaved changes.
+    void windowWillClose();
+    // The close was cancelled: the shown page appears again.
+    void windowStaysOpen();
+
     int numberOfViews() const { return m_numberOfViews; }
     Page* viewItem(int pageNumber) const;
     Page* currentPage() const;
@@ -41,12 +47,14 @@ public:
     static QColor titleColor();
 
 private:
+    void startPageTimerFired();
     QPushButton* makePageButton(int pageNumber, const QString& outlet);
     void buildButtonArray();
     void buildViewItems();
     int tagOf(QAbstractButton* button) const;
     void switchToPage(QAbstractButton* sender);
     void swapIntoSplitView(Page* arriving);
+    void putIntoSplitView(Page* arriving);
     void highlightButton(QAbstractButton* sender);
     static void setTitleColor(QAbstractButton* button, const QColor& color);
 

@@ -53,10 +53,20 @@ int SeasonsPageTable::selectedRowIndex() const {
 }
 
 void SeasonsPageTable::markSortColumn(int column) {
-    QHeaderView* header = horizontalHeader();
-    header->setSortIndicatorShown(column >= 0);
-    if (column >= 0)
-        header->setSortIndicator(column, Qt::AscendingOrder);
+    // A bold title rather than the header's sort arrow: the arrow's room is added to every column,
+    // which pushed the last columns out of view.
+    for (int c = 0; c < columnCount(); ++c) {
+        QTableWidgetItem* title = horizontalHeaderItem(c);
+        if (title == nullptr)
+            continue;
+        if (c == column) {
+            QFont bold = horizontalHeader()->font();
+            bold.setBold(true);
+            title->setFont(bold);
+        } else {
+            title->setData(Qt::FontRole, QVariant()); // the header's own font
+        }
+    }
 }
 
 void SeasonsPageTable::selectRowSilently(int row) {

@@ -153,6 +153,8 @@ private:
     void markGroupingChange(qint64 states, qint64 initialStates);
     void fillSeasonFromControls(Season& season) const;
     void refindRememberedSeason();
+    void showLoadedSeasonInPopup();
+    void dropTeamRowChoice();
     void syncSeasonRows();
     void clearLoadedTeams();
     void reloadSeasonsTable();
@@ -178,8 +180,6 @@ private:
 
     // The seasons both popups were filled from, in item order after the placeholder.
     std::vector<SeasonPtr> popupSeasons;
-    // The season the "Season" popup index refers to, followed when the list changes.
-    SeasonPtr rememberedSeason;
     // The season the pending schedule file was chosen for.
     QString scheduleFileSeasonID;
 

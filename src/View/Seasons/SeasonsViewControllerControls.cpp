@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
@@ -131,8 +132,10 @@ void SeasonsViewController::setUpTeamSegment() {
     scheduleInputBox->hide();
     if (UDsaveSeason == 1) {
         seasonPopupMenu->setCurrentIndex(static_cast<int>(UDselectedSeasonIndex));
-        if (UDselectedSeasonIndex > 0)
+        if (UDselectedSeasonIndex > 0) {
             loadSeason(UDselectedSeasonIndex - 1);
+            showLoadedSeasonInPopup();
+        }
     } else {
         seasonPopupMenu->setCurrentIndex(0);
         copySeasonPopupMenu->setCurrentIndex(0);
@@ -271,6 +274,8 @@ qint64 SeasonsViewController::divisionButtonStates() const {
 }
 
 void SeasonsViewController::takeSnapshot() {
+    // The snapshot is what the controls are compared with: right after it nothing has changed.
+    updateDot->hide();
     seasonNameValue = seasonNameField->text();
     teamNameValue = teamNameField->text();
     teamCityValue = teamCityField->text();
@@ -344,28 +349,27 @@ void SeasonsViewController::restoreSeasonTitle() {
     // count - 1, not count: the stored index is lowered one further than the last season.
     if (count < UDselectedSeasonIndex)
         UDselectedSeasonIndex = count - 1;
-    if (UDselectedSeasonIndex >= 1) {
-        rememberedSeason = loadedSeasons[static_cast<size_t>(UDselectedSeasonIndex - 1)];
-        selectedSeasonTitle = rememberedSeason->name;
-    }
+    if (UDselectedSeasonIndex >= 1)
+        selectedSeasonTitle = loadedSeasons[static_cast<size_t>(UDselectedSeasonIndex - 1)]->name;
 }
 
 void SeasonsViewController::refindRememberedSeason() {
-    // The remembered record itself comes first, so a renamed season or two seasons of the same name
-    // cannot take each other's place; without it, the first season of the remembered name.
-    auto positionWhere = [](auto matches) -> qint64 {
-        for (size_t position = 0; position < loadedSeasons.size(); ++position)
-            if (matches(loadedSeasons[position]))
-                return static_cast<qint64>(position);
-        return -1;
-    };
-    qint64 position = -1;
-    if (rememberedSeason)
-        position = positionWhere([this](const SeasonPtr& season) { return season == rememberedSeason; });
-    if (position < 0)
-        position =
-            positionWhere([this](const SeasonPtr& season) { return season->name == selectedSeasonTitle; });
-    UDselectedSeasonIndex = position + 1;
+    // By name, so a season renamed since it was remembered is no longer the remembered one.
+    UDselectedSeasonIndex = 0;
+    for (size_t position = 0; position < loadedSeasons.size(); ++position) {
+        if (loadedSeasons[position]->name == selectedSeasonTitle) {
+            UDselectedSeasonIndex = static_cast<qint64>(position) + 1;
+            return;
+        }
+    }
+}
+
+void SeasonsViewController::showLoadedSeasonInPopup() {
+    // A column sort re-orders the season list but not the popups; the item shown is the one that
+    // stands for the loaded season, so teams are never added to a season other than the one shown.
+    const auto item = std::find(popupSeasons.begin(), popupSeasons.end(), theSeason);
+    if (item != popupSeasons.end())
+        seasonPopupMenu->setCurrentIndex(static_cast<int>(item - popupSeasons.begin()) + 1);
 }
 
 void SeasonsViewController::fillSeasonPopups() {

@@ -250,6 +250,7 @@ void SeasonsViewController::handleCopySeasonPopup(int index) {
 }
 
 void SeasonsViewController::handleSeasonPopup(int index) {
+    dropTeamRowChoice();
     if (index <= 0) {
         clearLoadedTeams();
         reloadTeamsTable();
@@ -257,13 +258,26 @@ void SeasonsViewController::handleSeasonPopup(int index) {
     }
     if (index > static_cast<int>(popupSeasons.size()))
         return;
-    UDselectedSeasonIndex = index;
-    restoreSeasonTitle();
-    // The item stands for the season that filled it, wherever that season sits in the list now.
+    // The item stands for the season that filled it, wherever that season sits in the list now; the
+    // remembered index is that season's place in the list, as every reader of "Season" takes it.
     const auto found = std::find(loadedSeasons.begin(), loadedSeasons.end(), popupSeasons[index - 1]);
-    if (found != loadedSeasons.end())
-        loadSeason(found - loadedSeasons.begin());
+    if (found == loadedSeasons.end())
+        return;
+    const qsizetype position = found - loadedSeasons.begin();
+    UDselectedSeasonIndex = position + 1;
+    restoreSeasonTitle();
+    loadSeason(position);
     clearTeamFields();
+}
+
+void SeasonsViewController::dropTeamRowChoice() {
+    // The chosen row stood for a team of the season shown until now; left chosen, update and delete
+    // would act on whichever team of the next season fills that row.
+    if (leaguesTableView->selectedRowIndex() < 0)
+        return;
+    leaguesTableView->clearSelectionSilently();
+    selectedRowTeam = -1;
+    enableActionButtons(false, true, false);
 }
 
 void SeasonsViewController::selectSeasonRow(int row) {
