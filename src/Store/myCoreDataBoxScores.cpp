@@ -1,8 +1,7 @@
 #include "BoxScoreRows.h"
 #include "ConsoleLine.h"
+#include "RowForUpdate.h"
 #include "myCoreData.h"
-
-#include <unordered_set>
 
 namespace {
 
@@ -42,33 +41,6 @@ void deleteBoxScoresAndSave(const FetchRequest& request, const QString& operatio
     StoreError saveError;
     if (!managedContext->save(&saveError))
         printConsoleLine({operationName, QStringLiteral(" Could not remove ") + errorText(saveError)});
-}
-
-using OwnedRows = std::unordered_set<const ManagedObject*>;
-
-OwnedRows rowsOwnedByLoadedBoxScores() {
-    OwnedRows owned;
-    for (const BoxScorePtr& boxScore : loadedBoxScores)
-        if (boxScore->row)
-            owned.insert(boxScore->row.get());
-    return owned;
-}
-
-// A record's own row; one never stored may take the row at its position of boxScoresCD when no
-// loaded record owns that row and it holds no other record's ID (a record dropped from the list
-// still owns its row), so a position never sends a record into another record's row.
-ManagedObjectPtr rowForBoxScoreAt(std::size_t position, const OwnedRows& owned) {
-    const BoxScorePtr& boxScore = loadedBoxScores[position];
-    if (boxScore->row)
-        return boxScore->row;
-    if (position >= boxScoresCD.size() || !boxScoresCD[position])
-        return nullptr;
-    const ManagedObjectPtr& candidate = boxScoresCD[position];
-    const QString id = QStringLiteral("id");
-    const bool holdsAnotherID = candidate->hasValue(id) && candidate->stringValue(id) != boxScore->ID;
-    if (owned.contains(candidate.get()) || holdsAnotherID)
-        return nullptr;
-    return candidate;
 }
 
 } // namespace
@@ -167,17 +139,15 @@ void myCoreData::DeleteBoxScoresCD(const QString& gameID) {
 
 void myCoreData::UpdateDirtyBoxScoresCD() {
     startTiming();
-    const OwnedRows owned = rowsOwnedByLoadedBoxScores();
-    for (std::size_t position = 0; position < loadedBoxScores.size(); ++position) {
+    for (qsizetype position = 0; position < qsizetype(loadedBoxScores.size()); ++position) {
         const BoxScorePtr& boxScore = loadedBoxScores[position];
         if (!boxScore->dirty_flag)
             continue;
-        const ManagedObjectPtr row = rowForBoxScoreAt(position, owned);
+        const ManagedObjectPtr row = rowForUpdate(loadedBoxScores, boxScoresCD, position);
         // A change with nowhere to go stays marked rather than being dropped silently.
         if (!row)
             continue;
         writeBoxScoreToRow(*boxScore, *row);
-        boxScore->row = row;
         boxScore->dirty_flag = false;
     }
     stopTiming(QStringLiteral("UpdateDirtyBoxScoresCD"));
