@@ -123,6 +123,10 @@ public:
     void DeleteGameLinesByGameID(const QString& gameID, const QString& entityName, const QString& label);
     qint64 CountPitchingGames(const Predicate& predicate, const QString& label, const QString& operationName);
 
+    // ---- games of one player ----
+    // The "game_id" of every stored hitting and pitching line of the player, unsaved changes included.
+    QSet<QString> RetrievePlayerGameIDsCD(const QString& player_id);
+
 private:
     void startTiming() { start_time = Clock::now(); }
     void stopTiming(const QString& label) {

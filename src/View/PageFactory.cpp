@@ -3,6 +3,7 @@
 #include "PlaceholderPage.h"
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
+#include "TeamsViewController.h"
 
 #include <array>
 
@@ -50,6 +51,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new SettingsViewController(parent);
     case 3:
         return new SeasonsViewController(parent);
+    case 4:
+        return new TeamsViewController(parent);
     default:
         return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
     }

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Page.h"
+#include "myCoreData.h"
+
+#include <QSet>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SeasonsPageTable;
+
+// The Teams page, the roster editor: the user chooses a season, then one of its teams, and adds,
+// changes or deletes that team's players. The methods are split by subject into TeamsViewController*.cpp
+// files: the layout and lifecycle here, the popups and the table in ...Choices, the editing in ...Editing.
+class TeamsViewController : public Page {
+    Q_OBJECT
+public:
+    explicit TeamsViewController(QWidget* parent = nullptr);
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+
+    // ---- actions ----
+    // index: the chosen item; 0 is the placeholder.
+    void seasonPopupButton(int index);
+    void teamPopupButton(int index);
+    // Marks a typed change of either name field; any other sender is ignored.
+    void controlTextDidChange(QObject* sender);
+    void CheckboxClicked(QAbstractButton* sender);
+    void addButtonClicked();
+    void updateButtonClicked();
+    void deleteButtonClicked();
+
+    // ---- table ----
+    int numberOfRowsInTableView() const;
+    // row: the chosen row or -1; column: the chosen column or -1.
+    void tableViewSelectionDidChange(int row, int column);
+
+    // ---- page operations ----
+    void loadTeamsDefaults();
+    void fillSeasonPopup(QComboBox* popup);
+    void LoadSeason(qsizetype index);
+    void fillTeamPopup();
+    void loadPlayersForTeam(const QString& teamID);
+    void rememberPlayerFields();
+    void resetTeamsPage();
+    void clearPlayerFields();
+    void setActionButtons(bool update, bool add, bool remove);
+    void enablePlayerFields(bool enabled);
+    bool comparePlayersByColumn(const PlayerPtr& a, const PlayerPtr& b) const;
+    void sortPlayersByColumn();
+    void addTeamPlayer();
+    void updateTeamPlayer();
+    void deleteTeamPlayer();
+
+    // ---- page state ----
+    myCoreData myDatabase;
+    QString firstNameValue;
+    QString lastNameValue;
+    qint64 initialPitcherButtonState = 0;
+    qint64 initialActiveButtonState = 0;
+    std::vector<TeamPtr> teamsForSelectedSeason;
+    // The table's rows in display order: the very objects of loadedPlayers.
+    std::vector<PlayerPtr> playersForSelectedTeam;
+    int selectedRowPlayer = -1;
+    int selectedColPlayer = -1;
+    qint64 UDsaveSeason = -1;
+    qint64 UDselectedSeasonIndex = 0;
+    qint64 nameFormat = 1;
+    qint64 teamNameFormat = 1;
+
+private:
+    // ---- layout ----
+    QGroupBox* buildSeasonAndTeamBox();
+    QGroupBox* buildPlayerNameBox();
+    QGroupBox* buildActionsBox();
+    QLineEdit* makeField(const QString& outlet, const QString& placeholder);
+    QLabel* makeErrorLabel(const QString& outlet, const QString& text);
+    void connectControls();
+    void setTabOrder();
+
+    // ---- helpers ----
+    void reloadPlayerTable();
+    void fillPlayerRow(int row, const Player& player);
+    // Forgets the chosen row, so that Update and Delete can never act on a row of another list.
+    void dropRowChoice();
+    // The player of the chosen row, or null when the row is not one of the list.
+    PlayerPtr selectedPlayer() const;
+    void showPlayerInFields(const Player& player);
+    bool namesAreRemembered() const;
+    bool addChecksFail();
+    void removePlayerEverywhere(const PlayerPtr& player);
+    void settleGamesOfDeletedPlayer(const QString& playerID, const QString& seasonID,
+                                    const QSet<QString>& gameIDs);
+
+    // The team whose players the table shows; null until one is chosen in the team popup.
+    TeamPtr chosenTeam;
+
+    // ---- controls (children of the page; tests find them by object name) ----
+    QComboBox* seasonPopup = nullptr;
+    QComboBox* teamPopup = nullptr;
+    QLineEdit* firstNameField = nullptr;
+    QLineEdit* lastNameField = nullptr;
+    QCheckBox* pitcherCheckBox = nullptr;
+    QCheckBox* activeCheckBox = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* updateButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    SeasonsPageTable* playerTable = nullptr;
+    QGroupBox* seasonAndTeamBox = nullptr;
+    QGroupBox* playerNameBox = nullptr;
+    QGroupBox* actionsBox = nullptr;
+    QLabel* firstNameErrorLabel = nullptr;
+    QLabel* lastNameErrorLabel = nullptr;
+    QLabel* updateDot = nullptr;
+};

@@ -1,0 +1,207 @@
+// The season and team popups, the player table and what choosing a row or a column does to the page.
+#include "TeamsViewController.h"
+
+#include "DisplayNames.h"
+#include "SeasonsPageTable.h"
+#include "TeamsRoster.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+const QString checkMark = QStringLiteral("✓");
+
+QTableWidgetItem* cellAt(QTableWidget* table, int row, int column) {
+    QTableWidgetItem* item = table->item(row, column);
+    if (item == nullptr) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        table->setItem(row, column, item);
+    }
+    return item;
+}
+
+// An image cell: the mark shows only for the flag value 1.
+void setMarkCell(QTableWidget* table, int row, int column, qint64 flag) {
+    if (column < 0)
+        return;
+    QTableWidgetItem* item = cellAt(table, row, column);
+    item->setText(flag == 1 ? checkMark : QString());
+    item->setTextAlignment(Qt::AlignCenter);
+}
+
+} // namespace
+
+// ---- season popup ----
+
+void TeamsViewController::fillSeasonPopup(QComboBox* popup) {
+    QStringList titles{QStringLiteral("Season")};
+    for (const SeasonPtr& season : loadedSeasons)
+        titles.append(season->name);
+    const auto seasonCount = static_cast<qint64>(loadedSeasons.size());
+    // count - 1, not count: a stored index past the list is lowered one further than the last season.
+    if (UDselectedSeasonIndex > seasonCount)
+        UDselectedSeasonIndex = seasonCount - 1;
+    popup->clear();
+    popup->addItems(titles);
+    if (popup != seasonPopup)
+        return;
+    if (UDsaveSeason != 1) {
+        popup->setCurrentIndex(0);
+        return;
+    }
+    popup->setCurrentIndex(UDselectedSeasonIndex >= 0 ? static_cast<int>(UDselectedSeasonIndex) : -1);
+    if (UDselectedSeasonIndex > 0)
+        LoadSeason(UDselectedSeasonIndex - 1);
+}
+
+void TeamsViewController::seasonPopupButton(int index) {
+    clearPlayerFields();
+    firstNameErrorLabel->hide();
+    lastNameErrorLabel->hide();
+    setActionButtons(false, false, false);
+    playersForSelectedTeam.clear();
+    chosenTeam.reset();
+    dropRowChoice();
+    reloadPlayerTable();
+    // No team is chosen now, so there is no one to edit until there is.
+    enablePlayerFields(false);
+    // By the item's place, not its title: a season named "Season" is a season like any other.
+    if (index > 0) {
+        UDselectedSeasonIndex = index;
+        LoadSeason(index - 1);
+    } else {
+        teamPopup->setEnabled(false);
+    }
+}
+
+void TeamsViewController::LoadSeason(qsizetype index) {
+    if (index < 0 || index >= static_cast<qsizetype>(loadedSeasons.size()))
+        return;
+    currentSeasonID = loadedSeasons[static_cast<size_t>(index)]->ID;
+    teamPopup->setEnabled(true);
+    fillTeamPopup();
+}
+
+// ---- team popup ----
+
+void TeamsViewController::fillTeamPopup() {
+    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
+    teamsForSelectedSeason = loadedTeams;
+    QStringList titles{QStringLiteral("Team")};
+    for (const TeamPtr& team : teamsForSelectedSeason)
+        titles.append(teamDisplayName(*team, teamNameFormat));
+    teamPopup->clear();
+    teamPopup->addItems(titles);
+    teamPopup->setCurrentIndex(0);
+    chosenTeam.reset();
+}
+
+void TeamsViewController::teamPopupButton(int index) {
+    enablePlayerFields(false);
+    setActionButtons(false, false, false);
+    dropRowChoice();
+    // By the item's place, not its title: two teams shown with the same text stay two choices.
+    if (index <= 0 || index > static_cast<int>(teamsForSelectedSeason.size())) {
+        chosenTeam.reset();
+        playersForSelectedTeam.clear();
+        reloadPlayerTable();
+        return;
+    }
+    chosenTeam = teamsForSelectedSeason[static_cast<size_t>(index - 1)];
+    currentTeamID = chosenTeam->ID;
+    enablePlayerFields(true);
+    setActionButtons(false, true, false);
+    clearPlayerFields();
+    loadPlayersForTeam(currentTeamID);
+    reloadPlayerTable();
+}
+
+void TeamsViewController::loadPlayersForTeam(const QString& teamID) {
+    playersForSelectedTeam.clear();
+    for (const PlayerPtr& player : loadedPlayers)
+        if (player->teamID == teamID)
+            playersForSelectedTeam.push_back(player);
+}
+
+// ---- table ----
+
+int TeamsViewController::numberOfRowsInTableView() const {
+    return static_cast<int>(playersForSelectedTeam.size());
+}
+
+void TeamsViewController::reloadPlayerTable() {
+    const int rows = numberOfRowsInTableView();
+    playerTable->setRowCountSilently(rows);
+    for (int row = 0; row < rows; ++row)
+        fillPlayerRow(row, *playersForSelectedTeam[static_cast<size_t>(row)]);
+    playerTable->markSortColumn(selectedColPlayer);
+}
+
+void TeamsViewController::fillPlayerRow(int row, const Player& player) {
+    const int nameColumn = playerTable->columnOf(QStringLiteral("nameID"));
+    if (nameColumn >= 0)
+        cellAt(playerTable, row, nameColumn)->setText(rosterPlayerName(player, nameFormat));
+    setMarkCell(playerTable, row, playerTable->columnOf(QStringLiteral("pitcherID")), player.pitcher);
+    setMarkCell(playerTable, row, playerTable->columnOf(QStringLiteral("activeID")), player.active);
+}
+
+void TeamsViewController::dropRowChoice() {
+    playerTable->clearSelectionSilently();
+    selectedRowPlayer = -1;
+}
+
+PlayerPtr TeamsViewController::selectedPlayer() const {
+    if (selectedRowPlayer < 0 || selectedRowPlayer >= static_cast<int>(playersForSelectedTeam.size()))
+        return nullptr;
+    return playersForSelectedTeam[static_cast<size_t>(selectedRowPlayer)];
+}
+
+void TeamsViewController::showPlayerInFields(const Player& player) {
+    firstNameField->setText(player.firstName);
+    lastNameField->setText(player.lastName);
+    // Any flag but 0 reads as on, so an Update without a click never turns a player's flag off.
+    pitcherCheckBox->setChecked(player.pitcher != 0);
+    activeCheckBox->setChecked(player.active != 0);
+}
+
+void TeamsViewController::tableViewSelectionDidChange(int row, int column) {
+    selectedRowPlayer = row;
+    selectedColPlayer = column;
+    firstNameErrorLabel->hide();
+    lastNameErrorLabel->hide();
+    // The fields are remembered afresh below, so nothing differs from them.
+    updateDot->hide();
+    if (const PlayerPtr player = selectedPlayer()) {
+        enablePlayerFields(true);
+        setActionButtons(false, false, true);
+        showPlayerInFields(*player);
+        firstNameField->setFocus();
+        rememberPlayerFields();
+    } else if (row < 0 && chosenTeam) {
+        // Without a chosen team there is no team to add to: the page stays as it is.
+        enablePlayerFields(true);
+        setActionButtons(false, true, false);
+        clearPlayerFields();
+        rememberPlayerFields();
+    }
+    if (column >= 0) {
+        sortPlayersByColumn();
+        reloadPlayerTable();
+    }
+}
+
+// ---- column sort ----
+
+bool TeamsViewController::comparePlayersByColumn(const PlayerPtr& a, const PlayerPtr& b) const {
+    return playerGoesBefore(*a, *b, selectedColPlayer);
+}
+
+void TeamsViewController::sortPlayersByColumn() {
+    std::stable_sort(playersForSelectedTeam.begin(), playersForSelectedTeam.end(),
+                     [this](const PlayerPtr& a, const PlayerPtr& b) { return comparePlayersByColumn(a, b); });
+}
