@@ -1,5 +1,6 @@
 #include "PageFactory.h"
 
+#include "EntryViewController.h"
 #include "PlaceholderPage.h"
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
@@ -49,6 +50,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
     switch (pageNumber) {
     case 1:
         return new SettingsViewController(parent);
+    case 2:
+        return new EntryViewController(parent);
     case 3:
         return new SeasonsViewController(parent);
     case 4:

@@ -20,9 +20,9 @@ TEST_P(PlainTextOrder, ComparesCodePointsAfterNormalisation) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainTextOrder,
     ::testing::Values(OrderCase{u"Adams", u"Baker", true}, OrderCase{u"Baker", u"Adams", false},
-                      OrderCase{u"Zimmer", u"adams", true},     // capitals before small letters
-                      OrderCase{u"Smith", u"Smith", false},     // equal is not less
-                      OrderCase{u"Smit", u"Smith", true},       // a prefix goes first
+                      OrderCase{u"Zimmer", u"adams", true},            // capitals before small letters
+                      OrderCase{u"Smith", u"Smith", false},            // equal is not less
+                      OrderCase{u"Smit", u"Smith", true},              // a prefix goes first
                       OrderCase{u"Pe\u0301rez", u"P\u00e9rez", false}, // the same name, two spellings
                       OrderCase{u"\uFB01", u"\U0001F600", true}));     // code points, not UTF-16 units
 

@@ -124,15 +124,17 @@ bool teamPassesDivisionFilter(const Team& team, const divisions& divisionSetting
 // The teams the team and opponent popups list, in the given order. leaguesInSeason holds the season's
 // AL, NL and Negro flags and divisionsInSeason its west, central and east flags; a season without any
 // league (division) flag lists every team whatever the preferences say.
-std::vector<TeamPtr> teamsForPopups(const std::vector<TeamPtr>& teams, const std::vector<qint64>& leaguesInSeason,
-                                    const std::vector<qint64>& divisionsInSeason, const leagues& leagueSettings,
-                                    const divisions& divisionSettings);
+std::vector<TeamPtr> teamsForPopups(const std::vector<TeamPtr>& teams,
+                                    const std::vector<qint64>& leaguesInSeason,
+                                    const std::vector<qint64>& divisionsInSeason,
+                                    const leagues& leagueSettings, const divisions& divisionSettings);
 
 // ---- players of the popups ----
 
 // Hitters: players with pitcher 0, and pitchers (pitcher 1) when includePitchers; pitchers: players with
 // pitcher 1. Inactive players (active 0) only with includeInactive. The given order is kept.
-std::vector<PlayerPtr> hittersList(const std::vector<PlayerPtr>& players, bool includePitchers, bool includeInactive);
+std::vector<PlayerPtr> hittersList(const std::vector<PlayerPtr>& players, bool includePitchers,
+                                   bool includeInactive);
 std::vector<PlayerPtr> pitchersList(const std::vector<PlayerPtr>& players, bool includeInactive);
 
 // ---- a team's scheduled games ----

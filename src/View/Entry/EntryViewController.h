@@ -1,0 +1,299 @@
+#pragma once
+
+#include "EntryEngine.h"
+#include "Page.h"
+#include "myCoreData.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The Entry page: one player's hitting or pitching line for one game goes in here, linked to the game
+// of its number, and the player's season totals show beneath. In its player mode the page adds players
+// to the chosen team. Which controls are usable at each step is decided by the state table
+// (setEntryState); the computations live in EntryEngine. The methods are split by subject into
+// EntryViewController*.cpp files.
+class EntryViewController : public Page {
+    Q_OBJECT
+public:
+    explicit EntryViewController(QWidget* parent = nullptr);
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+
+    // ---- states and guide dots ----
+    void setEntryState(const QString& state);
+    void showNextStepDots(const QString& step);
+    void hideAllStepDots();
+    void enableNewPlayerFields(bool enabled);
+    void showGameControlsForSchedule();
+    void enableGameControls(bool enabled, bool opponent);
+    void enablePlayerChoice(bool enabled);
+    void resetScheduledGameChoice();
+    void clearPitchingCheckboxes();
+    void clearNewPlayerFields();
+
+    // ---- captions, visibility, totals ----
+    void showHittingFields(bool hide);
+    void showPitchingFields(bool hide);
+    void enableHittingFields(bool enabled);
+    void enablePitchingFields(bool enabled);
+    void enableTotals(bool enabled);
+    void enablePitchingCheckboxes(bool enabled);
+    void hidePitchingCheckboxes(bool hidden);
+    void showTotals(bool hide);
+    void fillEntryFields(int firstTag, int lastTag, const QString& text);
+    void showHittingTotals(const Hitter& totals);
+    void showPitchingTotals(const Pitcher& totals);
+
+    // ---- lists, stored choices, message line ----
+    void buildHittersList();
+    void buildPitchersList();
+    void fillHittersPopup();
+    void fillPitchersPopup();
+    void loadEntryDefaults();
+    void showMessage(const QString& text);
+
+    // ---- season, team and opponent ----
+    void fillSeasonPopup();
+    void seasonsPopupButton(int index);
+    void loadSeason(qint64 index);
+    void detectSeasonSchedule(const QString& seasonID);
+    void buildTeamLists();
+    void teamPopupButton(int index);
+    // index: the team popup's index; the team is entry index - 1 of teamsForPopup.
+    void loadTeam(qint64 index);
+
+    // ---- recording ----
+    void RecordButtonPressed();
+    void recordLine();
+    void swapTeamAndOpponent();
+
+    // ---- control actions ----
+    void GameEntryCheckboxPressed();
+    void PlayerEntryCheckboxPressed();
+    void HomeTeamCheckboxPressed();
+    void SwapTeamAndOpponentButtonPressed();
+    void datePicker();
+    void opponentPopupButton(int index);
+    // stepperValue: 1 for a step up, 0 for a step down, as the stepper reports its click.
+    void gameNumberBump(int stepperValue);
+    void handleGameNumberPopup(int index);
+    void handleGameDatePopup(int index);
+    void hittersPopupButton(int index);
+    void pitchersPopupButton(int index);
+    void IncludePitchersButton();
+    void IncludeInactivePlayersButton();
+    void updateSwapButton();
+    void buildScheduleLists();
+    void fillGameDatePopup();
+    void fillGameNumberPopup();
+
+    // ---- new players and decisions ----
+    void controlTextDidChange(QObject* sender);
+    bool isDuplicatePlayer(const QString& firstName, const QString& lastName) const;
+    void AddPlayerButtonPressed();
+    // True when the player was added.
+    bool addPlayer();
+    void WinLossCheckboxes(QAbstractButton* sender);
+    void HoldSaveCheckboxes(QAbstractButton* sender);
+    void StarterCheckboxes(QAbstractButton* sender);
+
+    // ---- page state ----
+    myCoreData myDatabase;
+    QString playerID;
+    QString opponentID;
+    std::vector<TeamPtr> teamsForPopup;
+    std::vector<TeamPtr> opponentsForPopup;
+    std::vector<PlayerPtr> hittersForSelectedTeam;
+    std::vector<PlayerPtr> pitchersForSelectedTeam;
+    std::vector<qint64> leaguesInSeason;
+    std::vector<qint64> divisionsInSeason;
+    qint64 selectedHitter = 0;
+    qint64 selectedPitcher = 0;
+    qint64 selectedSeason = 0;
+    qint64 selectedTeam = 0;
+    qint64 selectedOpponent = 0;
+    qint64 UDselectedSeasonIndex = 0;
+    qint64 UDsaveSeason = -1;
+    qint64 nameFormat = 1;
+    qint64 teamNameFormat = 1;
+    QDateTime selectedDate = QDateTime::currentDateTime();
+    qint64 selectedGameNumber = 0;
+    qint64 dateType = 0;
+    qint64 opponentIndex = -1;
+    qint64 homeTeamValue = 0;
+    QStringList teamGameNumbers;
+    QStringList teamGameDates;
+    leagues leagueSettings;
+    divisions divisionSettings;
+    bool enteringHittingData = false;
+    bool enteringPitchingData = false;
+    bool seasonHasSchedule = false;
+
+protected:
+    // Up and Down in the game-number field step the number, as the stepper does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- layout ----
+    QGroupBox* buildSeasonTeamBox();
+    QGroupBox* buildGameInformationBox();
+    QGroupBox* buildPlayerBox();
+    QGroupBox* buildNewPlayerBox();
+    QWidget* buildEntryArea();
+    QWidget* buildPitchingCheckboxes();
+    QGroupBox* buildActionsBox();
+    QWidget* buildTotalsArea();
+    QWidget* buildGameNumberStepper();
+    QLabel* makeDot(const QString& outlet, const QString& tip);
+    QLabel* makeLabel(const QString& outlet, const QString& text = QString());
+    QComboBox* makePopup(const QString& outlet, const QString& placeholder);
+    QCheckBox* makeCheckBox(const QString& outlet, const QString& title);
+    QPushButton* makeButton(const QString& outlet, const QString& title);
+    void connectControls();
+    void connectDecisionBoxes();
+    void setTabOrder();
+
+    // ---- state and dot tables (EntryViewControllerStates.cpp) ----
+    struct StateStep;
+    struct StateRow;
+    struct DotRule;
+    struct DotRow;
+    static const std::vector<StateRow>& stateTable();
+    static const StateRow& fallbackStateRow();
+    static const std::vector<DotRow>& dotTable();
+    void applyStateStep(const StateStep& step);
+    bool stateConditionHolds(const StateStep& step) const;
+    bool dotRuleHolds(const DotRule& rule) const;
+    QLabel* dotLabel(const DotRule& rule) const;
+
+    // ---- helpers ----
+    // A text's integer as a text field reads it: the leading sign and digits, 0 when there are none.
+    static qint64 integerValue(const QString& text);
+    std::vector<QCheckBox*> pitchingCheckboxes() const;
+    QCheckBox* decisionCheckbox(DecisionBox box) const;
+    std::vector<QLabel*> totalsCaptions() const;
+    std::vector<QLabel*> totalsValues() const;
+    std::vector<QLabel*> pitcherOnlyCaptions() const;
+    std::vector<QLabel*> pitcherOnlyValues() const;
+    QStringList entryTexts(int lastTag) const;
+    void disableBothButtons();
+    void resetPlayerPopups();
+    void showDefaultDate();
+    void showSelectedDateInPicker();
+    // The page's own change of the line's date; the date picker follows, so it always shows the date a
+    // line would get.
+    void setSelectedDate(const QDateTime& date);
+    void applyDecisionRules(QAbstractButton* sender);
+    void warnIfTeamMatchesOpponent();
+    void showScheduledGame(qint64 index);
+    void clearScheduledGame(qint64 index);
+    qint64 lineGameNumber() const;
+    bool lineIsReady(int lastTag);
+    PlayerPtr chosenPlayer(const std::vector<PlayerPtr>& list, qint64 index) const;
+    void recordHittingLine();
+    void recordPitchingLine();
+    QString gameIDForNumber(qint64 gameNumber) const;
+    void resetPlayerChoiceAfterRecording();
+
+    // The scheduled games behind the game-number and game-date popups, in item order after the
+    // placeholder: a choice goes straight to its game.
+    std::vector<ScheduledGameChoice> scheduledGames;
+
+    // ---- controls (children of the page; tests find them by object name) ----
+    std::array<QLineEdit*, 17> TextField{};
+    std::array<QLabel*, 17> label{};
+    std::array<QLabel*, 17> Totals{};
+    std::array<QLabel*, 17> totalsLabel{};
+    QCheckBox* winCheckbox = nullptr;
+    QCheckBox* lossCheckbox = nullptr;
+    QCheckBox* gameStartedCheckbox = nullptr;
+    QCheckBox* completeGameCheckbox = nullptr;
+    QCheckBox* shutoutCheckbox = nullptr;
+    QCheckBox* holdCheckbox = nullptr;
+    QCheckBox* saveCheckbox = nullptr;
+    QCheckBox* blownSaveCheckbox = nullptr;
+    QLabel* avgERATotal = nullptr;
+    QLabel* slgWHIPTotal = nullptr;
+    QLabel* obpTotal = nullptr;
+    QLabel* opsTotal = nullptr;
+    QLabel* avgERALabel = nullptr;
+    QLabel* slgWHIPLabel = nullptr;
+    QLabel* obpLabel = nullptr;
+    QLabel* opsLabel = nullptr;
+    QLabel* holdsTotal = nullptr;
+    QLabel* savesTotal = nullptr;
+    QLabel* blownSavesTotal = nullptr;
+    QLabel* gamesStartedTotal = nullptr;
+    QLabel* completeGamesTotal = nullptr;
+    QLabel* shutoutsTotal = nullptr;
+    QLabel* qualityStartsTotal = nullptr;
+    QLabel* winLossTotal = nullptr;
+    QLabel* holdsLabel = nullptr;
+    QLabel* savesLabel = nullptr;
+    QLabel* blownSavesLabel = nullptr;
+    QLabel* gamesStartedLabel = nullptr;
+    QLabel* completeGamesLabel = nullptr;
+    QLabel* shutoutsLabel = nullptr;
+    QLabel* qualityStartsLabel = nullptr;
+    QLabel* winLossLabel = nullptr; // caption of the won-lost total, shown with it
+    QFrame* dividingLine = nullptr;
+    QLabel* playerTextField = nullptr;
+    QLineEdit* firstNameTextField = nullptr;
+    QLineEdit* lastNameTextField = nullptr;
+    QCheckBox* pitcherCheckbox = nullptr;
+    QGroupBox* seasonTeamBox = nullptr;
+    QGroupBox* gameInformationBox = nullptr;
+    QGroupBox* playerBox = nullptr;
+    QGroupBox* newPlayerBox = nullptr;
+    QGroupBox* actionsBox = nullptr;
+    QComboBox* seasonPopup = nullptr;
+    QComboBox* teamPopup = nullptr;
+    QCheckBox* gameEntryCheckbox = nullptr;
+    QCheckBox* playerEntryCheckbox = nullptr;
+    QCheckBox* homeTeamCheckbox = nullptr;
+    QPushButton* swapTeamAndOpponentButton = nullptr;
+    QLineEdit* gameNumberTextField = nullptr;
+    QWidget* gameNumberStepper = nullptr;
+    QToolButton* gameNumberStepUp = nullptr;
+    QToolButton* gameNumberStepDown = nullptr;
+    QDateEdit* gameDate = nullptr;
+    QComboBox* opponentPopup = nullptr;
+    QComboBox* gameNumberPopup = nullptr;
+    QComboBox* gameDatePopup = nullptr;
+    QLineEdit* opponentTextField = nullptr;
+    QCheckBox* includePitchersCheckBox = nullptr;
+    QCheckBox* includeInactivePlayersCheckBox = nullptr;
+    QComboBox* hittersPopup = nullptr;
+    QComboBox* pitchersPopup = nullptr;
+    QPushButton* recordButton = nullptr;
+    QPushButton* addPlayerButton = nullptr;
+    QLabel* opponentWarningLabel = nullptr;
+    QLabel* pickASeasonDot = nullptr;
+    QLabel* pickATeamDot = nullptr;
+    QLabel* pickAHitterDot = nullptr;
+    QLabel* pickAPitcherDot = nullptr;
+    QLabel* firstNameDot = nullptr;
+    QLabel* lastNameDot = nullptr;
+    QLabel* pickAGameNumberDot = nullptr;
+    QLabel* pickADateDot = nullptr;
+    QLabel* pickAnOpponentDot = nullptr;
+    QLabel* recordDot = nullptr;
+    QLabel* addPlayerDot = nullptr;
+};

@@ -1,0 +1,157 @@
+// The actions of the mode boxes, the game controls, the scheduled-game popups, the player popups and
+// the list filters.
+#include "EntryViewController.h"
+
+#include "DisplayNames.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int stepUp = 1;
+constexpr int stepDown = 0;
+
+} // namespace
+
+// ---- mode ----
+
+// A message of one mode ("Duplicate player") says nothing about the other.
+void EntryViewController::GameEntryCheckboxPressed() {
+    playerEntryCheckbox->setChecked(false);
+    showMessage(QString());
+    setEntryState(QStringLiteral("Game"));
+}
+
+void EntryViewController::PlayerEntryCheckboxPressed() {
+    gameEntryCheckbox->setChecked(false);
+    showMessage(QString());
+    setEntryState(QStringLiteral("Player"));
+}
+
+// ---- game ----
+
+void EntryViewController::HomeTeamCheckboxPressed() {
+    homeTeamValue = homeTeamCheckbox->isChecked() ? 1 : 0;
+}
+
+void EntryViewController::SwapTeamAndOpponentButtonPressed() {
+    swapTeamAndOpponent();
+}
+
+void EntryViewController::datePicker() {
+    selectedDate = gameDate->dateTime();
+}
+
+void EntryViewController::gameNumberBump(int stepperValue) {
+    qint64 number = integerValue(gameNumberTextField->text());
+    if (stepperValue == stepUp)
+        ++number;
+    else if (stepperValue == stepDown)
+        --number;
+    else
+        return;
+    selectedGameNumber = number;
+    gameNumberTextField->setText(QString::number(number));
+}
+
+// ---- scheduled games ----
+
+void EntryViewController::handleGameNumberPopup(int index) {
+    if (index > 0)
+        showScheduledGame(index);
+    else
+        clearScheduledGame(index);
+}
+
+void EntryViewController::handleGameDatePopup(int index) {
+    if (index > 0)
+        showScheduledGame(index);
+    else
+        clearScheduledGame(index);
+}
+
+void EntryViewController::showScheduledGame(qint64 index) {
+    if (index > static_cast<qint64>(scheduledGames.size()))
+        return;
+    // The game record behind the item decides; its texts are for reading only.
+    const GamePtr& game = scheduledGames[static_cast<size_t>(index - 1)].game;
+    setSelectedDate(game->date);
+    selectedGameNumber = game->game_number;
+    gameNumberPopup->setCurrentIndex(static_cast<int>(index));
+    gameDatePopup->setCurrentIndex(static_cast<int>(index));
+    const auto [opponentName, opponent] =
+        opponentForScheduledGame(loadedGames, loadedTeams, selectedGameNumber, currentTeamID);
+    opponentTextField->setText(opponentName);
+    opponentID = opponent;
+    enablePlayerChoice(true);
+    showNextStepDots(QStringLiteral("HitterPitcher"));
+}
+
+void EntryViewController::clearScheduledGame(qint64 index) {
+    // The placeholder: the date of the first listed game, when the team has one.
+    if (!scheduledGames.empty())
+        setSelectedDate(scheduledGames.front().game->date);
+    selectedGameNumber = 0;
+    gameNumberPopup->setCurrentIndex(static_cast<int>(index));
+    gameDatePopup->setCurrentIndex(static_cast<int>(index));
+    opponentTextField->clear();
+    opponentID.clear();
+    selectedOpponent = 0;
+    enablePlayerChoice(false);
+    showNextStepDots(QStringLiteral("ScheduleFilename"));
+}
+
+// ---- players ----
+
+void EntryViewController::hittersPopupButton(int index) {
+    selectedHitter = index;
+    selectedPitcher = 0;
+    pitchersPopup->setCurrentIndex(0);
+    enteringHittingData = true;
+    enteringPitchingData = false;
+    if (index < 1 || index > static_cast<int>(hittersForSelectedTeam.size())) {
+        setEntryState(QStringLiteral("Team"));
+        return;
+    }
+    const PlayerPtr& player = hittersForSelectedTeam[static_cast<size_t>(index - 1)];
+    playerID = player->ID;
+    currentTeamID = player->teamID;
+    playerTextField->setText(playerDisplayName(*player, nameFormat));
+    setEntryState(QStringLiteral("Hitter"));
+    showHittingTotals(seasonHittingTotals(loadedHitterGames, playerID));
+    TextField[0]->setFocus();
+}
+
+void EntryViewController::pitchersPopupButton(int index) {
+    selectedPitcher = index;
+    selectedHitter = 0;
+    hittersPopup->setCurrentIndex(0);
+    enteringHittingData = false;
+    enteringPitchingData = true;
+    if (index < 1 || index > static_cast<int>(pitchersForSelectedTeam.size())) {
+        setEntryState(QStringLiteral("Team"));
+        return;
+    }
+    const PlayerPtr& player = pitchersForSelectedTeam[static_cast<size_t>(index - 1)];
+    playerID = player->ID;
+    currentTeamID = player->teamID;
+    playerTextField->setText(playerDisplayName(*player, nameFormat));
+    setEntryState(QStringLiteral("Pitcher"));
+    showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, playerID));
+    TextField[0]->setFocus();
+}
+
+void EntryViewController::IncludePitchersButton() {
+    setEntryState(QStringLiteral("IncludePitchers"));
+    buildHittersList();
+}
+
+void EntryViewController::IncludeInactivePlayersButton() {
+    setEntryState(QStringLiteral("IncludeInactive"));
+    buildPitchersList();
+    buildHittersList();
+}

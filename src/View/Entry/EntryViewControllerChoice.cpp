@@ -1,0 +1,187 @@
+// Choosing the season, the team and the opponent: what each choice loads and which popups it fills.
+#include "EntryViewController.h"
+
+#include "DisplayNames.h"
+#include "GameBookkeeping.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A season keeps its schedule file's name; anything shorter than this names no file.
+constexpr qsizetype shortestScheduleName = 3;
+
+// The entry of a popup's list that item index stands for, or nothing for the placeholder and for an
+// index past the list.
+template <typename T> T entryForItem(const std::vector<T>& list, qint64 index) {
+    if (index < 1 || index > static_cast<qint64>(list.size()))
+        return nullptr;
+    return list[static_cast<size_t>(index - 1)];
+}
+
+} // namespace
+
+// ---- season ----
+
+void EntryViewController::fillSeasonPopup() {
+    const auto seasonCount = static_cast<qint64>(loadedSeasons.size());
+    if (UDselectedSeasonIndex > seasonCount)
+        UDselectedSeasonIndex = seasonCount - 1;
+    seasonPopup->clear();
+    seasonPopup->addItem(QStringLiteral("Season"));
+    for (const SeasonPtr& season : loadedSeasons)
+        seasonPopup->addItem(season->name);
+    if (UDsaveSeason == 1) {
+        seasonPopup->setCurrentIndex(static_cast<int>(UDselectedSeasonIndex));
+        selectedSeason = UDselectedSeasonIndex;
+        if (selectedSeason > 0)
+            loadSeason(selectedSeason);
+    } else {
+        seasonPopup->setCurrentIndex(0);
+        selectedSeason = 0;
+    }
+}
+
+void EntryViewController::seasonsPopupButton(int index) {
+    selectedSeason = index;
+    if (index == 0) {
+        setEntryState(QStringLiteral("NoSeason"));
+        pickASeasonDot->show();
+        return;
+    }
+    // A season chosen by hand starts without the kept opponent.
+    opponentID.clear();
+    opponentIndex = 0;
+    selectedOpponent = 0;
+    UDselectedSeasonIndex = index;
+    loadSeason(index);
+}
+
+void EntryViewController::loadSeason(qint64 index) {
+    leaguesInSeason.clear();
+    divisionsInSeason.clear();
+    if (index < 1 || index > static_cast<qint64>(loadedSeasons.size()))
+        return;
+    const SeasonPtr& season = loadedSeasons[static_cast<size_t>(index - 1)];
+    currentSeasonID = season->ID;
+    leaguesInSeason = {season->AL, season->NL, season->Negro};
+    divisionsInSeason = {season->west, season->central, season->east};
+    // The games changed so far belong to the lists about to be replaced.
+    if (!changedGameIDs.isEmpty())
+        updateChangedGames();
+    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
+    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    detectSeasonSchedule(currentSeasonID);
+    buildTeamLists();
+    setEntryState(QStringLiteral("Season"));
+    updateSwapButton();
+}
+
+void EntryViewController::detectSeasonSchedule(const QString& seasonID) {
+    seasonHasSchedule = false;
+    for (const SeasonPtr& season : loadedSeasons) {
+        if (season->ID == seasonID) {
+            seasonHasSchedule = season->schedule_filename.size() >= shortestScheduleName;
+            break;
+        }
+    }
+    showGameControlsForSchedule();
+}
+
+// ---- teams ----
+
+void EntryViewController::buildTeamLists() {
+    teamsForPopup =
+        teamsForPopups(loadedTeams, leaguesInSeason, divisionsInSeason, leagueSettings, divisionSettings);
+    opponentsForPopup = teamsForPopup;
+    opponentIndex = 0;
+    QStringList titles{QStringLiteral("Team")};
+    for (size_t i = 0; i < teamsForPopup.size(); ++i) {
+        if (teamsForPopup[i]->ID == opponentID)
+            opponentIndex = static_cast<qint64>(i) + 1;
+        titles.append(teamDisplayName(*teamsForPopup[i], teamNameFormat));
+    }
+    teamPopup->clear();
+    teamPopup->addItems(titles);
+    teamPopup->setCurrentIndex(0);
+    currentTeamID.clear();
+    selectedTeam = 0;
+    selectedOpponent = opponentIndex;
+    opponentPopup->clear();
+    opponentPopup->addItems(titles);
+    if (opponentIndex < 1) {
+        opponentPopup->setCurrentIndex(0);
+        opponentID.clear();
+    } else {
+        // A kept opponent stays chosen.
+        opponentPopup->setCurrentIndex(static_cast<int>(opponentIndex));
+    }
+}
+
+void EntryViewController::teamPopupButton(int index) {
+    selectedTeam = index;
+    loadTeam(index);
+}
+
+void EntryViewController::loadTeam(qint64 index) {
+    if (selectedTeam == 0) {
+        currentTeamID.clear();
+        setEntryState(QStringLiteral("NoTeam"));
+    }
+    if (selectedTeam < 1) {
+        updateSwapButton();
+        return;
+    }
+    if (!changedGameIDs.isEmpty())
+        updateChangedGames();
+    if (const TeamPtr team = entryForItem(teamsForPopup, index)) {
+        currentTeamID = team->ID;
+        if (!seasonHasSchedule)
+            warnIfTeamMatchesOpponent();
+    }
+    myDatabase.RetrievePlayersCD(QStringLiteral("Team"), false);
+    myDatabase.RetrieveHittingGamesCD(QStringLiteral("Team"), false);
+    myDatabase.RetrievePitchingGamesCD(QStringLiteral("Team"), false);
+    buildPitchersList();
+    buildHittersList();
+    setEntryState(QStringLiteral("Team"));
+    if (seasonHasSchedule) {
+        myDatabase.RetrieveGamesCD(QStringLiteral("Team"));
+        buildScheduleLists();
+        fillGameDatePopup();
+        fillGameNumberPopup();
+        opponentID.clear();
+        opponentTextField->clear();
+        showNextStepDots(QStringLiteral("ScheduleFilename"));
+    }
+    updateSwapButton();
+}
+
+void EntryViewController::warnIfTeamMatchesOpponent() {
+    showMessage(currentTeamID == opponentID ? QStringLiteral("Team and Opponent match") : QString());
+}
+
+// ---- opponent ----
+
+void EntryViewController::opponentPopupButton(int index) {
+    selectedOpponent = index;
+    opponentID.clear();
+    if (const TeamPtr team = entryForItem(opponentsForPopup, index)) {
+        opponentID = team->ID;
+        warnIfTeamMatchesOpponent();
+    }
+    showNextStepDots(QStringLiteral("Opponent"));
+    updateSwapButton();
+}
+
+void EntryViewController::updateSwapButton() {
+    swapTeamAndOpponentButton->hide();
+    if (selectedTeam > 0 && selectedOpponent > 0)
+        swapTeamAndOpponentButton->show();
+    // With a schedule the opponent follows from the game, so there is nothing to swap.
+    if (seasonHasSchedule)
+        swapTeamAndOpponentButton->hide();
+}

@@ -1,0 +1,138 @@
+// The page's lifecycle, the page memory in the user defaults and the message line.
+#include "EntryViewController.h"
+
+#include "GameBookkeeping.h"
+#include "UserDefaults.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <optional>
+
+namespace {
+
+const QString gameNumberKey = QStringLiteral("GameNumber");
+const QString gameDateKey = QStringLiteral("GameDate");
+const QString seasonKey = QStringLiteral("Season");
+const QString opponentKey = QStringLiteral("Opponent");
+constexpr qint64 keptDateType = 2;
+
+// A value of another type than expected (written by another program) counts as absent.
+std::optional<qint64> storedInteger(const QString& key) {
+    if (!UserDefaults::contains(key))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = UserDefaults::object(key).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<bool> storedBool(const QString& key) {
+    if (!UserDefaults::contains(key))
+        return std::nullopt;
+    const QVariant value = UserDefaults::object(key);
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (ok)
+        return number != 0;
+    const QString text = value.toString();
+    if (text == QStringLiteral("true") || text == QStringLiteral("false"))
+        return text == QStringLiteral("true");
+    return std::nullopt;
+}
+
+template <typename T> void readInto(T& target, const std::optional<T>& stored) {
+    if (stored)
+        target = *stored;
+}
+
+} // namespace
+
+void EntryViewController::viewDidLoad() {
+    if (managedContext == nullptr)
+        myDatabase.SetupMyDatabase();
+}
+
+void EntryViewController::viewWillAppear() {
+    setEntryState(QStringLiteral("Load"));
+    // No team is chosen while the page opens.
+    currentTeamID.clear();
+    hittersForSelectedTeam.clear();
+    pitchersForSelectedTeam.clear();
+    teamGameNumbers.clear();
+    teamGameDates.clear();
+    scheduledGames.clear();
+    gameDatePopup->setEnabled(false);
+    gameNumberPopup->setEnabled(false);
+    showMessage(QString());
+    gameNumberPopup->clear();
+    gameDatePopup->clear();
+    opponentTextField->clear();
+    opponentID.clear();
+    loadEntryDefaults();
+    showDefaultDate();
+    fillSeasonPopup();
+    updateSwapButton();
+}
+
+void EntryViewController::viewDidAppear() {
+    if (!seasonHasSchedule)
+        selectedGameNumber = integerValue(gameNumberTextField->text());
+}
+
+void EntryViewController::viewWillDisappear() {
+    UserDefaults::setObject(gameNumberKey, gameNumberTextField->text());
+    UserDefaults::setObject(gameDateKey, selectedDate);
+    UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
+    UserDefaults::setObject(opponentKey, opponentID);
+    // The games of the lines recorded here get their results before the store is saved.
+    if (!changedGameIDs.isEmpty())
+        updateChangedGames();
+    myDatabase.SaveMyDatabase();
+}
+
+void EntryViewController::showDefaultDate() {
+    if (dateType != keptDateType)
+        selectedDate = QDateTime::currentDateTime();
+    showSelectedDateInPicker();
+    gameDate->setEnabled(dateType == keptDateType);
+}
+
+void EntryViewController::loadEntryDefaults() {
+    readInto(UDsaveSeason, storedInteger(QStringLiteral("SaveSeason")));
+    readInto(UDselectedSeasonIndex, storedInteger(seasonKey));
+    readInto(leagueSettings.al, storedBool(QStringLiteral("AL")));
+    readInto(leagueSettings.nl, storedBool(QStringLiteral("NL")));
+    readInto(leagueSettings.negro, storedBool(QStringLiteral("Negro")));
+    readInto(divisionSettings.east, storedBool(QStringLiteral("East")));
+    readInto(divisionSettings.west, storedBool(QStringLiteral("West")));
+    readInto(divisionSettings.central, storedBool(QStringLiteral("Central")));
+    readInto(nameFormat, storedInteger(QStringLiteral("NameFormat")));
+    readInto(teamNameFormat, storedInteger(QStringLiteral("TeamNameFormat")));
+    readInto(dateType, storedInteger(QStringLiteral("DateType")));
+    const QString gameNumber = UserDefaults::string(gameNumberKey);
+    gameNumberTextField->setText(gameNumber.isEmpty() ? QStringLiteral("0") : gameNumber);
+    const QDateTime keptDate = UserDefaults::object(gameDateKey).toDateTime();
+    if (keptDate.isValid())
+        selectedDate = keptDate;
+    if (UserDefaults::contains(opponentKey))
+        opponentID = UserDefaults::string(opponentKey);
+}
+
+void EntryViewController::showMessage(const QString& text) {
+    opponentWarningLabel->setText(text);
+    opponentWarningLabel->setHidden(text.isEmpty());
+}
+
+qint64 EntryViewController::integerValue(const QString& text) {
+    // As a text field reads its integer: leading blanks, a sign and the digits that follow; 0 for none.
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
+        ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 128)
+        ++end;
+    bool ok = false;
+    const qint64 value = trimmed.left(end).toLongLong(&ok);
+    return ok ? value : 0;
+}

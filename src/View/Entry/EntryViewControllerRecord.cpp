@@ -1,0 +1,161 @@
+// Recording a line: the check of what was typed and chosen, the line itself, its game, and the
+// player's totals afterwards. Also the exchange of team and opponent, for the other club's lines.
+#include "EntryViewController.h"
+
+#include "Alerts.h"
+#include "GameBookkeeping.h"
+#include "NameLookups.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int lastHittingTag = 17;
+constexpr int lastPitchingTag = 11;
+
+qint64 stateOf(const QCheckBox* box) {
+    return box->isChecked() ? 1 : 0;
+}
+
+} // namespace
+
+void EntryViewController::RecordButtonPressed() {
+    recordLine();
+}
+
+void EntryViewController::recordLine() {
+    // A line that is not ready ends the action with everything left as chosen, so the user can mend
+    // what the message line names and record again.
+    if (enteringHittingData) {
+        if (!lineIsReady(lastHittingTag))
+            return;
+        recordHittingLine();
+    }
+    if (enteringPitchingData) {
+        if (!lineIsReady(lastPitchingTag))
+            return;
+        recordPitchingLine();
+    }
+    resetPlayerChoiceAfterRecording();
+}
+
+bool EntryViewController::lineIsReady(int lastTag) {
+    showMessage(QString());
+    const QStringList texts = entryTexts(lastTag);
+    if (const std::optional<FieldProblem> problem = firstUnacceptableField(texts, enteringPitchingData)) {
+        if (problem->verdict == FieldVerdict::InningsThirdsTooLarge) {
+            Alerts::ask({QStringLiteral("Warning"),
+                         QStringLiteral("Use .1 for 1/3 and .2 for 2/3"),
+                         {QStringLiteral("OK")}});
+        }
+        showMessage(QStringLiteral("Unacceptable Data"));
+        TextField[static_cast<size_t>(problem->tag - 1)]->setFocus();
+        return false;
+    }
+    const QString missing = missingBeforeRecording(currentTeamID, opponentID, lineGameNumber());
+    if (!missing.isEmpty()) {
+        showMessage(missing);
+        return false;
+    }
+    return true;
+}
+
+qint64 EntryViewController::lineGameNumber() const {
+    if (seasonHasSchedule)
+        return selectedGameNumber;
+    // A number that is not one (letters, 0, too long) reads 0, which no line may have.
+    return typedGameNumber(gameNumberTextField->text()).value_or(0);
+}
+
+PlayerPtr EntryViewController::chosenPlayer(const std::vector<PlayerPtr>& list, qint64 index) const {
+    if (index < 1 || index > static_cast<qint64>(list.size()))
+        return nullptr;
+    const PlayerPtr& chosen = list[static_cast<size_t>(index - 1)];
+    // The lists may have been replaced by another page since the popup was filled.
+    for (const PlayerPtr& player : loadedPlayers)
+        if (player->ID == chosen->ID)
+            return chosen;
+    return nullptr;
+}
+
+QString EntryViewController::gameIDForNumber(qint64 gameNumber) const {
+    for (const GamePtr& game : loadedGames)
+        if (game->game_number == gameNumber)
+            return game->ID;
+    return QStringLiteral("Not Found");
+}
+
+void EntryViewController::recordHittingLine() {
+    const PlayerPtr player = chosenPlayer(hittersForSelectedTeam, selectedHitter);
+    if (!player)
+        return;
+    auto line = std::make_shared<HitterGame>();
+    fillHittingCounts(*line, entryTexts(lastHittingTag));
+    line->game_date = selectedDate;
+    line->playerID = playerID;
+    line->seasonID = currentSeasonID;
+    line->teamID = currentTeamID;
+    line->ID = newRecordID();
+    line->opponentID = opponentID;
+    line->game_number = lineGameNumber();
+    findOrCreateGame(line->game_number, currentTeamID, opponentID, currentSeasonID);
+    line->gameID = gameIDForNumber(line->game_number);
+    setEntryState(QStringLiteral("RecordGame"));
+    myDatabase.SaveHittingGameCD(line);
+    loadedHitterGames.push_back(line);
+    showHittingTotals(seasonHittingTotals(loadedHitterGames, line->playerID));
+    hittersPopup->setFocus();
+}
+
+void EntryViewController::recordPitchingLine() {
+    const PlayerPtr player = chosenPlayer(pitchersForSelectedTeam, selectedPitcher);
+    if (!player)
+        return;
+    auto line = std::make_shared<PitcherGame>();
+    fillPitchingCounts(*line, entryTexts(lastPitchingTag));
+    line->w = stateOf(winCheckbox);
+    line->l = stateOf(lossCheckbox);
+    line->hld = stateOf(holdCheckbox);
+    line->sv = stateOf(saveCheckbox);
+    line->bs = stateOf(blownSaveCheckbox);
+    line->gs = stateOf(gameStartedCheckbox);
+    line->cg = stateOf(completeGameCheckbox);
+    line->sh = stateOf(shutoutCheckbox);
+    line->game_date = selectedDate;
+    line->playerID = playerID;
+    line->seasonID = currentSeasonID;
+    line->teamID = currentTeamID;
+    line->ID = newRecordID();
+    line->opponentID = opponentID;
+    line->game_number = lineGameNumber();
+    findOrCreateGame(line->game_number, currentTeamID, opponentID, currentSeasonID);
+    line->gameID = gameIDForNumber(line->game_number);
+    setEntryState(QStringLiteral("RecordGame"));
+    myDatabase.SavePitchingGameCD(line);
+    loadedPitcherGames.push_back(line);
+    showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, line->playerID));
+    pitchersPopup->setFocus();
+}
+
+void EntryViewController::resetPlayerChoiceAfterRecording() {
+    hittersPopup->setCurrentIndex(0);
+    pitchersPopup->setCurrentIndex(0);
+    selectedHitter = 0;
+    selectedPitcher = 0;
+}
+
+// ---- the other club's lines ----
+
+void EntryViewController::swapTeamAndOpponent() {
+    // Both popups list the same teams in the same order, so the indexes carry over.
+    std::swap(selectedTeam, selectedOpponent);
+    std::swap(opponentID, currentTeamID);
+    teamPopup->setCurrentIndex(static_cast<int>(selectedTeam));
+    if (seasonHasSchedule)
+        opponentTextField->setText(teamFullName(opponentID));
+    else
+        opponentPopup->setCurrentIndex(static_cast<int>(selectedOpponent));
+    loadTeam(selectedTeam);
+}

@@ -1,0 +1,1346 @@
+#include "EntryViewController.h"
+#include "GameDate.h"
+#include "StoreStack.h"
+#include "Support/QStringPrinter.h"
+#include "ViewFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+template <typename Case>
+requires requires(const Case& c) {
+    std::string(c.name);
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+QStringList fieldNames(int first, int last) {
+    QStringList names;
+    for (int n = first; n <= last; ++n)
+        names.append(QStringLiteral("TextField%1").arg(n));
+    return names;
+}
+
+const QStringList pitchingBoxes = {"winCheckbox",          "lossCheckbox",      "holdCheckbox",
+                                   "saveCheckbox",         "blownSaveCheckbox", "gameStartedCheckbox",
+                                   "completeGameCheckbox", "shutoutCheckbox"};
+const QStringList allDots = {"pickASeasonDot",  "pickATeamDot", "pickAnOpponentDot", "pickAHitterDot",
+                             "pickAPitcherDot", "firstNameDot", "lastNameDot",       "recordDot",
+                             "addPlayerDot",    "pickADateDot", "pickAGameNumberDot"};
+
+// A season of two clubs, with players of every kind, and a season with a schedule of games.
+struct League {
+    SeasonPtr season1927;
+    TeamPtr gulls;   // "Harbor City Gulls"
+    TeamPtr foxes;   // "Ridgeport Foxes"
+    PlayerPtr quill; // Gulls hitters
+    PlayerPtr marsh;
+    PlayerPtr idle;    // inactive hitter
+    PlayerPtr hollis;  // Gulls pitchers
+    PlayerPtr resting; // inactive pitcher
+    PlayerPtr tarn;    // Foxes hitter
+    PlayerPtr vance;   // Foxes pitcher
+    SeasonPtr season2019;
+    TeamPtr owls;      // "Eastport Owls", 2019
+    TeamPtr bears;     // "Westfield Bears", 2019
+    TeamPtr crows;     // "Northam Crows", 2019
+    PlayerPtr pike;    // Owls hitter
+    GamePtr opener;    // game 1, Owls at home to the Bears
+    GamePtr dayGame;   // game 2, same date as game 3
+    GamePtr nightGame; // game 3
+};
+
+class EntryPageTest : public ViewFixture {
+public:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        stack = std::make_unique<StoreStack>();
+        StoreOwner::setShared(stack.get());
+        globalDatabase.SetupMyDatabase();
+    }
+
+    void TearDown() override {
+        page.reset();
+        ViewFixture::TearDown();
+        stack.reset();
+    }
+
+    // ---- the store ----
+    static SeasonPtr storeSeason(const QString& name, const QString& scheduleFile = QString(),
+                                 bool withLeagues = false) {
+        auto season = std::make_shared<Season>();
+        season->ID = newRecordID();
+        season->name = name;
+        season->schedule_filename = scheduleFile;
+        season->AL = season->NL = season->Negro = withLeagues ? 1 : 0;
+        globalDatabase.SaveSeasonCD(season);
+        return season;
+    }
+    static TeamPtr storeTeam(const SeasonPtr& season, const QString& city, const QString& name,
+                             const QString& league = kUndefined) {
+        auto team = std::make_shared<Team>();
+        team->ID = newRecordID();
+        team->seasonID = season->ID;
+        team->city = city;
+        team->name = name;
+        team->abbr = name.left(3).toUpper();
+        team->league = league;
+        globalDatabase.SaveTeamCD(team);
+        return team;
+    }
+    static PlayerPtr storePlayer(const TeamPtr& team, const QString& first, const QString& last,
+                                 qint64 pitcher, qint64 active = 1) {
+        auto player = std::make_shared<Player>();
+        player->ID = newRecordID();
+        player->firstName = first;
+        player->lastName = last;
+        player->pitcher = pitcher;
+        player->active = active;
+        player->teamID = team->ID;
+        player->seasonID = team->seasonID;
+        globalDatabase.SavePlayerCD(player);
+        return player;
+    }
+    static GamePtr storeGame(const SeasonPtr& season, qint64 number, const QDate& day, const TeamPtr& home,
+                             const TeamPtr& visitor) {
+        auto game = std::make_shared<Game>();
+        game->seasonID = season->ID;
+        game->game_number = number;
+        game->date = day.startOfDay();
+        game->homeID = home->ID;
+        game->visitorID = visitor->ID;
+        globalDatabase.SaveGameCD(game);
+        return game;
+    }
+
+    // Stores the league; then, unless the test stores more, saves and forgets everything loaded.
+    League storeLeague(bool thenSaveAndForget = true) {
+        League l;
+        l.season1927 = storeSeason(QStringLiteral("1927"));
+        l.gulls = storeTeam(l.season1927, QStringLiteral("Harbor City"), QStringLiteral("Gulls"));
+        l.foxes = storeTeam(l.season1927, QStringLiteral("Ridgeport"), QStringLiteral("Foxes"));
+        l.quill = storePlayer(l.gulls, QStringLiteral("Ada"), QStringLiteral("Quill"), 0);
+        l.marsh = storePlayer(l.gulls, QStringLiteral("Ben"), QStringLiteral("Marsh"), 0);
+        l.idle = storePlayer(l.gulls, QStringLiteral("Ike"), QStringLiteral("Idle"), 0, 0);
+        l.hollis = storePlayer(l.gulls, QStringLiteral("Cy"), QStringLiteral("Hollis"), 1);
+        l.resting = storePlayer(l.gulls, QStringLiteral("Rex"), QStringLiteral("Resting"), 1, 0);
+        l.tarn = storePlayer(l.foxes, QStringLiteral("Dot"), QStringLiteral("Tarn"), 0);
+        l.vance = storePlayer(l.foxes, QStringLiteral("Eli"), QStringLiteral("Vance"), 1);
+        l.season2019 = storeSeason(QStringLiteral("2019"), QStringLiteral("2019SKED.TXT"));
+        l.owls = storeTeam(l.season2019, QStringLiteral("Eastport"), QStringLiteral("Owls"));
+        l.bears = storeTeam(l.season2019, QStringLiteral("Westfield"), QStringLiteral("Bears"));
+        l.crows = storeTeam(l.season2019, QStringLiteral("Northam"), QStringLiteral("Crows"));
+        l.pike = storePlayer(l.owls, QStringLiteral("Flo"), QStringLiteral("Pike"), 0);
+        l.opener = storeGame(l.season2019, 1, QDate(2019, 3, 28), l.owls, l.bears);
+        l.dayGame = storeGame(l.season2019, 2, QDate(2019, 3, 30), l.bears, l.owls);
+        l.nightGame = storeGame(l.season2019, 3, QDate(2019, 3, 30), l.bears, l.owls);
+        storeGame(l.season2019, 4, QDate(2019, 3, 31), l.bears, l.crows);
+        if (thenSaveAndForget)
+            saveAndForget();
+        return l;
+    }
+
+    // As a new launch: the store holds the records, nothing is loaded.
+    static void saveAndForget() {
+        globalDatabase.SaveMyDatabase();
+        resetAppState();
+        appDelegate = nullptr;
+        managedContext = nullptr;
+    }
+
+    // The rows the store file holds now, read by a second context.
+    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = {},
+                                             const QVariant& value = {}) {
+        StoreError error;
+        auto context = ManagedObjectContext::open(
+            loadQuorvantellModel(),
+            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
+        EXPECT_NE(context, nullptr) << error.description.toStdString();
+        if (!context)
+            return {};
+        FetchRequest request(entity);
+        if (!key.isEmpty())
+            request.where(keyEquals(key, value));
+        auto rows = context->fetch(request);
+        fileContexts.push_back(std::move(context));
+        return rows;
+    }
+
+    // ---- the page ----
+    EntryViewController& openPage() {
+        page = std::make_unique<EntryViewController>();
+        page->resize(1100, 800);
+        page->loadViewIfNeeded();
+        page->viewWillAppear();
+        page->show();
+        page->viewDidAppear();
+        return *page;
+    }
+    // Leaves the page and shows it again, as the menu does when the user comes back.
+    void leaveAndReturn() {
+        page->viewWillDisappear();
+        page->viewWillAppear();
+        page->viewDidAppear();
+    }
+
+    template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
+    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
+    QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
+    QString textOf(const QString& name) const {
+        if (auto* edit = page->findChild<QLineEdit*>(name))
+            return edit->text();
+        return find<QLabel>(name)->text();
+    }
+    bool shown(const QString& name) const { return find<QWidget>(name)->isVisibleTo(page.get()); }
+    bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
+    bool on(const QString& name) const { return find<QAbstractButton>(name)->isChecked(); }
+    QString focused() const { return page->focusWidget() ? page->focusWidget()->objectName() : QString(); }
+    QString message() const {
+        const QLabel* label = find<QLabel>(QStringLiteral("opponentWarningLabel"));
+        return label->isVisibleTo(page.get()) ? label->text() : QString();
+    }
+    QStringList shownDots() const {
+        QStringList dots;
+        for (const QString& name : allDots)
+            if (shown(name))
+                dots.append(name);
+        return dots;
+    }
+
+    // ---- the user's hands ----
+    // A choice in a popup, as a click on its item sends it.
+    void choose(const QString& name, int index) {
+        QComboBox* box = popup(name);
+        ASSERT_TRUE(box->isEnabled()) << name.toStdString();
+        ASSERT_LT(index, box->count()) << name.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void chooseTitled(const QString& name, const QString& title) {
+        const int index = popup(name)->findText(title);
+        ASSERT_GE(index, 0) << name.toStdString() << " has no " << title.toStdString();
+        choose(name, index);
+    }
+    void type(const QString& name, const QString& text) {
+        QLineEdit* edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    // Types the values into the entry fields from TextField1 on.
+    void typeLine(const QStringList& values) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            type(QStringLiteral("TextField%1").arg(i + 1), values[i]);
+    }
+    void press(const QString& name) { click(page.get(), name); }
+    void setBox(const QString& name, bool wanted) {
+        if (on(name) != wanted)
+            press(name);
+    }
+    void chooseDate(const QDate& day) { find<QDateEdit>(QStringLiteral("gameDate"))->setDate(day); }
+
+    // Season 1927, the Gulls against the Foxes in game 1 on the given day.
+    void setUpGulls(const QDate& day = QDate(1927, 4, 12)) {
+        chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+        chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+        chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
+        type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+        chooseDate(day);
+    }
+
+    static qint64 integer(const ManagedObjectPtr& row, const char* key) {
+        return row->value(QString::fromLatin1(key)).toLongLong();
+    }
+    static QString text(const ManagedObjectPtr& row, const char* key) {
+        return row->value(QString::fromLatin1(key)).toString();
+    }
+    static size_t askedCount(const QString& informative) {
+        size_t count = 0;
+        for (const Alerts::Shown& shown : Alerts::shown())
+            if (shown.question.informative == informative)
+                ++count;
+        return count;
+    }
+
+    std::unique_ptr<StoreStack> stack;
+    std::unique_ptr<EntryViewController> page;
+    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
+};
+
+const QString homeTeamQuestion = QStringLiteral("Please assign a home team");
+
+// ---------------------------------------------------------------------------------------------
+// The record road, end to end
+
+TEST_F(EntryPageTest, BothClubsLinesOfANewGameBecomeItsResultWhenThePageIsLeft) {
+    const League l = storeLeague();
+    openPage();
+    setUpGulls();
+    EXPECT_TRUE(shown("swapTeamAndOpponentButton"));
+
+    // Gulls hitters: the first line of the new game asks which club is at home (the Gulls).
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    EXPECT_EQ(focused(), QStringLiteral("TextField1"));
+    typeLine({"4", "2", "2", "3", "1", "0", "1", "1", "0", "0", "0", "0", "0", "0", "1", "0", "0"});
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(askedCount(homeTeamQuestion), 1u);
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+    // 2 for 4 with a double and a home run (6 total bases), a walk: .500 / 1.500 / .600 / 2.100.
+    EXPECT_EQ(textOf("Totals1"), QStringLiteral("4"));
+    EXPECT_EQ(textOf("Totals3"), QStringLiteral("2"));
+    EXPECT_EQ(textOf("Totals15"), QStringLiteral("1"));
+    EXPECT_EQ(textOf("avgERATotal"), QStringLiteral(".500"));
+    EXPECT_EQ(textOf("slgWHIPTotal"), QStringLiteral("1.500"));
+    EXPECT_EQ(textOf("obpTotal"), QStringLiteral(".600"));
+    EXPECT_EQ(textOf("opsTotal"), QStringLiteral("2.100"));
+    EXPECT_EQ(popup("hittersPopup")->currentIndex(), 0);
+    EXPECT_EQ(page->selectedHitter, 0);
+    EXPECT_FALSE(enabled("recordButton"));
+    EXPECT_FALSE(enabled("TextField1"));
+
+    // The same game again: found, not asked for.
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ben Marsh"));
+    typeLine({"4", "1", "1", "0", "0", "0", "0", "0", "2", "1", "0", "0", "0", "0", "0", "0", "0"});
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(askedCount(homeTeamQuestion), 1u);
+
+    // The winning pitcher: a complete-game start of nine innings, three runs, two earned.
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    typeLine({"9", "7", "2", "5", "2", "3", "0", "0", "0", "0", "0"});
+    setBox(QStringLiteral("winCheckbox"), true);
+    setBox(QStringLiteral("gameStartedCheckbox"), true);
+    setBox(QStringLiteral("completeGameCheckbox"), true);
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_EQ(textOf("Totals1"), QStringLiteral("9"));
+    EXPECT_EQ(textOf("avgERATotal"), QStringLiteral("2.00"));  // 2 × 9 / 9
+    EXPECT_EQ(textOf("slgWHIPTotal"), QStringLiteral("1.00")); // (7 + 2) / 9
+    EXPECT_EQ(textOf("winLossTotal"), QStringLiteral("(1-0)"));
+    EXPECT_EQ(textOf("gamesStartedTotal"), QStringLiteral("1"));
+    EXPECT_EQ(textOf("completeGamesTotal"), QStringLiteral("1"));
+    EXPECT_EQ(textOf("qualityStartsTotal"), QStringLiteral("1"));
+
+    // The Foxes' side of the same game.
+    press(QStringLiteral("swapTeamAndOpponentButton"));
+    EXPECT_EQ(currentTeamID, l.foxes->ID);
+    EXPECT_EQ(page->opponentID, l.gulls->ID);
+    EXPECT_EQ(popup("teamPopup")->currentText(), QStringLiteral("Ridgeport Foxes"));
+    EXPECT_EQ(popup("opponentPopup")->currentText(), QStringLiteral("Harbor City Gulls"));
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Dot Tarn"}));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Dot Tarn"));
+    typeLine({"3", "1", "1", "0", "0", "0", "0", "1", "1", "0", "0", "0", "0", "0", "0", "0", "0"});
+    press(QStringLiteral("recordButton"));
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Eli Vance"));
+    typeLine({"8.1", "9", "3", "4", "5", "5", "1", "0", "0", "0", "0"});
+    setBox(QStringLiteral("lossCheckbox"), true);
+    setBox(QStringLiteral("gameStartedCheckbox"), true);
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(askedCount(homeTeamQuestion), 1u);
+    EXPECT_EQ(textOf("Totals1"), QStringLiteral("8⅓"));
+    EXPECT_EQ(textOf("winLossTotal"), QStringLiteral("(0-1)"));
+    EXPECT_EQ(textOf("qualityStartsTotal"), QStringLiteral("0"));
+
+    page->viewWillDisappear();
+
+    const auto games = rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.season1927->ID);
+    ASSERT_EQ(games.size(), 1u);
+    const ManagedObjectPtr& game = games.front();
+    EXPECT_EQ(integer(game, "game_number"), 1);
+    EXPECT_EQ(text(game, "home_id"), l.gulls->ID);
+    EXPECT_EQ(text(game, "visitor_id"), l.foxes->ID);
+    EXPECT_EQ(text(game, "winner_id"), l.gulls->ID);
+    EXPECT_EQ(text(game, "loser_id"), l.foxes->ID);
+    EXPECT_EQ(integer(game, "winner_score"), 5);
+    EXPECT_EQ(integer(game, "loser_score"), 3);
+    EXPECT_EQ(integer(game, "home_score"), 5);
+    EXPECT_EQ(integer(game, "visitor_score"), 3);
+    EXPECT_EQ(text(game, "w_pitcher_id"), l.hollis->ID);
+    EXPECT_EQ(text(game, "l_pitcher_id"), l.vance->ID);
+    EXPECT_EQ(game->value(QStringLiteral("date")).toDateTime().toLocalTime().date(), QDate(1927, 4, 12));
+
+    const QString gameID = text(game, "id");
+    const auto hitting = rowsInFile(QStringLiteral("HittingGame"), QStringLiteral("game_id"), gameID);
+    const auto pitching = rowsInFile(QStringLiteral("PitchingGame"), QStringLiteral("game_id"), gameID);
+    EXPECT_EQ(hitting.size(), 3u);
+    ASSERT_EQ(pitching.size(), 2u);
+    for (const ManagedObjectPtr& line : pitching) {
+        const bool gulls = text(line, "team_id") == l.gulls->ID;
+        EXPECT_EQ(text(line, "opponent_id"), gulls ? l.foxes->ID : l.gulls->ID);
+        EXPECT_EQ(integer(line, "game_number"), 1);
+        EXPECT_FLOAT_EQ(line->value(QStringLiteral("ip")).toFloat(), gulls ? 9.0f : 8.1f);
+        EXPECT_EQ(integer(line, "w"), gulls ? 1 : 0);
+        EXPECT_EQ(integer(line, "l"), gulls ? 0 : 1);
+        EXPECT_EQ(integer(line, "cg"), gulls ? 1 : 0);
+    }
+    const auto quillLines =
+        rowsInFile(QStringLiteral("HittingGame"), QStringLiteral("player_id"), l.quill->ID);
+    ASSERT_EQ(quillLines.size(), 1u);
+    const ManagedObjectPtr& quillLine = quillLines.front();
+    const std::vector<std::pair<const char*, qint64>> counts = {
+        {"ab", 4}, {"r", 2},   {"h", 2},  {"rbi", 3}, {"dou", 1}, {"tri", 0}, {"hr", 1}, {"bb", 1}, {"so", 0},
+        {"e", 0},  {"hbp", 0}, {"dp", 0}, {"sf", 0},  {"sac", 0}, {"sb", 1},  {"cs", 0}, {"pb", 0}};
+    for (const auto& [key, value] : counts)
+        EXPECT_EQ(integer(quillLine, key), value) << key;
+    EXPECT_EQ(text(quillLine, "team_id"), l.gulls->ID);
+    EXPECT_EQ(text(quillLine, "season_id"), l.season1927->ID);
+}
+
+TEST_F(EntryPageTest, AScheduledGameIsChosenThroughItsPopupsAndNeedsNoQuestion) {
+    const League l = storeLeague();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("2019"));
+    EXPECT_TRUE(page->seasonHasSchedule);
+    EXPECT_TRUE(shown("gameNumberPopup"));
+    EXPECT_TRUE(shown("opponentTextField"));
+    EXPECT_FALSE(shown("gameNumberTextField"));
+    EXPECT_FALSE(shown("gameDate"));
+    EXPECT_FALSE(shown("opponentPopup"));
+
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Eastport Owls"));
+    EXPECT_FALSE(shown("swapTeamAndOpponentButton"));
+    // Only the Owls' games, one item per number; the second game of a day is marked.
+    EXPECT_EQ(itemsOf(popup("gameNumberPopup")), (QStringList{"Game Number", "1", "2", "3"}));
+    const QString opening = formatGameDate(l.opener->date);
+    const QString doubleHeader = formatGameDate(l.dayGame->date);
+    EXPECT_EQ(itemsOf(popup("gameDatePopup")),
+              (QStringList{"Date", opening, doubleHeader, doubleHeader + QStringLiteral("(2)")}));
+    EXPECT_FALSE(enabled("hittersPopup"));
+    EXPECT_EQ(shownDots(), (QStringList{"pickADateDot", "pickAGameNumberDot"}));
+
+    // The night game, by its date.
+    choose(QStringLiteral("gameDatePopup"), 3);
+    EXPECT_EQ(popup("gameNumberPopup")->currentIndex(), 3);
+    EXPECT_EQ(page->selectedGameNumber, 3);
+    EXPECT_EQ(page->selectedDate.toLocalTime().date(), QDate(2019, 3, 30));
+    EXPECT_EQ(textOf("opponentTextField"), QStringLiteral("Westfield Bears"));
+    EXPECT_EQ(page->opponentID, l.bears->ID);
+    EXPECT_TRUE(enabled("hittersPopup"));
+
+    // A number typed in the hidden field is not the game's.
+    field(QStringLiteral("gameNumberTextField"))->setText(QStringLiteral("77"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Flo Pike"));
+    typeLine({"5", "1", "3", "2", "0", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"});
+    press(QStringLiteral("recordButton"));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+    const HitterGamePtr line = loadedHitterGames.front();
+    EXPECT_EQ(line->gameID, l.nightGame->ID);
+    EXPECT_EQ(line->game_number, 3);
+    EXPECT_EQ(line->opponentID, l.bears->ID);
+    EXPECT_EQ(line->game_date.toLocalTime().date(), QDate(2019, 3, 30));
+    EXPECT_EQ(textOf("avgERATotal"), QStringLiteral(".600"));
+
+    // Back to the placeholder: no game, no opponent, no player choice.
+    choose(QStringLiteral("gameNumberPopup"), 0);
+    EXPECT_EQ(page->selectedGameNumber, 0);
+    EXPECT_EQ(popup("gameDatePopup")->currentIndex(), 0);
+    EXPECT_TRUE(page->opponentID.isEmpty());
+    EXPECT_EQ(textOf("opponentTextField"), QString());
+    EXPECT_FALSE(enabled("hittersPopup"));
+    EXPECT_EQ(page->selectedDate.toLocalTime().date(), QDate(2019, 3, 28));
+
+    page->viewWillDisappear();
+    const auto stored = rowsInFile(QStringLiteral("HittingGame"), QStringLiteral("game_id"), l.nightGame->ID);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(integer(stored.front(), "h"), 3);
+    EXPECT_EQ(rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.season2019->ID).size(), 4u);
+}
+
+TEST_F(EntryPageTest, AScheduledTeamWithoutGamesLeavesTheDateAlone) {
+    const League l = storeLeague(false);
+    storeTeam(l.season2019, QStringLiteral("Southby"), QStringLiteral("Hawks"));
+    saveAndForget();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("2019"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Eastport Owls"));
+    choose(QStringLiteral("gameNumberPopup"), 1);
+    // A team without scheduled games: the popups that were filled before stay usable, with only
+    // their placeholders, and choosing one must not reach for a first game that is not there.
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Southby Hawks"));
+    EXPECT_EQ(itemsOf(popup("gameNumberPopup")), QStringList{"Game Number"});
+    EXPECT_EQ(itemsOf(popup("gameDatePopup")), QStringList{"Date"});
+    const QDateTime before = page->selectedDate;
+    if (enabled("gameNumberPopup"))
+        choose(QStringLiteral("gameNumberPopup"), 0);
+    else
+        page->handleGameNumberPopup(0);
+    page->handleGameDatePopup(0);
+    EXPECT_EQ(page->selectedGameNumber, 0);
+    EXPECT_EQ(page->selectedDate, before);
+    EXPECT_FALSE(enabled("hittersPopup"));
+}
+
+TEST_F(EntryPageTest, ANewGameWithoutScheduleTakesTheTypedNumberDateAndOpponent) {
+    const League l = storeLeague();
+    openPage();
+    setUpGulls(QDate(1927, 5, 30));
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("12"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine({"3", "0", "0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"});
+    Alerts::primeAnswer(1); // the Foxes are at home
+    press(QStringLiteral("recordButton"));
+
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.buttons,
+              (QStringList{"Harbor City Gulls", "Ridgeport Foxes"}));
+    ASSERT_EQ(loadedGames.size(), 1u);
+    const GamePtr game = loadedGames.front();
+    EXPECT_EQ(game->game_number, 12);
+    EXPECT_EQ(game->homeID, l.foxes->ID);
+    EXPECT_EQ(game->visitorID, l.gulls->ID);
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+    EXPECT_EQ(loadedHitterGames.front()->gameID, game->ID);
+    EXPECT_EQ(loadedHitterGames.front()->game_date.toLocalTime().date(), QDate(1927, 5, 30));
+    EXPECT_EQ(loadedHitterGames.front()->opponentID, l.foxes->ID);
+    EXPECT_EQ(textOf("avgERATotal"), QStringLiteral(".000"));
+    EXPECT_TRUE(changedGameIDs.contains(game->ID));
+
+    page->viewWillDisappear();
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    const auto games = rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.season1927->ID);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(text(games.front(), "home_id"), l.foxes->ID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines the page refuses
+
+struct RefusalCase {
+    const char* name;
+    bool pitching;
+    int tag;             // the field typed over, 0 for none
+    QString typed;       // its text
+    QString gameNumber;  // typed game number
+    bool chooseOpponent; // the Foxes chosen as opponent
+    bool opponentIsTeam; // the Gulls chosen as their own opponent
+    QString message;
+    QString focus;       // the field with the focus, or empty when the focus does not matter
+    bool inningsWarning; // the "Warning" alert comes first
+};
+
+class RefusedLine : public EntryPageTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedLine, RecordsNothingAndKeepsTheChoice) {
+    const RefusalCase& c = GetParam();
+    storeLeague();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    if (c.chooseOpponent)
+        chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
+    if (c.opponentIsTeam)
+        chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Harbor City Gulls"));
+    type(QStringLiteral("gameNumberTextField"), c.gameNumber);
+    const QString playerPopup = c.pitching ? QStringLiteral("pitchersPopup") : QStringLiteral("hittersPopup");
+    choose(playerPopup, 1);
+    if (c.tag > 0)
+        type(QStringLiteral("TextField%1").arg(c.tag), c.typed);
+
+    press(QStringLiteral("recordButton"));
+
+    EXPECT_EQ(message(), c.message);
+    if (!c.focus.isEmpty()) {
+        EXPECT_EQ(focused(), c.focus);
+    }
+    EXPECT_EQ(askedCount(QStringLiteral("Use .1 for 1/3 and .2 for 2/3")), c.inningsWarning ? 1u : 0u);
+    EXPECT_EQ(askedCount(homeTeamQuestion), 0u);
+    EXPECT_TRUE(loadedHitterGames.empty());
+    EXPECT_TRUE(loadedPitcherGames.empty());
+    EXPECT_TRUE(loadedGames.empty());
+    EXPECT_EQ(popup(playerPopup)->currentIndex(), 1);
+    EXPECT_EQ(c.pitching ? page->selectedPitcher : page->selectedHitter, 1);
+    EXPECT_TRUE(enabled("recordButton"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, RefusedLine,
+    testing::Values(
+        RefusalCase{"EmptyCount", false, 3, "", "1", true, false, "Unacceptable Data", "TextField3", false},
+        RefusalCase{"MinusSign", false, 5, "-1", "1", true, false, "Unacceptable Data", "TextField5", false},
+        RefusalCase{"LeadingBlank", false, 9, " 1", "1", true, false, "Unacceptable Data", "TextField9",
+                    false},
+        RefusalCase{"PointInHittingCount", false, 17, "1.0", "1", true, false, "Unacceptable Data",
+                    "TextField17", false},
+        RefusalCase{"CountTooLarge", false, 1, "10000", "1", true, false, "Unacceptable Data", "TextField1",
+                    false},
+        RefusalCase{"InningsThirdsAboveTwo", true, 1, "6.3", "1", true, false, "Unacceptable Data",
+                    "TextField1", true},
+        RefusalCase{"InningsTenths", true, 1, "6.10", "1", true, false, "Unacceptable Data", "TextField1",
+                    true},
+        RefusalCase{"InningsTwoDigitThirds", true, 1, "6.02", "1", true, false, "Unacceptable Data",
+                    "TextField1", false},
+        RefusalCase{"InningsTwoPoints", true, 1, "6.1.2", "1", true, false, "Unacceptable Data", "TextField1",
+                    false},
+        RefusalCase{"InningsEndingInAPoint", true, 1, "6.", "1", true, false, "Unacceptable Data",
+                    "TextField1", false},
+        RefusalCase{"PointInPitchingCount", true, 2, "1.5", "1", true, false, "Unacceptable Data",
+                    "TextField2", false},
+        RefusalCase{"NoOpponent", false, 0, "", "1", false, false, "Choose an opponent", "", false},
+        RefusalCase{"OpponentIsTheTeam", false, 0, "", "1", false, true, "Team and Opponent match", "",
+                    false},
+        RefusalCase{"GameNumberZero", false, 0, "", "0", true, false, "Game number must be 1 or more", "",
+                    false},
+        RefusalCase{"GameNumberNotANumber", false, 0, "", "12a", true, false, "Game number must be 1 or more",
+                    "", false},
+        RefusalCase{"GameNumberTooLarge", false, 0, "", "100000", true, false,
+                    "Game number must be 1 or more", "", false}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntryPageTest, AMendedFieldRecordsAfterARefusal) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    type(QStringLiteral("TextField1"), QStringLiteral("6.3"));
+    press(QStringLiteral("recordButton"));
+    ASSERT_TRUE(loadedPitcherGames.empty());
+    // In pitching mode the hitting-only fields are neither checked nor read.
+    field(QStringLiteral("TextField14"))->setText(QStringLiteral("x"));
+    type(QStringLiteral("TextField1"), QStringLiteral("6.2"));
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_FLOAT_EQ(loadedPitcherGames.front()->ip, 6.2f);
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(textOf("Totals1"), QStringLiteral("6⅔"));
+}
+
+TEST_F(EntryPageTest, ReturnRecordsFromTheLastFieldOfTheLineOrOnRecord) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    typeLine({"6.2", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"});
+    // Return in a field before the last does nothing.
+    QTest::keyClick(field(QStringLiteral("TextField5")), Qt::Key_Return);
+    EXPECT_TRUE(loadedPitcherGames.empty());
+    Alerts::primeAnswer(0);
+    QTest::keyClick(field(QStringLiteral("TextField11")), Qt::Key_Return);
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    typeLine({"0.2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    auto* record = find<QPushButton>(QStringLiteral("recordButton"));
+    record->setFocus();
+    QTest::keyClick(record, Qt::Key_Return);
+    ASSERT_EQ(loadedPitcherGames.size(), 2u);
+    // Thirds carry into whole innings: 6⅔ and ⅔ are 7⅓.
+    EXPECT_EQ(textOf("Totals1"), QStringLiteral("7⅓"));
+    EXPECT_EQ(textOf("gamesStartedTotal"), QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// States, as the table sets them
+
+struct StateCase {
+    const char* name;
+    std::function<void(EntryPageTest&)> before; // brings the page to where the state is applied
+    QString state;
+    QStringList enabledControls;
+    QStringList disabledControls;
+    QStringList shownControls;
+    QStringList hiddenControls;
+    QStringList onBoxes;
+    QStringList offBoxes;
+    std::optional<QStringList> dots; // the dots shown afterwards, when the case says
+};
+
+class StateRow : public EntryPageTest, public testing::WithParamInterface<StateCase> {};
+
+TEST_P(StateRow, SetsItsControls) {
+    const StateCase& c = GetParam();
+    storeLeague();
+    openPage();
+    c.before(*this);
+    page->setEntryState(c.state);
+    for (const QString& name : c.enabledControls)
+        EXPECT_TRUE(enabled(name)) << "enabled " << name.toStdString();
+    for (const QString& name : c.disabledControls)
+        EXPECT_FALSE(enabled(name)) << "disabled " << name.toStdString();
+    for (const QString& name : c.shownControls)
+        EXPECT_TRUE(shown(name)) << "shown " << name.toStdString();
+    for (const QString& name : c.hiddenControls)
+        EXPECT_FALSE(shown(name)) << "hidden " << name.toStdString();
+    for (const QString& name : c.onBoxes)
+        EXPECT_TRUE(on(name)) << "on " << name.toStdString();
+    for (const QString& name : c.offBoxes)
+        EXPECT_FALSE(on(name)) << "off " << name.toStdString();
+    if (c.dots) {
+        EXPECT_EQ(shownDots(), *c.dots);
+    }
+}
+
+void nothing(EntryPageTest&) {}
+
+const QStringList gameControls = {"gameNumberTextField", "gameDate", "opponentPopup"};
+const QStringList playerChoice = {"hittersPopup", "pitchersPopup", "includePitchersCheckBox",
+                                  "includeInactivePlayersCheckBox"};
+const QStringList newPlayerFields = {"firstNameTextField", "lastNameTextField", "pitcherCheckbox"};
+const QStringList bothButtons = {"recordButton", "addPlayerButton"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, StateRow,
+    testing::Values(
+        StateCase{"LoadWithoutSeason",
+                  nothing,
+                  "Load",
+                  {"seasonPopup"},
+                  QStringList{"teamPopup", "gameEntryCheckbox", "playerEntryCheckbox"} + gameControls +
+                      playerChoice + bothButtons,
+                  {"playerBox"},
+                  QStringList{"newPlayerBox", "TextField1", "Totals1", "winCheckbox"},
+                  {"gameEntryCheckbox"},
+                  {"playerEntryCheckbox"},
+                  QStringList{}},
+        StateCase{"LoadWithSeason",
+                  [](EntryPageTest& t) {
+                      t.chooseTitled("seasonPopup", "1927");
+                      t.chooseTitled("teamPopup", "Harbor City Gulls");
+                  },
+                  "Load",
+                  QStringList{"teamPopup", "gameEntryCheckbox", "playerEntryCheckbox"} + gameControls,
+                  playerChoice + bothButtons + newPlayerFields,
+                  {"playerBox"},
+                  {"newPlayerBox"},
+                  {"gameEntryCheckbox"},
+                  {},
+                  QStringList{}},
+        StateCase{"SeasonChosen",
+                  [](EntryPageTest& t) { t.chooseTitled("seasonPopup", "1927"); },
+                  "Season",
+                  QStringList{"teamPopup"} + gameControls,
+                  playerChoice + bothButtons + newPlayerFields,
+                  {},
+                  {},
+                  {},
+                  {},
+                  QStringList{"pickATeamDot", "pickAnOpponentDot"}},
+        StateCase{"NoSeason",
+                  [](EntryPageTest& t) { t.choose("seasonPopup", 0); },
+                  "NoSeason",
+                  {"seasonPopup"},
+                  QStringList{"teamPopup", "opponentPopup"} + playerChoice + bothButtons,
+                  {},
+                  {},
+                  {},
+                  {},
+                  QStringList{"pickASeasonDot"}},
+        StateCase{"TeamInGameEntry",
+                  [](EntryPageTest& t) {
+                      t.chooseTitled("seasonPopup", "1927");
+                      t.chooseTitled("teamPopup", "Harbor City Gulls");
+                  },
+                  "Team",
+                  QStringList{"gameEntryCheckbox", "playerEntryCheckbox"} + gameControls + playerChoice,
+                  bothButtons + newPlayerFields,
+                  {},
+                  {"TextField1", "Totals1"},
+                  {},
+                  {},
+                  QStringList{"pickAnOpponentDot", "pickAHitterDot", "pickAPitcherDot"}},
+        StateCase{"TeamInPlayerEntry",
+                  [](EntryPageTest& t) {
+                      t.chooseTitled("seasonPopup", "1927");
+                      t.chooseTitled("teamPopup", "Harbor City Gulls");
+                      t.press("playerEntryCheckbox");
+                  },
+                  "Team",
+                  QStringList{"addPlayerButton"} + newPlayerFields,
+                  QStringList{"recordButton"} + gameControls + playerChoice,
+                  {"newPlayerBox"},
+                  {"playerBox"},
+                  {"playerEntryCheckbox"},
+                  {"gameEntryCheckbox"},
+                  std::nullopt},
+        StateCase{"TeamWithSchedule",
+                  [](EntryPageTest& t) {
+                      t.chooseTitled("seasonPopup", "2019");
+                      t.chooseTitled("teamPopup", "Eastport Owls");
+                  },
+                  "Team",
+                  {"gameNumberPopup", "gameDatePopup"},
+                  playerChoice + bothButtons,
+                  {},
+                  {},
+                  {},
+                  {},
+                  std::nullopt},
+        StateCase{"NoTeam",
+                  [](EntryPageTest& t) {
+                      t.chooseTitled("seasonPopup", "1927");
+                      t.chooseTitled("teamPopup", "Harbor City Gulls");
+                      t.choose("teamPopup", 0);
+                  },
+                  "NoTeam",
+                  {"teamPopup", "opponentPopup"},
+                  QStringList{"gameEntryCheckbox", "playerEntryCheckbox", "gameNumberTextField", "gameDate"} +
+                      playerChoice + bothButtons,
+                  {},
+                  {},
+                  {},
+                  {},
+                  QStringList{"pickATeamDot", "pickAnOpponentDot"}},
+        StateCase{"HitterAfterPitcher",
+                  [](EntryPageTest& t) {
+                      t.setUpGulls();
+                      t.chooseTitled("pitchersPopup", "Cy Hollis");
+                      t.page->selectedPitcher = 0;
+                      t.page->selectedHitter = 1;
+                  },
+                  "Hitter",
+                  QStringList{"recordButton"} + fieldNames(1, 17) + playerChoice,
+                  QStringList{"addPlayerButton"} + newPlayerFields,
+                  QStringList{"playerTextField", "Totals17", "opsTotal", "dividingLine"} + fieldNames(1, 17),
+                  pitchingBoxes + QStringList{"holdsTotal", "winLossTotal"},
+                  {},
+                  {},
+                  QStringList{}},
+        StateCase{"PitcherAfterHitter",
+                  [](EntryPageTest& t) {
+                      t.setUpGulls();
+                      t.chooseTitled("hittersPopup", "Ada Quill");
+                      t.find<QCheckBox>("winCheckbox")->setChecked(true);
+                      t.page->selectedHitter = 0;
+                      t.page->selectedPitcher = 1;
+                  },
+                  "Pitcher",
+                  QStringList{"recordButton"} + fieldNames(1, 11) + pitchingBoxes,
+                  QStringList{"addPlayerButton"},
+                  fieldNames(1, 11) + pitchingBoxes + QStringList{"Totals11", "holdsTotal"},
+                  fieldNames(12, 17) + QStringList{"Totals12", "obpTotal", "opsTotal"},
+                  {},
+                  pitchingBoxes,
+                  QStringList{}},
+        StateCase{"RecordGame",
+                  [](EntryPageTest& t) {
+                      t.setUpGulls();
+                      t.chooseTitled("hittersPopup", "Ada Quill");
+                  },
+                  "RecordGame",
+                  {"hittersPopup"},
+                  fieldNames(1, 17) + bothButtons + QStringList{"Totals1", "avgERATotal"},
+                  fieldNames(1, 17) + QStringList{"Totals1"},
+                  {},
+                  {},
+                  {},
+                  std::nullopt},
+        StateCase{"PlayerWithoutTeam",
+                  [](EntryPageTest& t) { t.chooseTitled("seasonPopup", "1927"); },
+                  "Player",
+                  {},
+                  bothButtons + newPlayerFields + playerChoice + gameControls,
+                  {"newPlayerBox"},
+                  {"playerBox"},
+                  {"playerEntryCheckbox"},
+                  {"gameEntryCheckbox"},
+                  QStringList{"pickATeamDot", "firstNameDot", "lastNameDot"}},
+        StateCase{"GameAfterPlayer",
+                  [](EntryPageTest& t) {
+                      t.chooseTitled("seasonPopup", "1927");
+                      t.chooseTitled("teamPopup", "Harbor City Gulls");
+                      t.press("playerEntryCheckbox");
+                  },
+                  "Game",
+                  QStringList{"teamPopup"} + playerChoice,
+                  bothButtons + newPlayerFields,
+                  {"playerBox"},
+                  {"newPlayerBox"},
+                  {"gameEntryCheckbox"},
+                  {"playerEntryCheckbox"},
+                  QStringList{}},
+        StateCase{"IncludePitchers",
+                  [](EntryPageTest& t) {
+                      t.setUpGulls();
+                      t.chooseTitled("hittersPopup", "Ada Quill");
+                  },
+                  "IncludePitchers",
+                  playerChoice,
+                  bothButtons,
+                  {},
+                  QStringList{"TextField1", "Totals1", "playerTextField"},
+                  {},
+                  {},
+                  QStringList{"pickAHitterDot", "pickAPitcherDot"}},
+        StateCase{"UnknownName",
+                  [](EntryPageTest& t) {
+                      t.setUpGulls();
+                      t.chooseTitled("hittersPopup", "Ada Quill");
+                  },
+                  "Hide",
+                  {"gameNumberTextField"},
+                  QStringList{"opponentPopup"} + playerChoice + bothButtons + newPlayerFields,
+                  {"TextField1"},
+                  {},
+                  {},
+                  {},
+                  QStringList{}}),
+    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntryPageTest, RecordGameKeepsTheValuesAndAddPlayerOnlyClearsTheNewPlayer) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    type(QStringLiteral("TextField4"), QStringLiteral("3"));
+    const QStringList dotsBefore = shownDots();
+    const int chosen = popup("hittersPopup")->currentIndex();
+    page->setEntryState(QStringLiteral("RecordGame"));
+    EXPECT_EQ(textOf("TextField4"), QStringLiteral("3"));
+    EXPECT_EQ(shownDots(), dotsBefore);
+    EXPECT_EQ(popup("hittersPopup")->currentIndex(), chosen);
+
+    field(QStringLiteral("firstNameTextField"))->setText(QStringLiteral("Zed"));
+    find<QCheckBox>(QStringLiteral("pitcherCheckbox"))->setChecked(true);
+    page->setEntryState(QStringLiteral("AddPlayer"));
+    EXPECT_EQ(textOf("firstNameTextField"), QString());
+    EXPECT_FALSE(on("pitcherCheckbox"));
+    EXPECT_EQ(textOf("TextField4"), QStringLiteral("3"));
+    EXPECT_EQ(popup("hittersPopup")->currentIndex(), chosen);
+}
+
+TEST_F(EntryPageTest, CaptionsFollowTheKindOfLine) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    EXPECT_EQ(textOf("label1"), QStringLiteral("IP"));
+    EXPECT_EQ(textOf("label11"), QStringLiteral("Bk"));
+    EXPECT_EQ(textOf("totalsLabel11"), QStringLiteral("Bk"));
+    EXPECT_EQ(textOf("avgERALabel"), QStringLiteral("ERA"));
+    EXPECT_EQ(textOf("slgWHIPLabel"), QStringLiteral("WHIP"));
+    EXPECT_EQ(textOf("avgERATotal"), QStringLiteral("0.00"));
+    EXPECT_EQ(textOf("winLossTotal"), QStringLiteral("(0-0)"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    const QStringList captions = {"AB", "R",   "H",  "RBI", "2B",  "3B", "HR", "BB", "SO",
+                                  "E",  "HBP", "DP", "SF",  "Sac", "SB", "CS", "PB"};
+    for (int n = 1; n <= 17; ++n) {
+        EXPECT_EQ(textOf(QStringLiteral("label%1").arg(n)), captions[n - 1]) << n;
+        EXPECT_EQ(textOf(QStringLiteral("totalsLabel%1").arg(n)), captions[n - 1]) << n;
+        EXPECT_EQ(textOf(QStringLiteral("TextField%1").arg(n)), QStringLiteral("0")) << n;
+    }
+    EXPECT_EQ(textOf("avgERALabel"), QStringLiteral("Avg"));
+    EXPECT_EQ(textOf("obpTotal"), QStringLiteral(".000"));
+    EXPECT_EQ(textOf("playerTextField"), QStringLiteral("Ada Quill"));
+    // A disabled area keeps its captions but draws them grey.
+    page->setEntryState(QStringLiteral("RecordGame"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("label1"))->palette().color(QPalette::WindowText),
+              QColor(170, 170, 170));
+    EXPECT_EQ(textOf("label1"), QStringLiteral("AB"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("label1"))->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choices
+
+TEST_F(EntryPageTest, ChoicesAreResolvedByTheirPlaceInTheList) {
+    const League l = storeLeague(false);
+    // Two clubs of one city: with city names only, their titles are the same.
+    storeTeam(l.season1927, QStringLiteral("Harbor City"), QStringLiteral("Terns"));
+    saveAndForget();
+    UserDefaults::setInteger(QStringLiteral("TeamNameFormat"), 2);
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    EXPECT_EQ(itemsOf(popup("teamPopup")), (QStringList{"Team", "Harbor City", "Harbor City", "Ridgeport"}));
+    const std::vector<TeamPtr> listed = page->teamsForPopup;
+    ASSERT_EQ(listed.size(), 3u);
+    choose(QStringLiteral("teamPopup"), 1);
+    EXPECT_EQ(currentTeamID, listed[0]->ID);
+    choose(QStringLiteral("opponentPopup"), 2);
+    EXPECT_EQ(page->opponentID, listed[1]->ID);
+    EXPECT_EQ(message(), QString());
+    choose(QStringLiteral("opponentPopup"), 1);
+    EXPECT_EQ(message(), QStringLiteral("Team and Opponent match"));
+    choose(QStringLiteral("opponentPopup"), 3);
+    EXPECT_EQ(message(), QString());
+    // The placeholder clears the opponent and leaves the message line as it was.
+    choose(QStringLiteral("opponentPopup"), 1);
+    choose(QStringLiteral("opponentPopup"), 0);
+    EXPECT_TRUE(page->opponentID.isEmpty());
+    EXPECT_EQ(message(), QStringLiteral("Team and Opponent match"));
+}
+
+TEST_F(EntryPageTest, SwappingTwiceRestoresTheFirstChoice) {
+    const League l = storeLeague();
+    openPage();
+    setUpGulls();
+    press(QStringLiteral("swapTeamAndOpponentButton"));
+    EXPECT_EQ(currentTeamID, l.foxes->ID);
+    EXPECT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Eli Vance"}));
+    press(QStringLiteral("swapTeamAndOpponentButton"));
+    EXPECT_EQ(currentTeamID, l.gulls->ID);
+    EXPECT_EQ(page->opponentID, l.foxes->ID);
+    EXPECT_EQ(popup("teamPopup")->currentText(), QStringLiteral("Harbor City Gulls"));
+    EXPECT_EQ(popup("opponentPopup")->currentText(), QStringLiteral("Ridgeport Foxes"));
+    EXPECT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Cy Hollis"}));
+}
+
+TEST_F(EntryPageTest, ListFiltersDecideWhoIsOffered) {
+    storeLeague();
+    UserDefaults::setInteger(QStringLiteral("NameFormat"), 2);
+    openPage();
+    setUpGulls();
+    // Sorted by last name by the retrieval; inactive players and pitchers left out.
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Marsh, Ben", "Quill, Ada"}));
+    EXPECT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Hollis, Cy"}));
+    press(QStringLiteral("includePitchersCheckBox"));
+    EXPECT_EQ(itemsOf(popup("hittersPopup")),
+              (QStringList{"Hitter", "Hollis, Cy", "Marsh, Ben", "Quill, Ada"}));
+    press(QStringLiteral("includeInactivePlayersCheckBox"));
+    EXPECT_EQ(itemsOf(popup("hittersPopup")),
+              (QStringList{"Hitter", "Hollis, Cy", "Idle, Ike", "Marsh, Ben", "Quill, Ada", "Resting, Rex"}));
+    EXPECT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Hollis, Cy", "Resting, Rex"}));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Quill, Ada"));
+    EXPECT_EQ(textOf("playerTextField"), QStringLiteral("Quill, Ada"));
+}
+
+TEST_F(EntryPageTest, TheLeaguePreferencesFilterTheTeamsOfASeasonWithLeagues) {
+    storeLeague(false);
+    const SeasonPtr season = storeSeason(QStringLiteral("1946"), QString(), true);
+    storeTeam(season, QStringLiteral("Avon"), QStringLiteral("Larks"), QStringLiteral("al"));
+    storeTeam(season, QStringLiteral("Bray"), QStringLiteral("Kites"), QStringLiteral("nl"));
+    storeTeam(season, QStringLiteral("Cole"), QStringLiteral("Wrens"), QStringLiteral("negro"));
+    storeTeam(season, QStringLiteral("Dunn"), QStringLiteral("Jays"));
+    saveAndForget();
+    UserDefaults::setInteger(QStringLiteral("AL"), 1);
+    UserDefaults::setInteger(QStringLiteral("NL"), 1);
+    UserDefaults::setInteger(QStringLiteral("Negro"), 0);
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1946"));
+    EXPECT_EQ(itemsOf(popup("teamPopup")), (QStringList{"Team", "Avon Larks", "Bray Kites", "Dunn Jays"}));
+    EXPECT_EQ(itemsOf(popup("opponentPopup")), itemsOf(popup("teamPopup")));
+}
+
+TEST_F(EntryPageTest, TheGameNumberStepsUpAndDownFromTheButtonsAndTheKeys) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("gameNumberStepUp")), Qt::LeftButton);
+    EXPECT_EQ(textOf("gameNumberTextField"), QStringLiteral("2"));
+    EXPECT_EQ(page->selectedGameNumber, 2);
+    QLineEdit* number = field(QStringLiteral("gameNumberTextField"));
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Down);
+    QTest::keyClick(number, Qt::Key_Down);
+    EXPECT_EQ(textOf("gameNumberTextField"), QStringLiteral("0"));
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("gameNumberStepDown")), Qt::LeftButton);
+    EXPECT_EQ(textOf("gameNumberTextField"), QStringLiteral("-1"));
+    QTest::keyClick(number, Qt::Key_Up);
+    EXPECT_EQ(textOf("gameNumberTextField"), QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// New players
+
+TEST_F(EntryPageTest, ANewPlayerJoinsHisListInLastNameOrderAndTheStore) {
+    const League l = storeLeague();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    press(QStringLiteral("playerEntryCheckbox"));
+    EXPECT_TRUE(shown("newPlayerBox"));
+    EXPECT_FALSE(shown("playerBox"));
+
+    type(QStringLiteral("firstNameTextField"), QStringLiteral("Gus"));
+    type(QStringLiteral("lastNameTextField"), QStringLiteral("Abbot"));
+    press(QStringLiteral("pitcherCheckbox"));
+    press(QStringLiteral("addPlayerButton"));
+    EXPECT_EQ(textOf("firstNameTextField"), QString());
+    EXPECT_FALSE(on("pitcherCheckbox"));
+    EXPECT_EQ(focused(), QStringLiteral("firstNameTextField"));
+    EXPECT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Gus Abbot", "Cy Hollis"}));
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Ada Quill"}));
+
+    // Return in a name field adds too.
+    type(QStringLiteral("firstNameTextField"), QStringLiteral("Hal"));
+    type(QStringLiteral("lastNameTextField"), QStringLiteral("Nash"));
+    QTest::keyClick(field(QStringLiteral("lastNameTextField")), Qt::Key_Return);
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Hal Nash", "Ada Quill"}));
+    ASSERT_EQ(loadedPlayers.size(), 7u);
+
+    page->viewWillDisappear();
+    const auto stored =
+        rowsInFile(QStringLiteral("Player"), QStringLiteral("last_name"), QStringLiteral("Abbot"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(text(stored.front(), "team_id"), l.gulls->ID);
+    EXPECT_EQ(text(stored.front(), "season_id"), l.season1927->ID);
+    EXPECT_EQ(integer(stored.front(), "pitcher"), 1);
+    EXPECT_EQ(integer(stored.front(), "active"), 1);
+}
+
+struct NameCase {
+    const char* name;
+    QString first;
+    QString last;
+    QString message;
+    QString focus;
+    bool added;
+};
+
+class NewPlayerName : public EntryPageTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(NewPlayerName, IsCheckedBeforeThePlayerIsAdded) {
+    const NameCase& c = GetParam();
+    storeLeague();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    press(QStringLiteral("playerEntryCheckbox"));
+    if (!c.first.isEmpty())
+        type(QStringLiteral("firstNameTextField"), c.first);
+    if (!c.last.isEmpty())
+        type(QStringLiteral("lastNameTextField"), c.last);
+    const size_t before = loadedPlayers.size();
+    // Return reaches the add even when the button is off.
+    QTest::keyClick(field(QStringLiteral("lastNameTextField")), Qt::Key_Return);
+
+    EXPECT_EQ(loadedPlayers.size(), before + (c.added ? 1 : 0));
+    EXPECT_EQ(message(), c.message);
+    if (!c.focus.isEmpty()) {
+        EXPECT_EQ(focused(), c.focus);
+    }
+    if (!c.added) {
+        // What was typed stays, to be mended.
+        EXPECT_EQ(textOf("firstNameTextField"), c.first);
+        EXPECT_EQ(textOf("lastNameTextField"), c.last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, NewPlayerName,
+    testing::Values(NameCase{"BothEmpty", "", "", "Player needs a first name", "firstNameTextField", false},
+                    NameCase{"NoFirstName", "", "Nash", "Player needs a first name", "firstNameTextField",
+                             false},
+                    NameCase{"NoLastName", "Hal", "", "Player needs a last name", "lastNameTextField", false},
+                    NameCase{"SameNameAsAHitter", "Ada", "Quill", "Duplicate player", "", false},
+                    NameCase{"SameNameAsAPitcher", "Cy", "Hollis", "Duplicate player", "", false},
+                    // One listed player's first name and another's last name make a new name.
+                    NameCase{"NamesOfTwoPlayers", "Ada", "Marsh", "", "firstNameTextField", true},
+                    NameCase{"OtherCase", "ada", "quill", "", "firstNameTextField", true},
+                    NameCase{"BlanksOnly", " ", " ", "", "firstNameTextField", true}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntryPageTest, TypingADuplicateNameTurnsAddOffUntilTheNameChanges) {
+    storeLeague();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    press(QStringLiteral("playerEntryCheckbox"));
+    type(QStringLiteral("firstNameTextField"), QStringLiteral("Ben"));
+    type(QStringLiteral("lastNameTextField"), QStringLiteral("Marsh"));
+    EXPECT_EQ(message(), QStringLiteral("Duplicate player"));
+    EXPECT_FALSE(enabled("addPlayerButton"));
+    QTest::keyClick(field(QStringLiteral("lastNameTextField")), Qt::Key_Backspace);
+    EXPECT_EQ(message(), QString());
+    EXPECT_TRUE(enabled("addPlayerButton"));
+    // A name message belongs to the player mode: back in game entry it is gone.
+    type(QStringLiteral("lastNameTextField"), QStringLiteral("Marsh"));
+    ASSERT_EQ(message(), QStringLiteral("Duplicate player"));
+    press(QStringLiteral("gameEntryCheckbox"));
+    EXPECT_EQ(message(), QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decision boxes
+
+struct DecisionCase {
+    const char* name;
+    QStringList onBefore;
+    QString clicked;
+    QStringList onAfter;
+};
+
+class DecisionRule : public EntryPageTest, public testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionRule, SwitchesOffWhatCannotStandWithTheClickedBox) {
+    const DecisionCase& c = GetParam();
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    for (const QString& name : c.onBefore)
+        find<QCheckBox>(name)->setChecked(true);
+    press(c.clicked);
+    QStringList onAfter;
+    for (const QString& name : pitchingBoxes)
+        if (on(name))
+            onAfter.append(name);
+    EXPECT_EQ(onAfter, c.onAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, DecisionRule,
+    testing::Values(DecisionCase{"SaveStandsAlone",
+                                 {"winCheckbox", "lossCheckbox", "holdCheckbox", "gameStartedCheckbox",
+                                  "shutoutCheckbox"},
+                                 "saveCheckbox",
+                                 {"saveCheckbox"}},
+                    DecisionCase{"BlownSaveKeepsTheWin",
+                                 {"winCheckbox", "saveCheckbox"},
+                                 "blownSaveCheckbox",
+                                 {"winCheckbox", "blownSaveCheckbox"}},
+                    DecisionCase{"WinTurnedOffStillClearsLossHoldSave",
+                                 {"winCheckbox", "lossCheckbox", "holdCheckbox", "saveCheckbox",
+                                  "gameStartedCheckbox"},
+                                 "winCheckbox",
+                                 {"gameStartedCheckbox"}},
+                    DecisionCase{"LossClearsTheWin",
+                                 {"winCheckbox", "blownSaveCheckbox"},
+                                 "lossCheckbox",
+                                 {"lossCheckbox", "blownSaveCheckbox"}},
+                    DecisionCase{"HoldStandsAlone",
+                                 {"winCheckbox", "saveCheckbox", "blownSaveCheckbox", "completeGameCheckbox"},
+                                 "holdCheckbox",
+                                 {"holdCheckbox"}},
+                    DecisionCase{"StarterBoxesStandTogetherWithAWin",
+                                 {"winCheckbox", "gameStartedCheckbox", "holdCheckbox", "saveCheckbox"},
+                                 "shutoutCheckbox",
+                                 {"winCheckbox", "gameStartedCheckbox", "shutoutCheckbox"}}),
+    [](const testing::TestParamInfo<DecisionCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Page memory
+
+TEST_F(EntryPageTest, ThePageRemembersSeasonGameDateAndOpponent) {
+    const League l = storeLeague();
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("DateType"), 2);
+    openPage();
+    setUpGulls(QDate(1927, 6, 2));
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("7"));
+    page->viewWillDisappear();
+    EXPECT_EQ(UserDefaults::string(QStringLiteral("GameNumber")), QStringLiteral("7"));
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 1);
+    EXPECT_EQ(UserDefaults::string(QStringLiteral("Opponent")), l.foxes->ID);
+    EXPECT_EQ(UserDefaults::object(QStringLiteral("GameDate")).toDateTime().date(), QDate(1927, 6, 2));
+
+    page->viewWillAppear();
+    page->viewDidAppear();
+    EXPECT_EQ(popup("seasonPopup")->currentText(), QStringLiteral("1927"));
+    EXPECT_EQ(currentSeasonID, l.season1927->ID);
+    EXPECT_TRUE(currentTeamID.isEmpty());
+    EXPECT_EQ(popup("teamPopup")->currentIndex(), 0);
+    EXPECT_EQ(popup("opponentPopup")->currentText(), QStringLiteral("Ridgeport Foxes"));
+    EXPECT_EQ(page->opponentID, l.foxes->ID);
+    EXPECT_EQ(textOf("gameNumberTextField"), QStringLiteral("7"));
+    EXPECT_EQ(page->selectedGameNumber, 7);
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->date(), QDate(1927, 6, 2));
+    EXPECT_EQ(page->selectedDate.date(), QDate(1927, 6, 2));
+    EXPECT_TRUE(enabled("gameDate"));
+}
+
+TEST_F(EntryPageTest, WithoutTheKeptDatePreferenceThePageOpensOnToday) {
+    storeLeague();
+    UserDefaults::setObject(QStringLiteral("GameDate"), QDate(1927, 6, 2).startOfDay());
+    UserDefaults::setObject(QStringLiteral("GameNumber"), QString());
+    openPage();
+    EXPECT_EQ(page->selectedDate.date(), QDate::currentDate());
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->date(), QDate::currentDate());
+    EXPECT_FALSE(enabled("gameDate"));
+    EXPECT_EQ(textOf("gameNumberTextField"), QStringLiteral("0"));
+    EXPECT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    EXPECT_EQ(shownDots(), QStringList{});
+}
+
+TEST_F(EntryPageTest, LeavingWithNothingChangedStillSavesAndKeepsTheGames) {
+    const League l = storeLeague();
+    openPage();
+    setUpGulls();
+    page->viewWillDisappear();
+    EXPECT_EQ(rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.season2019->ID).size(), 4u);
+    EXPECT_FALSE(managedContext->hasChanges());
+}
+
+TEST_F(EntryPageTest, TheDatePickerShowsTheDateALineWouldGet) {
+    storeLeague();
+    openPage();
+    setUpGulls(QDate(1927, 7, 4));
+    // Choosing the team placeholder starts the game over on today's date.
+    choose(QStringLiteral("teamPopup"), 0);
+    EXPECT_EQ(page->selectedDate.date(), QDate::currentDate());
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->date(), page->selectedDate.date());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+TEST_F(EntryPageTest, TabFollowsTheEntryRoad) {
+    storeLeague();
+    openPage();
+    const QStringList road = {
+        "seasonPopup", "teamPopup",     "gameEntryCheckbox", "playerEntryCheckbox", "gameNumberTextField",
+        "gameDate",    "opponentPopup", "hittersPopup",      "pitchersPopup",       "TextField1",
+        "TextField2",  "TextField17",   "winCheckbox",       "shutoutCheckbox",     "recordButton"};
+    QStringList chain;
+    QWidget* widget = find<QWidget>(road.front());
+    for (int steps = 0; widget != nullptr && steps < 400; ++steps) {
+        if (road.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+        if (widget == find<QWidget>(road.front()))
+            break;
+    }
+    EXPECT_EQ(chain, road);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page fits its share of the window in every mode; with QV_ENTRY_SCREENSHOTS=<folder> it also
+// leaves pictures of each mode there for a person to look at.
+
+TEST_F(EntryPageTest, FitsTheWindowInEveryMode) {
+    const QString folder = qEnvironmentVariable("QV_ENTRY_SCREENSHOTS");
+    const auto picture = [&](const QString& name) {
+        EXPECT_LE(page->minimumSizeHint().width(), 1080) << name.toStdString();
+        if (!folder.isEmpty())
+            page->grab().save(folder + QStringLiteral("/") + name);
+    };
+    storeLeague();
+    openPage();
+    // The page's share of the 1280 × 800 window, beside the page menu.
+    page->resize(1080, 770);
+    setUpGulls();
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine({"4", "2", "2", "3", "1", "0", "1", "1", "0", "0", "0", "0", "0", "0", "1", "0", "0"});
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    picture(QStringLiteral("entry-hitter.png"));
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    picture(QStringLiteral("entry-pitcher.png"));
+    press(QStringLiteral("playerEntryCheckbox"));
+    type(QStringLiteral("firstNameTextField"), QStringLiteral("Ada"));
+    type(QStringLiteral("lastNameTextField"), QStringLiteral("Quill"));
+    picture(QStringLiteral("entry-player.png"));
+    press(QStringLiteral("gameEntryCheckbox"));
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("2019"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Eastport Owls"));
+    choose(QStringLiteral("gameNumberPopup"), 2);
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Flo Pike"));
+    picture(QStringLiteral("entry-schedule.png"));
+}
+
+} // namespace
