@@ -1,9 +1,10 @@
 #include "PageFactory.h"
-#include "SeasonsPageTable.h"
+#include "PageTable.h"
 #include "SeasonsTableOrder.h"
 #include "SeasonsViewController.h"
 #include "StoreStack.h"
 #include "Support/QStringPrinter.h"
+#include "TextNumbers.h"
 #include "ViewFixture.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ public:
     template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
     QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
     QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
-    SeasonsPageTable* table(const QString& name) const { return find<SeasonsPageTable>(name); }
+    PageTable* table(const QString& name) const { return find<PageTable>(name); }
     QLabel* label(const QString& name) const { return find<QLabel>(name); }
     QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
 
@@ -181,14 +182,14 @@ public:
         ASSERT_EQ(bar->currentIndex(), segment);
     }
     void clickRow(const QString& tableName, int row) {
-        SeasonsPageTable* t = table(tableName);
+        PageTable* t = table(tableName);
         ASSERT_LT(row, t->rowCount());
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
                           t->visualRect(t->model()->index(row, 0)).center());
     }
     void clickSeason(const QString& name) { clickRow(QStringLiteral("SeasonsTable"), rowOf(name)); }
     void clickHeader(const QString& tableName, const QString& identifier) {
-        SeasonsPageTable* t = table(tableName);
+        PageTable* t = table(tableName);
         QHeaderView* header = t->horizontalHeader();
         const int column = t->columnOf(identifier);
         ASSERT_GE(column, 0) << identifier.toStdString();
@@ -198,7 +199,7 @@ public:
 
     // ---- what the tables show ----
     QStringList column(const QString& tableName, const QString& identifier) const {
-        SeasonsPageTable* t = table(tableName);
+        PageTable* t = table(tableName);
         QStringList texts;
         const int c = t->columnOf(identifier);
         for (int row = 0; row < t->rowCount(); ++row)
@@ -1208,7 +1209,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SeasonsPageTest, TheOrderingColumnIsMarkedWithoutWideningTheOthers) {
     openPage();
     addSeason(QStringLiteral("1927"), {"eastButton"});
-    SeasonsPageTable* seasons = table(QStringLiteral("SeasonsTable"));
+    PageTable* seasons = table(QStringLiteral("SeasonsTable"));
     const int east = seasons->columnOf(QStringLiteral("eastID"));
     // Every column but the marked one and the last, which takes the room left over.
     auto otherWidths = [seasons, east] {
@@ -1666,7 +1667,7 @@ TEST_F(SeasonsPageTest, WorksFromTheKeyboard) {
     }
 
     // Arrow keys choose rows; the chosen season's name field takes the focus for editing.
-    SeasonsPageTable* seasons = table("SeasonsTable");
+    PageTable* seasons = table("SeasonsTable");
     seasons->setFocus();
     QTest::keyClick(seasons, Qt::Key_Down);
     EXPECT_EQ(field("seasonNameField")->text(), QStringLiteral("1927"));

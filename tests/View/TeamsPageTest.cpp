@@ -1,5 +1,5 @@
 #include "PageFactory.h"
-#include "SeasonsPageTable.h"
+#include "PageTable.h"
 #include "StoreStack.h"
 #include "Support/QStringPrinter.h"
 #include "TeamsViewController.h"
@@ -181,7 +181,7 @@ public:
     template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
     QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
     QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
-    SeasonsPageTable* table() const { return find<SeasonsPageTable>(QStringLiteral("playerTable")); }
+    PageTable* table() const { return find<PageTable>(QStringLiteral("playerTable")); }
     bool shown(const QString& name) const { return find<QWidget>(name)->isVisibleTo(page.get()); }
     bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
     bool on(const QString& name) const { return find<QAbstractButton>(name)->isChecked(); }
@@ -226,7 +226,7 @@ public:
             QTest::keyClick(box, Qt::Key_Up);
     }
     void clickRow(int row) {
-        SeasonsPageTable* t = table();
+        PageTable* t = table();
         ASSERT_LT(row, t->rowCount());
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
                           t->visualRect(t->model()->index(row, 0)).center());
@@ -237,7 +237,7 @@ public:
         clickRow(row);
     }
     void clickHeader(const QString& identifier) {
-        SeasonsPageTable* t = table();
+        PageTable* t = table();
         QHeaderView* header = t->horizontalHeader();
         const int column = t->columnOf(identifier);
         ASSERT_GE(column, 0) << identifier.toStdString();
@@ -251,7 +251,7 @@ public:
 
     // ---- what the page shows ----
     QStringList column(const QString& identifier) const {
-        SeasonsPageTable* t = table();
+        PageTable* t = table();
         const int c = t->columnOf(identifier);
         QStringList texts;
         for (int row = 0; row < t->rowCount(); ++row)

@@ -2,6 +2,8 @@
 // EntryViewController*.cpp files.
 #include "EntryViewController.h"
 
+#include "PageControls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,7 +26,6 @@ constexpr int columnWidth = 52;
 constexpr int columnSpacing = 6;
 constexpr int fieldCount = 17;
 
-const QColor dotColour(0xe6, 0x7e, 0x22);
 const QColor messageColour(0xc0, 0x1c, 0x28);
 
 QFont scaledFont(const QWidget* widget, qreal scale, bool bold) {
@@ -110,16 +111,7 @@ EntryViewController::EntryViewController(QWidget* parent) : Page(QStringLiteral(
 // ---- building blocks ----
 
 QLabel* EntryViewController::makeDot(const QString& outlet, const QString& tip) {
-    auto* dot = new QLabel(QStringLiteral("●"), this);
-    dot->setObjectName(outlet);
-    dot->setToolTip(tip);
-    QPalette palette = dot->palette();
-    palette.setColor(QPalette::WindowText, dotColour);
-    dot->setPalette(palette);
-    dot->setFixedWidth(dot->fontMetrics().horizontalAdvance(QStringLiteral("●")) + 4);
-    keepRoomWhenHidden(dot);
-    dot->hide();
-    return dot;
+    return ::makeDot(this, outlet, tip);
 }
 
 QLabel* EntryViewController::makeLabel(const QString& outlet, const QString& text) {

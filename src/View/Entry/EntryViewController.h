@@ -184,8 +184,6 @@ private:
     QLabel* dotLabel(const DotRule& rule) const;
 
     // ---- helpers ----
-    // A text's integer as a text field reads it: the leading sign and digits, 0 when there are none.
-    static qint64 integerValue(const QString& text);
     std::vector<QCheckBox*> pitchingCheckboxes() const;
     QCheckBox* decisionCheckbox(DecisionBox box) const;
     std::vector<QLabel*> totalsCaptions() const;

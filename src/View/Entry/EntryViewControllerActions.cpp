@@ -3,12 +3,14 @@
 #include "EntryViewController.h"
 
 #include "DisplayNames.h"
+#include "TextNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 
 namespace {
 
@@ -47,11 +49,12 @@ void EntryViewController::datePicker() {
 }
 
 void EntryViewController::gameNumberBump(int stepperValue) {
-    qint64 number = integerValue(gameNumberTextField->text());
+    qint64 number = leadingIntegerValue(gameNumberTextField->text());
+    // A number at the 64-bit limit stays there rather than wrapping round.
     if (stepperValue == stepUp)
-        ++number;
+        number = number < std::numeric_limits<qint64>::max() ? number + 1 : number;
     else if (stepperValue == stepDown)
-        --number;
+        number = number > std::numeric_limits<qint64>::min() ? number - 1 : number;
     else
         return;
     selectedGameNumber = number;

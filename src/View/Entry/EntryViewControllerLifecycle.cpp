@@ -2,6 +2,7 @@
 #include "EntryViewController.h"
 
 #include "GameBookkeeping.h"
+#include "TextNumbers.h"
 #include "UserDefaults.h"
 
 #include <QComboBox>
@@ -77,7 +78,7 @@ void EntryViewController::viewWillAppear() {
 
 void EntryViewController::viewDidAppear() {
     if (!seasonHasSchedule)
-        selectedGameNumber = integerValue(gameNumberTextField->text());
+        selectedGameNumber = leadingIntegerValue(gameNumberTextField->text());
 }
 
 void EntryViewController::viewWillDisappear() {
@@ -122,17 +123,4 @@ void EntryViewController::loadEntryDefaults() {
 void EntryViewController::showMessage(const QString& text) {
     opponentWarningLabel->setText(text);
     opponentWarningLabel->setHidden(text.isEmpty());
-}
-
-qint64 EntryViewController::integerValue(const QString& text) {
-    // As a text field reads its integer: leading blanks, a sign and the digits that follow; 0 for none.
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 128)
-        ++end;
-    bool ok = false;
-    const qint64 value = trimmed.left(end).toLongLong(&ok);
-    return ok ? value : 0;
 }

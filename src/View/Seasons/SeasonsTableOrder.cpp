@@ -1,7 +1,5 @@
 #include "SeasonsTableOrder.h"
 
-#include <limits>
-
 namespace {
 
 qint64 seasonFlag(const Season& season, int column) {
@@ -67,24 +65,4 @@ bool teamGoesBefore(const Team& a, const Team& b, int column) {
         return a.city < b.city;
     const TeamColumnValue wanted = teamColumnValue(column);
     return hasColumnValue(a, wanted) && !hasColumnValue(b, wanted);
-}
-
-qint64 leadingIntegerValue(const QString& text) {
-    qsizetype at = 0;
-    while (at < text.size() && text[at].isSpace())
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-'))) {
-        negative = text[at] == QLatin1Char('-');
-        ++at;
-    }
-    constexpr qint64 limit = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (; at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); ++at) {
-        const int digit = text[at].unicode() - u'0';
-        if (value > (limit - digit) / 10)
-            return negative ? std::numeric_limits<qint64>::min() : limit;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }

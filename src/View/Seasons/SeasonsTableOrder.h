@@ -15,7 +15,3 @@ bool seasonGoesBefore(const Season& a, const Season& b, int column);
 // Teams by the chosen column: 1 AL, 2 NL, 3 Negro put that league's teams first, 4 East, 5 Central,
 // 6 West that division's; any other column orders by city.
 bool teamGoesBefore(const Team& a, const Team& b, int column);
-
-// A number field's integer reading: leading blanks, an optional sign and the digits that follow;
-// 0 when the text does not begin with a number. Values beyond 64 bits stop at the limit.
-qint64 leadingIntegerValue(const QString& text);

@@ -2,7 +2,9 @@
 // SeasonsViewController*.cpp files.
 #include "SeasonsViewController.h"
 
-#include "SeasonsPageTable.h"
+#include "PageControls.h"
+
+#include "PageTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,14 +56,14 @@ const QList<QPair<QString, QString>> teamColumns = {
 
 // Every column fits its contents and the last takes the room left over; when the room is short the
 // table scrolls sideways rather than cutting texts.
-void fitColumns(SeasonsPageTable* table) {
+void fitColumns(PageTable* table) {
     QHeaderView* header = table->horizontalHeader();
     header->setMinimumSectionSize(40);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setStretchLastSection(true);
 }
 
-void addHeaderTips(SeasonsPageTable* table, const QList<QPair<QString, QString>>& tips) {
+void addHeaderTips(PageTable* table, const QList<QPair<QString, QString>>& tips) {
     for (const auto& [identifier, tip] : tips)
         if (QTableWidgetItem* header = table->horizontalHeaderItem(table->columnOf(identifier)))
             header->setToolTip(tip);
@@ -120,10 +122,10 @@ QWidget* SeasonsViewController::buildSegmentBar() {
 
 QWidget* SeasonsViewController::buildTables() {
     auto* holder = new QWidget(this);
-    seasonsTableView = new SeasonsPageTable(QStringLiteral("SeasonsTable"), seasonColumns, holder);
+    seasonsTableView = new PageTable(QStringLiteral("SeasonsTable"), seasonColumns, holder);
     fitColumns(seasonsTableView);
     addHeaderTips(seasonsTableView, seasonColumnTips);
-    leaguesTableView = new SeasonsPageTable(QStringLiteral("LeagueTable"), teamColumns, holder);
+    leaguesTableView = new PageTable(QStringLiteral("LeagueTable"), teamColumns, holder);
     fitColumns(leaguesTableView);
     // The team names take the room; the six marks keep theirs.
     leaguesTableView->horizontalHeader()->setStretchLastSection(false);
@@ -308,24 +310,14 @@ QGroupBox* SeasonsViewController::buildActionsBox() {
     updateButtonState = makeButton(QStringLiteral("updateButtonState"), QStringLiteral("Update Season"));
     addButtonState = makeButton(QStringLiteral("addButtonState"), QStringLiteral("Add Season"));
     deleteButtonState = makeButton(QStringLiteral("deleteButtonState"), QStringLiteral("Delete Season"));
-    updateDot = new QLabel(QStringLiteral("●"), this);
-    updateDot->setObjectName(QStringLiteral("updateDot"));
-    updateDot->setToolTip(QStringLiteral("Changed: press Update to keep the change"));
-    QPalette palette = updateDot->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xe6, 0x7e, 0x22));
-    updateDot->setPalette(palette);
-    updateDot->setFixedWidth(updateDot->fontMetrics().horizontalAdvance(QStringLiteral("●")) + 4);
-    updateDot->hide();
+    updateDot = makeDot(this, QStringLiteral("updateDot"),
+                        QStringLiteral("Changed: press Update to keep the change"));
 
     auto* layout = new QHBoxLayout(actionsBox);
     layout->addWidget(updateDot);
     layout->addWidget(updateButtonState);
     layout->addWidget(addButtonState);
     layout->addWidget(deleteButtonState);
-    // The dot keeps its room while hidden, so the buttons do not move when it comes and goes.
-    QSizePolicy dotPolicy = updateDot->sizePolicy();
-    dotPolicy.setRetainSizeWhenHidden(true);
-    updateDot->setSizePolicy(dotPolicy);
     return actionsBox;
 }
 
@@ -351,8 +343,8 @@ void SeasonsViewController::connectControls() {
     for (QLineEdit* field : {seasonNameField, teamNameField, teamCityField, teamAbbrField, teamStadiumField,
                              gamesInSeasonField, wildCardTeamsField})
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
-    for (SeasonsPageTable* table : {seasonsTableView, leaguesTableView})
-        connect(table, &SeasonsPageTable::selectionDidChange, this,
+    for (PageTable* table : {seasonsTableView, leaguesTableView})
+        connect(table, &PageTable::selectionDidChange, this,
                 [this, table](int row, int column) { tableViewSelectionDidChange(table, row, column); });
 }
 

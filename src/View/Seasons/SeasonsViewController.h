@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
-class SeasonsPageTable;
+class PageTable;
 struct ScheduleImportSummary;
 
 // The Seasons page. Segment 0 ("Season") creates, copies, updates and deletes seasons and imports a
@@ -213,8 +213,8 @@ private:
     QGroupBox* scheduleInputBox = nullptr;
     QPushButton* fileSelectionButton = nullptr;
     QLineEdit* filenameTextField = nullptr;
-    SeasonsPageTable* seasonsTableView = nullptr;
-    SeasonsPageTable* leaguesTableView = nullptr;
+    PageTable* seasonsTableView = nullptr;
+    PageTable* leaguesTableView = nullptr;
     QGroupBox* teamNameBox = nullptr;
     QComboBox* seasonPopupMenu = nullptr;
     QLineEdit* teamNameField = nullptr;

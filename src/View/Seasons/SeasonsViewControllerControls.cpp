@@ -2,7 +2,7 @@
 #include "SeasonsViewController.h"
 
 #include "ConsoleLine.h"
-#include "SeasonsPageTable.h"
+#include "PageTable.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>

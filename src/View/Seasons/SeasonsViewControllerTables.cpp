@@ -1,50 +1,12 @@
 // The two tables: their rows and cells, and what choosing a row or a column does to the page.
 #include "SeasonsViewController.h"
 
-#include "SeasonsPageTable.h"
+#include "PageTable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-const QString checkMark = QStringLiteral("✓");
-
-QTableWidgetItem* cellAt(QTableWidget* table, int row, int column) {
-    QTableWidgetItem* item = table->item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table->setItem(row, column, item);
-    }
-    return item;
-}
-
-void setTextCell(QTableWidget* table, int row, int column, const QString& text) {
-    if (column >= 0)
-        cellAt(table, row, column)->setText(text);
-}
-
-void setNumberCell(QTableWidget* table, int row, int column, qint64 value) {
-    if (column < 0)
-        return;
-    QTableWidgetItem* item = cellAt(table, row, column);
-    item->setText(QString::number(value));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-// An image cell: the mark is shown exactly when the flag holds.
-void setMarkCell(QTableWidget* table, int row, int column, bool shown) {
-    if (column < 0)
-        return;
-    QTableWidgetItem* item = cellAt(table, row, column);
-    item->setText(shown ? checkMark : QString());
-    item->setTextAlignment(Qt::AlignCenter);
-}
-
-} // namespace
 
 int SeasonsViewController::numberOfRowsInTableView(const QObject* table) const {
     if (table == nullptr)
@@ -74,35 +36,29 @@ void SeasonsViewController::reloadTeamsTable() {
 }
 
 void SeasonsViewController::fillSeasonRow(int row, const Season& season) {
-    SeasonsPageTable* table = seasonsTableView;
-    auto column = [table](const char* identifier) {
-        return table->columnOf(QString::fromLatin1(identifier));
-    };
-    setTextCell(table, row, column("nameID"), season.name);
-    setMarkCell(table, row, column("alID"), season.AL == 1);
-    setMarkCell(table, row, column("nlID"), season.NL == 1);
-    setMarkCell(table, row, column("negroID"), season.Negro == 1);
-    setMarkCell(table, row, column("eastID"), season.east == 1);
-    setMarkCell(table, row, column("centralID"), season.central == 1);
-    setMarkCell(table, row, column("westID"), season.west == 1);
-    setMarkCell(table, row, column("wcID"), season.wild_card == 1);
-    setNumberCell(table, row, column("gmsID"), season.games_in_season);
-    setNumberCell(table, row, column("wctID"), season.teams_in_wild_card);
-    setTextCell(table, row, column("scheduleID"), season.schedule_filename);
+    PageTable* table = seasonsTableView;
+    table->setTextCell(row, QStringLiteral("nameID"), season.name);
+    table->setMarkCell(row, QStringLiteral("alID"), season.AL == 1);
+    table->setMarkCell(row, QStringLiteral("nlID"), season.NL == 1);
+    table->setMarkCell(row, QStringLiteral("negroID"), season.Negro == 1);
+    table->setMarkCell(row, QStringLiteral("eastID"), season.east == 1);
+    table->setMarkCell(row, QStringLiteral("centralID"), season.central == 1);
+    table->setMarkCell(row, QStringLiteral("westID"), season.west == 1);
+    table->setMarkCell(row, QStringLiteral("wcID"), season.wild_card == 1);
+    table->setNumberCell(row, QStringLiteral("gmsID"), season.games_in_season);
+    table->setNumberCell(row, QStringLiteral("wctID"), season.teams_in_wild_card);
+    table->setTextCell(row, QStringLiteral("scheduleID"), season.schedule_filename);
 }
 
 void SeasonsViewController::fillTeamRow(int row, const Team& team) {
-    SeasonsPageTable* table = leaguesTableView;
-    auto column = [table](const char* identifier) {
-        return table->columnOf(QString::fromLatin1(identifier));
-    };
-    setTextCell(table, row, column("nameID"), team.city + QStringLiteral(" ") + team.name);
-    setMarkCell(table, row, column("alID"), team.league == QStringLiteral("al"));
-    setMarkCell(table, row, column("nlID"), team.league == QStringLiteral("nl"));
-    setMarkCell(table, row, column("negroID"), team.league == QStringLiteral("negro"));
-    setMarkCell(table, row, column("eastID"), team.division == QStringLiteral("east"));
-    setMarkCell(table, row, column("centralID"), team.division == QStringLiteral("central"));
-    setMarkCell(table, row, column("westID"), team.division == QStringLiteral("west"));
+    PageTable* table = leaguesTableView;
+    table->setTextCell(row, QStringLiteral("nameID"), team.city + QStringLiteral(" ") + team.name);
+    table->setMarkCell(row, QStringLiteral("alID"), team.league == QStringLiteral("al"));
+    table->setMarkCell(row, QStringLiteral("nlID"), team.league == QStringLiteral("nl"));
+    table->setMarkCell(row, QStringLiteral("negroID"), team.league == QStringLiteral("negro"));
+    table->setMarkCell(row, QStringLiteral("eastID"), team.division == QStringLiteral("east"));
+    table->setMarkCell(row, QStringLiteral("centralID"), team.division == QStringLiteral("central"));
+    table->setMarkCell(row, QStringLiteral("westID"), team.division == QStringLiteral("west"));
 }
 
 void SeasonsViewController::clearLoadedTeams() {

@@ -2,7 +2,9 @@
 // TeamsViewControllerChoices.cpp, the player editing in TeamsViewControllerEditing.cpp.
 #include "TeamsViewController.h"
 
-#include "SeasonsPageTable.h"
+#include "PageControls.h"
+
+#include "PageTable.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
@@ -40,7 +42,7 @@ TeamsViewController::TeamsViewController(QWidget* parent) : Page(QStringLiteral(
     heading->setObjectName(QStringLiteral("TeamsHeading"));
     heading->setFont(headingFont(heading));
 
-    playerTable = new SeasonsPageTable(QStringLiteral("playerTable"), playerColumns, this);
+    playerTable = new PageTable(QStringLiteral("playerTable"), playerColumns, this);
     // Tab leaves the table rather than stepping through its cells, which would choose a player.
     playerTable->setTabKeyNavigation(false);
     QHeaderView* header = playerTable->horizontalHeader();
@@ -144,18 +146,8 @@ QGroupBox* TeamsViewController::buildActionsBox() {
     updateButton = makeButton(QStringLiteral("updateButton"), QStringLiteral("Update"));
     addButton = makeButton(QStringLiteral("addButton"), QStringLiteral("Add"));
     deleteButton = makeButton(QStringLiteral("deleteButton"), QStringLiteral("Delete"));
-    updateDot = new QLabel(QStringLiteral("●"), this);
-    updateDot->setObjectName(QStringLiteral("updateDot"));
-    updateDot->setToolTip(QStringLiteral("Changed: press Update to keep the change"));
-    QPalette palette = updateDot->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xe6, 0x7e, 0x22));
-    updateDot->setPalette(palette);
-    updateDot->setFixedWidth(updateDot->fontMetrics().horizontalAdvance(QStringLiteral("●")) + 4);
-    // The dot keeps its room while hidden, so the buttons do not move when it comes and goes.
-    QSizePolicy dotPolicy = updateDot->sizePolicy();
-    dotPolicy.setRetainSizeWhenHidden(true);
-    updateDot->setSizePolicy(dotPolicy);
-    updateDot->hide();
+    updateDot = makeDot(this, QStringLiteral("updateDot"),
+                        QStringLiteral("Changed: press Update to keep the change"));
 
     auto* layout = new QHBoxLayout(actionsBox);
     layout->addWidget(updateDot);
@@ -177,7 +169,7 @@ void TeamsViewController::connectControls() {
     connect(addButton, &QPushButton::clicked, this, &TeamsViewController::addButtonClicked);
     connect(updateButton, &QPushButton::clicked, this, &TeamsViewController::updateButtonClicked);
     connect(deleteButton, &QPushButton::clicked, this, &TeamsViewController::deleteButtonClicked);
-    connect(playerTable, &SeasonsPageTable::selectionDidChange, this,
+    connect(playerTable, &PageTable::selectionDidChange, this,
             &TeamsViewController::tableViewSelectionDidChange);
 }
 

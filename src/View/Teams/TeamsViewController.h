@@ -13,7 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SeasonsPageTable;
+class PageTable;
 
 // The Teams page, the roster editor: the user chooses a season, then one of its teams, and adds,
 // changes or deletes that team's players. The methods are split by subject into TeamsViewController*.cpp
@@ -113,7 +113,7 @@ private:
     QPushButton* addButton = nullptr;
     QPushButton* updateButton = nullptr;
     QPushButton* deleteButton = nullptr;
-    SeasonsPageTable* playerTable = nullptr;
+    PageTable* playerTable = nullptr;
     QGroupBox* seasonAndTeamBox = nullptr;
     QGroupBox* playerNameBox = nullptr;
     QGroupBox* actionsBox = nullptr;

@@ -2,7 +2,7 @@
 #include "TeamsViewController.h"
 
 #include "DisplayNames.h"
-#include "SeasonsPageTable.h"
+#include "PageTable.h"
 #include "TeamsRoster.h"
 
 #include <QCheckBox>
@@ -10,31 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
-
-namespace {
-
-const QString checkMark = QStringLiteral("✓");
-
-QTableWidgetItem* cellAt(QTableWidget* table, int row, int column) {
-    QTableWidgetItem* item = table->item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table->setItem(row, column, item);
-    }
-    return item;
-}
-
-// An image cell: the mark shows only for the flag value 1.
-void setMarkCell(QTableWidget* table, int row, int column, qint64 flag) {
-    if (column < 0)
-        return;
-    QTableWidgetItem* item = cellAt(table, row, column);
-    item->setText(flag == 1 ? checkMark : QString());
-    item->setTextAlignment(Qt::AlignCenter);
-}
-
-} // namespace
 
 // ---- season popup ----
 
@@ -143,11 +118,10 @@ void TeamsViewController::reloadPlayerTable() {
 }
 
 void TeamsViewController::fillPlayerRow(int row, const Player& player) {
-    const int nameColumn = playerTable->columnOf(QStringLiteral("nameID"));
-    if (nameColumn >= 0)
-        cellAt(playerTable, row, nameColumn)->setText(rosterPlayerName(player, nameFormat));
-    setMarkCell(playerTable, row, playerTable->columnOf(QStringLiteral("pitcherID")), player.pitcher);
-    setMarkCell(playerTable, row, playerTable->columnOf(QStringLiteral("activeID")), player.active);
+    playerTable->setTextCell(row, QStringLiteral("nameID"), rosterPlayerName(player, nameFormat));
+    // The marks show only for the flag value 1.
+    playerTable->setMarkCell(row, QStringLiteral("pitcherID"), player.pitcher == 1);
+    playerTable->setMarkCell(row, QStringLiteral("activeID"), player.active == 1);
 }
 
 void TeamsViewController::dropRowChoice() {

@@ -2,22 +2,28 @@
 
 #include <QTableWidget>
 
-// A read-only table of the Seasons page that reports what the user chose in it: a row (or none,
+// A read-only table of a page that reports what the user chose in it: a row (or none,
 // after a click on empty space or Escape) or a column, by a click on its header. Choosing a column
 // drops the row selection, as the page's sort code expects. Changes the page makes itself (reloads)
 // report nothing.
-class SeasonsPageTable : public QTableWidget {
+class PageTable : public QTableWidget {
     Q_OBJECT
 public:
     // identifier: the table's identifier ("SeasonsTable"), used as its object name.
-    SeasonsPageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
-                     QWidget* parent = nullptr);
+    PageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
+              QWidget* parent = nullptr);
 
     // The column's identifier ("nameID"); empty outside the table.
     QString columnIdentifier(int column) const;
     int columnOf(const QString& identifier) const;
 
     int selectedRowIndex() const;
+
+    // Cell contents by column identifier; a column the table does not have is left alone.
+    void setTextCell(int row, const QString& identifier, const QString& text);
+    void setNumberCell(int row, const QString& identifier, qint64 value);
+    // A mark cell: the check mark shows exactly when the flag holds.
+    void setMarkCell(int row, const QString& identifier, bool shown);
     // Shows the column as the one the rows are ordered by (-1: none).
     void markSortColumn(int column);
 
@@ -36,6 +42,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The item of a cell, made on first use; null for a column the table does not have.
+    QTableWidgetItem* cellAt(int row, const QString& identifier);
     void reportRowSelection();
     void reportColumnChoice(int column);
 };

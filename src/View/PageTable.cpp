@@ -1,4 +1,4 @@
-#include "SeasonsPageTable.h"
+#include "PageTable.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,8 +11,8 @@ constexpr int identifierRole = Qt::UserRole;
 
 } // namespace
 
-SeasonsPageTable::SeasonsPageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
-                                   QWidget* parent)
+PageTable::PageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
+                     QWidget* parent)
     : QTableWidget(0, static_cast<int>(columns.size()), parent) {
     setObjectName(identifier);
     for (int column = 0; column < columns.size(); ++column) {
@@ -31,28 +31,28 @@ SeasonsPageTable::SeasonsPageTable(const QString& identifier, const QList<QPair<
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setToolTip(tr("Click a column title to order the rows by it"));
 
-    connect(this, &QTableWidget::itemSelectionChanged, this, &SeasonsPageTable::reportRowSelection);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SeasonsPageTable::reportColumnChoice);
+    connect(this, &QTableWidget::itemSelectionChanged, this, &PageTable::reportRowSelection);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &PageTable::reportColumnChoice);
 }
 
-QString SeasonsPageTable::columnIdentifier(int column) const {
+QString PageTable::columnIdentifier(int column) const {
     const QTableWidgetItem* header = horizontalHeaderItem(column);
     return header != nullptr ? header->data(identifierRole).toString() : QString();
 }
 
-int SeasonsPageTable::columnOf(const QString& identifier) const {
+int PageTable::columnOf(const QString& identifier) const {
     for (int column = 0; column < columnCount(); ++column)
         if (columnIdentifier(column) == identifier)
             return column;
     return -1;
 }
 
-int SeasonsPageTable::selectedRowIndex() const {
+int PageTable::selectedRowIndex() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void SeasonsPageTable::markSortColumn(int column) {
+void PageTable::markSortColumn(int column) {
     // A bold title rather than the header's sort arrow: the arrow's room is added to every column,
     // which pushed the last columns out of view.
     for (int c = 0; c < columnCount(); ++c) {
@@ -69,7 +69,7 @@ void SeasonsPageTable::markSortColumn(int column) {
     }
 }
 
-void SeasonsPageTable::selectRowSilently(int row) {
+void PageTable::selectRowSilently(int row) {
     const QSignalBlocker blocker(this);
     if (row >= 0 && row < rowCount())
         selectRow(row);
@@ -77,13 +77,13 @@ void SeasonsPageTable::selectRowSilently(int row) {
         clearSelection();
 }
 
-void SeasonsPageTable::clearSelectionSilently() {
+void PageTable::clearSelectionSilently() {
     const QSignalBlocker blocker(this);
     clearSelection();
     setCurrentIndex(QModelIndex());
 }
 
-void SeasonsPageTable::setRowCountSilently(int rowCount) {
+void PageTable::setRowCountSilently(int rowCount) {
     const QSignalBlocker blocker(this);
     const int selected = selectedRowIndex();
     setRowCount(rowCount);
@@ -91,7 +91,7 @@ void SeasonsPageTable::setRowCountSilently(int rowCount) {
         selectRow(selected);
 }
 
-void SeasonsPageTable::keyPressEvent(QKeyEvent* event) {
+void PageTable::keyPressEvent(QKeyEvent* event) {
     // Escape drops the chosen row, like a click on empty space.
     if (event->key() == Qt::Key_Escape && selectedRowIndex() >= 0) {
         clearSelection();
@@ -101,7 +101,7 @@ void SeasonsPageTable::keyPressEvent(QKeyEvent* event) {
     QTableWidget::keyPressEvent(event);
 }
 
-bool SeasonsPageTable::viewportEvent(QEvent* event) {
+bool PageTable::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (!indexAt(press->position().toPoint()).isValid()) {
@@ -112,12 +112,44 @@ bool SeasonsPageTable::viewportEvent(QEvent* event) {
     return QTableWidget::viewportEvent(event);
 }
 
-void SeasonsPageTable::reportRowSelection() {
+void PageTable::reportRowSelection() {
     emit selectionDidChange(selectedRowIndex(), -1);
 }
 
-void SeasonsPageTable::reportColumnChoice(int column) {
+void PageTable::reportColumnChoice(int column) {
     // A chosen column replaces the chosen row; the page hears about both in one report.
     clearSelectionSilently();
     emit selectionDidChange(-1, column);
+}
+
+QTableWidgetItem* PageTable::cellAt(int row, const QString& identifier) {
+    const int column = columnOf(identifier);
+    if (column < 0)
+        return nullptr;
+    QTableWidgetItem* cell = item(row, column);
+    if (cell == nullptr) {
+        cell = new QTableWidgetItem;
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        setItem(row, column, cell);
+    }
+    return cell;
+}
+
+void PageTable::setTextCell(int row, const QString& identifier, const QString& text) {
+    if (QTableWidgetItem* cell = cellAt(row, identifier))
+        cell->setText(text);
+}
+
+void PageTable::setNumberCell(int row, const QString& identifier, qint64 value) {
+    if (QTableWidgetItem* cell = cellAt(row, identifier)) {
+        cell->setText(QString::number(value));
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void PageTable::setMarkCell(int row, const QString& identifier, bool shown) {
+    if (QTableWidgetItem* cell = cellAt(row, identifier)) {
+        cell->setText(shown ? QStringLiteral("✓") : QString());
+        cell->setTextAlignment(Qt::AlignCenter);
+    }
 }
