@@ -127,6 +127,14 @@ public:
     // The "game_id" of every stored hitting and pitching line of the player, unsaved changes included.
     QSet<QString> RetrievePlayerGameIDsCD(const QString& player_id);
 
+    // ---- lines of one game ----
+    // Every stored hitting and pitching line of the game (by "game_id") takes the date, and so does
+    // every loaded line of it, also those no page retrieved. Nothing is saved.
+    void SetGameLinesDateCD(const QString& gameID, const QDateTime& date);
+    // Every stored and loaded hitting and pitching line of each game in the map takes that game's
+    // number ("game_number"), so lines and games keep agreeing. Nothing is saved.
+    void SetGameLinesNumbersCD(const QHash<QString, qint64>& numberByGameID);
+
 private:
     void startTiming() { start_time = Clock::now(); }
     void stopTiming(const QString& label) {

@@ -2,6 +2,7 @@
 
 #include "EntryViewController.h"
 #include "PlaceholderPage.h"
+#include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
 #include "TeamsViewController.h"
@@ -56,6 +57,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new SeasonsViewController(parent);
     case 4:
         return new TeamsViewController(parent);
+    case 8:
+        return new ScheduleViewController(parent);
     default:
         return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
     }

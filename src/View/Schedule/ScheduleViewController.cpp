@@ -1,0 +1,354 @@
+// The page's controls and their layout; the page's behaviour lives in the other
+// ScheduleViewController*.cpp files.
+#include "ScheduleViewController.h"
+
+#include "PageControls.h"
+#include "ScheduleTableModel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int sidePanelWidth = 330;
+
+QFont boldFont(const QWidget* widget, qreal scale) {
+    QFont font = widget->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
+// The locale's short date, always with the century: seasons reach back a hundred years and more.
+QString pickerDateFormat() {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& title, const QString& tip) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(outlet);
+    button->setAutoDefault(false);
+    button->setToolTip(tip);
+    return button;
+}
+
+QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
+    auto* radio = new QRadioButton(title, parent);
+    radio->setObjectName(outlet);
+    return radio;
+}
+
+} // namespace
+
+ScheduleViewController::ScheduleViewController(QWidget* parent) : Page(QStringLiteral("ScheduleID"), parent) {
+    QWidget* topBar = buildTopBar();
+    QWidget* table = buildTable();
+    QWidget* side = buildSidePanel();
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(16);
+    body->addWidget(table, 1);
+    body->addWidget(side);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(topBar);
+    layout->addSpacing(8);
+    layout->addLayout(body, 1);
+
+    connectControls();
+    setTabOrder();
+}
+
+ScheduleViewController::~ScheduleViewController() {
+    // The table and its model ask the page for rows and report selections: they go first, while the
+    // page is still whole.
+    delete scheduleTableView;
+}
+
+QWidget* ScheduleViewController::buildTopBar() {
+    auto* bar = new QWidget(this);
+    auto* heading = new QLabel(QStringLiteral("Schedule"), bar);
+    heading->setObjectName(QStringLiteral("ScheduleHeading"));
+    heading->setFont(boldFont(heading, 1.6));
+
+    seasonPopup = new QComboBox(bar);
+    seasonPopup->setObjectName(QStringLiteral("seasonPopup"));
+    seasonPopup->addItem(QStringLiteral("Season"));
+    seasonPopup->setToolTip(QStringLiteral("The season whose games are listed"));
+    seasonPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    seasonPopup->setMinimumContentsLength(10);
+
+    teamPopup = new QComboBox(bar);
+    teamPopup->setObjectName(QStringLiteral("teamPopup"));
+    teamPopup->addItem(QStringLiteral("Team"));
+    teamPopup->setToolTip(QStringLiteral("A team whose games are marked, or shown alone"));
+    teamPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    teamPopup->setMinimumContentsLength(16);
+    teamPopup->setEnabled(false);
+
+    onlyShowButton = new QCheckBox(QStringLiteral("Only show "), bar);
+    onlyShowButton->setObjectName(QStringLiteral("onlyShowButton"));
+    onlyShowButton->hide();
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading);
+    layout->addSpacing(24);
+    layout->addWidget(seasonPopup);
+    layout->addSpacing(12);
+    layout->addWidget(teamPopup);
+    layout->addSpacing(12);
+    layout->addWidget(onlyShowButton);
+    layout->addStretch();
+    return bar;
+}
+
+QWidget* ScheduleViewController::buildTable() {
+    scheduleTableView = new QTableView(this);
+    // The table's identifier is its object name, as on the other pages.
+    scheduleTableView->setObjectName(QStringLiteral("ScheduleTable"));
+    scheduleTableModel = new ScheduleTableModel(*this, scheduleTableView);
+    scheduleTableModel->setTable(scheduleTableView);
+    scheduleTableView->setModel(scheduleTableModel);
+    scheduleTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    scheduleTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    scheduleTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    scheduleTableView->setAlternatingRowColors(true);
+    scheduleTableView->setWordWrap(false);
+    scheduleTableView->setShowGrid(false);
+    scheduleTableView->setTabKeyNavigation(false);
+
+    // Fixed row heights and column widths: a full season's rows are never measured.
+    QHeaderView* rows = scheduleTableView->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(scheduleTableView->fontMetrics().height() + 8);
+
+    QHeaderView* header = scheduleTableView->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(40);
+    header->setToolTip(QStringLiteral("Click the Date or Game title to order the games by it"));
+    const QFontMetrics metrics = scheduleTableView->fontMetrics();
+    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("Sep 30, 2019")) + 24;
+    header->resizeSection(DateColumn, dateWidth);
+    header->resizeSection(GameColumn, metrics.horizontalAdvance(QStringLiteral("Game 9999")));
+    for (int column : {WScoreColumn, LScoreColumn})
+        header->resizeSection(column, metrics.horizontalAdvance(QStringLiteral("Score 99")));
+    for (int column : {WinnerColumn, LoserColumn, WPitcherColumn, LPitcherColumn})
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+    return scheduleTableView;
+}
+
+QWidget* ScheduleViewController::buildSidePanel() {
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("ScheduleSidePanel"));
+    side->setFixedWidth(sidePanelWidth);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildRangeControls());
+    layout->addWidget(buildTableListingBox());
+    layout->addWidget(buildGameInformationBox());
+    layout->addWidget(buildActionsBox());
+    layout->addStretch();
+    return side;
+}
+
+QLabel* ScheduleViewController::makeErrorLabel(const QString& outlet, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(outlet);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
+    label->setPalette(palette);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    label->setFont(small);
+    label->hide();
+    return label;
+}
+
+QDateEdit* ScheduleViewController::makeDatePicker(const QString& outlet) {
+    auto* picker = new QDateEdit(QDate::currentDate(), this);
+    picker->setObjectName(outlet);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(pickerDateFormat());
+    return picker;
+}
+
+QWidget* ScheduleViewController::buildRangeControls() {
+    auto* holder = new QWidget(this);
+    // The switch stands outside its group: the group is hidden while the switch is off.
+    rangeCheckBox = new QCheckBox(QStringLiteral("Only games in a range"), holder);
+    rangeCheckBox->setObjectName(QStringLiteral("rangeCheckBox"));
+
+    rangeBox = new QGroupBox(QStringLiteral("Range"), holder);
+    rangeBox->setObjectName(QStringLiteral("rangeBox"));
+    dateRadioButton = makeRadio(rangeBox, QStringLiteral("dateRadioButton"), QStringLiteral("Dates"));
+    gameRadioButton = makeRadio(rangeBox, QStringLiteral("gameRadioButton"), QStringLiteral("Game numbers"));
+    rangeRadios = new QButtonGroup(this);
+    rangeRadios->addButton(dateRadioButton, 1);
+    rangeRadios->addButton(gameRadioButton, 2);
+    dateRadioButton->setChecked(true);
+
+    startLabel = new QLabel(QStringLiteral("From:"), rangeBox);
+    startLabel->setObjectName(QStringLiteral("startLabel"));
+    endLabel = new QLabel(QStringLiteral("To:"), rangeBox);
+    endLabel->setObjectName(QStringLiteral("endLabel"));
+    dateStartDatePicker = makeDatePicker(QStringLiteral("dateStartDatePicker"));
+    dateEndDatePicker = makeDatePicker(QStringLiteral("dateEndDatePicker"));
+    gameStartTextField = new QLineEdit(QStringLiteral("1"), rangeBox);
+    gameStartTextField->setObjectName(QStringLiteral("gameStartTextField"));
+    gameStartTextField->setToolTip(QStringLiteral("The first game number"));
+    gameEndTextField = new QLineEdit(QStringLiteral("9999"), rangeBox);
+    gameEndTextField->setObjectName(QStringLiteral("gameEndTextField"));
+    gameEndTextField->setToolTip(QStringLiteral("The last game number"));
+    for (QLineEdit* field : {gameStartTextField, gameEndTextField})
+        field->setMaximumWidth(90);
+    const QString numberRule = QStringLiteral("Enter a whole number from 1 to 99,999.");
+    gameStartErrorLabel = makeErrorLabel(QStringLiteral("gameStartErrorLabel"), numberRule);
+    gameEndErrorLabel = makeErrorLabel(QStringLiteral("gameEndErrorLabel"), numberRule);
+
+    auto* grid = new QGridLayout(rangeBox);
+    grid->addWidget(dateRadioButton, 0, 1);
+    grid->addWidget(gameRadioButton, 0, 2);
+    grid->addWidget(startLabel, 1, 0);
+    grid->addWidget(dateStartDatePicker, 1, 1);
+    grid->addWidget(gameStartTextField, 1, 2);
+    grid->addWidget(gameStartErrorLabel, 2, 1, 1, 2);
+    grid->addWidget(endLabel, 3, 0);
+    grid->addWidget(dateEndDatePicker, 3, 1);
+    grid->addWidget(gameEndTextField, 3, 2);
+    grid->addWidget(gameEndErrorLabel, 4, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rangeCheckBox);
+    layout->addWidget(rangeBox);
+    rangeBox->hide();
+    return holder;
+}
+
+QGroupBox* ScheduleViewController::buildTableListingBox() {
+    tableListingBox = new QGroupBox(QStringLiteral("Show"), this);
+    tableListingBox->setObjectName(QStringLiteral("tableListingBox"));
+    homeVisitorButton =
+        makeRadio(tableListingBox, QStringLiteral("homeVisitorButton"), QStringLiteral("Visitor and home"));
+    winnerLoserButton =
+        makeRadio(tableListingBox, QStringLiteral("winnerLoserButton"), QStringLiteral("Winner and loser"));
+    tableListingButtons = new QButtonGroup(this);
+    tableListingButtons->addButton(homeVisitorButton, 1);
+    tableListingButtons->addButton(winnerLoserButton, 2);
+    homeVisitorButton->setChecked(true);
+    auto* layout = new QHBoxLayout(tableListingBox);
+    layout->addWidget(homeVisitorButton);
+    layout->addWidget(winnerLoserButton);
+    layout->addStretch();
+    return tableListingBox;
+}
+
+QGroupBox* ScheduleViewController::buildGameInformationBox() {
+    gameInformationBox = new QGroupBox(QStringLiteral("Game"), this);
+    gameInformationBox->setObjectName(QStringLiteral("gameInformationBox"));
+    auto* homeLabel = new QLabel(QStringLiteral("Home team:"), gameInformationBox);
+    team1Button = makeRadio(gameInformationBox, QStringLiteral("team1Button"), QString());
+    team2Button = makeRadio(gameInformationBox, QStringLiteral("team2Button"), QString());
+    homeTeamButtons = new QButtonGroup(this);
+    homeTeamButtons->addButton(team1Button, 1);
+    homeTeamButtons->addButton(team2Button, 2);
+    auto* dateLabel = new QLabel(QStringLiteral("Date:"), gameInformationBox);
+    dateChangePicker = makeDatePicker(QStringLiteral("dateChangePicker"));
+    dateLabel->setBuddy(dateChangePicker);
+    updateGameButton =
+        makeButton(gameInformationBox, QStringLiteral("updateGameButton"), QStringLiteral("Update"),
+                   QStringLiteral("Give the game and its lines the new date"));
+    updateGameDot = makeDot(gameInformationBox, QStringLiteral("updateGameDot"),
+                            QStringLiteral("Changed: press Update to date the game's lines too"));
+
+    auto* grid = new QGridLayout(gameInformationBox);
+    grid->addWidget(homeLabel, 0, 0);
+    grid->addWidget(team1Button, 0, 1, 1, 3);
+    grid->addWidget(team2Button, 1, 1, 1, 3);
+    grid->addWidget(dateLabel, 2, 0);
+    grid->addWidget(dateChangePicker, 2, 1);
+    grid->addWidget(updateGameDot, 2, 2);
+    grid->addWidget(updateGameButton, 2, 3);
+    grid->setColumnStretch(1, 1);
+    gameInformationBox->hide();
+    return gameInformationBox;
+}
+
+QGroupBox* ScheduleViewController::buildActionsBox() {
+    actionsBox = new QGroupBox(QStringLiteral("Games"), this);
+    actionsBox->setObjectName(QStringLiteral("actionsBox"));
+    deleteGameButton =
+        makeButton(actionsBox, QStringLiteral("deleteGameButton"), QStringLiteral("Delete"),
+                   QStringLiteral("Delete the selected games with their lines and box scores"));
+    renumberButton = makeButton(actionsBox, QStringLiteral("renumberButton"), QStringLiteral("Renumber"),
+                                QStringLiteral("Number all of the season's games anew, in date order"));
+    auto* layout = new QHBoxLayout(actionsBox);
+    layout->addWidget(deleteGameButton);
+    layout->addWidget(renumberButton);
+    layout->addStretch();
+    deleteGameButton->setEnabled(false);
+    updateGameButton->setEnabled(false);
+    return actionsBox;
+}
+
+void ScheduleViewController::connectControls() {
+    // activated: only the user's choices, not the page's own refills.
+    connect(seasonPopup, &QComboBox::activated, this, &ScheduleViewController::handleSeasonPopup);
+    connect(teamPopup, &QComboBox::activated, this, &ScheduleViewController::handleTeamPopup);
+    connect(onlyShowButton, &QCheckBox::clicked, this, &ScheduleViewController::handleOnlyShowButton);
+    connect(rangeCheckBox, &QCheckBox::clicked, this, &ScheduleViewController::handleDateGameRangeButton);
+    connect(rangeRadios, &QButtonGroup::idClicked, this, &ScheduleViewController::handleRangeButtons);
+    connect(dateStartDatePicker, &QDateEdit::dateChanged, this,
+            &ScheduleViewController::handleStartDatePicker);
+    connect(dateEndDatePicker, &QDateEdit::dateChanged, this, &ScheduleViewController::handleEndDatePicker);
+    // textEdited: only the user's typing, not the page filling a field.
+    for (QLineEdit* field : {gameStartTextField, gameEndTextField})
+        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    connect(tableListingButtons, &QButtonGroup::idClicked, this,
+            &ScheduleViewController::handleTableListingButtons);
+    connect(scheduleTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { tableViewSelectionDidChange(scheduleTableView); });
+    connect(scheduleTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &ScheduleViewController::tableViewColumnClicked);
+    connect(homeTeamButtons, &QButtonGroup::idClicked, this, &ScheduleViewController::handleHomeTeamButtons);
+    connect(dateChangePicker, &QDateEdit::dateChanged, this, &ScheduleViewController::handleDateChangePicker);
+    connect(updateGameButton, &QPushButton::clicked, this, &ScheduleViewController::handleUpdateGameButton);
+    connect(deleteGameButton, &QPushButton::clicked, this, &ScheduleViewController::handleDeleteGameButton);
+    connect(renumberButton, &QPushButton::clicked, this, &ScheduleViewController::handleRenumberButton);
+}
+
+void ScheduleViewController::setTabOrder() {
+    // Reading order: the popups, the table, then the side panel top to bottom.
+    const QList<QWidget*> order = {
+        seasonPopup,      teamPopup,         onlyShowButton,      scheduleTableView,  rangeCheckBox,
+        dateRadioButton,  gameRadioButton,   dateStartDatePicker, gameStartTextField, dateEndDatePicker,
+        gameEndTextField, homeVisitorButton, winnerLoserButton,   team1Button,        team2Button,
+        dateChangePicker, updateGameButton,  deleteGameButton,    renumberButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "Page.h"
+#include "ScheduleListing.h"
+#include "ScheduleTeamButtons.h"
+#include "myCoreData.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class ScheduleTableModel;
+
+// The Schedule page: the games of one season in a table, by game number or by date, narrowed to a
+// date or game-number range and to one team, sorted by column; and what can be done to the listed
+// games: choosing the home team, giving a game a new date (its lines follow), numbering the season's
+// games anew in date order, deleting games with everything stored for them, and writing changed games
+// back. The methods are split by subject into ScheduleViewController*.cpp files; the computation that
+// needs no widgets is in ScheduleListing and ScheduleTeamButtons.
+class ScheduleViewController : public Page {
+    Q_OBJECT
+public:
+    explicit ScheduleViewController(QWidget* parent = nullptr);
+    ~ScheduleViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+
+    // ---- actions ----
+    void handleSeasonPopup(int index);
+    void handleTeamPopup(int index);
+    void handleOnlyShowButton();
+    void handleDateGameRangeButton();
+    void handleRangeButtons(int tag);
+    void handleStartDatePicker();
+    void handleEndDatePicker();
+    void controlTextDidChange(QObject* sender);
+    void handleTableListingButtons(int tag);
+
+    // ---- table ----
+    int numberOfRowsInTableView(const QObject* table) const;
+    // The cell of one column of one listed game, for a display, colour or alignment role.
+    QVariant viewForTableColumn(int column, int row, int role) const;
+    // A click on a column's header: the column becomes the selected one and, when it has a sort
+    // prototype, the first sort descriptor (its direction flips when it already was).
+    void tableViewColumnClicked(int column);
+    void tableViewSortDescriptorsDidChange();
+    void tableViewSelectionDidChange(const QObject* table);
+
+    // ---- listing ----
+    void loadScheduleDefaults();
+    void fillSeasonPopup();
+    void scheduleSeasonChosen(qsizetype position);
+    void fillTeamPopup();
+    void buildScheduleListing();
+    void resetTableListing();
+    void filterScheduleListing(bool keepOrder);
+    void refreshListing();
+    void setRangeControls(RangeMode mode);
+    void setSortPrototypes();
+    void sortListingByColumn(bool ascending);
+
+    // ---- game actions ----
+    void showSelectedGame();
+    void handleHomeTeamButtons(int tag);
+    void setHomeTeam(int tag);
+    void handleDateChangePicker();
+    void applyPickedDate();
+    void handleUpdateGameButton();
+    void changeGameDate();
+    void handleRenumberButton();
+    void renumberGames();
+    // Renumbering without its save and refresh: the games in date order numbered 1 to n, each written
+    // back, and the lines of every renumbered game given its new number.
+    void numberSeasonGamesByDate();
+    void handleDeleteGameButton();
+    void deleteSelectedGames();
+    void saveChangedGames();
+    void setHittingLinesDate(const QString& gameID, const QDateTime& date);
+    void setPitchingLinesDate(const QString& gameID, const QDateTime& date);
+
+    // ---- page state ----
+    std::vector<GamePtr> mainSchedule;
+    std::vector<GamePtr> scheduleForTable;
+    QStringList teamPopupIDs;
+    GamePtr currentGame = std::make_shared<Game>();
+    qsizetype currentGamesIndex = -1;
+    qint64 UDsaveSeason = -1;
+    qint64 UDselectedSeasonIndex = 0;
+    qint64 UDrangeCheckBox = 0; // control state: 1 on, 0 off
+    qint64 UDdateGameRadios = -1;
+    QDateTime UDdateStart = QDateTime::currentDateTime();
+    QDateTime UDdateEnd = QDateTime::currentDateTime();
+    qint64 UDgameStart = -1;
+    qint64 UDgameEnd = -1;
+    qint64 UDlistFormat = -1;
+    QString teamSelected;
+    qint64 teamNameFormat = 1;
+    qint64 onlyShowButtonState = -1;
+    qint64 tableListingButtonState = -1;
+    qint64 seasonFilename = 0;
+    QDateTime selectedTeamDate = QDateTime::currentDateTime();
+    int selectedRow = -1;
+    std::optional<QList<int>> indexSet;
+    TeamButtons teamButtons;
+    myCoreData myDatabase;
+
+    // The table's selected column (-1: none) and its first sort descriptor.
+    struct SortDescriptor {
+        int column = -1;
+        bool ascending = true;
+    };
+    int selectedColumn = -1;
+    std::vector<SortDescriptor> sortDescriptors;
+
+private:
+    // ---- layout ----
+    QWidget* buildTopBar();
+    QWidget* buildTable();
+    QWidget* buildSidePanel();
+    QWidget* buildRangeControls();
+    QGroupBox* buildTableListingBox();
+    QGroupBox* buildGameInformationBox();
+    QGroupBox* buildActionsBox();
+    QLabel* makeErrorLabel(const QString& outlet, const QString& text);
+    QDateEdit* makeDatePicker(const QString& outlet);
+    void connectControls();
+    void setTabOrder();
+
+    // ---- helpers ----
+    ListingFilter listingFilter() const;
+    RowRules rowRules() const;
+    void reloadTable();
+    void redrawRow(int row);
+    QList<int> selectedRows() const;
+    void showNoGameSelected();
+    void setGameActionsEnabled(bool update, bool remove);
+    void setTeamButtonsOff();
+    QDateTime pickedDate() const;
+    QString teamPopupTitle(const Team& team) const;
+    // Game-number field: the number for a text of digits only, 1 to 99,999; nullopt otherwise.
+    static std::optional<qint64> gameNumberOf(const QString& text);
+    bool acceptGameNumberField(QLineEdit* field, QLabel* errorLabel, qint64& stored);
+
+    // The changed copy of the selected game takes the place of the loaded game and of the season's
+    // game in mainSchedule, so the change survives every rebuild of the listing until written back.
+    void keepSelectedGameChange();
+    // Dirty games of mainSchedule; after a retrieval they take the place of the fresh loaded games.
+    std::vector<GamePtr> pendingChanges() const;
+    void restorePendingChanges(const std::vector<GamePtr>& pending);
+    // Writes loadedGames[position] into its row; when the game's date differs from the stored one,
+    // the game's lines take the new date too.
+    void writeGameBack(qsizetype position);
+    qsizetype loadedGamePosition(const QString& gameID) const;
+    void endGameAction();
+
+    // The seasons the popup was filled from, in item order after the placeholder.
+    std::vector<SeasonPtr> popupSeasons;
+    // Names, pitcher names and game-number counts the cells read, made at every reload.
+    ListingNames listingNames;
+    bool sortPrototypesSet = false;
+
+    // ---- controls (children of the page; tests find them by object name) ----
+    QComboBox* seasonPopup = nullptr;
+    QComboBox* teamPopup = nullptr;
+    QCheckBox* onlyShowButton = nullptr;
+    QCheckBox* rangeCheckBox = nullptr;
+    QGroupBox* rangeBox = nullptr;
+    QRadioButton* dateRadioButton = nullptr;
+    QRadioButton* gameRadioButton = nullptr;
+    QButtonGroup* rangeRadios = nullptr;
+    QDateEdit* dateStartDatePicker = nullptr;
+    QDateEdit* dateEndDatePicker = nullptr;
+    QLineEdit* gameStartTextField = nullptr;
+    QLineEdit* gameEndTextField = nullptr;
+    QLabel* gameStartErrorLabel = nullptr;
+    QLabel* gameEndErrorLabel = nullptr;
+    QLabel* startLabel = nullptr;
+    QLabel* endLabel = nullptr;
+    QGroupBox* tableListingBox = nullptr;
+    QRadioButton* homeVisitorButton = nullptr;
+    QRadioButton* winnerLoserButton = nullptr;
+    QButtonGroup* tableListingButtons = nullptr;
+    QTableView* scheduleTableView = nullptr;
+    ScheduleTableModel* scheduleTableModel = nullptr;
+    QGroupBox* gameInformationBox = nullptr;
+    QRadioButton* team1Button = nullptr;
+    QRadioButton* team2Button = nullptr;
+    QButtonGroup* homeTeamButtons = nullptr;
+    QDateEdit* dateChangePicker = nullptr;
+    QPushButton* updateGameButton = nullptr;
+    QLabel* updateGameDot = nullptr;
+    QGroupBox* actionsBox = nullptr;
+    QPushButton* deleteGameButton = nullptr;
+    QPushButton* renumberButton = nullptr;
+};

@@ -1,0 +1,281 @@
+// What the page does to the listed games: the home team, a new date (the game's lines follow),
+// numbering the season anew, deleting games with everything stored for them, and writing changed games
+// back.
+#include "ScheduleViewController.h"
+
+#include "Alerts.h"
+#include "GameBookkeeping.h"
+#include "RowForUpdate.h"
+#include "ScheduleTableModel.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QString dateKey = QStringLiteral("date");
+
+// The first position of each game ID in the loaded games.
+QHash<QString, qsizetype> loadedGamePositions() {
+    QHash<QString, qsizetype> positions;
+    positions.reserve(static_cast<qsizetype>(loadedGames.size()));
+    for (size_t position = 0; position < loadedGames.size(); ++position)
+        if (loadedGames[position] && !positions.contains(loadedGames[position]->ID))
+            positions.insert(loadedGames[position]->ID, static_cast<qsizetype>(position));
+    return positions;
+}
+
+} // namespace
+
+// ---- the home team ----
+
+void ScheduleViewController::handleHomeTeamButtons(int tag) {
+    if (selectedRow < 0 || currentGamesIndex < 0)
+        return;
+    setHomeTeam(tag);
+    scheduleTableModel->redrawRow(selectedRow, GameColumn);
+    scheduleTableView->selectionModel()->select(scheduleTableModel->index(selectedRow, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+}
+
+void ScheduleViewController::setHomeTeam(int tag) {
+    if (!::setHomeTeam(*currentGame, tag, teamButtons))
+        return;
+    currentGame->dirty_flag = true;
+    keepSelectedGameChange();
+}
+
+void ScheduleViewController::keepSelectedGameChange() {
+    // The listed copy may show a blanked date; the kept game shows its own date again.
+    GamePtr kept = copyGame(*currentGame);
+    kept->dateString = formatGameDate(kept->date);
+    if (currentGamesIndex >= 0 && currentGamesIndex < static_cast<qsizetype>(loadedGames.size()))
+        loadedGames[static_cast<size_t>(currentGamesIndex)] = kept;
+    for (GamePtr& game : mainSchedule) {
+        if (game->ID == kept->ID) {
+            game = copyGame(*kept);
+            break;
+        }
+    }
+}
+
+// ---- a new date ----
+
+QDateTime ScheduleViewController::pickedDate() const {
+    // The picker chooses the day; the game keeps its time of day, as a date-only picker does.
+    return QDateTime(dateChangePicker->date(), selectedTeamDate.toLocalTime().time());
+}
+
+void ScheduleViewController::handleDateChangePicker() {
+    if (selectedRow < 0 || currentGamesIndex < 0)
+        return;
+    updateGameButton->setEnabled(true);
+    updateGameDot->show();
+    if (pickedDate() == selectedTeamDate)
+        updateGameDot->hide();
+    applyPickedDate();
+    redrawRow(selectedRow);
+}
+
+void ScheduleViewController::applyPickedDate() {
+    currentGame->date = pickedDate();
+    currentGame->dateString = formatGameDate(currentGame->date);
+    currentGame->dirty_flag = true;
+    keepSelectedGameChange();
+}
+
+void ScheduleViewController::handleUpdateGameButton() {
+    changeGameDate();
+}
+
+void ScheduleViewController::changeGameDate() {
+    if (currentGamesIndex < 0 || currentGamesIndex >= static_cast<qsizetype>(loadedGames.size()))
+        return;
+    const QDateTime date = pickedDate();
+    const GamePtr& game = loadedGames[static_cast<size_t>(currentGamesIndex)];
+    game->date = date;
+    game->dateString = formatGameDate(date);
+    if (const ManagedObjectPtr row = rowForUpdate(loadedGames, gamesCD, currentGamesIndex))
+        row->setValue(dateKey, date);
+    const QString gameID = currentGame->ID;
+    setHittingLinesDate(gameID, date);
+    setPitchingLinesDate(gameID, date);
+    // Lines that no page has loaded carry the game's date too.
+    myDatabase.SetGameLinesDateCD(gameID, date);
+    updateGameDot->hide();
+    setGameActionsEnabled(false, false);
+
+    const std::vector<GamePtr> pending = pendingChanges();
+    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    restorePendingChanges(pending);
+    buildScheduleListing();
+    refreshListing();
+    endGameAction();
+}
+
+void ScheduleViewController::setHittingLinesDate(const QString& gameID, const QDateTime& date) {
+    if (gameID.isEmpty())
+        return;
+    for (size_t position = 0; position < loadedHitterGames.size(); ++position) {
+        const HitterGamePtr& line = loadedHitterGames[position];
+        if (line && line->gameID == gameID) {
+            line->game_date = date;
+            globalDatabase.updateHittingGameCD(static_cast<qsizetype>(position));
+        }
+    }
+}
+
+void ScheduleViewController::setPitchingLinesDate(const QString& gameID, const QDateTime& date) {
+    if (gameID.isEmpty())
+        return;
+    for (size_t position = 0; position < loadedPitcherGames.size(); ++position) {
+        const PitcherGamePtr& line = loadedPitcherGames[position];
+        if (line && line->gameID == gameID) {
+            line->game_date = date;
+            globalDatabase.updatePitchingGameCD(static_cast<qsizetype>(position));
+        }
+    }
+}
+
+// ---- numbering ----
+
+void ScheduleViewController::handleRenumberButton() {
+    renumberGames();
+}
+
+void ScheduleViewController::renumberGames() {
+    numberSeasonGamesByDate();
+    myDatabase.SaveMyDatabase();
+    refreshListing();
+    endGameAction();
+}
+
+void ScheduleViewController::numberSeasonGamesByDate() {
+    QHash<QString, qint64> previousNumbers;
+    previousNumbers.reserve(static_cast<qsizetype>(mainSchedule.size()));
+    for (const GamePtr& game : mainSchedule)
+        previousNumbers.insert(game->ID, game->game_number);
+
+    numberGamesByDate(mainSchedule);
+
+    const QHash<QString, qsizetype> positions = loadedGamePositions();
+    QHash<QString, qint64> newNumbers;
+    for (const GamePtr& game : mainSchedule) {
+        const qsizetype position = positions.value(game->ID, -1);
+        if (position < 0)
+            continue;
+        loadedGames[static_cast<size_t>(position)] = game;
+        writeGameBack(position);
+        if (previousNumbers.value(game->ID) != game->game_number)
+            newNumbers.insert(game->ID, game->game_number);
+    }
+    // The lines find their game by number too: they follow it.
+    myDatabase.SetGameLinesNumbersCD(newNumbers);
+}
+
+// ---- deleting ----
+
+void ScheduleViewController::handleDeleteGameButton() {
+    deleteSelectedGames();
+}
+
+void ScheduleViewController::deleteSelectedGames() {
+    if (!indexSet)
+        return;
+    const QList<int> rows = *indexSet;
+    if (rows.isEmpty())
+        return;
+    if (!confirmDelete(rows.size() < 2 ? QStringLiteral("this game") : QStringLiteral("these games")))
+        return;
+
+    const auto listed = [this](int row) {
+        return row >= 0 && row < static_cast<int>(scheduleForTable.size());
+    };
+    QStringList gameIDs;
+    if (rows.size() == 1) {
+        if (listed(selectedRow))
+            gameIDs.append(scheduleForTable[static_cast<size_t>(selectedRow)]->ID);
+    } else {
+        for (int row : rows)
+            if (listed(row))
+                gameIDs.append(scheduleForTable[static_cast<size_t>(row)]->ID);
+    }
+    for (const QString& gameID : gameIDs) {
+        myDatabase.DeleteGameCD(gameID);
+        myDatabase.DeleteHittingGamesCD(gameID);
+        myDatabase.DeletePitchingGamesCD(gameID);
+        myDatabase.DeleteBoxScoresCD(gameID);
+        myDatabase.DeleteBoxScoreRunsCD(gameID);
+    }
+    updateGameDot->hide();
+    setGameActionsEnabled(false, false);
+
+    const std::vector<GamePtr> pending = pendingChanges();
+    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    restorePendingChanges(pending);
+    buildScheduleListing();
+    refreshListing();
+    endGameAction();
+}
+
+// ---- writing back ----
+
+std::vector<GamePtr> ScheduleViewController::pendingChanges() const {
+    std::vector<GamePtr> pending;
+    for (const GamePtr& game : mainSchedule)
+        if (game->dirty_flag)
+            pending.push_back(copyGame(*game));
+    return pending;
+}
+
+void ScheduleViewController::restorePendingChanges(const std::vector<GamePtr>& pending) {
+    if (pending.empty())
+        return;
+    const QHash<QString, qsizetype> positions = loadedGamePositions();
+    for (const GamePtr& game : pending) {
+        const qsizetype position = positions.value(game->ID, -1);
+        if (position >= 0)
+            loadedGames[static_cast<size_t>(position)] = game;
+    }
+}
+
+void ScheduleViewController::writeGameBack(qsizetype position) {
+    const GamePtr& game = loadedGames[static_cast<size_t>(position)];
+    // A date picked without Update reaches the store here; the game's lines go with it.
+    if (game->row && game->row->hasValue(dateKey) && game->row->dateValue(dateKey) != game->date)
+        myDatabase.SetGameLinesDateCD(game->ID, game->date);
+    game->dirty_flag = false;
+    myDatabase.UpdateGameCD(position);
+}
+
+void ScheduleViewController::saveChangedGames() {
+    const QHash<QString, qsizetype> positions = loadedGamePositions();
+    QSet<QString> written;
+    for (const GamePtr& game : mainSchedule) {
+        if (!game->dirty_flag)
+            continue;
+        const qsizetype position = positions.value(game->ID, -1);
+        if (position < 0)
+            continue;
+        loadedGames[static_cast<size_t>(position)] = game;
+        writeGameBack(position);
+        written.insert(game->ID);
+    }
+    for (const GamePtr& game : scheduleForTable)
+        if (written.contains(game->ID))
+            game->dirty_flag = false;
+    myDatabase.SaveMyDatabase();
+}
+
+void ScheduleViewController::endGameAction() {
+    scheduleTableView->clearSelection();
+    indexSet.reset();
+    showNoGameSelected();
+    updateGameDot->hide();
+    reloadTable();
+}
