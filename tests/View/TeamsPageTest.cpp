@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -752,6 +753,40 @@ TEST_F(TeamsPageTest, TheDotFollowsEachChangeAgainstTheRememberedValues) {
     EXPECT_FALSE(enabled("updateButton"));
 }
 
+struct ForgottenChangeCase {
+    const char* name;
+    std::function<void(TeamsPageTest&)> leaveTheRow;
+};
+
+class TeamsForgottenChange : public TeamsPageTest, public testing::WithParamInterface<ForgottenChangeCase> {};
+
+// Once the chosen row is gone, Update is off and the change can no longer be kept: no dot says otherwise.
+TEST_P(TeamsForgottenChange, HidesTheDotWithTheRow) {
+    openYankees();
+    clickPlayer(QStringLiteral("John Smith"));
+    type(QStringLiteral("lastNameField"), QStringLiteral("Smithers"));
+    ASSERT_TRUE(shown("updateDot"));
+
+    GetParam().leaveTheRow(*this);
+
+    EXPECT_FALSE(enabled("updateButton"));
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, TeamsForgottenChange,
+    testing::Values(
+        ForgottenChangeCase{"AnotherTeam",
+                            [](TeamsPageTest& t) { t.chooseItem("teamPopup", athleticsItem); }},
+        ForgottenChangeCase{"TeamPlaceholder", [](TeamsPageTest& t) { t.chooseItem("teamPopup", 0); }},
+        ForgottenChangeCase{"AnotherSeason", [](TeamsPageTest& t) { t.chooseItem("seasonPopup", 2); }},
+        ForgottenChangeCase{"PageShownAgain",
+                            [](TeamsPageTest& t) {
+                                t.page->viewWillDisappear();
+                                t.page->viewWillAppear();
+                            }}),
+    [](const testing::TestParamInfo<ForgottenChangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TeamsPageTest, UpdateWritesThePlayerIntoHisOwnRow) {
     const League l = openYankees();
     clickPlayer(QStringLiteral("John Smith"));
@@ -1023,6 +1058,17 @@ TEST_F(TeamsPlayerDeletion, RemovesHisLinesAndBoxScoreRowsAndSettlesHisGames) {
     reopen();
     chooseItem(QStringLiteral("teamPopup"), yankeesItem);
     EXPECT_EQ(names(), (QStringList{"Walt Hurler", "José Pérez", "John Smith", "Hans de Vries"}));
+}
+
+// A game another page marked as changed is that page's to settle: deleting a player leaves it marked.
+TEST_F(TeamsPlayerDeletion, LeavesOtherChangedGamesMarked) {
+    const QString markedElsewhere = newRecordID();
+    changedGameIDs.insert(markedElsewhere);
+    clickPlayer(QStringLiteral("Bob Jones"));
+    deleteAnswering(0);
+
+    EXPECT_EQ(changedGameIDs, QSet<QString>{markedElsewhere});
+    EXPECT_EQ(gameInFile(game1), nullptr);
 }
 
 TEST_F(TeamsPlayerDeletion, ALosingPitcherOfRecordIsDroppedAsWell) {

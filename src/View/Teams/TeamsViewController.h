@@ -89,7 +89,8 @@ private:
     // ---- helpers ----
     void reloadPlayerTable();
     void fillPlayerRow(int row, const Player& player);
-    // Forgets the chosen row, so that Update and Delete can never act on a row of another list.
+    // Forgets the chosen row and any pending change to it, so that Update and Delete can never act on
+    // a row of another list.
     void dropRowChoice();
     // The player of the chosen row, or null when the row is not one of the list.
     PlayerPtr selectedPlayer() const;

@@ -127,6 +127,8 @@ void TeamsViewController::fillPlayerRow(int row, const Player& player) {
 void TeamsViewController::dropRowChoice() {
     playerTable->clearSelectionSilently();
     selectedRowPlayer = -1;
+    // A change to a row no longer chosen can no longer be kept.
+    updateDot->hide();
 }
 
 PlayerPtr TeamsViewController::selectedPlayer() const {

@@ -226,7 +226,10 @@ void TeamsViewController::settleGamesOfDeletedPlayer(const QString& playerID, co
     myDatabase.RetrieveHittingGamesCD(QStringLiteral("Season"), false);
     myDatabase.RetrievePitchingGamesCD(QStringLiteral("Season"), false);
     dropPitcherOfRecord(playerID, gameIDs);
-    changedGameIDs.unite(gameIDs);
+    // Only his games are settled here; games another page marked stay marked for that page.
+    const QSet<QString> markedElsewhere = changedGameIDs - gameIDs;
+    changedGameIDs = gameIDs;
     updateChangedGames();
+    changedGameIDs = markedElsewhere;
     currentSeasonID = shownSeasonID;
 }
