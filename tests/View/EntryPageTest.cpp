@@ -294,6 +294,19 @@ const QString homeTeamQuestion = QStringLiteral("Please assign a home team");
 // ---------------------------------------------------------------------------------------------
 // The record road, end to end
 
+TEST_F(EntryPageTest, TypingAfterChoosingAPlayerReplacesTheZeroOfTheFirstField) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    for (const char* popup : {"hittersPopup", "pitchersPopup"}) {
+        chooseTitled(QString::fromLatin1(popup),
+                     QString::fromLatin1(QByteArray(popup) == "hittersPopup" ? "Ada Quill" : "Cy Hollis"));
+        ASSERT_EQ(focused(), QStringLiteral("TextField1")) << popup;
+        QTest::keyClicks(field(QStringLiteral("TextField1")), QStringLiteral("4"));
+        EXPECT_EQ(field(QStringLiteral("TextField1"))->text(), QStringLiteral("4")) << popup;
+    }
+}
+
 TEST_F(EntryPageTest, BothClubsLinesOfANewGameBecomeItsResultWhenThePageIsLeft) {
     const League l = storeLeague();
     openPage();
@@ -996,6 +1009,107 @@ TEST_F(EntryPageTest, SwappingTwiceRestoresTheFirstChoice) {
     EXPECT_EQ(popup("teamPopup")->currentText(), QStringLiteral("Harbor City Gulls"));
     EXPECT_EQ(popup("opponentPopup")->currentText(), QStringLiteral("Ridgeport Foxes"));
     EXPECT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Cy Hollis"}));
+}
+
+TEST_F(EntryPageTest, TheDatePickerShowsTheWholeYear) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    storeLeague();
+    openPage();
+    setUpGulls(QDate(1927, 4, 12));
+    QLocale::setDefault(before);
+    // The short US date alone would read 4/12/27.
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->text(), QStringLiteral("4/12/1927"));
+}
+
+TEST_F(EntryPageTest, ChoosingASeasonAgainOffersNothingOfTheTeamChosenBefore) {
+    storeLeague();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("2019"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Eastport Owls"));
+    choose(QStringLiteral("gameNumberPopup"), 2);
+    ASSERT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Flo Pike"}));
+    ASSERT_EQ(textOf("opponentTextField"), QStringLiteral("Westfield Bears"));
+
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("2019"));
+    // No team yet: neither its scheduled games nor its players are on offer.
+    EXPECT_EQ(itemsOf(popup("gameNumberPopup")), QStringList{"Game Number"});
+    EXPECT_EQ(itemsOf(popup("gameDatePopup")), QStringList{"Date"});
+    EXPECT_FALSE(enabled("gameNumberPopup"));
+    EXPECT_FALSE(enabled("gameDatePopup"));
+    EXPECT_EQ(textOf("opponentTextField"), QString());
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), QStringList{"Hitter"});
+    EXPECT_EQ(itemsOf(popup("pitchersPopup")), QStringList{"Pitcher"});
+
+    // Not through the game-entry box either, which offers the player choice again.
+    press(QStringLiteral("playerEntryCheckbox"));
+    press(QStringLiteral("gameEntryCheckbox"));
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), QStringList{"Hitter"});
+}
+
+TEST_F(EntryPageTest, ChoosingASeasonSettlesTheGamesOfTheLinesRecordedSoFar) {
+    const League l = storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    typeLine({"9", "4", "1", "6", "1", "2", "0", "0", "0", "0", "0"});
+    setBox(QStringLiteral("winCheckbox"), true);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(changedGameIDs.size(), 1);
+
+    // Settled against the lines they were recorded with, before the season's lists are read again.
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    ASSERT_EQ(loadedGames.size(), 1u);
+    EXPECT_EQ(loadedGames.front()->winnerID, l.gulls->ID);
+    EXPECT_EQ(loadedGames.front()->wPitcherID, l.hollis->ID);
+    EXPECT_EQ(loadedGames.front()->visitor_score, 2);
+}
+
+TEST_F(EntryPageTest, TheSwapButtonLeavesWithTheSeason) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    ASSERT_TRUE(shown("swapTeamAndOpponentButton"));
+    choose(QStringLiteral("seasonPopup"), 0);
+    EXPECT_FALSE(shown("swapTeamAndOpponentButton"));
+}
+
+TEST_F(EntryPageTest, ComingBackShowsNoTeamChosen) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    leaveAndReturn();
+    // The season was not kept ("SaveSeason" unset), yet it is still the current one: its teams stay on
+    // offer, none of them chosen.
+    EXPECT_TRUE(currentTeamID.isEmpty());
+    EXPECT_TRUE(enabled("teamPopup"));
+    EXPECT_EQ(popup("teamPopup")->currentIndex(), 0);
+    EXPECT_EQ(page->selectedTeam, 0);
+    EXPECT_FALSE(shown("swapTeamAndOpponentButton"));
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    EXPECT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Ada Quill"}));
+}
+
+TEST_F(EntryPageTest, ComingBackAfterAnotherPageChoseAnotherSeasonOffersNoTeamsOfTheOldOne) {
+    const League l = storeLeague();
+    openPage();
+    setUpGulls();
+    page->viewWillDisappear();
+    // Another page makes 2019 current and loads its teams and games.
+    currentSeasonID = l.season2019->ID;
+    globalDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
+    globalDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    page->viewWillAppear();
+    page->viewDidAppear();
+    // A 1927 club would have had its lines filed under 2019 and linked to 2019's games.
+    EXPECT_EQ(itemsOf(popup("teamPopup")), QStringList{"Team"});
+    EXPECT_FALSE(enabled("teamPopup"));
+    EXPECT_EQ(shownDots(), QStringList{"pickASeasonDot"});
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    EXPECT_EQ(currentSeasonID, l.season1927->ID);
+    EXPECT_TRUE(enabled("teamPopup"));
 }
 
 TEST_F(EntryPageTest, ListFiltersDecideWhoIsOffered) {

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +41,15 @@ void keepRoomWhenHidden(QWidget* widget) {
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
+}
+
+// The locale's short date with the whole year: seasons go back a century and more, and "4/12/27"
+// would not say which.
+QString fourDigitYearFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
 }
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false) {
@@ -204,6 +214,7 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     gameDate = new QDateEdit(this);
     gameDate->setObjectName(QStringLiteral("gameDate"));
     gameDate->setCalendarPopup(true);
+    gameDate->setDisplayFormat(fourDigitYearFormat(gameDate->locale()));
     gameDate->setToolTip(QStringLiteral("The day of the game"));
     gameDatePopup = makePopup(QStringLiteral("gameDatePopup"), QStringLiteral("Date"));
     gameDatePopup->setToolTip(QStringLiteral("A scheduled game of the team, by date"));
@@ -221,6 +232,8 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     swapTeamAndOpponentButton =
         makeButton(QStringLiteral("swapTeamAndOpponentButton"), QStringLiteral("Swap Team and Opponent"));
     swapTeamAndOpponentButton->setToolTip(QStringLiteral("Enter the other team's lines of the same game"));
+    // It comes and goes with the choice of an opponent; the boxes beside it should not shift then.
+    keepRoomWhenHidden(swapTeamAndOpponentButton);
 
     auto* layout = new QFormLayout(gameInformationBox);
     layout->addRow(

@@ -184,6 +184,9 @@ private:
     QLabel* dotLabel(const DotRule& rule) const;
 
     // ---- helpers ----
+    // Focus on the entry field with this tag, its text selected as Tab leaves it, so typing replaces
+    // the "0" (or the bad value) instead of adding to it.
+    void focusEntryField(int tag);
     std::vector<QCheckBox*> pitchingCheckboxes() const;
     QCheckBox* decisionCheckbox(DecisionBox box) const;
     std::vector<QLabel*> totalsCaptions() const;
@@ -192,6 +195,11 @@ private:
     std::vector<QLabel*> pitcherOnlyValues() const;
     QStringList entryTexts(int lastTag) const;
     void disableBothButtons();
+    void emptyPlayerLists();
+    // The chosen team's scheduled games leave with it: lists and popups keep only their placeholders.
+    void forgetScheduledGames();
+    // The teams of the two team popups are of the current season (or there are none).
+    bool teamListsBelongToCurrentSeason() const;
     void resetPlayerPopups();
     void showDefaultDate();
     void showSelectedDateInPicker();

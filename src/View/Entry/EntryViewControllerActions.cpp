@@ -126,7 +126,7 @@ void EntryViewController::hittersPopupButton(int index) {
     playerTextField->setText(playerDisplayName(*player, nameFormat));
     setEntryState(QStringLiteral("Hitter"));
     showHittingTotals(seasonHittingTotals(loadedHitterGames, playerID));
-    TextField[0]->setFocus();
+    focusEntryField(1);
 }
 
 void EntryViewController::pitchersPopupButton(int index) {
@@ -145,7 +145,7 @@ void EntryViewController::pitchersPopupButton(int index) {
     playerTextField->setText(playerDisplayName(*player, nameFormat));
     setEntryState(QStringLiteral("Pitcher"));
     showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, playerID));
-    TextField[0]->setFocus();
+    focusEntryField(1);
 }
 
 void EntryViewController::IncludePitchersButton() {

@@ -50,6 +50,8 @@ void EntryViewController::seasonsPopupButton(int index) {
     if (index == 0) {
         setEntryState(QStringLiteral("NoSeason"));
         pickASeasonDot->show();
+        // No team is listed any more, so there is nothing to swap.
+        updateSwapButton();
         return;
     }
     // A season chosen by hand starts without the kept opponent.
@@ -74,6 +76,7 @@ void EntryViewController::loadSeason(qint64 index) {
         updateChangedGames();
     myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
     myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    forgetScheduledGames();
     detectSeasonSchedule(currentSeasonID);
     buildTeamLists();
     setEntryState(QStringLiteral("Season"));
@@ -92,6 +95,10 @@ void EntryViewController::detectSeasonSchedule(const QString& seasonID) {
 }
 
 // ---- teams ----
+
+bool EntryViewController::teamListsBelongToCurrentSeason() const {
+    return teamsForPopup.empty() || teamsForPopup.front()->seasonID == currentSeasonID;
+}
 
 void EntryViewController::buildTeamLists() {
     teamsForPopup =

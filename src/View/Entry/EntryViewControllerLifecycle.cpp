@@ -56,10 +56,11 @@ void EntryViewController::viewDidLoad() {
 
 void EntryViewController::viewWillAppear() {
     setEntryState(QStringLiteral("Load"));
-    // No team is chosen while the page opens.
+    // No team is chosen while the page opens, and the team popup says so.
     currentTeamID.clear();
-    hittersForSelectedTeam.clear();
-    pitchersForSelectedTeam.clear();
+    teamPopup->setCurrentIndex(0);
+    selectedTeam = 0;
+    emptyPlayerLists();
     teamGameNumbers.clear();
     teamGameDates.clear();
     scheduledGames.clear();
@@ -73,6 +74,10 @@ void EntryViewController::viewWillAppear() {
     loadEntryDefaults();
     showDefaultDate();
     fillSeasonPopup();
+    // Another page may have made another season current since this page listed its teams; a line
+    // recorded for one of them would be filed under that other season and linked to its games.
+    if (!teamListsBelongToCurrentSeason())
+        setEntryState(QStringLiteral("NoSeason"));
     updateSwapButton();
 }
 

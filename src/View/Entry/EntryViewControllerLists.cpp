@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,18 @@ void EntryViewController::buildScheduleLists() {
         teamGameNumbers.append(choice.numberText);
         teamGameDates.append(choice.dateText);
     }
+}
+
+void EntryViewController::forgetScheduledGames() {
+    scheduledGames.clear();
+    teamGameNumbers.clear();
+    teamGameDates.clear();
+    for (auto [popup, placeholder] : {std::pair{gameNumberPopup, QStringLiteral("Game Number")},
+                                      std::pair{gameDatePopup, QStringLiteral("Date")}}) {
+        popup->clear();
+        popup->addItem(placeholder);
+    }
+    opponentTextField->clear();
 }
 
 void EntryViewController::fillGameDatePopup() {

@@ -51,7 +51,7 @@ bool EntryViewController::lineIsReady(int lastTag) {
                          {QStringLiteral("OK")}});
         }
         showMessage(QStringLiteral("Unacceptable Data"));
-        TextField[static_cast<size_t>(problem->tag - 1)]->setFocus();
+        focusEntryField(problem->tag);
         return false;
     }
     const QString missing = missingBeforeRecording(currentTeamID, opponentID, lineGameNumber());
@@ -60,6 +60,12 @@ bool EntryViewController::lineIsReady(int lastTag) {
         return false;
     }
     return true;
+}
+
+void EntryViewController::focusEntryField(int tag) {
+    QLineEdit* entryField = TextField[static_cast<size_t>(tag - 1)];
+    entryField->setFocus(Qt::TabFocusReason);
+    entryField->selectAll();
 }
 
 qint64 EntryViewController::lineGameNumber() const {

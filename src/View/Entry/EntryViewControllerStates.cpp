@@ -300,8 +300,7 @@ void EntryViewController::applyStateStep(const StateStep& step) {
         newPlayerBox->setVisible(!step.first);
         break;
     case A::EmptyPlayerLists:
-        hittersForSelectedTeam.clear();
-        pitchersForSelectedTeam.clear();
+        emptyPlayerLists();
         break;
     case A::ClearCurrentTeam:
         currentTeamID.clear();
@@ -524,6 +523,14 @@ void EntryViewController::clearNewPlayerFields() {
     firstNameTextField->clear();
     lastNameTextField->clear();
     pitcherCheckbox->setChecked(false);
+}
+
+void EntryViewController::emptyPlayerLists() {
+    // The popups go with their lists, so no item is left standing for a player no longer listed.
+    hittersForSelectedTeam.clear();
+    pitchersForSelectedTeam.clear();
+    fillHittersPopup();
+    fillPitchersPopup();
 }
 
 void EntryViewController::disableBothButtons() {
