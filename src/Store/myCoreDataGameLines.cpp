@@ -13,6 +13,11 @@ const QString kGameIDKey = QStringLiteral("game_id");
 const QString kDateKey = QStringLiteral("date");
 const QString kGameNumberKey = QStringLiteral("game_number");
 
+// Lines of no game carry "Undefined": they are not one game's lines, whatever asks for them.
+bool namesAGame(const QString& gameID) {
+    return !gameID.isEmpty() && gameID != kUndefined;
+}
+
 RowList storedLinesOfGame(const QString& entityName, const QString& gameID, const QString& operationName) {
     StoreError error;
     RowList rows =
@@ -45,7 +50,7 @@ template <class Change> void changeLoadedLines(const Change& change) {
 
 void myCoreData::SetGameLinesDateCD(const QString& gameID, const QDateTime& date) {
     startTiming();
-    if (managedContext != nullptr && !gameID.isEmpty()) {
+    if (managedContext != nullptr && namesAGame(gameID)) {
         const QString operationName = QStringLiteral("SetGameLinesDateCD(gameID:date:)");
         for (const QString& entity : {kHittingGameEntity, kPitchingGameEntity})
             for (const ManagedObjectPtr& row : storedLinesOfGame(entity, gameID, operationName))
@@ -66,7 +71,7 @@ void myCoreData::SetGameLinesNumbersCD(const QHash<QString, qint64>& numberByGam
         for (const QString& entity : {kHittingGameEntity, kPitchingGameEntity}) {
             int numberIndex = -1;
             for (auto game = numberByGameID.cbegin(); game != numberByGameID.cend(); ++game) {
-                if (game.key().isEmpty())
+                if (!namesAGame(game.key()))
                     continue;
                 for (const ManagedObjectPtr& row : storedLinesOfGame(entity, game.key(), operationName)) {
                     if (numberIndex < 0)
@@ -79,7 +84,7 @@ void myCoreData::SetGameLinesNumbersCD(const QHash<QString, qint64>& numberByGam
         QString lastGameID;
         std::optional<qint64> lastNumber;
         changeLoadedLines([&](auto& line) {
-            if (line.gameID.isEmpty())
+            if (!namesAGame(line.gameID))
                 return;
             if (line.gameID != lastGameID) {
                 lastGameID = line.gameID;

@@ -1,6 +1,7 @@
 #include "ScheduleImportEngine.h"
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
+#include "SeasonsViewController.h"
 #include "StoreStack.h"
 #include "Support/QStringPrinter.h"
 #include "ViewFixture.h"
@@ -707,6 +708,27 @@ TEST_F(SchedulePageTest, NewDateGoesToTheGameAndEveryStoredLineOfIt) {
         EXPECT_EQ(line->dateValue("date"), day(4, 17));
 }
 
+TEST_F(SchedulePageTest, LinesOfNoGameAndGamesWithoutLinesAreNotRedated) {
+    SmallSeason s = makeSmallSeason();
+    auto noGame = makeGame(s.season, 7, day(4, 22), s.teams[0], s.teams[1]);
+    noGame->ID = kUndefined; // lines recorded before they were linked to a game
+    saveHittingLine(noGame, s.teams[0], s.season->ID);
+    savePitchingLine(noGame, savePitcher(s.teams[1], QStringLiteral("Nobody")), 0, 0);
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    ASSERT_FALSE(managedContext->hasChanges());
+
+    page->setHittingLinesDate(kUndefined, day(5, 1));
+    page->setPitchingLinesDate(kUndefined, day(5, 1));
+    page->setPitchingLinesDate(s.games[0]->ID, day(5, 1)); // game 1 has a hitting line only
+    EXPECT_FALSE(managedContext->hasChanges());
+    for (const HitterGamePtr& line : loadedHitterGames)
+        EXPECT_NE(line->game_date, day(5, 1));
+    for (const PitcherGamePtr& line : loadedPitcherGames)
+        EXPECT_NE(line->game_date, day(5, 1));
+}
+
 TEST_F(SchedulePageTest, DatePickedWithoutUpdateIsWrittenWithTheLinesWhenThePageLeaves) {
     const SmallSeason s = makeSmallSeason();
     finishSeeding();
@@ -793,6 +815,59 @@ TEST_F(SchedulePageTest, RenumberingFollowsTheDatesAndTheLinesFollowTheirGames) 
     const auto inFile = rowsInFile(QStringLiteral("Game"), QStringLiteral("id"), s.games[4]->ID);
     ASSERT_EQ(inFile.size(), 1u);
     EXPECT_EQ(inFile.front()->intValue("game_number"), 6);
+}
+
+// Back on the page without a remembered season, the listing is the one kept from the last visit, while
+// another page has left only one team's games loaded meanwhile (as the Entry page does).
+TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    leavePage();
+    currentTeamID = s.teams[0]->ID; // the Anchors: games 1, 4 and 5
+    globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
+    ASSERT_EQ(loadedGames.size(), 3u);
+    page->viewWillAppear();
+    page->viewDidAppear();
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    ASSERT_EQ(rows(), 6);
+    clickRow(rowOfGame(1));
+    press(QStringLiteral("team2Button")); // a change waiting for the write-back: the Bears at home
+
+    press(QStringLiteral("renumberButton"));
+    const qint64 byDate[] = {5, 1, 3, 2, 6, 4}; // the new number of old games 1 to 6
+    for (size_t index = 0; index < 6; ++index)
+        EXPECT_EQ(gameRow(s.games[index]->ID)->intValue("game_number"), byDate[index])
+            << "old game " << index + 1;
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(gameRow(s.games[0]->ID)->stringValue("home_id"), s.teams[1]->ID);
+    EXPECT_FALSE(managedContext->hasChanges());
+}
+
+// A listed game that is not among the loaded games cannot be changed: its controls go back to what the
+// game holds instead of showing a change that was not made.
+TEST_F(SchedulePageTest, ControlsOfAGameThatCannotBeChangedShowTheGameAsItIs) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    leavePage();
+    currentTeamID = s.teams[0]->ID; // the Anchors: games 1, 4 and 5
+    globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
+    page->viewWillAppear();
+    page->viewDidAppear();
+
+    clickRow(rowOfGame(3)); // the Cubs at the Bears, not loaded
+    ASSERT_TRUE(shown("gameInformationBox"));
+    ASSERT_TRUE(find<QRadioButton>(QStringLiteral("team1Button"))->isChecked());
+    press(QStringLiteral("team2Button"));
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("team1Button"))->isChecked());
+    EXPECT_FALSE(find<QRadioButton>(QStringLiteral("team2Button"))->isChecked());
+    pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->date(), QDate(1950, 4, 19));
+    EXPECT_FALSE(enabled("updateGameButton"));
+    EXPECT_EQ(cell(rowOfGame(3), LoserColumn), QStringLiteral("Brook Bears"));
 }
 
 TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredForIt) {
@@ -926,4 +1001,137 @@ TEST_F(Schedule2019Test, ListsEveryGameAndFiltersByTeamAndDates) {
     for (int row = 0; row < rows(); ++row)
         EXPECT_TRUE(cell(row, WinnerColumn) == QStringLiteral("NYA Club") ||
                     cell(row, LoserColumn) == QStringLiteral("NYA Club"));
+}
+
+namespace {
+
+// The thirty clubs of 2019 as a user enters them on the Seasons page (city, name).
+const std::pair<const char*, const char*> clubs2019[] = {
+    {"Los Angeles", "Angels"},   {"Arizona", "Diamondbacks"}, {"Atlanta", "Braves"},
+    {"Baltimore", "Orioles"},    {"Boston", "Red Sox"},       {"Chicago", "White Sox"},
+    {"Chicago", "Cubs"},         {"Cincinnati", "Reds"},      {"Cleveland", "Indians"},
+    {"Colorado", "Rockies"},     {"Detroit", "Tigers"},       {"Houston", "Astros"},
+    {"Kansas City", "Royals"},   {"Los Angeles", "Dodgers"},  {"Miami", "Marlins"},
+    {"Milwaukee", "Brewers"},    {"Minnesota", "Twins"},      {"New York", "Yankees"},
+    {"New York", "Mets"},        {"Oakland", "Athletics"},    {"Philadelphia", "Phillies"},
+    {"Pittsburgh", "Pirates"},   {"San Diego", "Padres"},     {"Seattle", "Mariners"},
+    {"San Francisco", "Giants"}, {"St. Louis", "Cardinals"},  {"Tampa Bay", "Rays"},
+    {"Texas", "Rangers"},        {"Toronto", "Blue Jays"},    {"Washington", "Nationals"},
+};
+
+} // namespace
+
+// The whole road: the schedule imported on the Seasons page, then listed, filtered, changed, renumbered
+// and pruned on this page, and all of it still there after a restart.
+TEST_F(Schedule2019Test, TheImportedScheduleIsListedFilteredChangedRenumberedAndPrunedForGood) {
+    const SeasonPtr season = saveSeason(QStringLiteral("2019"), QString());
+    std::vector<TeamPtr> clubs;
+    for (const auto& [city, name] : clubs2019)
+        clubs.push_back(saveTeam(season, QString::fromUtf8(city), QString::fromUtf8(name)));
+    finishSeeding();
+    {
+        SeasonsViewController seasons;
+        seasons.resize(1100, 760);
+        seasons.loadViewIfNeeded();
+        seasons.viewWillAppear();
+        seasons.show();
+        seasons.viewDidAppear();
+        auto* seasonsTable = control<QTableView>(&seasons, QStringLiteral("SeasonsTable"));
+        QTest::mouseClick(seasonsTable->viewport(), Qt::LeftButton, {},
+                          seasonsTable->visualRect(seasonsTable->model()->index(0, 0)).center());
+        Alerts::primeFile(scheduleFile2019);
+        click(&seasons, QStringLiteral("fileSelectionButton"));
+        click(&seasons, QStringLiteral("updateButtonState"));
+        ASSERT_EQ(Alerts::shown().last().question.informative,
+                  QStringLiteral("2428 games were created from 2019SKED.TXT."));
+        seasons.viewWillDisappear();
+    }
+
+    // Two games played since: lines of both teams of games 10 and 20.
+    const std::vector<GamePtr> imported = globalDatabase.RetrieveGamesCoreData(season->ID);
+    ASSERT_EQ(imported.size(), 2428u);
+    const GamePtr gameTen = imported[9];
+    const GamePtr gameTwenty = imported[19];
+    for (const GamePtr& game : {gameTen, gameTwenty}) {
+        for (const QString& teamID : {game->homeID, game->visitorID}) {
+            const TeamPtr team =
+                *std::find_if(clubs.begin(), clubs.end(), [&](const TeamPtr& t) { return t->ID == teamID; });
+            saveHittingLine(game, team, season->ID);
+            savePitchingLine(game, savePitcher(team, QStringLiteral("Arm")), 0, 0);
+        }
+    }
+    globalDatabase.SaveMyDatabase();
+
+    openPage();
+    chooseSeason(1);
+    ASSERT_EQ(rows(), 2428);
+
+    // By team, then by team within one week.
+    const Season2019 file = [] {
+        QFile schedule(scheduleFile2019);
+        EXPECT_TRUE(schedule.open(QIODevice::ReadOnly));
+        return Season2019{nullptr, {}, parseSchedule(QString::fromUtf8(schedule.readAll()))};
+    }();
+    const auto yankeesGames = [&file](const QDate& first, const QDate& last) {
+        return std::count_if(file.games.begin(), file.games.end(), [&](const ScheduleGame& game) {
+            return (game.homeCode == QStringLiteral("NYA") || game.visitorCode == QStringLiteral("NYA")) &&
+                   game.date.date() >= first && game.date.date() <= last;
+        });
+    };
+    chooseItem(QStringLiteral("teamPopup"), popup("teamPopup")->findText(QStringLiteral("New York Yankees")));
+    press(QStringLiteral("onlyShowButton"));
+    EXPECT_EQ(rows(), yankeesGames(QDate(2019, 1, 1), QDate(2019, 12, 31)));
+    press(QStringLiteral("rangeCheckBox"));
+    press(QStringLiteral("dateRadioButton"));
+    pickDate(QStringLiteral("dateStartDatePicker"), QDate(2019, 6, 10));
+    pickDate(QStringLiteral("dateEndDatePicker"), QDate(2019, 6, 16));
+    EXPECT_EQ(rows(), yankeesGames(QDate(2019, 6, 10), QDate(2019, 6, 16)));
+    press(QStringLiteral("rangeCheckBox"));
+    chooseItem(QStringLiteral("teamPopup"), 0);
+    ASSERT_EQ(rows(), 2428);
+
+    // Game 20 gets the other home team and a date after the season's last day; it becomes the last game.
+    clickRow(rowOfGame(20));
+    const bool firstIsHome = find<QRadioButton>(QStringLiteral("team1Button"))->isChecked();
+    press(firstIsHome ? QStringLiteral("team2Button") : QStringLiteral("team1Button"));
+    pickDate(QStringLiteral("dateChangePicker"), QDate(2019, 9, 30));
+    press(QStringLiteral("updateGameButton"));
+    press(QStringLiteral("renumberButton"));
+    EXPECT_EQ(cell(2427, GameColumn), QStringLiteral("2428"));
+    EXPECT_EQ(cell(2427, DateColumn), formatGameDate(QDate(2019, 9, 30).startOfDay()));
+    EXPECT_EQ(page->scheduleForTable.back()->ID, gameTwenty->ID);
+
+    // Game 10 goes, with its lines.
+    const auto rowOfID = [this](const QString& id) {
+        for (size_t row = 0; row < page->scheduleForTable.size(); ++row)
+            if (page->scheduleForTable[row]->ID == id)
+                return static_cast<int>(row);
+        return -1;
+    };
+    clickRow(rowOfID(gameTen->ID));
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("deleteGameButton"));
+    EXPECT_EQ(rows(), 2427);
+    EXPECT_EQ(rowOfID(gameTen->ID), -1);
+
+    reopen();
+    chooseSeason(1);
+    EXPECT_EQ(rows(), 2427);
+    EXPECT_EQ(rowOfID(gameTen->ID), -1);
+    const GamePtr moved = page->scheduleForTable.back();
+    EXPECT_EQ(moved->ID, gameTwenty->ID);
+    EXPECT_EQ(moved->game_number, 2428);
+    EXPECT_EQ(moved->date.date(), QDate(2019, 9, 30));
+    EXPECT_EQ(moved->homeID, gameTwenty->visitorID);
+    EXPECT_EQ(moved->visitorID, gameTwenty->homeID);
+    for (const QString& entity : {QStringLiteral("HittingGame"), QStringLiteral("PitchingGame")}) {
+        EXPECT_TRUE(rowsInFile(entity, QStringLiteral("game_id"), gameTen->ID).empty())
+            << entity.toStdString();
+        const auto lines = rowsInFile(entity, QStringLiteral("game_id"), gameTwenty->ID);
+        EXPECT_EQ(lines.size(), 2u) << entity.toStdString();
+        for (const ManagedObjectPtr& line : lines) {
+            EXPECT_EQ(line->dateValue("date").date(), QDate(2019, 9, 30));
+            EXPECT_EQ(line->intValue("game_number"), 2428);
+        }
+    }
 }

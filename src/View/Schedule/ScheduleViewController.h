@@ -150,6 +150,8 @@ private:
     void showNoGameSelected();
     void setGameActionsEnabled(bool update, bool remove);
     void setTeamButtonsOff();
+    // A change asked of a game that is not among the loaded games changes nothing; the controls say so.
+    void showRefusedChange();
     QDateTime pickedDate() const;
     QString teamPopupTitle(const Team& team) const;
     // Game-number field: the number for a text of digits only, 1 to 99,999; nullopt otherwise.
@@ -166,6 +168,12 @@ private:
     // the game's lines take the new date too.
     void writeGameBack(qsizetype position);
     qsizetype loadedGamePosition(const QString& gameID) const;
+    // Another page may have replaced the loaded games since the listing was built (with one team's
+    // games, or another season's) while the page kept its listing. Numbering from them would leave the
+    // other games with their old numbers, twice over: the listed season's games are fetched anew, with
+    // the changes still waiting for the write-back.
+    bool listedGamesAreLoaded() const;
+    void loadListedSeasonGames();
     void endGameAction();
 
     // The seasons the popup was filled from, in item order after the placeholder.

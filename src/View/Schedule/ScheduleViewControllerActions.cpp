@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -33,9 +34,17 @@ QHash<QString, qsizetype> loadedGamePositions() {
 
 // ---- the home team ----
 
+void ScheduleViewController::showRefusedChange() {
+    // The button or the picker moved before the page could refuse the change: they show the game again.
+    if (selectedRow >= 0)
+        showSelectedGame();
+}
+
 void ScheduleViewController::handleHomeTeamButtons(int tag) {
-    if (selectedRow < 0 || currentGamesIndex < 0)
+    if (selectedRow < 0 || currentGamesIndex < 0) {
+        showRefusedChange();
         return;
+    }
     setHomeTeam(tag);
     scheduleTableModel->redrawRow(selectedRow, GameColumn);
     scheduleTableView->selectionModel()->select(scheduleTableModel->index(selectedRow, 0),
@@ -72,8 +81,10 @@ QDateTime ScheduleViewController::pickedDate() const {
 }
 
 void ScheduleViewController::handleDateChangePicker() {
-    if (selectedRow < 0 || currentGamesIndex < 0)
+    if (selectedRow < 0 || currentGamesIndex < 0) {
+        showRefusedChange();
         return;
+    }
     updateGameButton->setEnabled(true);
     updateGameDot->show();
     if (pickedDate() == selectedTeamDate)
@@ -119,7 +130,8 @@ void ScheduleViewController::changeGameDate() {
 }
 
 void ScheduleViewController::setHittingLinesDate(const QString& gameID, const QDateTime& date) {
-    if (gameID.isEmpty())
+    // Lines of no game carry "Undefined": they are not one game's lines.
+    if (gameID.isEmpty() || gameID == kUndefined)
         return;
     for (size_t position = 0; position < loadedHitterGames.size(); ++position) {
         const HitterGamePtr& line = loadedHitterGames[position];
@@ -131,7 +143,7 @@ void ScheduleViewController::setHittingLinesDate(const QString& gameID, const QD
 }
 
 void ScheduleViewController::setPitchingLinesDate(const QString& gameID, const QDateTime& date) {
-    if (gameID.isEmpty())
+    if (gameID.isEmpty() || gameID == kUndefined)
         return;
     for (size_t position = 0; position < loadedPitcherGames.size(); ++position) {
         const PitcherGamePtr& line = loadedPitcherGames[position];
@@ -155,7 +167,28 @@ void ScheduleViewController::renumberGames() {
     endGameAction();
 }
 
+bool ScheduleViewController::listedGamesAreLoaded() const {
+    if (mainSchedule.size() != loadedGames.size())
+        return false;
+    const QHash<QString, qsizetype> positions = loadedGamePositions();
+    return std::all_of(mainSchedule.begin(), mainSchedule.end(),
+                       [&positions](const GamePtr& game) { return positions.contains(game->ID); });
+}
+
+void ScheduleViewController::loadListedSeasonGames() {
+    if (mainSchedule.empty() || listedGamesAreLoaded())
+        return;
+    const std::vector<GamePtr> pending = pendingChanges();
+    loadedGames = myDatabase.RetrieveGamesCoreData(mainSchedule.front()->seasonID);
+    gamesCD.clear();
+    for (const GamePtr& game : loadedGames)
+        gamesCD.push_back(game->row);
+    restorePendingChanges(pending);
+    buildScheduleListing();
+}
+
 void ScheduleViewController::numberSeasonGamesByDate() {
+    loadListedSeasonGames();
     QHash<QString, qint64> previousNumbers;
     previousNumbers.reserve(static_cast<qsizetype>(mainSchedule.size()));
     for (const GamePtr& game : mainSchedule)
