@@ -155,9 +155,9 @@ QString columnTitle(int column, qint64 listingMode) {
     case LScoreColumn:
         return QStringLiteral("Score");
     case WPitcherColumn:
-        return QStringLiteral("Winning Pitcher");
+        return QStringLiteral("W Pitcher");
     case LPitcherColumn:
-        return QStringLiteral("Losing Pitcher");
+        return QStringLiteral("L Pitcher");
     default:
         return QString();
     }

@@ -149,13 +149,19 @@ QWidget* ScheduleViewController::buildTable() {
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(40);
     header->setToolTip(QStringLiteral("Click the Date or Game title to order the games by it"));
+    // The team names take the room the short columns leave; a name still too long for it shows
+    // whole in the cell's tooltip.
     const QFontMetrics metrics = scheduleTableView->fontMetrics();
-    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("Sep 30, 2019")) + 24;
-    header->resizeSection(DateColumn, dateWidth);
-    header->resizeSection(GameColumn, metrics.horizontalAdvance(QStringLiteral("Game 9999")));
+    const auto fit = [&](const char* widest) {
+        return metrics.horizontalAdvance(QString::fromUtf8(widest)) + 14;
+    };
+    header->resizeSection(DateColumn, fit("Sep 30, 2019"));
+    header->resizeSection(GameColumn, fit("Game"));
     for (int column : {WScoreColumn, LScoreColumn})
-        header->resizeSection(column, metrics.horizontalAdvance(QStringLiteral("Score 99")));
-    for (int column : {WinnerColumn, LoserColumn, WPitcherColumn, LPitcherColumn})
+        header->resizeSection(column, fit("Score"));
+    for (int column : {WPitcherColumn, LPitcherColumn})
+        header->resizeSection(column, fit("Rodriguez"));
+    for (int column : {WinnerColumn, LoserColumn})
         header->setSectionResizeMode(column, QHeaderView::Stretch);
     return scheduleTableView;
 }

@@ -42,6 +42,7 @@ QVariant ScheduleViewController::viewForTableColumn(int column, int row, int rol
     const Game& game = *scheduleForTable[static_cast<size_t>(row)];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: // the whole text of a name the column is too narrow for
         return cellText(game, column, tableListingButtonState, listingNames);
     case Qt::ForegroundRole:
         // The date keeps the table's own colour; a repeated game number is blue whatever the row.
