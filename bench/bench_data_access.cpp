@@ -3,7 +3,7 @@
 // and the season retrievals every page starts with.
 
 #include "AppState.h"
-#include "BenchApplication.h"
+#include "BenchMain.h"
 #include "GameBookkeeping.h"
 #include "ProgramStoreSession.h"
 
@@ -96,22 +96,17 @@ bool settledAndSaved(benchmark::State& state) {
     return true;
 }
 
-// One day of the season (15 games, all 30 teams) recorded again with the season's lists loaded: every
-// line of both teams of each game is changed, so each game is re-derived against the whole season.
-void BM_UpdateChangedGames_OneDaySeasonLists(benchmark::State& state) {
+// Times updateChangedGames on a fresh session each iteration. Untimed before it, changeLines loads a
+// page's lists and changes lines of the session's store, and tells how many it changed.
+template <typename ChangeLines>
+void timeUpdateChangedGames(benchmark::State& state, ChangeLines changeLines) {
     std::optional<ProgramStoreSession> session;
     qint64 changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!openSession(state, session))
             break;
-        myCoreData& db = session->db;
-        db.RetrieveTeamsCD(QStringLiteral("Season"));
-        db.RetrieveGamesCD(QStringLiteral("Season"));
-        db.RetrieveHittingGamesCD(QStringLiteral("Season"), false);
-        db.RetrievePitchingGamesCD(QStringLiteral("Season"), false);
-        const auto& day = session->season().oneDayGameNumbers;
-        changed = changeEveryLineOf(db, QSet<qint64>(day.begin(), day.end()));
+        changed = changeLines(*session);
         state.ResumeTiming();
 
         updateChangedGames();
@@ -125,37 +120,35 @@ void BM_UpdateChangedGames_OneDaySeasonLists(benchmark::State& state) {
     }
     state.counters["changed_lines"] = static_cast<double>(changed);
 }
+
+// One day of the season (15 games, all 30 teams) recorded again with the season's lists loaded: every
+// line of both teams of each game is changed, so each game is re-derived against the whole season.
+void BM_UpdateChangedGames_OneDaySeasonLists(benchmark::State& state) {
+    timeUpdateChangedGames(state, [](ProgramStoreSession& session) {
+        myCoreData& db = session.db;
+        db.RetrieveTeamsCD(QStringLiteral("Season"));
+        db.RetrieveGamesCD(QStringLiteral("Season"));
+        db.RetrieveHittingGamesCD(QStringLiteral("Season"), false);
+        db.RetrievePitchingGamesCD(QStringLiteral("Season"), false);
+        const auto& day = session.season().oneDayGameNumbers;
+        return changeEveryLineOf(db, QSet<qint64>(day.begin(), day.end()));
+    });
+}
 BENCHMARK(BM_UpdateChangedGames_OneDaySeasonLists)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The Entry page's state: one team chosen, its lines loaded. Fifteen of its games recorded, two lines
 // changed in each (30 lines on the team's side).
 void BM_UpdateChangedGames_TeamFifteenGames(benchmark::State& state) {
-    std::optional<ProgramStoreSession> session;
-    qint64 changed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!openSession(state, session))
-            break;
-        myCoreData& db = session->db;
-        currentTeamID = session->season().busyPlayerTeamID;
+    timeUpdateChangedGames(state, [](ProgramStoreSession& session) {
+        myCoreData& db = session.db;
+        currentTeamID = session.season().busyPlayerTeamID;
         db.RetrieveTeamsCD(QStringLiteral("Season"));
         db.RetrieveGamesCD(QStringLiteral("Season"));
         db.RetrievePlayersCD(QStringLiteral("Team"), false);
         db.RetrieveHittingGamesCD(QStringLiteral("Team"), false);
         db.RetrievePitchingGamesCD(QStringLiteral("Team"), false);
-        changed = changeTwoLinesOfEach(db, teamGamesFrom(session->season().oneDayGameNumbers.front()));
-        state.ResumeTiming();
-
-        updateChangedGames();
-
-        state.PauseTiming();
-        const bool ok = settledAndSaved(state);
-        session.reset();
-        state.ResumeTiming();
-        if (!ok)
-            break;
-    }
-    state.counters["changed_lines"] = static_cast<double>(changed);
+        return changeTwoLinesOfEach(db, teamGamesFrom(session.season().oneDayGameNumbers.front()));
+    });
 }
 BENCHMARK(BM_UpdateChangedGames_TeamFifteenGames)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -224,11 +217,5 @@ BENCHMARK(BM_RetrieveHittingGamesSeason)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    BenchApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

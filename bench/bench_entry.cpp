@@ -2,7 +2,7 @@
 // season totals, with his team's lists loaded the way the page loads them when the team is chosen.
 
 #include "AppState.h"
-#include "BenchApplication.h"
+#include "BenchMain.h"
 #include "EntryEngine.h"
 #include "GameBookkeeping.h"
 #include "ProgramStoreSession.h"
@@ -113,11 +113,5 @@ BENCHMARK(BM_RecordHittingLineAndShowTotals)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    BenchApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -3,7 +3,7 @@
 // the save that ends it).
 
 #include "AppState.h"
-#include "BenchApplication.h"
+#include "BenchMain.h"
 #include "ProgramStoreSession.h"
 #include "ScheduleViewController.h"
 
@@ -134,11 +134,5 @@ BENCHMARK(BM_ScheduleRenumberWithSave)->Unit(benchmark::kMillisecond)->Iteration
 } // namespace
 
 int main(int argc, char** argv) {
-    BenchApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

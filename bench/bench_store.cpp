@@ -1,7 +1,7 @@
 // The object store on a full season: opening the file, saving after one change, and the equality
 // fetches and counts the data layer runs on every page.
 
-#include "BenchApplication.h"
+#include "BenchMain.h"
 #include "FullSeasonStore.h"
 #include "ManagedObjectContext.h"
 #include "StoreStack.h"
@@ -82,12 +82,8 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FetchSeasonHittingLines(benchmark::State& state) {
-    if (!haveStore(state))
-        return;
-    const FetchRequest request =
-        FetchRequest(kHittingGame)
-            .where(keyEquals(QStringLiteral("season_id"), sharedFullSeasonStore().seasonID));
+// Times the fetch in the shared store, and tells how many rows it returns.
+void fetchEveryIteration(benchmark::State& state, const FetchRequest& request) {
     std::size_t rows = 0;
     for (auto _ : state) {
         auto fetched = sharedContext()->fetch(request);
@@ -95,6 +91,15 @@ void BM_FetchSeasonHittingLines(benchmark::State& state) {
         benchmark::DoNotOptimize(fetched);
     }
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_FetchSeasonHittingLines(benchmark::State& state) {
+    if (!haveStore(state))
+        return;
+    const FetchRequest request =
+        FetchRequest(kHittingGame)
+            .where(keyEquals(QStringLiteral("season_id"), sharedFullSeasonStore().seasonID));
+    fetchEveryIteration(state, request);
 }
 BENCHMARK(BM_FetchSeasonHittingLines)->Unit(benchmark::kMillisecond);
 
@@ -106,13 +111,7 @@ void BM_FetchSeasonHittingLinesByGameNumber(benchmark::State& state) {
         FetchRequest(kHittingGame)
             .where(keyEquals(QStringLiteral("season_id"), sharedFullSeasonStore().seasonID));
     request.sortedBy(QStringLiteral("game_number"));
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        auto fetched = sharedContext()->fetch(request);
-        rows = fetched.size();
-        benchmark::DoNotOptimize(fetched);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    fetchEveryIteration(state, request);
 }
 BENCHMARK(BM_FetchSeasonHittingLinesByGameNumber)->Unit(benchmark::kMillisecond);
 
@@ -123,13 +122,7 @@ void BM_FetchOnePlayersHittingLines(benchmark::State& state) {
     const FetchRequest request =
         FetchRequest(kHittingGame)
             .where(keyEquals(QStringLiteral("player_id"), sharedFullSeasonStore().busyPlayerID));
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        auto fetched = sharedContext()->fetch(request);
-        rows = fetched.size();
-        benchmark::DoNotOptimize(fetched);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    fetchEveryIteration(state, request);
 }
 BENCHMARK(BM_FetchOnePlayersHittingLines)->Unit(benchmark::kMicrosecond);
 
@@ -151,11 +144,5 @@ BENCHMARK(BM_CountSeasonHittingLines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    BenchApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

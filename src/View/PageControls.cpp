@@ -1,6 +1,7 @@
 #include "PageControls.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 QLabel* makeDot(QWidget* parent, const QString& outlet, const QString& tip, const QColor& colour) {
     const QString glyph = QStringLiteral("●");
@@ -16,4 +17,14 @@ QLabel* makeDot(QWidget* parent, const QString& outlet, const QString& tip, cons
     dot->setSizePolicy(policy);
     dot->hide();
     return dot;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& title,
+                        ReturnPresses returnPresses, const QString& tip) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(outlet);
+    button->setAutoDefault(returnPresses == ReturnPresses::Yes);
+    if (!tip.isEmpty())
+        button->setToolTip(tip);
+    return button;
 }

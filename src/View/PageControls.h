@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // Controls that several pages build alike.
@@ -12,3 +13,10 @@ class QWidget;
 // keeps its room while hidden so that its neighbours do not move when it comes and goes.
 QLabel* makeDot(QWidget* parent, const QString& outlet, const QString& tip,
                 const QColor& colour = QColor(0xe6, 0x7e, 0x22));
+
+// Whether Return on a focused push button presses it, as Space does (its auto-default).
+enum class ReturnPresses { No, Yes };
+
+// A push button under its outlet name, with its title and, if given, its tool tip.
+QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& title,
+                        ReturnPresses returnPresses, const QString& tip = QString());

@@ -1,8 +1,7 @@
 #include "EntryViewController.h"
 #include "GameDate.h"
-#include "StoreStack.h"
+#include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
-#include "ViewFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,20 +17,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
-
-QStringList itemsOf(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items.append(box->itemText(i));
-    return items;
-}
+using PageCases::PrintTo;
 
 QStringList fieldNames(int first, int last) {
     QStringList names;
@@ -69,20 +55,9 @@ struct League {
     GamePtr nightGame; // game 3
 };
 
-class EntryPageTest : public ViewFixture {
+class EntryPageTest : public StorePageFixture<EntryViewController> {
 public:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-        globalDatabase.SetupMyDatabase();
-    }
-
-    void TearDown() override {
-        page.reset();
-        ViewFixture::TearDown();
-        stack.reset();
-    }
+    EntryPageTest() : StorePageFixture({1100, 800}, StoreAtStart::SetUp) {}
 
     // ---- the store ----
     static SeasonPtr storeSeason(const QString& name, const QString& scheduleFile = QString(),
@@ -167,34 +142,7 @@ public:
         managedContext = nullptr;
     }
 
-    // The rows the store file holds now, read by a second context.
-    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = {},
-                                             const QVariant& value = {}) {
-        StoreError error;
-        auto context = ManagedObjectContext::open(
-            loadQuorvantellModel(),
-            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
-        EXPECT_NE(context, nullptr) << error.description.toStdString();
-        if (!context)
-            return {};
-        FetchRequest request(entity);
-        if (!key.isEmpty())
-            request.where(keyEquals(key, value));
-        auto rows = context->fetch(request);
-        fileContexts.push_back(std::move(context));
-        return rows;
-    }
-
     // ---- the page ----
-    EntryViewController& openPage() {
-        page = std::make_unique<EntryViewController>();
-        page->resize(1100, 800);
-        page->loadViewIfNeeded();
-        page->viewWillAppear();
-        page->show();
-        page->viewDidAppear();
-        return *page;
-    }
     // Leaves the page and shows it again, as the menu does when the user comes back.
     void leaveAndReturn() {
         page->viewWillDisappear();
@@ -202,18 +150,11 @@ public:
         page->viewDidAppear();
     }
 
-    template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
-    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
-    QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
     QString textOf(const QString& name) const {
         if (auto* edit = page->findChild<QLineEdit*>(name))
             return edit->text();
         return find<QLabel>(name)->text();
     }
-    bool shown(const QString& name) const { return find<QWidget>(name)->isVisibleTo(page.get()); }
-    bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
-    bool on(const QString& name) const { return find<QAbstractButton>(name)->isChecked(); }
-    QString focused() const { return page->focusWidget() ? page->focusWidget()->objectName() : QString(); }
     QString message() const {
         const QLabel* label = find<QLabel>(QStringLiteral("opponentWarningLabel"));
         return label->isVisibleTo(page.get()) ? label->text() : QString();
@@ -240,21 +181,11 @@ public:
         ASSERT_GE(index, 0) << name.toStdString() << " has no " << title.toStdString();
         choose(name, index);
     }
-    void type(const QString& name, const QString& text) {
-        QLineEdit* edit = field(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-    }
     // Types the values into the entry fields from TextField1 on.
     void typeLine(const QStringList& values) {
         for (qsizetype i = 0; i < values.size(); ++i)
             type(QStringLiteral("TextField%1").arg(i + 1), values[i]);
     }
-    void press(const QString& name) { click(page.get(), name); }
     void setBox(const QString& name, bool wanted) {
         if (on(name) != wanted)
             press(name);
@@ -283,10 +214,6 @@ public:
                 ++count;
         return count;
     }
-
-    std::unique_ptr<StoreStack> stack;
-    std::unique_ptr<EntryViewController> page;
-    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
 };
 
 const QString homeTeamQuestion = QStringLiteral("Please assign a home team");

@@ -2,9 +2,8 @@
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
-#include "StoreStack.h"
+#include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
-#include "ViewFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,13 +20,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using PageCases::PrintTo;
 
 const QString scheduleFile2019 = QStringLiteral(QV_SOURCE_DIR "/tests/data/2019SKED.TXT");
 const QString blank = QStringLiteral(" ");
@@ -58,20 +51,9 @@ const GamePlan smallSeasonGames[] = {
     {4, day(4, 18), 3, 0}, {5, day(4, 21), 0, 2}, {6, day(4, 19), 1, 3},
 };
 
-class SchedulePageTest : public ViewFixture {
+class SchedulePageTest : public StorePageFixture<ScheduleViewController> {
 public:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-        globalDatabase.SetupMyDatabase();
-    }
-
-    void TearDown() override {
-        page.reset();
-        ViewFixture::TearDown();
-        stack.reset();
-    }
+    SchedulePageTest() : StorePageFixture({1100, 760}, StoreAtStart::SetUp) {}
 
     // ---- the store ----
     static SeasonPtr saveSeason(const QString& name, const QString& scheduleFile) {
@@ -198,64 +180,10 @@ public:
     }
 
     // ---- the page ----
-    ScheduleViewController& openPage() {
-        page = std::make_unique<ScheduleViewController>();
-        page->resize(1100, 760);
-        page->loadViewIfNeeded();
-        page->viewWillAppear();
-        page->show();
-        page->viewDidAppear();
-        return *page;
-    }
     void leavePage() { page->viewWillDisappear(); }
-    // Leaves the page (which saves), then starts over from the store file alone, as a new launch does.
-    ScheduleViewController& reopen() {
-        leavePage();
-        page.reset();
-        StoreOwner::setShared(nullptr);
-        appDelegate = nullptr;
-        managedContext = nullptr;
-        resetAppState();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-        return openPage();
-    }
 
-    template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
     QTableView* table() const { return find<QTableView>(QStringLiteral("ScheduleTable")); }
-    QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
-    bool shown(const QString& name) const {
-        const QWidget* widget = find<QWidget>(name);
-        return widget != nullptr && widget->isVisibleTo(page.get());
-    }
-    bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
-    void press(const QString& name) { click(page.get(), name); }
-
-    void chooseItem(const QString& name, int index) {
-        QComboBox* box = popup(name);
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
-    }
     void chooseSeason(int index) { chooseItem(QStringLiteral("seasonPopup"), index); }
-    void type(const QString& name, const QString& text) {
-        QLineEdit* edit = find<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        for (QChar c : text) {
-            // Keys beyond ASCII have no key code; they arrive as text, as from an input method.
-            if (c.unicode() < 128) {
-                QTest::keyClick(edit, c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), {});
-                QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), {});
-            }
-        }
-    }
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         QTableView* t = table();
         ASSERT_LT(row, t->model()->rowCount());
@@ -296,23 +224,6 @@ public:
         const auto found = rowsWhere(QStringLiteral("Game"), QStringLiteral("id"), gameID);
         return found.empty() ? nullptr : found.front();
     }
-    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key,
-                                             const QVariant& value) {
-        StoreError error;
-        auto context = ManagedObjectContext::open(
-            loadQuorvantellModel(),
-            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
-        EXPECT_NE(context, nullptr) << error.description.toStdString();
-        if (!context)
-            return {};
-        auto found = context->fetch(FetchRequest(entity).where(keyEquals(key, value)));
-        fileContexts.push_back(std::move(context));
-        return found;
-    }
-
-    std::unique_ptr<StoreStack> stack;
-    std::unique_ptr<ScheduleViewController> page;
-    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
 };
 
 } // namespace

@@ -2,10 +2,9 @@
 #include "PageTable.h"
 #include "SeasonsTableOrder.h"
 #include "SeasonsViewController.h"
-#include "StoreStack.h"
+#include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
 #include "TextNumbers.h"
-#include "ViewFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,75 +70,17 @@ const TeamEntry teams2019[] = {
 const QStringList groupingButtons = {"ALButton",   "NLButton",      "NegroButton",
                                      "eastButton", "centralButton", "westButton"};
 
-// Failure messages name the case rather than dumping its bytes.
-template <typename Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using PageCases::PrintTo;
 
-QStringList itemsOf(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items.append(box->itemText(i));
-    return items;
-}
-
-class SeasonsPageTest : public ViewFixture {
+// The page starts with no store set up: it sets the store up itself when it first shows.
+class SeasonsPageTest : public StorePageFixture<SeasonsViewController> {
 public:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-    }
-
-    void TearDown() override {
-        page.reset();
-        ViewFixture::TearDown();
-        stack.reset();
-    }
-
-    // The page as the menu first shows it.
-    SeasonsViewController& openPage() {
-        page = std::make_unique<SeasonsViewController>();
-        page->resize(1100, 760);
-        page->loadViewIfNeeded();
-        page->viewWillAppear();
-        page->show();
-        page->viewDidAppear();
-        return *page;
-    }
-
-    // Leaves the page (which saves), then starts over from the store file alone, as a new launch does.
-    SeasonsViewController& reopen() {
-        page->viewWillDisappear();
-        page.reset();
-        StoreOwner::setShared(nullptr);
-        appDelegate = nullptr;
-        managedContext = nullptr;
-        resetAppState();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-        return openPage();
-    }
+    SeasonsPageTest() : StorePageFixture({1100, 760}, StoreAtStart::LeftToThePage) {}
 
     // ---- controls ----
-    template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
-    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
-    QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
     PageTable* table(const QString& name) const { return find<PageTable>(name); }
     QLabel* label(const QString& name) const { return find<QLabel>(name); }
     QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
-
-    bool shown(const QString& name) const {
-        const QWidget* widget = find<QWidget>(name);
-        return widget != nullptr && widget->isVisibleTo(page.get());
-    }
-    bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
-    bool on(const QString& name) const { return button(name)->isChecked(); }
-    QString focused() const { return page->focusWidget() ? page->focusWidget()->objectName() : QString(); }
 
     QStringList buttonsOn() const {
         QStringList result;
@@ -150,31 +91,11 @@ public:
     }
 
     // ---- the user's hands ----
-    // Replaces the field's text by typing, as a user who selects all and types over it.
-    void type(const QString& name, const QString& text) {
-        QLineEdit* edit = field(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-    }
-    void press(const QString& name) { click(page.get(), name); }
     // Sets the six league and division buttons by clicking those that differ.
     void setGroupings(const QStringList& wanted) {
         for (const QString& name : groupingButtons)
             if (on(name) != wanted.contains(name))
                 press(name);
-    }
-    // Steps through the popup with the arrow keys, as the keyboard does, to the item.
-    void chooseItem(const QString& name, int index) {
-        QComboBox* box = popup(name);
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
     }
     void switchToSegment(int segment) {
         auto* bar = find<QTabBar>(QStringLiteral("segmentedControl"));
@@ -272,23 +193,6 @@ public:
             request.sortedBy(sortKey);
         return managedContext->fetch(request);
     }
-    // The rows the store file holds now, read by a second context.
-    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = {},
-                                             const QVariant& value = {}) {
-        StoreError error;
-        auto context = ManagedObjectContext::open(
-            loadQuorvantellModel(),
-            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
-        EXPECT_NE(context, nullptr) << error.description.toStdString();
-        if (!context)
-            return {};
-        FetchRequest request(entity);
-        if (!key.isEmpty())
-            request.where(keyEquals(key, value));
-        auto rows = context->fetch(request);
-        fileContexts.push_back(std::move(context));
-        return rows;
-    }
     static void savePlayerWithLines(const TeamPtr& team, const QString& lastName) {
         auto player = std::make_shared<Player>();
         player->ID = newRecordID();
@@ -319,9 +223,6 @@ public:
         return s ? countInContext(QStringLiteral("Game"), QStringLiteral("season_id"), s->ID) : -1;
     }
 
-    std::unique_ptr<StoreStack> stack;
-    std::unique_ptr<SeasonsViewController> page;
-    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
     QTemporaryDir files;
 };
 

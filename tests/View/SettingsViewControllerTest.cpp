@@ -1,7 +1,6 @@
 #include "SettingsViewController.h"
-#include "StoreStack.h"
+#include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
-#include "ViewFixture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,29 +24,10 @@ QMap<QString, qint64> storedSettings() {
     return stored;
 }
 
-class SettingsTest : public ViewFixture {
+// The page starts with no store set up: it sets the store up itself.
+class SettingsTest : public StorePageFixture<SettingsViewController> {
 protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-    }
-    void TearDown() override {
-        page.reset();
-        ViewFixture::TearDown();
-        stack.reset();
-    }
-
-    // The page as the menu first shows it.
-    SettingsViewController& openPage() {
-        page = std::make_unique<SettingsViewController>();
-        page->resize(1080, 760);
-        page->loadViewIfNeeded();
-        page->viewWillAppear();
-        page->show();
-        page->viewDidAppear();
-        return *page;
-    }
+    SettingsTest() : StorePageFixture({1080, 760}, StoreAtStart::LeftToThePage) {}
 
     bool isOn(const char* name) const {
         const QAbstractButton* button = control(page.get(), QString::fromLatin1(name));
@@ -65,9 +45,6 @@ protected:
         return on;
     }
     void clickControl(const char* name) { click(page.get(), QString::fromLatin1(name)); }
-
-    std::unique_ptr<StoreStack> stack;
-    std::unique_ptr<SettingsViewController> page;
 };
 
 TEST_F(SettingsTest, FirstRunShowsTheLayoutAndLeavingWritesAllTwelveKeys) {

@@ -1,9 +1,8 @@
 #include "PageFactory.h"
 #include "PageTable.h"
-#include "StoreStack.h"
+#include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
 #include "TeamsViewController.h"
-#include "ViewFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,20 +16,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
-
-QStringList itemsOf(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items.append(box->itemText(i));
-    return items;
-}
+using PageCases::PrintTo;
 
 const QDateTime openingDay = QDateTime(QDate(1927, 4, 12), QTime(0, 0));
 
@@ -64,21 +50,9 @@ constexpr int athleticsItem = 4;
 const QStringList yankeesByLastName = {"Walt Hurler", "Bob Jones", QStringLiteral("Jos\u00e9 P\u00e9rez"),
                                        "John Smith", "Hans de Vries"};
 
-class TeamsPageTest : public ViewFixture {
+class TeamsPageTest : public StorePageFixture<TeamsViewController> {
 public:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-        globalDatabase.SetupMyDatabase();
-    }
-
-    void TearDown() override {
-        page.reset();
-        fileContexts.clear();
-        ViewFixture::TearDown();
-        stack.reset();
-    }
+    TeamsPageTest() : StorePageFixture({1280, 800}, StoreAtStart::SetUp) {}
 
     // ---- stored data ----
     static SeasonPtr storeSeason(const QString& name) {
@@ -141,23 +115,7 @@ public:
         globalDatabase.SaveMyDatabase();
         page.reset();
         fileContexts.clear();
-        StoreOwner::setShared(nullptr);
-        appDelegate = nullptr;
-        managedContext = nullptr;
-        resetAppState();
-        stack = std::make_unique<StoreStack>();
-        StoreOwner::setShared(stack.get());
-    }
-
-    // The page as the menu first shows it, at the main window's default size.
-    TeamsViewController& openPage() {
-        page = std::make_unique<TeamsViewController>();
-        page->resize(1280, 800);
-        page->loadViewIfNeeded();
-        page->viewWillAppear();
-        page->show();
-        page->viewDidAppear();
-        return *page;
+        restartStoreStack();
     }
 
     // Leaves the page (which saves), then opens it again after a new launch.
@@ -179,14 +137,7 @@ public:
     }
 
     // ---- controls ----
-    template <typename T> T* find(const QString& name) const { return control<T>(page.get(), name); }
-    QLineEdit* field(const QString& name) const { return find<QLineEdit>(name); }
-    QComboBox* popup(const QString& name) const { return find<QComboBox>(name); }
     PageTable* table() const { return find<PageTable>(QStringLiteral("playerTable")); }
-    bool shown(const QString& name) const { return find<QWidget>(name)->isVisibleTo(page.get()); }
-    bool enabled(const QString& name) const { return find<QWidget>(name)->isEnabled(); }
-    bool on(const QString& name) const { return find<QAbstractButton>(name)->isChecked(); }
-    QString focused() const { return page->focusWidget() ? page->focusWidget()->objectName() : QString(); }
 
     // Update, Add, Delete.
     std::array<bool, 3> buttons() const {
@@ -202,29 +153,9 @@ public:
     }
 
     // ---- the user's hands ----
-    void type(const QString& name, const QString& text) {
-        QLineEdit* edit = field(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            // Key by key with the text each key gives, so combining accents type as they are.
-            for (const QChar character : text)
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(character), Qt::NoModifier);
-    }
     void typeNames(const QString& first, const QString& last) {
         type(QStringLiteral("firstNameField"), first);
         type(QStringLiteral("lastNameField"), last);
-    }
-    void press(const QString& name) { click(page.get(), name); }
-    void chooseItem(const QString& name, int index) {
-        QComboBox* box = popup(name);
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
     }
     void clickRow(int row) {
         PageTable* t = table();
@@ -266,20 +197,6 @@ public:
     }
 
     // ---- the data ----
-    // The rows the store file holds now, read by a second context.
-    std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key,
-                                             const QString& value) {
-        StoreError error;
-        auto context = ManagedObjectContext::open(
-            loadQuorvantellModel(),
-            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
-        EXPECT_NE(context, nullptr) << error.description.toStdString();
-        if (!context)
-            return {};
-        auto rows = context->fetch(FetchRequest(entity).where(keyEquals(key, value)));
-        fileContexts.push_back(std::move(context));
-        return rows;
-    }
     ManagedObjectPtr playerInFile(const QString& id) {
         const auto rows = rowsInFile(QStringLiteral("Player"), QStringLiteral("id"), id);
         return rows.empty() ? nullptr : rows.front();
@@ -296,10 +213,6 @@ public:
         for (size_t i = 0; i < loadedPlayers.size(); ++i)
             EXPECT_EQ(playersCD[i], loadedPlayers[i]->row) << i;
     }
-
-    std::unique_ptr<StoreStack> stack;
-    std::unique_ptr<TeamsViewController> page;
-    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
 };
 
 // ---------------------------------------------------------------------------------------------

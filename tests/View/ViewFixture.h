@@ -7,11 +7,34 @@
 #include "myCoreData.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+// Failure messages name a table case rather than dumping its bytes. GoogleTest looks the printer up
+// beside the case type, so a test file brings it into its own namespace: `using PageCases::PrintTo;`.
+namespace PageCases {
+template <typename Case>
+requires requires(const Case& c) {
+    std::string(c.name);
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+} // namespace PageCases
+
+// The titles of a popup's items, in order.
+inline QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
 
 // Every page test starts from no stored preferences, empty app-wide lists, no store set up yet (the
 // test decides who owns it, in a temporary data folder) and scripted alerts.

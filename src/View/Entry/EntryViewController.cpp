@@ -146,14 +146,6 @@ QCheckBox* EntryViewController::makeCheckBox(const QString& outlet, const QStrin
     return box;
 }
 
-QPushButton* EntryViewController::makeButton(const QString& outlet, const QString& title) {
-    auto* button = new QPushButton(title, this);
-    button->setObjectName(outlet);
-    // Return on the focused button presses it, as Space does.
-    button->setAutoDefault(true);
-    return button;
-}
-
 QGroupBox* EntryViewController::buildSeasonTeamBox() {
     seasonTeamBox = new QGroupBox(QStringLiteral("Season and Team"), this);
     seasonTeamBox->setObjectName(QStringLiteral("seasonTeamBox"));
@@ -229,9 +221,10 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     pickAnOpponentDot = makeDot(QStringLiteral("pickAnOpponentDot"), QStringLiteral("Choose an opponent"));
 
     homeTeamCheckbox = makeCheckBox(QStringLiteral("homeTeamCheckbox"), QStringLiteral("Home team"));
-    swapTeamAndOpponentButton =
-        makeButton(QStringLiteral("swapTeamAndOpponentButton"), QStringLiteral("Swap Team and Opponent"));
-    swapTeamAndOpponentButton->setToolTip(QStringLiteral("Enter the other team's lines of the same game"));
+    // Return on the page's focused buttons presses them, as Space does.
+    swapTeamAndOpponentButton = makeButton(this, QStringLiteral("swapTeamAndOpponentButton"),
+                                           QStringLiteral("Swap Team and Opponent"), ReturnPresses::Yes,
+                                           QStringLiteral("Enter the other team's lines of the same game"));
     // It comes and goes with the choice of an opponent; the boxes beside it should not shift then.
     keepRoomWhenHidden(swapTeamAndOpponentButton);
 
@@ -353,10 +346,11 @@ QWidget* EntryViewController::buildPitchingCheckboxes() {
 QGroupBox* EntryViewController::buildActionsBox() {
     actionsBox = new QGroupBox(this);
     actionsBox->setObjectName(QStringLiteral("actionsBox"));
-    recordButton = makeButton(QStringLiteral("recordButton"), QStringLiteral("Record"));
-    recordButton->setToolTip(QStringLiteral("Record the line (Return in the last field)"));
-    addPlayerButton = makeButton(QStringLiteral("addPlayerButton"), QStringLiteral("Add Player"));
-    addPlayerButton->setToolTip(QStringLiteral("Add the player to the team"));
+    recordButton =
+        makeButton(this, QStringLiteral("recordButton"), QStringLiteral("Record"), ReturnPresses::Yes,
+                   QStringLiteral("Record the line (Return in the last field)"));
+    addPlayerButton = makeButton(this, QStringLiteral("addPlayerButton"), QStringLiteral("Add Player"),
+                                 ReturnPresses::Yes, QStringLiteral("Add the player to the team"));
     recordDot = makeDot(QStringLiteral("recordDot"), QStringLiteral("Record the line"));
     addPlayerDot = makeDot(QStringLiteral("addPlayerDot"), QStringLiteral("Add the player"));
     auto* layout = new QHBoxLayout(actionsBox);

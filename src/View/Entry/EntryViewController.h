@@ -165,7 +165,6 @@ private:
     QLabel* makeLabel(const QString& outlet, const QString& text = QString());
     QComboBox* makePopup(const QString& outlet, const QString& placeholder);
     QCheckBox* makeCheckBox(const QString& outlet, const QString& title);
-    QPushButton* makeButton(const QString& outlet, const QString& title);
     void connectControls();
     void connectDecisionBoxes();
     void setTabOrder();
@@ -213,6 +212,9 @@ private:
     qint64 lineGameNumber() const;
     bool lineIsReady(int lastTag);
     PlayerPtr chosenPlayer(const std::vector<PlayerPtr>& list, qint64 index) const;
+    // Gives a new hitting or pitching line its keys (player, clubs, season, date, a new ID) and the game
+    // of its number, made first when it is new; the page then goes on recording.
+    template <typename Line> void placeLineInGame(Line& line);
     void recordHittingLine();
     void recordPitchingLine();
     QString gameIDForNumber(qint64 gameNumber) const;

@@ -93,22 +93,26 @@ QString EntryViewController::gameIDForNumber(qint64 gameNumber) const {
     return QStringLiteral("Not Found");
 }
 
+template <typename Line> void EntryViewController::placeLineInGame(Line& line) {
+    line.game_date = selectedDate;
+    line.playerID = playerID;
+    line.seasonID = currentSeasonID;
+    line.teamID = currentTeamID;
+    line.ID = newRecordID();
+    line.opponentID = opponentID;
+    line.game_number = lineGameNumber();
+    findOrCreateGame(line.game_number, currentTeamID, opponentID, currentSeasonID);
+    line.gameID = gameIDForNumber(line.game_number);
+    setEntryState(QStringLiteral("RecordGame"));
+}
+
 void EntryViewController::recordHittingLine() {
     const PlayerPtr player = chosenPlayer(hittersForSelectedTeam, selectedHitter);
     if (!player)
         return;
     auto line = std::make_shared<HitterGame>();
     fillHittingCounts(*line, entryTexts(lastHittingTag));
-    line->game_date = selectedDate;
-    line->playerID = playerID;
-    line->seasonID = currentSeasonID;
-    line->teamID = currentTeamID;
-    line->ID = newRecordID();
-    line->opponentID = opponentID;
-    line->game_number = lineGameNumber();
-    findOrCreateGame(line->game_number, currentTeamID, opponentID, currentSeasonID);
-    line->gameID = gameIDForNumber(line->game_number);
-    setEntryState(QStringLiteral("RecordGame"));
+    placeLineInGame(*line);
     myDatabase.SaveHittingGameCD(line);
     loadedHitterGames.push_back(line);
     showHittingTotals(seasonHittingTotals(loadedHitterGames, line->playerID));
@@ -129,16 +133,7 @@ void EntryViewController::recordPitchingLine() {
     line->gs = stateOf(gameStartedCheckbox);
     line->cg = stateOf(completeGameCheckbox);
     line->sh = stateOf(shutoutCheckbox);
-    line->game_date = selectedDate;
-    line->playerID = playerID;
-    line->seasonID = currentSeasonID;
-    line->teamID = currentTeamID;
-    line->ID = newRecordID();
-    line->opponentID = opponentID;
-    line->game_number = lineGameNumber();
-    findOrCreateGame(line->game_number, currentTeamID, opponentID, currentSeasonID);
-    line->gameID = gameIDForNumber(line->game_number);
-    setEntryState(QStringLiteral("RecordGame"));
+    placeLineInGame(*line);
     myDatabase.SavePitchingGameCD(line);
     loadedPitcherGames.push_back(line);
     showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, line->playerID));

@@ -41,14 +41,6 @@ QString pickerDateFormat() {
     return format;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& title, const QString& tip) {
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(outlet);
-    button->setAutoDefault(false);
-    button->setToolTip(tip);
-    return button;
-}
-
 QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
     auto* radio = new QRadioButton(title, parent);
     radio->setObjectName(outlet);
@@ -288,7 +280,7 @@ QGroupBox* ScheduleViewController::buildGameInformationBox() {
     dateLabel->setBuddy(dateChangePicker);
     updateGameButton =
         makeButton(gameInformationBox, QStringLiteral("updateGameButton"), QStringLiteral("Update"),
-                   QStringLiteral("Give the game and its lines the new date"));
+                   ReturnPresses::No, QStringLiteral("Give the game and its lines the new date"));
     updateGameDot = makeDot(gameInformationBox, QStringLiteral("updateGameDot"),
                             QStringLiteral("Changed: press Update to date the game's lines too"));
 
@@ -308,11 +300,12 @@ QGroupBox* ScheduleViewController::buildGameInformationBox() {
 QGroupBox* ScheduleViewController::buildActionsBox() {
     actionsBox = new QGroupBox(QStringLiteral("Games"), this);
     actionsBox->setObjectName(QStringLiteral("actionsBox"));
-    deleteGameButton =
-        makeButton(actionsBox, QStringLiteral("deleteGameButton"), QStringLiteral("Delete"),
-                   QStringLiteral("Delete the selected games with their lines and box scores"));
-    renumberButton = makeButton(actionsBox, QStringLiteral("renumberButton"), QStringLiteral("Renumber"),
-                                QStringLiteral("Number all of the season's games anew, in date order"));
+    deleteGameButton = makeButton(
+        actionsBox, QStringLiteral("deleteGameButton"), QStringLiteral("Delete"), ReturnPresses::No,
+        QStringLiteral("Delete the selected games with their lines and box scores"));
+    renumberButton =
+        makeButton(actionsBox, QStringLiteral("renumberButton"), QStringLiteral("Renumber"),
+                   ReturnPresses::No, QStringLiteral("Number all of the season's games anew, in date order"));
     auto* layout = new QHBoxLayout(actionsBox);
     layout->addWidget(deleteGameButton);
     layout->addWidget(renumberButton);

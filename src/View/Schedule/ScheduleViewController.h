@@ -70,6 +70,9 @@ public:
     void resetTableListing();
     void filterScheduleListing(bool keepOrder);
     void refreshListing();
+    // The range box with the controls of the chosen kind of range when the range box is checked;
+    // hidden otherwise.
+    void showRangeBox();
     void setRangeControls(RangeMode mode);
     void setSortPrototypes();
     void sortListingByColumn(bool ascending);
@@ -174,6 +177,9 @@ private:
     // the changes still waiting for the write-back.
     bool listedGamesAreLoaded() const;
     void loadListedSeasonGames();
+    // After games changed or went in the store: the season's games fetched anew (changes still
+    // waiting for the write-back kept), the listing rebuilt, no game chosen.
+    void relistSeasonGames();
     void endGameAction();
 
     // The seasons the popup was filled from, in item order after the placeholder.

@@ -20,6 +20,22 @@ namespace {
 
 const QString dateKey = QStringLiteral("date");
 
+// The game's loaded hitting or pitching lines take the date; writeBack(position) writes each one.
+template <typename Line, typename WriteBack>
+void setLoadedLinesDate(const std::vector<std::shared_ptr<Line>>& lines, const QString& gameID,
+                        const QDateTime& date, WriteBack writeBack) {
+    // Lines of no game carry "Undefined": they are not one game's lines.
+    if (gameID.isEmpty() || gameID == kUndefined)
+        return;
+    for (size_t position = 0; position < lines.size(); ++position) {
+        const std::shared_ptr<Line>& line = lines[position];
+        if (line && line->gameID == gameID) {
+            line->game_date = date;
+            writeBack(static_cast<qsizetype>(position));
+        }
+    }
+}
+
 // The first position of each game ID in the loaded games.
 QHash<QString, qsizetype> loadedGamePositions() {
     QHash<QString, qsizetype> positions;
@@ -118,40 +134,17 @@ void ScheduleViewController::changeGameDate() {
     setPitchingLinesDate(gameID, date);
     // Lines that no page has loaded carry the game's date too.
     myDatabase.SetGameLinesDateCD(gameID, date);
-    updateGameDot->hide();
-    setGameActionsEnabled(false, false);
-
-    const std::vector<GamePtr> pending = pendingChanges();
-    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    restorePendingChanges(pending);
-    buildScheduleListing();
-    refreshListing();
-    endGameAction();
+    relistSeasonGames();
 }
 
 void ScheduleViewController::setHittingLinesDate(const QString& gameID, const QDateTime& date) {
-    // Lines of no game carry "Undefined": they are not one game's lines.
-    if (gameID.isEmpty() || gameID == kUndefined)
-        return;
-    for (size_t position = 0; position < loadedHitterGames.size(); ++position) {
-        const HitterGamePtr& line = loadedHitterGames[position];
-        if (line && line->gameID == gameID) {
-            line->game_date = date;
-            globalDatabase.updateHittingGameCD(static_cast<qsizetype>(position));
-        }
-    }
+    setLoadedLinesDate(loadedHitterGames, gameID, date,
+                       [](qsizetype position) { globalDatabase.updateHittingGameCD(position); });
 }
 
 void ScheduleViewController::setPitchingLinesDate(const QString& gameID, const QDateTime& date) {
-    if (gameID.isEmpty() || gameID == kUndefined)
-        return;
-    for (size_t position = 0; position < loadedPitcherGames.size(); ++position) {
-        const PitcherGamePtr& line = loadedPitcherGames[position];
-        if (line && line->gameID == gameID) {
-            line->game_date = date;
-            globalDatabase.updatePitchingGameCD(static_cast<qsizetype>(position));
-        }
-    }
+    setLoadedLinesDate(loadedPitcherGames, gameID, date,
+                       [](qsizetype position) { globalDatabase.updatePitchingGameCD(position); });
 }
 
 // ---- numbering ----
@@ -245,15 +238,7 @@ void ScheduleViewController::deleteSelectedGames() {
         myDatabase.DeleteBoxScoresCD(gameID);
         myDatabase.DeleteBoxScoreRunsCD(gameID);
     }
-    updateGameDot->hide();
-    setGameActionsEnabled(false, false);
-
-    const std::vector<GamePtr> pending = pendingChanges();
-    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    restorePendingChanges(pending);
-    buildScheduleListing();
-    refreshListing();
-    endGameAction();
+    relistSeasonGames();
 }
 
 // ---- writing back ----
@@ -303,6 +288,18 @@ void ScheduleViewController::saveChangedGames() {
         if (written.contains(game->ID))
             game->dirty_flag = false;
     myDatabase.SaveMyDatabase();
+}
+
+void ScheduleViewController::relistSeasonGames() {
+    updateGameDot->hide();
+    setGameActionsEnabled(false, false);
+
+    const std::vector<GamePtr> pending = pendingChanges();
+    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    restorePendingChanges(pending);
+    buildScheduleListing();
+    refreshListing();
+    endGameAction();
 }
 
 void ScheduleViewController::endGameAction() {

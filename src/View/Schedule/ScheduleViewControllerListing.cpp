@@ -101,15 +101,7 @@ void ScheduleViewController::viewWillAppear() {
     gameEndTextField->setText(QString::number(UDgameEnd));
     setPickerDate(dateStartDatePicker, UDdateStart);
     setPickerDate(dateEndDatePicker, UDdateEnd);
-    if (rangeCheckBox->isChecked()) {
-        rangeBox->show();
-        if (dateRadioButton->isChecked())
-            setRangeControls(RangeMode::Dates);
-        else if (gameRadioButton->isChecked())
-            setRangeControls(RangeMode::GameNumbers);
-    } else {
-        rangeBox->hide();
-    }
+    showRangeBox();
 
     gameInformationBox->hide();
     homeVisitorButton->setChecked(true);
@@ -275,17 +267,8 @@ void ScheduleViewController::handleOnlyShowButton() {
 // ---- range controls ----
 
 void ScheduleViewController::handleDateGameRangeButton() {
-    if (rangeCheckBox->isChecked()) {
-        rangeBox->show();
-        if (dateRadioButton->isChecked())
-            setRangeControls(RangeMode::Dates);
-        else if (gameRadioButton->isChecked())
-            setRangeControls(RangeMode::GameNumbers);
-        UDrangeCheckBox = 1;
-    } else {
-        rangeBox->hide();
-        UDrangeCheckBox = 0;
-    }
+    showRangeBox();
+    UDrangeCheckBox = rangeCheckBox->isChecked() ? 1 : 0;
     refreshListing();
 }
 
@@ -298,6 +281,18 @@ void ScheduleViewController::handleRangeButtons(int tag) {
         UDdateGameRadios = 2;
     }
     refreshListing();
+}
+
+void ScheduleViewController::showRangeBox() {
+    if (rangeCheckBox->isChecked()) {
+        rangeBox->show();
+        if (dateRadioButton->isChecked())
+            setRangeControls(RangeMode::Dates);
+        else if (gameRadioButton->isChecked())
+            setRangeControls(RangeMode::GameNumbers);
+    } else {
+        rangeBox->hide();
+    }
 }
 
 void ScheduleViewController::setRangeControls(RangeMode mode) {

@@ -279,9 +279,8 @@ QGroupBox* SeasonsViewController::buildWildCardBox() {
 QGroupBox* SeasonsViewController::buildScheduleInputBox() {
     scheduleInputBox = new QGroupBox(QStringLiteral("Schedule"), this);
     scheduleInputBox->setObjectName(QStringLiteral("scheduleInputBox"));
-    fileSelectionButton = new QPushButton(QStringLiteral("Choose Schedule File…"), this);
-    fileSelectionButton->setObjectName(QStringLiteral("fileSelectionButton"));
-    fileSelectionButton->setAutoDefault(false);
+    fileSelectionButton = makeButton(this, QStringLiteral("fileSelectionButton"),
+                                     QStringLiteral("Choose Schedule File…"), ReturnPresses::No);
     filenameTextField = makeField(QStringLiteral("filenameTextField"), QStringLiteral("No schedule file"));
     filenameTextField->setReadOnly(true);
     auto* note =
@@ -301,15 +300,12 @@ QGroupBox* SeasonsViewController::buildScheduleInputBox() {
 QGroupBox* SeasonsViewController::buildActionsBox() {
     actionsBox = new QGroupBox(this);
     actionsBox->setObjectName(QStringLiteral("actionsBox"));
-    auto makeButton = [this](const QString& outlet, const QString& title) {
-        auto* button = new QPushButton(title, this);
-        button->setObjectName(outlet);
-        button->setAutoDefault(false);
-        return button;
-    };
-    updateButtonState = makeButton(QStringLiteral("updateButtonState"), QStringLiteral("Update Season"));
-    addButtonState = makeButton(QStringLiteral("addButtonState"), QStringLiteral("Add Season"));
-    deleteButtonState = makeButton(QStringLiteral("deleteButtonState"), QStringLiteral("Delete Season"));
+    updateButtonState = makeButton(this, QStringLiteral("updateButtonState"), QStringLiteral("Update Season"),
+                                   ReturnPresses::No);
+    addButtonState =
+        makeButton(this, QStringLiteral("addButtonState"), QStringLiteral("Add Season"), ReturnPresses::No);
+    deleteButtonState = makeButton(this, QStringLiteral("deleteButtonState"), QStringLiteral("Delete Season"),
+                                   ReturnPresses::No);
     updateDot = makeDot(this, QStringLiteral("updateDot"),
                         QStringLiteral("Changed: press Update to keep the change"));
 

@@ -137,15 +137,11 @@ QGroupBox* TeamsViewController::buildPlayerNameBox() {
 QGroupBox* TeamsViewController::buildActionsBox() {
     actionsBox = new QGroupBox(this);
     actionsBox->setObjectName(QStringLiteral("actionsBox"));
-    auto makeButton = [this](const QString& outlet, const QString& title) {
-        auto* button = new QPushButton(title, this);
-        button->setObjectName(outlet);
-        button->setAutoDefault(false);
-        return button;
-    };
-    updateButton = makeButton(QStringLiteral("updateButton"), QStringLiteral("Update"));
-    addButton = makeButton(QStringLiteral("addButton"), QStringLiteral("Add"));
-    deleteButton = makeButton(QStringLiteral("deleteButton"), QStringLiteral("Delete"));
+    updateButton =
+        makeButton(this, QStringLiteral("updateButton"), QStringLiteral("Update"), ReturnPresses::No);
+    addButton = makeButton(this, QStringLiteral("addButton"), QStringLiteral("Add"), ReturnPresses::No);
+    deleteButton =
+        makeButton(this, QStringLiteral("deleteButton"), QStringLiteral("Delete"), ReturnPresses::No);
     updateDot = makeDot(this, QStringLiteral("updateDot"),
                         QStringLiteral("Changed: press Update to keep the change"));
 
