@@ -1,6 +1,7 @@
 #include "ScheduleListing.h"
 #include "ScheduleTeamButtons.h"
 #include "Support/QStringPrinter.h"
+#include "ViewFixture.h"
 
 #include <QDate>
 #include <QTime>
@@ -12,13 +13,7 @@
 
 namespace {
 
-template <typename Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using PageCases::PrintTo;
 
 struct CaseName {
     template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }

@@ -1,9 +1,12 @@
 #include "Support/QStringPrinter.h"
 #include "TeamsRoster.h"
+#include "ViewFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using PageCases::PrintTo;
 
 struct OrderCase {
     const char* name;
@@ -16,10 +19,6 @@ struct OrderCase {
     qint64 bActive;
     bool aFirst;
 };
-
-void PrintTo(const OrderCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 Player playerWith(const QString& lastName, qint64 pitcher, qint64 active) {
     Player player;
@@ -63,10 +62,6 @@ struct NameCase {
     qint64 nameFormat;
     QString shown;
 };
-
-void PrintTo(const NameCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class RosterPlayerName : public testing::TestWithParam<NameCase> {};
 

@@ -113,16 +113,8 @@ public:
     // Saves what was stored so far and starts over from the store file, as a new launch does.
     void relaunch() {
         globalDatabase.SaveMyDatabase();
-        page.reset();
         fileContexts.clear();
         restartStoreStack();
-    }
-
-    // Leaves the page (which saves), then opens it again after a new launch.
-    TeamsViewController& reopen() {
-        page->viewWillDisappear();
-        relaunch();
-        return openPage();
     }
 
     // The stored league, 1927 remembered as the season, the page showing the Yankees.

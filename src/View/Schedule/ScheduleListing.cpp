@@ -23,11 +23,6 @@ QDate calendarDay(const QDateTime& date) {
     return date.toLocalTime().date();
 }
 
-// Containment of IDs: the empty ID is contained in nothing.
-bool containsID(const QString& reference, const QString& id) {
-    return !id.isEmpty() && reference.contains(id);
-}
-
 bool playedIn(const Game& game, const QString& teamID) {
     return teamID == game.winnerID || teamID == game.loserID || teamID == game.homeID ||
            teamID == game.visitorID;
@@ -136,6 +131,10 @@ void sortListingByColumn(std::vector<GamePtr>& listing, int column, bool ascendi
 }
 
 // ---- rows and cells ----
+
+bool containsID(const QString& reference, const QString& id) {
+    return !id.isEmpty() && reference.contains(id);
+}
 
 QString cellIdentifier(int column) {
     return isColumn(column) ? cellIdentifiers[static_cast<size_t>(column)] : QString();

@@ -57,6 +57,9 @@ void sortListingByColumn(std::vector<GamePtr>& listing, int column, bool ascendi
 
 // ---- rows and cells ----
 
+// Containment of IDs, as the page matches a game's teams: the empty ID is contained in nothing.
+bool containsID(const QString& reference, const QString& id);
+
 // The table's columns, by position.
 enum ScheduleColumn {
     DateColumn = 0,

@@ -1,13 +1,11 @@
 #include "ScheduleTeamButtons.h"
 
+#include "ScheduleListing.h"
+
 namespace {
 
 // A team ID has 36 characters and "Undefined" 9: anything this long is a set team.
 constexpr qsizetype shortestTeamID = 21;
-
-bool containsID(const QString& reference, const QString& id) {
-    return !id.isEmpty() && reference.contains(id);
-}
 
 } // namespace
 

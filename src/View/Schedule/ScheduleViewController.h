@@ -156,7 +156,6 @@ private:
     // A change asked of a game that is not among the loaded games changes nothing; the controls say so.
     void showRefusedChange();
     QDateTime pickedDate() const;
-    QString teamPopupTitle(const Team& team) const;
     // Game-number field: the number for a text of digits only, 1 to 99,999; nullopt otherwise.
     static std::optional<qint64> gameNumberOf(const QString& text);
     bool acceptGameNumberField(QLineEdit* field, QLabel* errorLabel, qint64& stored);

@@ -2,6 +2,7 @@
 // building, filtering and sorting of the listing.
 #include "ScheduleViewController.h"
 
+#include "DisplayNames.h"
 #include "UserDefaults.h"
 
 #include <QButtonGroup>
@@ -217,20 +218,12 @@ void ScheduleViewController::scheduleSeasonChosen(qsizetype position) {
 
 // ---- team popup and team filter ----
 
-QString ScheduleViewController::teamPopupTitle(const Team& team) const {
-    if (teamNameFormat == 3)
-        return team.name;
-    if (teamNameFormat == 2)
-        return team.city;
-    return team.city + QStringLiteral(" ") + team.name;
-}
-
 void ScheduleViewController::fillTeamPopup() {
     teamPopupIDs = {QString()};
     QStringList titles = {QStringLiteral("Team")};
     for (const TeamPtr& team : loadedTeams) {
         if (leagueFilter == QStringLiteral("mlb") || leagueFilter == team->league) {
-            titles.append(teamPopupTitle(*team));
+            titles.append(teamDisplayName(*team, teamNameFormat));
             teamPopupIDs.append(team->ID);
         }
     }

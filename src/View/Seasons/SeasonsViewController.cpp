@@ -3,7 +3,6 @@
 #include "SeasonsViewController.h"
 
 #include "PageControls.h"
-
 #include "PageTable.h"
 
 #include <QCheckBox>

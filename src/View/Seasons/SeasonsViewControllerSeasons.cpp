@@ -1,11 +1,11 @@
 // The season actions: add, copy, update, delete, the action dispatch by segment, the season popups'
 // choices and the orders of the season list.
 #include "SeasonsViewController.h"
-#include "TextNumbers.h"
 
 #include "Alerts.h"
 #include "PageTable.h"
 #include "SeasonsTableOrder.h"
+#include "TextNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,6 @@
 #include "TeamsViewController.h"
 
 #include "PageControls.h"
-
 #include "PageTable.h"
 #include "UserDefaults.h"
 
