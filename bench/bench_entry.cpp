@@ -1,15 +1,16 @@
 // The Entry page on a full season: recording one hitting line for an everyday hitter and showing his
-// season totals, with his team's lists loaded the way the page loads them when the team is chosen.
+// season totals, on the page itself with his team chosen the way the user chooses it.
 
 #include "AppState.h"
 #include "BenchMain.h"
-#include "EntryEngine.h"
-#include "GameBookkeeping.h"
+#include "EntryViewController.h"
 #include "ProgramStoreSession.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -18,14 +19,11 @@ namespace {
 const QStringList kTypedLine{"4", "1", "2", "1", "1", "0", "0", "1", "1",
                              "0", "0", "0", "0", "0", "0", "0", "0"};
 
-// The season load, then the team choice (no schedule: the season's games stay loaded).
-void loadTeamAsThePageDoes(myCoreData& db, const QString& teamID) {
-    db.RetrieveTeamsCD(QStringLiteral("Season"));
-    db.RetrieveGamesCD(QStringLiteral("Season"));
-    currentTeamID = teamID;
-    db.RetrievePlayersCD(QStringLiteral("Team"), false);
-    db.RetrieveHittingGamesCD(QStringLiteral("Team"), false);
-    db.RetrievePitchingGamesCD(QStringLiteral("Team"), false);
+// The popup item of the record with this ID in a popup's list (item 0 is the placeholder); 0 if absent.
+template <typename Record> int itemOf(const std::vector<std::shared_ptr<Record>>& list, const QString& id) {
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&id](const std::shared_ptr<Record>& r) { return r->ID == id; });
+    return found == list.end() ? 0 : static_cast<int>(found - list.begin()) + 1;
 }
 
 // A game the player already has a line in, from the middle of the season: recording another line for
@@ -37,40 +35,51 @@ HitterGamePtr existingLineOf(const QString& playerID) {
     return lines.empty() ? nullptr : lines[lines.size() / 2];
 }
 
-QString gameIDOfNumber(qint64 gameNumber) {
-    const auto game = std::find_if(loadedGames.begin(), loadedGames.end(),
-                                   [gameNumber](const GamePtr& g) { return g->game_number == gameNumber; });
-    return game == loadedGames.end() ? QStringLiteral("Not Found") : (*game)->ID;
-}
+// The page with the busy hitter's team, the opponent and the game number of one of his games chosen.
+struct EntryPageSession {
+    std::optional<ProgramStoreSession> store;
+    std::unique_ptr<EntryViewController> page;
+    HitterGamePtr sameGame;
+    int hitterItem = 0;
 
-struct ShownTotals {
-    QStringList counts;
-    QStringList rates;
+    bool open(benchmark::State& state) {
+        store.emplace();
+        if (!store->isReady()) {
+            state.SkipWithError("the full-season store could not be made or opened");
+            return false;
+        }
+        page = std::make_unique<EntryViewController>();
+        page->loadViewIfNeeded();
+        page->viewWillAppear();
+        page->seasonsPopupButton(1);
+        page->teamPopupButton(itemOf(page->teamsForPopup, store->season().busyPlayerTeamID));
+        sameGame = existingLineOf(store->season().busyPlayerID);
+        hitterItem = itemOf(page->hittersForSelectedTeam, store->season().busyPlayerID);
+        if (!sameGame || hitterItem == 0) {
+            state.SkipWithError("the busy player or his lines are not loaded");
+            return false;
+        }
+        page->opponentPopupButton(itemOf(page->teamsForPopup, sameGame->opponentID));
+        field(QStringLiteral("gameNumberTextField"))->setText(QString::number(sameGame->game_number));
+        page->selectedDate = sameGame->game_date;
+        return true;
+    }
+
+    QLineEdit* field(const QString& name) const { return page->findChild<QLineEdit*>(name); }
+
+    // The hitter chosen and his line typed, as before each press of Record.
+    void typeLine() {
+        page->hittersPopupButton(hitterItem);
+        for (qsizetype i = 0; i < kTypedLine.size(); ++i)
+            field(QStringLiteral("TextField%1").arg(i + 1))->setText(kTypedLine[i]);
+    }
+
+    ~EntryPageSession() {
+        // The page's records hold rows of the store's context: they go first.
+        page.reset();
+        store.reset();
+    }
 };
-
-ShownTotals recordHittingLine(myCoreData& db, const HitterGame& sameGame) {
-    if (firstUnacceptableField(kTypedLine, false))
-        return {};
-    auto line = std::make_shared<HitterGame>();
-    fillHittingCounts(*line, kTypedLine);
-    line->ID = newRecordID();
-    line->playerID = sameGame.playerID;
-    line->teamID = currentTeamID;
-    line->seasonID = currentSeasonID;
-    line->opponentID = sameGame.opponentID;
-    line->game_date = sameGame.game_date;
-    line->game_number = sameGame.game_number;
-    findOrCreateGame(line->game_number, currentTeamID, line->opponentID, currentSeasonID);
-    line->gameID = gameIDOfNumber(line->game_number);
-    db.SaveHittingGameCD(line);
-    loadedHitterGames.push_back(line);
-
-    const Hitter totals = seasonHittingTotals(loadedHitterGames, line->playerID);
-    const HittingRates rates = hittingRates(totals);
-    return {hittingTotalsTexts(totals),
-            {threeDecimalRateText(rates.avg), threeDecimalRateText(rates.slg),
-             threeDecimalRateText(rates.obp), threeDecimalRateText(rates.ops)}};
-}
 
 // Takes the recorded line back out of the list and the context, so every iteration starts alike.
 void forgetRecordedLine() {
@@ -81,27 +90,30 @@ void forgetRecordedLine() {
 }
 
 void BM_RecordHittingLineAndShowTotals(benchmark::State& state) {
-    ProgramStoreSession session;
-    if (!session.isReady()) {
-        state.SkipWithError("the full-season store could not be made or opened");
+    EntryPageSession session;
+    if (!session.open(state))
         return;
-    }
-    loadTeamAsThePageDoes(session.db, session.season().busyPlayerTeamID);
-    const HitterGamePtr sameGame = existingLineOf(session.season().busyPlayerID);
-    if (!sameGame) {
-        state.SkipWithError("the busy player has no loaded line");
-        return;
-    }
     const std::size_t gamesBefore = loadedGames.size();
+    const std::size_t linesBefore = loadedHitterGames.size();
     qint64 gamesShown = 0;
     for (auto _ : state) {
-        const ShownTotals shown = recordHittingLine(session.db, *sameGame);
-        benchmark::DoNotOptimize(shown);
+        state.PauseTiming();
+        session.typeLine();
+        state.ResumeTiming();
+
+        session.page->RecordButtonPressed();
 
         state.PauseTiming();
-        gamesShown = seasonHittingTotals(loadedHitterGames, sameGame->playerID).g;
-        forgetRecordedLine();
+        const bool recorded = loadedHitterGames.size() == linesBefore + 1;
+        if (recorded) {
+            gamesShown = seasonHittingTotals(loadedHitterGames, session.sameGame->playerID).g;
+            forgetRecordedLine();
+        }
         state.ResumeTiming();
+        if (!recorded) {
+            state.SkipWithError("the page recorded no line");
+            break;
+        }
     }
     if (loadedGames.size() != gamesBefore)
         state.SkipWithError("the game lookup created a game instead of finding it");

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// '0' to '9' only: digits of other scripts are not numbers a field accepts.
+bool isAsciiDigit(QChar c);
+
 // A number field's integer reading: leading blanks, an optional sign and the digits that follow;
 // 0 when the text does not begin with a number. Values beyond 64 bits stop at the limit.
 qint64 leadingIntegerValue(const QString& text);

@@ -69,14 +69,6 @@ void PageTable::markSortColumn(int column) {
     }
 }
 
-void PageTable::selectRowSilently(int row) {
-    const QSignalBlocker blocker(this);
-    if (row >= 0 && row < rowCount())
-        selectRow(row);
-    else
-        clearSelection();
-}
-
 void PageTable::clearSelectionSilently() {
     const QSignalBlocker blocker(this);
     clearSelection();

@@ -27,8 +27,7 @@ public:
     // Shows the column as the one the rows are ordered by (-1: none).
     void markSortColumn(int column);
 
-    // Selection changes made by the page itself, without a report.
-    void selectRowSilently(int row);
+    // A selection change made by the page itself, without a report.
     void clearSelectionSilently();
     // Resizes to rowCount rows, keeping the selected row when it still exists, without a report.
     void setRowCountSilently(int rowCount);

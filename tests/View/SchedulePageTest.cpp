@@ -756,6 +756,30 @@ TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
     EXPECT_FALSE(managedContext->hasChanges());
 }
 
+TEST_F(SchedulePageTest, DeletingFromAKeptListingListsItsOwnSeasonAgain) {
+    const SmallSeason s = makeSmallSeason();
+    const SmallSeason other = makeSmallSeason(QStringLiteral("1951"), QString());
+    finishSeeding();
+    openPage();
+    chooseSeason(1); // 1950
+    leavePage();
+    currentSeasonID = other.season->ID; // another page chose 1951 meanwhile
+    globalDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    page->viewWillAppear();
+    page->viewDidAppear();
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    ASSERT_EQ(rows(), 6);
+
+    clickRow(rowOfGame(2));
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("deleteGameButton"));
+    EXPECT_EQ(rows(), 5);
+    for (int row = 0; row < rows(); ++row)
+        EXPECT_NE(cell(row, GameColumn), QStringLiteral("2"));
+    EXPECT_EQ(gameRow(s.games[1]->ID), nullptr);
+    EXPECT_NE(gameRow(other.games[1]->ID), nullptr);
+}
+
 // A listed game that is not among the loaded games cannot be changed: its controls go back to what the
 // game holds instead of showing a change that was not made.
 TEST_F(SchedulePageTest, ControlsOfAGameThatCannotBeChangedShowTheGameAsItIs) {

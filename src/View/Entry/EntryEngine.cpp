@@ -3,6 +3,7 @@
 #include "DisplayNames.h"
 #include "GameBookkeeping.h"
 #include "Innings.h"
+#include "TextNumbers.h"
 
 #include <QLocale>
 #include <QSet>
@@ -17,10 +18,6 @@ constexpr int kInningsTag = 1;
 constexpr qint64 kLargestGameNumber = 99999;
 constexpr qint64 kCityAndName = 1;
 constexpr qsizetype kLongestNumberDigits = 18; // still fits in 64 bits
-
-bool isAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 
 bool isDigitsOnly(QStringView text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAsciiDigit);

@@ -8,9 +8,9 @@
 #include "Player.h"
 #include "Team.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +18,17 @@
 // The Entry page's computations, free of widgets: the check of the typed fields and their values, a
 // player's season totals and their texts, the rules of the pitching decision boxes, the team filters of
 // the preferences, the player lists and the list of a team's scheduled games.
+
+// ---- popup choices ----
+
+// The entry of a popup's list that item index stands for (item 0 is the placeholder, item k + 1 entry
+// k); null for the placeholder and for an index past the list.
+template <typename Record>
+std::shared_ptr<Record> entryForItem(const std::vector<std::shared_ptr<Record>>& list, qint64 index) {
+    if (index < 1 || index > static_cast<qint64>(list.size()))
+        return nullptr;
+    return list[static_cast<size_t>(index - 1)];
+}
 
 // ---- typed fields ----
 

@@ -212,13 +212,14 @@ private:
     qint64 lineGameNumber() const;
     bool lineIsReady(int lastTag);
     PlayerPtr chosenPlayer(const std::vector<PlayerPtr>& list, qint64 index) const;
+    // The chosen hitter or pitcher becomes the player of the line, and his team the current one.
+    void showChosenPlayer(const Player& player);
     // Gives a new hitting or pitching line its keys (player, clubs, season, date, a new ID) and the game
     // of its number, made first when it is new; the page then goes on recording.
     template <typename Line> void placeLineInGame(Line& line);
     void recordHittingLine();
     void recordPitchingLine();
     QString gameIDForNumber(qint64 gameNumber) const;
-    void resetPlayerChoiceAfterRecording();
 
     // The scheduled games behind the game-number and game-date popups, in item order after the
     // placeholder: a choice goes straight to its game.

@@ -116,14 +116,12 @@ void EntryViewController::hittersPopupButton(int index) {
     pitchersPopup->setCurrentIndex(0);
     enteringHittingData = true;
     enteringPitchingData = false;
-    if (index < 1 || index > static_cast<int>(hittersForSelectedTeam.size())) {
+    const PlayerPtr player = entryForItem(hittersForSelectedTeam, index);
+    if (!player) {
         setEntryState(QStringLiteral("Team"));
         return;
     }
-    const PlayerPtr& player = hittersForSelectedTeam[static_cast<size_t>(index - 1)];
-    playerID = player->ID;
-    currentTeamID = player->teamID;
-    playerTextField->setText(playerDisplayName(*player, nameFormat));
+    showChosenPlayer(*player);
     setEntryState(QStringLiteral("Hitter"));
     showHittingTotals(seasonHittingTotals(loadedHitterGames, playerID));
     focusEntryField(1);
@@ -135,17 +133,21 @@ void EntryViewController::pitchersPopupButton(int index) {
     hittersPopup->setCurrentIndex(0);
     enteringHittingData = false;
     enteringPitchingData = true;
-    if (index < 1 || index > static_cast<int>(pitchersForSelectedTeam.size())) {
+    const PlayerPtr player = entryForItem(pitchersForSelectedTeam, index);
+    if (!player) {
         setEntryState(QStringLiteral("Team"));
         return;
     }
-    const PlayerPtr& player = pitchersForSelectedTeam[static_cast<size_t>(index - 1)];
-    playerID = player->ID;
-    currentTeamID = player->teamID;
-    playerTextField->setText(playerDisplayName(*player, nameFormat));
+    showChosenPlayer(*player);
     setEntryState(QStringLiteral("Pitcher"));
     showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, playerID));
     focusEntryField(1);
+}
+
+void EntryViewController::showChosenPlayer(const Player& player) {
+    playerID = player.ID;
+    currentTeamID = player.teamID;
+    playerTextField->setText(playerDisplayName(player, nameFormat));
 }
 
 void EntryViewController::IncludePitchersButton() {

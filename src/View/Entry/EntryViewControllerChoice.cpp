@@ -14,14 +14,6 @@ namespace {
 // A season keeps its schedule file's name; anything shorter than this names no file.
 constexpr qsizetype shortestScheduleName = 3;
 
-// The entry of a popup's list that item index stands for, or nothing for the placeholder and for an
-// index past the list.
-template <typename T> T entryForItem(const std::vector<T>& list, qint64 index) {
-    if (index < 1 || index > static_cast<qint64>(list.size()))
-        return nullptr;
-    return list[static_cast<size_t>(index - 1)];
-}
-
 } // namespace
 
 // ---- season ----
@@ -65,9 +57,9 @@ void EntryViewController::seasonsPopupButton(int index) {
 void EntryViewController::loadSeason(qint64 index) {
     leaguesInSeason.clear();
     divisionsInSeason.clear();
-    if (index < 1 || index > static_cast<qint64>(loadedSeasons.size()))
+    const SeasonPtr season = entryForItem(loadedSeasons, index);
+    if (!season)
         return;
-    const SeasonPtr& season = loadedSeasons[static_cast<size_t>(index - 1)];
     currentSeasonID = season->ID;
     leaguesInSeason = {season->AL, season->NL, season->Negro};
     divisionsInSeason = {season->west, season->central, season->east};

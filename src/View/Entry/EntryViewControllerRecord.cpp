@@ -38,7 +38,7 @@ void EntryViewController::recordLine() {
             return;
         recordPitchingLine();
     }
-    resetPlayerChoiceAfterRecording();
+    resetPlayerPopups();
 }
 
 bool EntryViewController::lineIsReady(int lastTag) {
@@ -76,9 +76,9 @@ qint64 EntryViewController::lineGameNumber() const {
 }
 
 PlayerPtr EntryViewController::chosenPlayer(const std::vector<PlayerPtr>& list, qint64 index) const {
-    if (index < 1 || index > static_cast<qint64>(list.size()))
+    const PlayerPtr chosen = entryForItem(list, index);
+    if (!chosen)
         return nullptr;
-    const PlayerPtr& chosen = list[static_cast<size_t>(index - 1)];
     // The lists may have been replaced by another page since the popup was filled.
     for (const PlayerPtr& player : loadedPlayers)
         if (player->ID == chosen->ID)
@@ -138,13 +138,6 @@ void EntryViewController::recordPitchingLine() {
     loadedPitcherGames.push_back(line);
     showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, line->playerID));
     pitchersPopup->setFocus();
-}
-
-void EntryViewController::resetPlayerChoiceAfterRecording() {
-    hittersPopup->setCurrentIndex(0);
-    pitchersPopup->setCurrentIndex(0);
-    selectedHitter = 0;
-    selectedPitcher = 0;
 }
 
 // ---- the other club's lines ----

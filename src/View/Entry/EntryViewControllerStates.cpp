@@ -75,19 +75,8 @@ struct EntryViewController::StateRow {
 
 // One dot of a guide step: shown (or, with shown false, hidden) when its condition holds.
 struct EntryViewController::DotRule {
-    enum class Dot {
-        Season,
-        Team,
-        Opponent,
-        Hitter,
-        Pitcher,
-        FirstName,
-        LastName,
-        Record,
-        AddPlayer,
-        Date,
-        GameNumber
-    };
+    // recordDot and addPlayerDot have no entry: no step shows them.
+    enum class Dot { Season, Team, Opponent, Hitter, Pitcher, FirstName, LastName, Date, GameNumber };
     enum class When {
         Always,
         NoSeasonChosen,
@@ -437,10 +426,6 @@ QLabel* EntryViewController::dotLabel(const DotRule& rule) const {
         return firstNameDot;
     case D::LastName:
         return lastNameDot;
-    case D::Record:
-        return recordDot;
-    case D::AddPlayer:
-        return addPlayerDot;
     case D::Date:
         return pickADateDot;
     case D::GameNumber:

@@ -176,6 +176,7 @@ private:
     // the changes still waiting for the write-back.
     bool listedGamesAreLoaded() const;
     void loadListedSeasonGames();
+    void retrieveListedSeasonGames();
     // After games changed or went in the store: the season's games fetched anew (changes still
     // waiting for the write-back kept), the listing rebuilt, no game chosen.
     void relistSeasonGames();

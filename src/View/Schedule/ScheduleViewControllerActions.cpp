@@ -172,12 +172,23 @@ void ScheduleViewController::loadListedSeasonGames() {
     if (mainSchedule.empty() || listedGamesAreLoaded())
         return;
     const std::vector<GamePtr> pending = pendingChanges();
-    loadedGames = myDatabase.RetrieveGamesCoreData(mainSchedule.front()->seasonID);
+    retrieveListedSeasonGames();
+    restorePendingChanges(pending);
+    buildScheduleListing();
+}
+
+void ScheduleViewController::retrieveListedSeasonGames() {
+    // A listing kept from an earlier visit may show another season than the one another page has made
+    // current since; its own season's games are the ones to list again.
+    const QString listedSeasonID = mainSchedule.empty() ? currentSeasonID : mainSchedule.front()->seasonID;
+    if (listedSeasonID == currentSeasonID) {
+        myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+        return;
+    }
+    loadedGames = myDatabase.RetrieveGamesCoreData(listedSeasonID);
     gamesCD.clear();
     for (const GamePtr& game : loadedGames)
         gamesCD.push_back(game->row);
-    restorePendingChanges(pending);
-    buildScheduleListing();
 }
 
 void ScheduleViewController::numberSeasonGamesByDate() {
@@ -295,7 +306,7 @@ void ScheduleViewController::relistSeasonGames() {
     setGameActionsEnabled(false, false);
 
     const std::vector<GamePtr> pending = pendingChanges();
-    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    retrieveListedSeasonGames();
     restorePendingChanges(pending);
     buildScheduleListing();
     refreshListing();

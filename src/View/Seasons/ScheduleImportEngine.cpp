@@ -1,5 +1,7 @@
 #include "ScheduleImportEngine.h"
 
+#include "TextNumbers.h"
+
 #include <QDate>
 #include <limits>
 #include <optional>
@@ -16,10 +18,6 @@ constexpr qsizetype kHomeField = 6;
 bool isNewline(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
-}
-
-bool isAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // A whole decimal number as the list writes it: an optional sign and digits only. Blanks,
