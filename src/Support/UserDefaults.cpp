@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include <QSettings>
+#include <cmath>
 
 namespace {
 
@@ -8,6 +9,21 @@ namespace {
 // our own keeps these functions safe to call from background work.
 QSettings settings() {
     return QSettings(QStringLiteral("Wembrit-Software"), QStringLiteral("Quorvantell"));
+}
+
+// A whole number stored as a number or as text ("2" from a text-based settings file); a fraction is
+// none, in either form.
+std::optional<qint64> wholeNumber(const QVariant& value) {
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double number = value.toDouble();
+        const bool whole = std::isfinite(number) && std::trunc(number) == number &&
+                           std::abs(number) < 9.0e18; // inside qint64
+        return whole ? std::optional<qint64>(static_cast<qint64>(number)) : std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 } // namespace
@@ -31,6 +47,26 @@ QVariant object(const QString& key) {
 
 QString string(const QString& key) {
     return settings().value(key).toString();
+}
+
+std::optional<qint64> storedInteger(const QString& key) {
+    QSettings store = settings();
+    if (!store.contains(key))
+        return std::nullopt;
+    return wholeNumber(store.value(key));
+}
+
+std::optional<bool> storedBool(const QString& key) {
+    QSettings store = settings();
+    if (!store.contains(key))
+        return std::nullopt;
+    const QVariant value = store.value(key);
+    if (const std::optional<qint64> number = wholeNumber(value))
+        return *number != 0;
+    const QString text = value.toString();
+    if (text == QStringLiteral("true") || text == QStringLiteral("false"))
+        return text == QStringLiteral("true");
+    return std::nullopt;
 }
 
 void setInteger(const QString& key, qint64 value) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The user's preferences and page memory over QSettings ("Wembrit-Software", "Quorvantell"), with
 // the semantics the pages expect: an absent integer reads 0, an absent object reads as absent.
@@ -11,6 +12,18 @@ bool contains(const QString& key);
 qint64 integer(const QString& key);  // 0 when absent or not a number
 QVariant object(const QString& key); // invalid when absent
 QString string(const QString& key);  // empty when absent
+
+// A preference only if it is stored as its kind: a value of another kind (written by another program
+// or an older version) reads as absent, so the page keeps what it had.
+std::optional<qint64> storedInteger(const QString& key); // whole numbers, also as text
+std::optional<bool> storedBool(const QString& key);      // numbers (non-zero is true), "true", "false"
+
+// Takes the stored preference into the page's value; an absent one leaves the value as it was.
+template <typename T, typename U> void readInto(T& target, const std::optional<U>& stored) {
+    if (stored)
+        target = static_cast<T>(*stored);
+}
+
 void setInteger(const QString& key, qint64 value);
 void setObject(const QString& key, const QVariant& value);
 void remove(const QString& key);

@@ -28,3 +28,24 @@ QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& t
         button->setToolTip(tip);
     return button;
 }
+
+QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text) {
+    auto* heading = new QLabel(text, parent);
+    heading->setObjectName(objectName);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    heading->setFont(font);
+    return heading;
+}
+
+QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(outlet);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}

@@ -20,3 +20,10 @@ enum class ReturnPresses { No, Yes };
 // A push button under its outlet name, with its title and, if given, its tool tip.
 QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& title,
                         ReturnPresses returnPresses, const QString& tip = QString());
+
+// The page's title in its top left corner: bold and larger than the text around it.
+QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text);
+
+// A red line that says what is wrong with the input beside it: hidden until needed, and it wraps
+// rather than widening the column it stands in.
+QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& text = QString());

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSettings>
+#include <optional>
 
 namespace {
 
@@ -52,6 +54,44 @@ TEST_F(UserDefaultsTest, IntegerReadsNumbersStoredAsText) {
         SCOPED_TRACE(c.stored);
         UserDefaults::setObject("Stored", QString::fromUtf8(c.stored));
         EXPECT_EQ(UserDefaults::integer("Stored"), c.read);
+    }
+}
+
+// A preference of the wrong kind must read as absent, so that the page keeps its own value.
+TEST_F(UserDefaultsTest, StoredPreferenceReadsOnlyAsItsKind) {
+    const struct {
+        const char* name;
+        std::optional<QVariant> stored; // nullopt: the key is absent
+        std::optional<qint64> integer;
+        std::optional<bool> flag;
+    } cases[] = {
+        {"Absent", std::nullopt, std::nullopt, std::nullopt},
+        {"Zero", QVariant::fromValue<qint64>(0), 0, false},
+        {"Number", QVariant::fromValue<qint64>(2), 2, true},
+        {"Negative", QVariant::fromValue<qint64>(-7), -7, true},
+        {"Big", QVariant::fromValue<qint64>(Q_INT64_C(5000000000)), Q_INT64_C(5000000000), true},
+        {"NumberAsText", QStringLiteral("3"), 3, true},
+        {"ZeroAsText", QStringLiteral("0"), 0, false},
+        {"WholeDouble", 4.0, 4, true},
+        {"Fraction", 2.5, std::nullopt, std::nullopt},
+        {"FractionAsText", QStringLiteral("2.5"), std::nullopt, std::nullopt},
+        {"TrueText", QStringLiteral("true"), std::nullopt, true},
+        {"FalseText", QStringLiteral("false"), std::nullopt, false},
+        {"OtherText", QStringLiteral("abc"), std::nullopt, std::nullopt},
+        {"EmptyText", QString(), std::nullopt, std::nullopt},
+        {"Date", QDate(1927, 4, 12).startOfDay(), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::remove("Stored");
+        if (c.stored)
+            UserDefaults::setObject("Stored", *c.stored);
+        EXPECT_EQ(UserDefaults::storedInteger("Stored"), c.integer);
+        EXPECT_EQ(UserDefaults::storedBool("Stored"), c.flag);
+
+        qint64 kept = 42;
+        UserDefaults::readInto(kept, UserDefaults::storedInteger("Stored"));
+        EXPECT_EQ(kept, c.integer.value_or(42));
     }
 }
 

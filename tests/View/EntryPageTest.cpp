@@ -60,16 +60,6 @@ public:
     EntryPageTest() : StorePageFixture({1100, 800}, StoreAtStart::SetUp) {}
 
     // ---- the store ----
-    static SeasonPtr storeSeason(const QString& name, const QString& scheduleFile = QString(),
-                                 bool withLeagues = false) {
-        auto season = std::make_shared<Season>();
-        season->ID = newRecordID();
-        season->name = name;
-        season->schedule_filename = scheduleFile;
-        season->AL = season->NL = season->Negro = withLeagues ? 1 : 0;
-        globalDatabase.SaveSeasonCD(season);
-        return season;
-    }
     static TeamPtr storeTeam(const SeasonPtr& season, const QString& city, const QString& name,
                              const QString& league = kUndefined) {
         auto team = std::make_shared<Team>();
@@ -81,19 +71,6 @@ public:
         team->league = league;
         globalDatabase.SaveTeamCD(team);
         return team;
-    }
-    static PlayerPtr storePlayer(const TeamPtr& team, const QString& first, const QString& last,
-                                 qint64 pitcher, qint64 active = 1) {
-        auto player = std::make_shared<Player>();
-        player->ID = newRecordID();
-        player->firstName = first;
-        player->lastName = last;
-        player->pitcher = pitcher;
-        player->active = active;
-        player->teamID = team->ID;
-        player->seasonID = team->seasonID;
-        globalDatabase.SavePlayerCD(player);
-        return player;
     }
     static GamePtr storeGame(const SeasonPtr& season, qint64 number, const QDate& day, const TeamPtr& home,
                              const TeamPtr& visitor) {

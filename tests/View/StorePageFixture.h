@@ -51,6 +51,33 @@ public:
         startStoreStack();
     }
 
+    // A season in the store, optionally with its schedule file and all three leagues.
+    static SeasonPtr storeSeason(const QString& name, const QString& scheduleFile = QString(),
+                                 bool withLeagues = false) {
+        auto season = std::make_shared<Season>();
+        season->ID = newRecordID();
+        season->name = name;
+        season->schedule_filename = scheduleFile;
+        season->AL = season->NL = season->Negro = withLeagues ? 1 : 0;
+        globalDatabase.SaveSeasonCD(season);
+        return season;
+    }
+
+    // A player of the team, in the team's season.
+    static PlayerPtr storePlayer(const TeamPtr& team, const QString& first, const QString& last,
+                                 qint64 pitcher, qint64 active = 1) {
+        auto player = std::make_shared<Player>();
+        player->ID = newRecordID();
+        player->firstName = first;
+        player->lastName = last;
+        player->pitcher = pitcher;
+        player->active = active;
+        player->teamID = team->ID;
+        player->seasonID = team->seasonID;
+        globalDatabase.SavePlayerCD(player);
+        return player;
+    }
+
     // The rows the store file holds now, read by a second context; optionally only those whose key
     // equals the value.
     std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = {},

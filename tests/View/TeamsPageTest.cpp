@@ -55,13 +55,6 @@ public:
     TeamsPageTest() : StorePageFixture({1280, 800}, StoreAtStart::SetUp) {}
 
     // ---- stored data ----
-    static SeasonPtr storeSeason(const QString& name) {
-        auto season = std::make_shared<Season>();
-        season->name = name;
-        season->ID = newRecordID();
-        globalDatabase.SaveSeasonCD(season);
-        return season;
-    }
     static TeamPtr storeTeam(const SeasonPtr& season, const QString& city, const QString& name) {
         auto team = std::make_shared<Team>();
         team->city = city;
@@ -73,19 +66,6 @@ public:
         team->ID = newRecordID();
         globalDatabase.SaveTeamCD(team);
         return team;
-    }
-    static PlayerPtr storePlayer(const TeamPtr& team, const QString& first, const QString& last,
-                                 qint64 pitcher, qint64 active) {
-        auto player = std::make_shared<Player>();
-        player->firstName = first;
-        player->lastName = last;
-        player->pitcher = pitcher;
-        player->active = active;
-        player->teamID = team->ID;
-        player->seasonID = team->seasonID;
-        player->ID = newRecordID();
-        globalDatabase.SavePlayerCD(player);
-        return player;
     }
 
     League storeLeague() {

@@ -66,9 +66,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false) 
 } // namespace
 
 EntryViewController::EntryViewController(QWidget* parent) : Page(QStringLiteral("EntryID"), parent) {
-    auto* heading = new QLabel(QStringLiteral("Entry"), this);
-    heading->setObjectName(QStringLiteral("EntryHeading"));
-    heading->setFont(scaledFont(heading, 1.6, true));
+    QLabel* heading = makeHeading(this, QStringLiteral("EntryHeading"), QStringLiteral("Entry"));
 
     auto* choices = new QHBoxLayout;
     choices->setSpacing(12);

@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <optional>
 
 namespace {
 
@@ -18,34 +17,6 @@ const QString gameDateKey = QStringLiteral("GameDate");
 const QString seasonKey = QStringLiteral("Season");
 const QString opponentKey = QStringLiteral("Opponent");
 constexpr qint64 keptDateType = 2;
-
-// A value of another type than expected (written by another program) counts as absent.
-std::optional<qint64> storedInteger(const QString& key) {
-    if (!UserDefaults::contains(key))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = UserDefaults::object(key).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-std::optional<bool> storedBool(const QString& key) {
-    if (!UserDefaults::contains(key))
-        return std::nullopt;
-    const QVariant value = UserDefaults::object(key);
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    if (ok)
-        return number != 0;
-    const QString text = value.toString();
-    if (text == QStringLiteral("true") || text == QStringLiteral("false"))
-        return text == QStringLiteral("true");
-    return std::nullopt;
-}
-
-template <typename T> void readInto(T& target, const std::optional<T>& stored) {
-    if (stored)
-        target = *stored;
-}
 
 } // namespace
 
@@ -105,6 +76,9 @@ void EntryViewController::showDefaultDate() {
 }
 
 void EntryViewController::loadEntryDefaults() {
+    using UserDefaults::readInto;
+    using UserDefaults::storedBool;
+    using UserDefaults::storedInteger;
     readInto(UDsaveSeason, storedInteger(QStringLiteral("SaveSeason")));
     readInto(UDselectedSeasonIndex, storedInteger(seasonKey));
     readInto(leagueSettings.al, storedBool(QStringLiteral("AL")));

@@ -26,13 +26,6 @@ namespace {
 
 constexpr int sidePanelWidth = 330;
 
-QFont boldFont(const QWidget* widget, qreal scale) {
-    QFont font = widget->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    return font;
-}
-
 // The locale's short date, always with the century: seasons reach back a hundred years and more.
 QString pickerDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
@@ -77,9 +70,7 @@ ScheduleViewController::~ScheduleViewController() {
 
 QWidget* ScheduleViewController::buildTopBar() {
     auto* bar = new QWidget(this);
-    auto* heading = new QLabel(QStringLiteral("Schedule"), bar);
-    heading->setObjectName(QStringLiteral("ScheduleHeading"));
-    heading->setFont(boldFont(heading, 1.6));
+    QLabel* heading = makeHeading(bar, QStringLiteral("ScheduleHeading"), QStringLiteral("Schedule"));
 
     seasonPopup = new QComboBox(bar);
     seasonPopup->setObjectName(QStringLiteral("seasonPopup"));
@@ -172,20 +163,6 @@ QWidget* ScheduleViewController::buildSidePanel() {
     return side;
 }
 
-QLabel* ScheduleViewController::makeErrorLabel(const QString& outlet, const QString& text) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(outlet);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
-    label->setPalette(palette);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    label->setFont(small);
-    label->hide();
-    return label;
-}
-
 QDateEdit* ScheduleViewController::makeDatePicker(const QString& outlet) {
     auto* picker = new QDateEdit(QDate::currentDate(), this);
     picker->setObjectName(outlet);
@@ -224,8 +201,8 @@ QWidget* ScheduleViewController::buildRangeControls() {
     for (QLineEdit* field : {gameStartTextField, gameEndTextField})
         field->setMaximumWidth(90);
     const QString numberRule = QStringLiteral("Enter a whole number from 1 to 99,999.");
-    gameStartErrorLabel = makeErrorLabel(QStringLiteral("gameStartErrorLabel"), numberRule);
-    gameEndErrorLabel = makeErrorLabel(QStringLiteral("gameEndErrorLabel"), numberRule);
+    gameStartErrorLabel = makeErrorLabel(this, QStringLiteral("gameStartErrorLabel"), numberRule);
+    gameEndErrorLabel = makeErrorLabel(this, QStringLiteral("gameEndErrorLabel"), numberRule);
 
     auto* grid = new QGridLayout(rangeBox);
     grid->addWidget(dateRadioButton, 0, 1);

@@ -139,7 +139,6 @@ private:
     QGroupBox* buildTableListingBox();
     QGroupBox* buildGameInformationBox();
     QGroupBox* buildActionsBox();
-    QLabel* makeErrorLabel(const QString& outlet, const QString& text);
     QDateEdit* makeDatePicker(const QString& outlet);
     void connectControls();
     void setTabOrder();

@@ -37,11 +37,6 @@ const QColor black(0, 0, 0);
 const QColor grey(170, 170, 170);      // 2/3 of white
 const QColor lightGrey(221, 221, 221); // 13/15 of white
 
-void readInteger(const QString& key, qint64& field) {
-    if (UserDefaults::contains(key))
-        field = UserDefaults::integer(key);
-}
-
 // A stored value that is not a date leaves the field as it is.
 void readDate(const QString& key, QDateTime& field) {
     if (!UserDefaults::contains(key))
@@ -137,16 +132,16 @@ void ScheduleViewController::viewWillDisappear() {
 }
 
 void ScheduleViewController::loadScheduleDefaults() {
-    readInteger(saveSeasonKey, UDsaveSeason);
-    readInteger(seasonKey, UDselectedSeasonIndex);
-    readInteger(teamNameFormatKey, teamNameFormat);
-    readInteger(rangeCheckBoxKey, UDrangeCheckBox);
-    readInteger(rangeRadioButtonsKey, UDdateGameRadios);
+    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(saveSeasonKey));
+    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(seasonKey));
+    UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));
+    UserDefaults::readInto(UDrangeCheckBox, UserDefaults::storedInteger(rangeCheckBoxKey));
+    UserDefaults::readInto(UDdateGameRadios, UserDefaults::storedInteger(rangeRadioButtonsKey));
     readDate(rangeStartDateKey, UDdateStart);
     readDate(rangeEndDateKey, UDdateEnd);
-    readInteger(rangeStartGameKey, UDgameStart);
-    readInteger(rangeEndGameKey, UDgameEnd);
-    readInteger(listFormatKey, UDlistFormat);
+    UserDefaults::readInto(UDgameStart, UserDefaults::storedInteger(rangeStartGameKey));
+    UserDefaults::readInto(UDgameEnd, UserDefaults::storedInteger(rangeEndGameKey));
+    UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(listFormatKey));
 }
 
 // ---- season popup ----

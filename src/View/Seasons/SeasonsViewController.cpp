@@ -68,19 +68,10 @@ void addHeaderTips(PageTable* table, const QList<QPair<QString, QString>>& tips)
             header->setToolTip(tip);
 }
 
-QFont boldFont(const QWidget* widget, qreal scale) {
-    QFont font = widget->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    return font;
-}
-
 } // namespace
 
 SeasonsViewController::SeasonsViewController(QWidget* parent) : Page(QStringLiteral("SeasonsID"), parent) {
-    auto* heading = new QLabel(QStringLiteral("Seasons"), this);
-    heading->setObjectName(QStringLiteral("SeasonsHeading"));
-    heading->setFont(boldFont(heading, 1.6));
+    QLabel* heading = makeHeading(this, QStringLiteral("SeasonsHeading"), QStringLiteral("Seasons"));
 
     QWidget* segmentBar = buildSegmentBar();
     QWidget* tables = buildTables();
@@ -146,8 +137,8 @@ QWidget* SeasonsViewController::buildEditor() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildSeasonNameBox());
     layout->addWidget(buildTeamNameBox());
-    nameBoxErrorLabel = makeErrorLabel(QStringLiteral("nameBoxErrorLabel"));
-    nameBoxErrorLabel->setText(QStringLiteral("Please enter a Name"));
+    nameBoxErrorLabel =
+        makeErrorLabel(this, QStringLiteral("nameBoxErrorLabel"), QStringLiteral("Please enter a Name"));
     layout->addWidget(nameBoxErrorLabel);
     layout->addWidget(buildGroupingsBox());
     layout->addWidget(buildWildCardBox());
@@ -169,17 +160,6 @@ QCheckBox* SeasonsViewController::makeGroupingButton(const QString& outlet, cons
     auto* button = new QCheckBox(title, this);
     button->setObjectName(outlet);
     return button;
-}
-
-QLabel* SeasonsViewController::makeErrorLabel(const QString& outlet) {
-    auto* label = new QLabel(this);
-    label->setObjectName(outlet);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
-    label->setPalette(palette);
-    label->hide();
-    return label;
 }
 
 QGroupBox* SeasonsViewController::buildSeasonNameBox() {
@@ -235,7 +215,7 @@ QGroupBox* SeasonsViewController::buildGroupingsBox() {
     eastButton = makeGroupingButton(QStringLiteral("eastButton"), QStringLiteral("East"));
     centralButton = makeGroupingButton(QStringLiteral("centralButton"), QStringLiteral("Central"));
     westButton = makeGroupingButton(QStringLiteral("westButton"), QStringLiteral("West"));
-    groupingsBoxErrorLabel = makeErrorLabel(QStringLiteral("groupingsBoxErrorLabel"));
+    groupingsBoxErrorLabel = makeErrorLabel(this, QStringLiteral("groupingsBoxErrorLabel"));
 
     auto* layout = new QGridLayout(groupingsBox);
     layout->addWidget(new QLabel(QStringLiteral("Leagues:"), groupingsBox), 0, 0);

@@ -140,7 +140,6 @@ private:
     QGroupBox* buildActionsBox();
     QLineEdit* makeField(const QString& outlet, const QString& placeholder);
     QCheckBox* makeGroupingButton(const QString& outlet, const QString& title);
-    QLabel* makeErrorLabel(const QString& outlet);
     void connectControls();
     void setTabOrder();
 

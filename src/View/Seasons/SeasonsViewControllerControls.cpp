@@ -338,10 +338,8 @@ void SeasonsViewController::handleDivisionRadioButtons(QAbstractButton* sender) 
 // ---- remembered season ----
 
 void SeasonsViewController::loadSeasonsDefaults() {
-    if (UserDefaults::contains(saveSeasonKey))
-        UDsaveSeason = UserDefaults::integer(saveSeasonKey);
-    if (UserDefaults::contains(seasonKey))
-        UDselectedSeasonIndex = UserDefaults::integer(seasonKey);
+    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(saveSeasonKey));
+    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(seasonKey));
 }
 
 void SeasonsViewController::restoreSeasonTitle() {

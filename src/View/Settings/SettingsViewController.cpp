@@ -1,5 +1,6 @@
 #include "SettingsViewController.h"
 
+#include "PageControls.h"
 #include "PageFactory.h"
 #include "UserDefaults.h"
 
@@ -38,12 +39,7 @@ QString startPageTitle(int tag) {
 } // namespace
 
 SettingsViewController::SettingsViewController(QWidget* parent) : Page(QStringLiteral("SettingsID"), parent) {
-    auto* heading = new QLabel(QStringLiteral("Settings"), this);
-    heading->setObjectName(QStringLiteral("SettingsHeading"));
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    heading->setFont(font);
+    QLabel* heading = makeHeading(this, QStringLiteral("SettingsHeading"), QStringLiteral("Settings"));
     auto* note = new QLabel(QStringLiteral("Pages use these preferences when they next load or appear; "
                                            "the start page is used at the next launch."),
                             this);
@@ -240,18 +236,17 @@ void SettingsViewController::loadSettings() {
 }
 
 void SettingsViewController::loadCheckBox(QCheckBox* box, const QString& key) {
-    if (UserDefaults::contains(key))
-        box->setChecked(UserDefaults::integer(key) != 0);
+    if (const std::optional<bool> stored = UserDefaults::storedBool(key))
+        box->setChecked(*stored);
 }
 
 void SettingsViewController::loadRadioGroup(QButtonGroup* group, qint64* selection, const QString& key,
                                             WhenAbsent whenAbsent, ZeroIsNoChoice zeroIsNoChoice) {
-    const bool present = UserDefaults::contains(key);
-    const qint64 stored = UserDefaults::integer(key);
-    const bool noChoice = !present || (zeroIsNoChoice == ZeroIsNoChoice::Yes && stored == 0);
+    const std::optional<qint64> stored = UserDefaults::storedInteger(key);
+    const bool noChoice = !stored || (zeroIsNoChoice == ZeroIsNoChoice::Yes && *stored == 0);
     if (!noChoice) {
-        *selection = stored;
-        checkOnlyRadioTagged(group, stored);
+        *selection = *stored;
+        checkOnlyRadioTagged(group, *stored);
     } else if (whenAbsent == WhenAbsent::TakeFromLayout) {
         *selection = selectionFromLayout(group);
     }

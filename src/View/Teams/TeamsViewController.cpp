@@ -27,19 +27,10 @@ const QList<QPair<QString, QString>> playerColumns = {
     {QStringLiteral("activeID"), QStringLiteral("Active")},
 };
 
-QFont headingFont(const QWidget* widget) {
-    QFont font = widget->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    return font;
-}
-
 } // namespace
 
 TeamsViewController::TeamsViewController(QWidget* parent) : Page(QStringLiteral("TeamsID"), parent) {
-    auto* heading = new QLabel(QStringLiteral("Teams"), this);
-    heading->setObjectName(QStringLiteral("TeamsHeading"));
-    heading->setFont(headingFont(heading));
+    QLabel* heading = makeHeading(this, QStringLiteral("TeamsHeading"), QStringLiteral("Teams"));
 
     playerTable = new PageTable(QStringLiteral("playerTable"), playerColumns, this);
     // Tab leaves the table rather than stepping through its cells, which would choose a player.
@@ -81,16 +72,6 @@ QLineEdit* TeamsViewController::makeField(const QString& outlet, const QString& 
     return field;
 }
 
-QLabel* TeamsViewController::makeErrorLabel(const QString& outlet, const QString& text) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(outlet);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xc0, 0x1c, 0x28));
-    label->setPalette(palette);
-    label->hide();
-    return label;
-}
-
 QGroupBox* TeamsViewController::buildSeasonAndTeamBox() {
     seasonAndTeamBox = new QGroupBox(QStringLiteral("Season and Team"), this);
     seasonAndTeamBox->setObjectName(QStringLiteral("seasonAndTeamBox"));
@@ -111,10 +92,10 @@ QGroupBox* TeamsViewController::buildPlayerNameBox() {
     playerNameBox->setObjectName(QStringLiteral("playerNameBox"));
     firstNameField = makeField(QStringLiteral("firstNameField"), QStringLiteral("e.g. John"));
     lastNameField = makeField(QStringLiteral("lastNameField"), QStringLiteral("e.g. Smith"));
-    firstNameErrorLabel =
-        makeErrorLabel(QStringLiteral("firstNameErrorLabel"), QStringLiteral("Please enter a first name"));
-    lastNameErrorLabel =
-        makeErrorLabel(QStringLiteral("lastNameErrorLabel"), QStringLiteral("Please enter a last name"));
+    firstNameErrorLabel = makeErrorLabel(this, QStringLiteral("firstNameErrorLabel"),
+                                         QStringLiteral("Please enter a first name"));
+    lastNameErrorLabel = makeErrorLabel(this, QStringLiteral("lastNameErrorLabel"),
+                                        QStringLiteral("Please enter a last name"));
     pitcherCheckBox = new QCheckBox(QStringLiteral("Pitcher"), this);
     pitcherCheckBox->setObjectName(QStringLiteral("pitcherCheckBox"));
     activeCheckBox = new QCheckBox(QStringLiteral("Active"), this);
@@ -211,8 +192,7 @@ void TeamsViewController::loadTeamsDefaults() {
                                                 {QStringLiteral("NameFormat"), &nameFormat},
                                                 {QStringLiteral("TeamNameFormat"), &teamNameFormat}};
     for (const auto& [key, value] : keys)
-        if (UserDefaults::contains(key))
-            *value = UserDefaults::integer(key);
+        UserDefaults::readInto(*value, UserDefaults::storedInteger(key));
 }
 
 // ---- control operations ----

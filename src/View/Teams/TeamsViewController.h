@@ -82,7 +82,6 @@ private:
     QGroupBox* buildPlayerNameBox();
     QGroupBox* buildActionsBox();
     QLineEdit* makeField(const QString& outlet, const QString& placeholder);
-    QLabel* makeErrorLabel(const QString& outlet, const QString& text);
     void connectControls();
     void setTabOrder();
 
