@@ -1,4 +1,5 @@
 #include "DisplayNames.h"
+#include "CaseNames.h"
 #include "Support/QStringPrinter.h"
 
 #include <QStringList>
@@ -6,6 +7,8 @@
 #include <ostream>
 
 namespace {
+
+using CaseNames::PrintTo;
 
 PlayerPtr makePlayer(const QString& firstName, const QString& lastName, const QString& id = QString()) {
     auto player = std::make_shared<Player>();
@@ -20,10 +23,6 @@ struct TeamNameCase {
     qint64 format;
     QString name;
 };
-void PrintTo(const TeamNameCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class TeamDisplayNameTest : public testing::TestWithParam<TeamNameCase> {};
 
 TEST_P(TeamDisplayNameTest, FollowsTheTeamNameFormat) {
@@ -46,10 +45,6 @@ struct PlayerNameCase {
     qint64 format;
     QString name;
 };
-void PrintTo(const PlayerNameCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class PlayerDisplayNameTest : public testing::TestWithParam<PlayerNameCase> {};
 
 TEST_P(PlayerDisplayNameTest, FollowsTheNameFormat) {
@@ -69,10 +64,6 @@ struct DuplicateCase {
     QString lastName;
     bool duplicate;
 };
-void PrintTo(const DuplicateCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class HasPlayerNamedTest : public testing::TestWithParam<DuplicateCase> {};
 
 TEST_P(HasPlayerNamedTest, NeedsBothNamesOnOnePlayer) {
@@ -108,10 +99,6 @@ struct SortCase {
     std::vector<std::pair<QString, QString>> lastNamesAndIDs;
     QStringList sortedIDs;
 };
-void PrintTo(const SortCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class SortPlayersByLastNameTest : public testing::TestWithParam<SortCase> {};
 
 TEST_P(SortPlayersByLastNameTest, StablePlainTextOrder) {

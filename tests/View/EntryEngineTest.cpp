@@ -1,4 +1,5 @@
 #include "EntryEngine.h"
+#include "CaseNames.h"
 #include "Innings.h"
 #include "Support/QStringPrinter.h"
 
@@ -9,6 +10,8 @@
 #include <set>
 
 namespace {
+
+using CaseNames::PrintTo;
 
 // Rate texts follow the user's locale; the tables below are written for English (United States).
 class EnglishLocale {
@@ -46,10 +49,6 @@ struct FieldCase {
     bool pitching;
     FieldVerdict verdict;
 };
-void PrintTo(const FieldCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class EntryFieldTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(EntryFieldTest, JudgesTheText) {
@@ -103,10 +102,6 @@ struct FirstFieldCase {
     std::optional<int> tag;
     FieldVerdict verdict;
 };
-void PrintTo(const FirstFieldCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 QStringList hittingWith(std::initializer_list<std::pair<int, QString>> changes) {
     QStringList texts = repeated("0", 17);
     for (const auto& [tag, text] : changes)
@@ -196,10 +191,6 @@ struct GameNumberCase {
     QString text;
     std::optional<qint64> number;
 };
-void PrintTo(const GameNumberCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class TypedGameNumberTest : public testing::TestWithParam<GameNumberCase> {};
 
 TEST_P(TypedGameNumberTest, ReadsOnlyAGameNumber) {
@@ -224,10 +215,6 @@ struct MissingCase {
     qint64 gameNumber;
     QString message;
 };
-void PrintTo(const MissingCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class MissingBeforeRecordingTest : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingBeforeRecordingTest, NamesWhatIsMissing) {
@@ -320,10 +307,6 @@ struct InningsSumCase {
     QString total;
     QString shown;
 };
-void PrintTo(const InningsSumCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class InningsSumTest : public testing::TestWithParam<InningsSumCase> {};
 
 TEST_P(InningsSumTest, AddsInThirds) {
@@ -353,10 +336,6 @@ struct QualityStartCase {
     qint64 gs;
     bool quality;
 };
-void PrintTo(const QualityStartCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class QualityStartTest : public testing::TestWithParam<QualityStartCase> {};
 
 TEST_P(QualityStartTest, SixInningsThreeEarnedRunsAStart) {
@@ -379,10 +358,6 @@ struct HittingRateCase {
     qint64 ab, h, dou, tri, hr, bb, hbp, sf;
     QStringList texts; // AVG, SLG, OBP, OPS
 };
-void PrintTo(const HittingRateCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class HittingRateTest : public testing::TestWithParam<HittingRateCase> {};
 
 TEST_P(HittingRateTest, ComputesAndFormatsTheRates) {
@@ -422,10 +397,6 @@ struct PitchingRateCase {
     QString era;
     QString whip;
 };
-void PrintTo(const PitchingRateCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class PitchingRateTest : public testing::TestWithParam<PitchingRateCase> {};
 
 TEST_P(PitchingRateTest, ComputesAndFormatsTheRates) {
@@ -456,10 +427,6 @@ struct RateTextCase {
     QString three;
     QString two;
 };
-void PrintTo(const RateTextCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class RateTextTest : public testing::TestWithParam<RateTextCase> {};
 
 TEST_P(RateTextTest, DropsTheLeadingZeroOnlyFromTheThreeDecimalText) {
@@ -526,10 +493,6 @@ struct ClickCase {
     DecisionBox clicked;
     Boxes after;
 };
-void PrintTo(const ClickCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class DecisionClickTest : public testing::TestWithParam<ClickCase> {};
 
 TEST_P(DecisionClickTest, SwitchesOffWhatCannotStandWithTheClickedBox) {
@@ -574,10 +537,6 @@ struct LeagueFilterCase {
     leagues settings;
     std::set<QString> passing; // of "al", "nl", "negro", "Undefined"
 };
-void PrintTo(const LeagueFilterCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class LeagueFilterTest : public testing::TestWithParam<LeagueFilterCase> {};
 
 TEST_P(LeagueFilterTest, DropsOnlyWhatTheSwitchesExclude) {
@@ -604,10 +563,6 @@ struct DivisionFilterCase {
     divisions settings;
     std::set<QString> passing; // of "east", "central", "west", "empty"
 };
-void PrintTo(const DivisionFilterCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class DivisionFilterTest : public testing::TestWithParam<DivisionFilterCase> {};
 
 TEST_P(DivisionFilterTest, DropsOnlyWhatTheSwitchesExclude) {
@@ -636,10 +591,6 @@ struct PopupTeamsCase {
     divisions divisionSettings;
     QStringList listed;
 };
-void PrintTo(const PopupTeamsCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class TeamsForPopupsTest : public testing::TestWithParam<PopupTeamsCase> {};
 
 TEST_P(TeamsForPopupsTest, ListsThePassingTeamsInOrder) {
@@ -693,10 +644,6 @@ struct PlayerListCase {
     QStringList hitters;
     QStringList pitchers;
 };
-void PrintTo(const PlayerListCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class PlayerListsTest : public testing::TestWithParam<PlayerListCase> {};
 
 QStringList idsOf(const std::vector<PlayerPtr>& players) {
@@ -758,10 +705,6 @@ struct OpponentCase {
     QString name;
     QString opponentID;
 };
-void PrintTo(const OpponentCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class OpponentForScheduledGameTest : public testing::TestWithParam<OpponentCase> {};
 
 TEST_P(OpponentForScheduledGameTest, FindsTheOtherSideOfTheFirstGameWithTheNumber) {

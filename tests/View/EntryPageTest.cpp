@@ -17,7 +17,7 @@
 
 namespace {
 
-using PageCases::PrintTo;
+using CaseNames::PrintTo;
 
 QStringList fieldNames(int first, int last) {
     QStringList names;

@@ -1,4 +1,5 @@
 #include "ScheduleImportEngine.h"
+#include "CaseNames.h"
 #include "StoreStack.h"
 #include "Support/QStringPrinter.h"
 
@@ -11,6 +12,8 @@
 #include <tuple>
 
 namespace {
+
+using CaseNames::PrintTo;
 
 QString readText(const QString& path) {
     QFile file(path);
@@ -48,10 +51,6 @@ struct SplitCase {
     QString text;
     QStringList lines;
 };
-void PrintTo(const SplitCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class SplitAtNewlinesTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitAtNewlinesTest, SplitsAtEveryNewlineCharacter) {
@@ -80,10 +79,6 @@ struct AbbreviationLineCase {
     bool read;
     Abbreviation record;
 };
-void PrintTo(const AbbreviationLineCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 const Abbreviation kHouston{"HOU", "AL", "Houston", "Astros / Colts", 1962, 2026};
 
 class AbbreviationLineTest : public testing::TestWithParam<AbbreviationLineCase> {};
@@ -166,10 +161,6 @@ struct ScheduleLineCase {
     QString home;
     QDate day;
 };
-void PrintTo(const ScheduleLineCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 const QDate kOpeningDay(2019, 3, 28);
 
 class ScheduleLineTest : public testing::TestWithParam<ScheduleLineCase> {};
@@ -255,10 +246,6 @@ struct TeamCodeCase {
     bool listed;
     bool found;
 };
-void PrintTo(const TeamCodeCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
 class TeamCodeTest : public testing::TestWithParam<TeamCodeCase> {
 protected:
     const std::vector<Abbreviation> list{

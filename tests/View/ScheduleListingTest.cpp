@@ -13,7 +13,7 @@
 
 namespace {
 
-using PageCases::PrintTo;
+using CaseNames::PrintTo;
 
 struct CaseName {
     template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }

@@ -20,7 +20,7 @@
 
 namespace {
 
-using PageCases::PrintTo;
+using CaseNames::PrintTo;
 
 const QString scheduleFile2019 = QStringLiteral(QV_SOURCE_DIR "/tests/data/2019SKED.TXT");
 const QString blank = QStringLiteral(" ");

@@ -70,7 +70,7 @@ const TeamEntry teams2019[] = {
 const QStringList groupingButtons = {"ALButton",   "NLButton",      "NegroButton",
                                      "eastButton", "centralButton", "westButton"};
 
-using PageCases::PrintTo;
+using CaseNames::PrintTo;
 
 // The page starts with no store set up: it sets the store up itself when it first shows.
 class SeasonsPageTest : public StorePageFixture<SeasonsViewController> {

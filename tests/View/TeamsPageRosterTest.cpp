@@ -6,7 +6,7 @@
 
 namespace {
 
-using PageCases::PrintTo;
+using CaseNames::PrintTo;
 
 struct OrderCase {
     const char* name;

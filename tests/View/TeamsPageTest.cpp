@@ -16,7 +16,7 @@
 
 namespace {
 
-using PageCases::PrintTo;
+using CaseNames::PrintTo;
 
 const QDateTime openingDay = QDateTime(QDate(1927, 4, 12), QTime(0, 0));
 

@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "AppState.h"
+#include "CaseNames.h"
 #include "StoreOwner.h"
 #include "UserDefaults.h"
 #include "myCoreData.h"
@@ -13,20 +14,6 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <ostream>
-#include <string>
-
-// Failure messages name a table case rather than dumping its bytes. GoogleTest looks the printer up
-// beside the case type, so a test file brings it into its own namespace: `using PageCases::PrintTo;`.
-namespace PageCases {
-template <typename Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
-} // namespace PageCases
 
 // The titles of a popup's items, in order.
 inline QStringList itemsOf(const QComboBox* box) {
