@@ -185,22 +185,7 @@ void deriveFromBothSides(Game& game, const std::vector<PitcherGamePtr>& lines) {
             runsB += line->r;
         applyPitchingDecision(game, *line);
     }
-    if (referenceNames(game.winnerID, sideA)) {
-        game.winner_score = runsB;
-        game.loser_score = runsA;
-    }
-    if (referenceNames(game.loserID, sideA)) {
-        game.winner_score = runsA;
-        game.loser_score = runsB;
-    }
-    if (referenceNames(game.homeID, sideA)) {
-        game.home_score = runsB;
-        game.visitor_score = runsA;
-    }
-    if (referenceNames(game.visitorID, sideA)) {
-        game.home_score = runsA;
-        game.visitor_score = runsB;
-    }
+    setScoresOfSides(game, sideA, runsA, runsB);
 }
 
 // A game built from lines by the steps above names no team until its result is derived here. A game

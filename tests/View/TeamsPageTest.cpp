@@ -967,6 +967,11 @@ TEST_F(TeamsPlayerDeletion, ALosingPitcherOfRecordIsDroppedAsWell) {
     EXPECT_EQ(second->stringValue(QStringLiteral("w_pitcher_id")), l.jones->ID);
     EXPECT_EQ(second->stringValue(QStringLiteral("l_pitcher_id")), kUndefined);
     EXPECT_EQ(second->stringValue(QStringLiteral("winner_id")), l.yankees->ID);
+    // Mack's five runs allowed were the Yankees' score; no Athletics pitching line is left.
+    EXPECT_EQ(second->intValue(QStringLiteral("winner_score")), 0);
+    EXPECT_EQ(second->intValue(QStringLiteral("home_score")), 0);
+    EXPECT_EQ(second->intValue(QStringLiteral("loser_score")), 3); // Jones 2, de Vries 1
+    EXPECT_EQ(second->intValue(QStringLiteral("visitor_score")), 3);
     EXPECT_NE(gameInFile(game3), nullptr);
     EXPECT_NE(gameInFile(game1), nullptr);
     EXPECT_EQ(linesInFile(QStringLiteral("player_id"), l.mack->ID), 0);
