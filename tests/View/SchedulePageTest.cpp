@@ -704,6 +704,7 @@ TEST_F(SchedulePageTest, RenumberingFollowsTheDatesAndTheLinesFollowTheirGames) 
     finishSeeding();
     openPage();
     chooseSeason(1);
+    Alerts::primeAnswer(0); // Yes
     press(QStringLiteral("renumberButton"));
 
     // By date: 2 and 4 (Apr 18), 3 and 6 (Apr 19), 1 (Apr 20), 5 (Apr 21).
@@ -728,6 +729,88 @@ TEST_F(SchedulePageTest, RenumberingFollowsTheDatesAndTheLinesFollowTheirGames) 
     EXPECT_EQ(inFile.front()->intValue("game_number"), 6);
 }
 
+TEST_F(SchedulePageTest, RenumberingAsksFirstNamingTheSeasonAndItsGames) {
+    const SmallSeason s = makeSmallSeason();
+    makeSmallSeason(QStringLiteral("1951"));
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+
+    Alerts::primeAnswer(1); // No
+    press(QStringLiteral("renumberButton"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& question = Alerts::shown().last().question;
+    EXPECT_EQ(question.message, QStringLiteral("Warning"));
+    EXPECT_EQ(question.informative,
+              QStringLiteral("Renumber all 6 games of the season 1950 in date order? Every game gets a new "
+                             "number."));
+    EXPECT_EQ(question.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    for (size_t index = 0; index < s.games.size(); ++index)
+        EXPECT_EQ(gameRow(s.games[index]->ID)->intValue("game_number"), qint64(index) + 1);
+    EXPECT_EQ(loadedPitcherGames.front()->game_number, 5);
+
+    // Escape, or an alert closed without an answer, renumbers nothing either.
+    press(QStringLiteral("renumberButton"));
+    EXPECT_EQ(Alerts::shown().size(), 2);
+    EXPECT_EQ(gameRow(s.games[0]->ID)->intValue("game_number"), 1);
+
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("renumberButton"));
+    EXPECT_EQ(gameRow(s.games[0]->ID)->intValue("game_number"), 5);
+}
+
+namespace {
+
+enum class ManyRecordsAction { Update, Delete };
+
+struct FocusCase {
+    const char* name;
+    ManyRecordsAction action;
+};
+
+} // namespace
+
+class FocusAfterAction : public SchedulePageTest, public testing::WithParamInterface<FocusCase> {};
+
+// An action done from the keyboard disables its own button; the focus goes back to the table, never on
+// to Renumber, where the next Space would number the whole season anew.
+TEST_P(FocusAfterAction, GoesBackToTheTableNotOnToRenumber) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    clickRow(rowOfGame(1));
+
+    QPushButton* button = nullptr;
+    if (GetParam().action == ManyRecordsAction::Update) {
+        pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
+        button = find<QPushButton>(QStringLiteral("updateGameButton"));
+    } else {
+        Alerts::primeAnswer(0); // Yes
+        button = find<QPushButton>(QStringLiteral("deleteGameButton"));
+    }
+    ASSERT_TRUE(button->isEnabled());
+    button->setFocus();
+    ASSERT_EQ(focused(), button->objectName());
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_FALSE(button->isEnabled());
+
+    EXPECT_EQ(focused(), QStringLiteral("ScheduleTable"));
+    // Space goes to the table: nothing is renumbered, nothing is asked.
+    QTest::keyClick(page->focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(gameRow(s.games[1]->ID)->intValue("game_number"), 2);
+    // Tab leads on through the side panel in reading order.
+    QTest::keyClick(page->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("rangeCheckBox"));
+    EXPECT_EQ(Alerts::shown().size(), GetParam().action == ManyRecordsAction::Delete ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FocusAfterAction,
+                         testing::Values(FocusCase{"Update", ManyRecordsAction::Update},
+                                         FocusCase{"Delete", ManyRecordsAction::Delete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Back on the page without a remembered season, the listing is the one kept from the last visit, while
 // another page has left only one team's games loaded meanwhile (as the Entry page does).
 TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
@@ -746,6 +829,7 @@ TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
     clickRow(rowOfGame(1));
     press(QStringLiteral("team2Button")); // a change waiting for the write-back: the Bears at home
 
+    Alerts::primeAnswer(0); // Yes
     press(QStringLiteral("renumberButton"));
     const qint64 byDate[] = {5, 1, 3, 2, 6, 4}; // the new number of old games 1 to 6
     for (size_t index = 0; index < 6; ++index)
@@ -1031,6 +1115,7 @@ TEST_F(Schedule2019Test, TheImportedScheduleIsListedFilteredChangedRenumberedAnd
     press(firstIsHome ? QStringLiteral("team2Button") : QStringLiteral("team1Button"));
     pickDate(QStringLiteral("dateChangePicker"), QDate(2019, 9, 30));
     press(QStringLiteral("updateGameButton"));
+    Alerts::primeAnswer(0); // Yes
     press(QStringLiteral("renumberButton"));
     EXPECT_EQ(cell(2427, GameColumn), QStringLiteral("2428"));
     EXPECT_EQ(cell(2427, DateColumn), formatGameDate(QDate(2019, 9, 30).startOfDay()));

@@ -150,7 +150,15 @@ private:
     void redrawRow(int row);
     QList<int> selectedRows() const;
     void showNoGameSelected();
+    // Disabling or hiding the control that has the focus would pass the focus on along the tab order,
+    // to Renumber at the end of it, where one more Space would number the whole season anew: the
+    // focus goes back to the table first.
+    void keepFocusOff(QWidget* going);
+    void hideGameInformation();
     void setGameActionsEnabled(bool update, bool remove);
+    // Renumbering changes every game of the season: the user says yes to it first.
+    bool confirmRenumber() const;
+    QString listedSeasonName() const;
     void setTeamButtonsOff();
     // A change asked of a game that is not among the loaded games changes nothing; the controls say so.
     void showRefusedChange();
@@ -174,7 +182,8 @@ private:
     // other games with their old numbers, twice over: the listed season's games are fetched anew, with
     // the changes still waiting for the write-back.
     bool listedGamesAreLoaded() const;
-    void loadListedSeasonGames();
+    // True when the listing's season was fetched anew (and the listing rebuilt).
+    bool loadListedSeasonGames();
     void retrieveListedSeasonGames();
     // After games changed or went in the store: the season's games fetched anew (changes still
     // waiting for the write-back kept), the listing rebuilt, no game chosen.

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
@@ -153,7 +154,37 @@ void ScheduleViewController::handleRenumberButton() {
     renumberGames();
 }
 
+QString ScheduleViewController::listedSeasonName() const {
+    if (mainSchedule.empty())
+        return QString();
+    const QString seasonID = mainSchedule.front()->seasonID;
+    for (const SeasonPtr& season : loadedSeasons)
+        if (season && season->ID == seasonID)
+            return season->name;
+    return QString();
+}
+
+bool ScheduleViewController::confirmRenumber() const {
+    const qsizetype count = static_cast<qsizetype>(mainSchedule.size());
+    const QString games = count == 1 ? QStringLiteral("the only game")
+                                     : QStringLiteral("all %1 games").arg(QLocale().toString(count));
+    const QString season = listedSeasonName();
+    const QString ofSeason = season.isEmpty() ? QString() : QStringLiteral(" of the season ") + season;
+    const Alerts::Question question{
+        QStringLiteral("Warning"),
+        QStringLiteral("Renumber %1%2 in date order? Every game gets a new number.").arg(games, ofSeason),
+        {QStringLiteral("Yes"), QStringLiteral("No")}};
+    return Alerts::ask(question) == 0;
+}
+
 void ScheduleViewController::renumberGames() {
+    if (mainSchedule.empty())
+        return;
+    // The question counts the games of the season as stored, which are the games renumbered.
+    if (loadListedSeasonGames())
+        refreshListing();
+    if (mainSchedule.empty() || !confirmRenumber())
+        return;
     numberSeasonGamesByDate();
     myDatabase.SaveMyDatabase();
     refreshListing();
@@ -168,13 +199,14 @@ bool ScheduleViewController::listedGamesAreLoaded() const {
                        [&positions](const GamePtr& game) { return positions.contains(game->ID); });
 }
 
-void ScheduleViewController::loadListedSeasonGames() {
+bool ScheduleViewController::loadListedSeasonGames() {
     if (mainSchedule.empty() || listedGamesAreLoaded())
-        return;
+        return false;
     const std::vector<GamePtr> pending = pendingChanges();
     retrieveListedSeasonGames();
     restorePendingChanges(pending);
     buildScheduleListing();
+    return true;
 }
 
 void ScheduleViewController::retrieveListedSeasonGames() {

@@ -99,7 +99,7 @@ void ScheduleViewController::viewWillAppear() {
     setPickerDate(dateEndDatePicker, UDdateEnd);
     showRangeBox();
 
-    gameInformationBox->hide();
+    hideGameInformation();
     homeVisitorButton->setChecked(true);
     tableListingButtonState = homeVisitorListing;
     setGameActionsEnabled(false, false);
@@ -183,7 +183,7 @@ void ScheduleViewController::handleSeasonPopup(int index) {
         return;
     onlyShowButton->setChecked(false);
     onlyShowButtonState = 0;
-    gameInformationBox->hide();
+    hideGameInformation();
     UDselectedSeasonIndex = index;
     rangeCheckBox->setEnabled(true);
     rangeBox->setVisible(rangeCheckBox->isChecked());
@@ -239,7 +239,7 @@ void ScheduleViewController::handleTeamPopup(int index) {
         onlyShowButtonState = 0;
         onlyShowButton->setChecked(false);
     } else {
-        gameInformationBox->hide();
+        hideGameInformation();
         onlyShowButton->setText(QStringLiteral("Only show ") + teamPopup->itemText(index));
         onlyShowButton->show();
         onlyShowButtonState = onlyShowButton->isChecked() ? 1 : 0;
@@ -346,7 +346,7 @@ void ScheduleViewController::controlTextDidChange(QObject* sender) {
 
 void ScheduleViewController::handleTableListingButtons(int tag) {
     tableListingButtonState = tag;
-    gameInformationBox->hide();
+    hideGameInformation();
     reloadTable();
 }
 
