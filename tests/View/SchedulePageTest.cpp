@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -197,6 +198,15 @@ public:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
     void pickDate(const QString& name, const QDate& date) { find<QDateEdit>(name)->setDate(date); }
+    // Leaves the page, lets the Entry page load one team's games of the season (as it does when a team
+    // is chosen there), and comes back, as the page menu does.
+    void comeBackAfterTheEntryPageLoaded(const TeamPtr& team) {
+        leavePage();
+        currentTeamID = team->ID;
+        globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
+        page->viewWillAppear();
+        page->viewDidAppear();
+    }
 
     // ---- what the table shows ----
     int rows() const { return table()->model()->rowCount(); }
@@ -864,30 +874,86 @@ TEST_F(SchedulePageTest, DeletingFromAKeptListingListsItsOwnSeasonAgain) {
     EXPECT_NE(gameRow(other.games[1]->ID), nullptr);
 }
 
-// A listed game that is not among the loaded games cannot be changed: its controls go back to what the
-// game holds instead of showing a change that was not made.
-TEST_F(SchedulePageTest, ControlsOfAGameThatCannotBeChangedShowTheGameAsItIs) {
+// Without a remembered season the page comes back with the listing of its last visit, while the Entry
+// page has left only one team's games loaded. A change acts on the listing's own season all the same.
+TEST_F(SchedulePageTest, ChangesOnAKeptListingActOnItsOwnSeason) {
     const SmallSeason s = makeSmallSeason();
     finishSeeding();
     openPage();
     chooseSeason(1);
-    leavePage();
-    currentTeamID = s.teams[0]->ID; // the Anchors: games 1, 4 and 5
-    globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
-    page->viewWillAppear();
-    page->viewDidAppear();
+    comeBackAfterTheEntryPageLoaded(s.teams[0]); // the Anchors: games 1, 4 and 5
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    ASSERT_EQ(rows(), 6);
 
-    clickRow(rowOfGame(3)); // the Cubs at the Bears, not loaded
+    clickRow(rowOfGame(3)); // the Cubs at the Bears, not among the loaded games
     ASSERT_TRUE(shown("gameInformationBox"));
-    ASSERT_TRUE(find<QRadioButton>(QStringLiteral("team1Button"))->isChecked());
+    ASSERT_TRUE(on("team1Button")); // Brook Bears
     press(QStringLiteral("team2Button"));
-    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("team1Button"))->isChecked());
-    EXPECT_FALSE(find<QRadioButton>(QStringLiteral("team2Button"))->isChecked());
+    EXPECT_TRUE(on("team2Button"));
+    EXPECT_FALSE(on("team1Button"));
+    EXPECT_EQ(focused(), QStringLiteral("team2Button"));
+    EXPECT_EQ(cell(rowOfGame(3), LoserColumn), QStringLiteral("Cedar Cubs")); // the home column
+    EXPECT_EQ(cell(rowOfGame(3), WinnerColumn), QStringLiteral("Brook Bears"));
+
     pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
-    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->date(), QDate(1950, 4, 19));
-    EXPECT_FALSE(enabled("updateGameButton"));
-    EXPECT_EQ(cell(rowOfGame(3), LoserColumn), QStringLiteral("Brook Bears"));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->date(), QDate(1950, 5, 2));
+    EXPECT_TRUE(enabled("updateGameButton"));
+    EXPECT_TRUE(shown("updateGameDot"));
+    press(QStringLiteral("updateGameButton"));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+
+    leavePage();
+    const ManagedObjectPtr stored = gameRow(s.games[2]->ID);
+    EXPECT_EQ(stored->stringValue("home_id"), s.teams[2]->ID);
+    EXPECT_EQ(stored->stringValue("visitor_id"), s.teams[1]->ID);
+    EXPECT_EQ(stored->dateValue("date").date(), QDate(1950, 5, 2));
+    EXPECT_EQ(rowsWhere(QStringLiteral("Game"), QStringLiteral("season_id"), s.season->ID).size(), 6u);
+    EXPECT_FALSE(managedContext->hasChanges());
 }
+
+namespace {
+
+struct RefusedChangeCase {
+    const char* name;
+    std::function<void(SchedulePageTest&)> change;
+};
+
+} // namespace
+
+class RefusedChanges : public SchedulePageTest, public testing::WithParamInterface<RefusedChangeCase> {};
+
+// A game that went from the store since the listing was made cannot be changed: the page says so and
+// lists the season as it is stored now.
+TEST_P(RefusedChanges, SayWhyAndListTheSeasonAsStored) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    comeBackAfterTheEntryPageLoaded(s.teams[0]);
+    clickRow(rowOfGame(3));
+    globalDatabase.DeleteGameCD(s.games[2]->ID); // gone meanwhile, as when its last line was deleted
+
+    GetParam().change(*this);
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("Game 3 is no longer in the store, so it cannot be changed. The listing now "
+                             "shows the season's games as they are stored."));
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "4", "5", "6"}));
+    EXPECT_FALSE(shown("gameInformationBox"));
+    EXPECT_FALSE(enabled("updateGameButton"));
+    leavePage();
+    EXPECT_EQ(gameRow(s.games[2]->ID), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RefusedChanges,
+    testing::Values(RefusedChangeCase{"HomeTeam",
+                                      [](SchedulePageTest& t) { t.press(QStringLiteral("team2Button")); }},
+                    RefusedChangeCase{"Date",
+                                      [](SchedulePageTest& t) {
+                                          t.pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredForIt) {
     const SmallSeason s = makeSmallSeason();

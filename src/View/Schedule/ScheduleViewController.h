@@ -162,6 +162,13 @@ private:
     void setTeamButtonsOff();
     // A change asked of a game that is not among the loaded games changes nothing; the controls say so.
     void showRefusedChange();
+    // Another page may have replaced the loaded games (with one team's games, or another season's)
+    // since the listing was made: the listing's own season is fetched again, the listing rebuilt and
+    // the selected game chosen again, so that a change acts on it as stored. True when the selected game
+    // is among the loaded games; otherwise the page has said why it cannot be changed.
+    bool bringSelectedGameBack();
+    void sayWhyGameCannotChange(qint64 gameNumber, bool stored);
+    int listedRowOf(const QString& gameID) const;
     QDateTime pickedDate() const;
     // Game-number field: the number for a text of digits only, 1 to 99,999; nullopt otherwise.
     static std::optional<qint64> gameNumberOf(const QString& text);
