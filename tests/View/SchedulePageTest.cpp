@@ -1,3 +1,5 @@
+#include "Page.h"
+#include "PageFactory.h"
 #include "ScheduleImportEngine.h"
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
@@ -463,6 +465,65 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberTextCase{"OtherScriptDigits", "\u0663", "4", 2, 4, true, false},
                     NumberTextCase{"Blank", " 3", "4", 2, 4, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Dates
+
+// Every page shows a date as the game lists do; the pickers too.
+TEST_F(SchedulePageTest, EveryPageShowsDatesInTheGameDateFormat) {
+    for (int number = firstPageNumber; number <= lastPageNumber; ++number) {
+        std::unique_ptr<Page> other(makePage(number, nullptr));
+        ASSERT_NE(other, nullptr);
+        for (const QDateEdit* picker : other->findChildren<QDateEdit*>())
+            EXPECT_EQ(picker->displayFormat(), gameDatePickerFormat())
+                << pageTitle(number).toStdString() << ' ' << picker->objectName().toStdString();
+    }
+
+    makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    clickRow(rowOfGame(1));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->text(), cell(rowOfGame(1), DateColumn));
+    EXPECT_EQ(cell(rowOfGame(1), DateColumn), formatGameDate(day(4, 20)));
+}
+
+TEST_F(SchedulePageTest, RangeSwitchedOnStartsAtTheSeasonsFirstAndLastGameDates) {
+    makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+
+    press(QStringLiteral("rangeCheckBox"));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateStartDatePicker"))->date(), QDate(1950, 4, 18));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateEndDatePicker"))->date(), QDate(1950, 4, 21));
+    EXPECT_EQ(rows(), 6);
+
+    // The range chosen then is the range remembered.
+    pickDate(QStringLiteral("dateEndDatePicker"), QDate(1950, 4, 19));
+    EXPECT_EQ(gameNumbers(), (QStringList{"2", "3", "4", "6"}));
+    leavePage();
+    EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeStartDate")).toDateTime().date(), QDate(1950, 4, 18));
+    EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeEndDate")).toDateTime().date(), QDate(1950, 4, 19));
+    page->viewWillAppear();
+    page->viewDidAppear();
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateEndDatePicker"))->date(), QDate(1950, 4, 19));
+}
+
+TEST_F(SchedulePageTest, UnplayedGamesShowNoWinnerOrLoser) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    press(QStringLiteral("winnerLoserButton"));
+    for (qint64 number = 1; number <= 6; ++number) {
+        const int row = rowOfGame(number);
+        const bool played = number == 5;
+        EXPECT_EQ(cell(row, WinnerColumn), played ? QStringLiteral("Avon Anchors") : QString()) << number;
+        EXPECT_EQ(cell(row, LoserColumn), played ? QStringLiteral("Cedar Cubs") : QString()) << number;
+        EXPECT_EQ(cell(row, WScoreColumn), played ? QStringLiteral("4") : blank) << number;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sorting

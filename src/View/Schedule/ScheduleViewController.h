@@ -73,6 +73,8 @@ public:
     // The range box with the controls of the chosen kind of range when the range box is checked;
     // hidden otherwise.
     void showRangeBox();
+    // The range pickers take the first and last game dates of the listed season.
+    void startRangeAtSeasonDates();
     void setRangeControls(RangeMode mode);
     void setSortPrototypes();
     void sortListingByColumn(bool ascending);

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -254,7 +255,22 @@ void ScheduleViewController::handleOnlyShowButton() {
 
 // ---- range controls ----
 
+void ScheduleViewController::startRangeAtSeasonDates() {
+    if (mainSchedule.empty())
+        return;
+    const auto [first, last] =
+        std::minmax_element(mainSchedule.begin(), mainSchedule.end(),
+                            [](const GamePtr& a, const GamePtr& b) { return a->date < b->date; });
+    setPickerDate(dateStartDatePicker, (*first)->date);
+    setPickerDate(dateEndDatePicker, (*last)->date);
+    UDdateStart = pickerDate(dateStartDatePicker);
+    UDdateEnd = pickerDate(dateEndDatePicker);
+}
+
 void ScheduleViewController::handleDateGameRangeButton() {
+    // A range switched on holds the whole season until the user narrows it.
+    if (rangeCheckBox->isChecked())
+        startRangeAtSeasonDates();
     showRangeBox();
     UDrangeCheckBox = rangeCheckBox->isChecked() ? 1 : 0;
     refreshListing();
