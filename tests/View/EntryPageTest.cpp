@@ -922,8 +922,8 @@ TEST_F(EntryPageTest, TheDatePickerShowsTheWholeYear) {
     openPage();
     setUpGulls(QDate(1927, 4, 12));
     QLocale::setDefault(before);
-    // The short US date alone would read 4/12/27.
-    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->text(), QStringLiteral("4/12/1927"));
+    // The short US date alone would read 4/12/27; the picker shows the date as the game lists do.
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->text(), QStringLiteral("Apr 12, 1927"));
 }
 
 TEST_F(EntryPageTest, ChoosingASeasonAgainOffersNothingOfTheTeamChosenBefore) {

@@ -43,15 +43,6 @@ void keepRoomWhenHidden(QWidget* widget) {
     widget->setSizePolicy(policy);
 }
 
-// The locale's short date with the whole year: seasons go back a century and more, and "4/12/27"
-// would not say which.
-QString fourDigitYearFormat(const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
-
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false) {
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,7 +195,7 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     gameDate = new QDateEdit(this);
     gameDate->setObjectName(QStringLiteral("gameDate"));
     gameDate->setCalendarPopup(true);
-    gameDate->setDisplayFormat(fourDigitYearFormat(gameDate->locale()));
+    gameDate->setDisplayFormat(gameDatePickerFormat());
     gameDate->setToolTip(QStringLiteral("The day of the game"));
     gameDatePopup = makePopup(QStringLiteral("gameDatePopup"), QStringLiteral("Date"));
     gameDatePopup->setToolTip(QStringLiteral("A scheduled game of the team, by date"));
