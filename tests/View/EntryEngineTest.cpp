@@ -231,8 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"NoOpponent", "T1", "", 1, "Choose an opponent"},
                     MissingCase{"UndefinedOpponent", "T1", "Undefined", 1, "Choose an opponent"},
                     MissingCase{"SameTeam", "T1", "T1", 1, "Team and Opponent match"},
-                    MissingCase{"GameZero", "T1", "T2", 0, "Game number must be 1 or more"},
-                    MissingCase{"GameNegative", "T1", "T2", -1, "Game number must be 1 or more"}),
+                    MissingCase{"GameZero", "T1", "T2", 0, "Game number must be from 1 to 99,999"},
+                    MissingCase{"GameNegative", "T1", "T2", -1, "Game number must be from 1 to 99,999"},
+                    MissingCase{"GameLargest", "T1", "T2", 99999, ""},
+                    MissingCase{"GameAboveTheRange", "T1", "T2", 100000,
+                                "Game number must be from 1 to 99,999"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- season totals -----------------------------------------------------------------------------

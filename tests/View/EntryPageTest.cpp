@@ -518,12 +518,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoOpponent", false, 0, "", "1", false, false, "Choose an opponent", "", false},
         RefusalCase{"OpponentIsTheTeam", false, 0, "", "1", false, true, "Team and Opponent match", "",
                     false},
-        RefusalCase{"GameNumberZero", false, 0, "", "0", true, false, "Game number must be 1 or more", "",
-                    false},
-        RefusalCase{"GameNumberNotANumber", false, 0, "", "12a", true, false, "Game number must be 1 or more",
+        RefusalCase{"GameNumberZero", false, 0, "", "0", true, false, "Game number must be from 1 to 99,999",
                     "", false},
+        RefusalCase{"GameNumberNotANumber", false, 0, "", "12a", true, false,
+                    "Game number must be from 1 to 99,999", "", false},
         RefusalCase{"GameNumberTooLarge", false, 0, "", "100000", true, false,
-                    "Game number must be 1 or more", "", false}),
+                    "Game number must be from 1 to 99,999", "", false}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EntryPageTest, AMendedFieldRecordsAfterARefusal) {

@@ -164,8 +164,9 @@ QString missingBeforeRecording(const QString& teamID, const QString& opponentID,
         return QStringLiteral("Choose an opponent");
     if (teamID == opponentID)
         return QStringLiteral("Team and Opponent match");
-    if (gameNumber < 1)
-        return QStringLiteral("Game number must be 1 or more");
+    // The text names kLargestGameNumber.
+    if (gameNumber < 1 || gameNumber > kLargestGameNumber)
+        return QStringLiteral("Game number must be from 1 to 99,999");
     return {};
 }
 

@@ -72,7 +72,7 @@ void fillPitchingCounts(PitcherGame& line, const QStringList& texts);
 std::optional<qint64> typedGameNumber(const QString& text);
 
 // What a line still needs before it can be recorded, as the message line shows it; empty when nothing.
-// Needs a chosen team, a chosen opponent other than the team, and a game number of at least 1.
+// Needs a chosen team, a chosen opponent other than the team, and a game number from 1 to 99999.
 QString missingBeforeRecording(const QString& teamID, const QString& opponentID, qint64 gameNumber);
 
 // ---- season totals ----
