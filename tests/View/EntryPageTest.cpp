@@ -3,6 +3,7 @@
 #include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -545,28 +547,133 @@ TEST_F(EntryPageTest, AMendedFieldRecordsAfterARefusal) {
     EXPECT_EQ(textOf("Totals1"), QStringLiteral("6⅔"));
 }
 
-TEST_F(EntryPageTest, ReturnRecordsFromTheLastFieldOfTheLineOrOnRecord) {
+TEST_F(EntryPageTest, ReturnRecordsFromAnyFieldOfTheLineOrOnRecord) {
     storeLeague();
     openPage();
     setUpGulls();
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine({"4", "1", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"});
+    // Return in a field before the last records as well: the user need not tab to the end.
+    Alerts::primeAnswer(0);
+    QTest::keyClick(field(QStringLiteral("TextField1")), Qt::Key_Return);
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+    EXPECT_EQ(loadedHitterGames.front()->h, 2);
+    // With the line recorded its fields are off: Return there records nothing more.
+    QTest::keyClick(field(QStringLiteral("TextField1")), Qt::Key_Return);
+    EXPECT_EQ(loadedHitterGames.size(), 1u);
+
     chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
     typeLine({"6.2", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"});
-    // Return in a field before the last does nothing.
     QTest::keyClick(field(QStringLiteral("TextField5")), Qt::Key_Return);
-    EXPECT_TRUE(loadedPitcherGames.empty());
-    Alerts::primeAnswer(0);
-    QTest::keyClick(field(QStringLiteral("TextField11")), Qt::Key_Return);
     ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_EQ(loadedPitcherGames.front()->er, 2);
 
+    // His line of the next game, by Return on Record.
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("2"));
     chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
     typeLine({"0.2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     auto* record = find<QPushButton>(QStringLiteral("recordButton"));
     record->setFocus();
+    Alerts::primeAnswer(0);
     QTest::keyClick(record, Qt::Key_Return);
     ASSERT_EQ(loadedPitcherGames.size(), 2u);
     // Thirds carry into whole innings: 6⅔ and ⅔ are 7⅓.
     EXPECT_EQ(textOf("Totals1"), QStringLiteral("7⅓"));
     EXPECT_EQ(textOf("gamesStartedTotal"), QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choosing a player by keyboard
+
+struct PopupKeysCase {
+    const char* name;
+    QString popup;
+    std::vector<int> keys; // pressed in turn; each goes to the popup's list while it is open
+    int chosenItem;        // the item chosen by the last key; 0 when nothing is chosen
+    QString chosenPlayer;
+};
+
+class PlayerPopupKeys : public EntryPageTest, public testing::WithParamInterface<PopupKeysCase> {};
+
+// Choosing moves the focus into the player's line: a key that only steps through the popup must not
+// choose, or only the first player could ever be reached by keys.
+TEST_P(PlayerPopupKeys, ChooseOnlyWhenTheListCommits) {
+    const PopupKeysCase& c = GetParam();
+    const League l = storeLeague(false);
+    storePlayer(l.gulls, QStringLiteral("Lem"), QStringLiteral("Lowry"), 1);
+    saveAndForget();
+    openPage();
+    setUpGulls();
+    ASSERT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Ada Quill"}));
+    ASSERT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Cy Hollis", "Lem Lowry"}));
+    QComboBox* box = popup(c.popup);
+    const qint64& selected =
+        c.popup == QStringLiteral("hittersPopup") ? page->selectedHitter : page->selectedPitcher;
+    box->setFocus();
+
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        // As the platform sends keys to an open list rather than to the page.
+        QWidget* target = box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : box;
+        QTest::keyClick(target, static_cast<Qt::Key>(c.keys[i]));
+        if (i + 1 == c.keys.size())
+            break;
+        EXPECT_EQ(selected, 0) << "after key " << i;
+        EXPECT_EQ(box->currentIndex(), 0) << "after key " << i;
+        EXPECT_FALSE(shown("TextField1")) << "after key " << i;
+    }
+
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(selected, c.chosenItem);
+    EXPECT_EQ(box->currentIndex(), c.chosenItem);
+    if (c.chosenItem > 0) {
+        EXPECT_EQ(box->currentText(), c.chosenPlayer);
+        EXPECT_EQ(textOf("playerTextField"), c.chosenPlayer);
+        EXPECT_TRUE(shown("TextField1"));
+        EXPECT_EQ(focused(), QStringLiteral("TextField1"));
+    } else {
+        EXPECT_FALSE(shown("TextField1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, PlayerPopupKeys,
+    testing::Values(
+        PopupKeysCase{"DownOpensTheListAndReturnChooses",
+                      "hittersPopup",
+                      {Qt::Key_Down, Qt::Key_Return},
+                      1,
+                      "Ben Marsh"},
+        PopupKeysCase{"ArrowsReachTheSecondPlayer",
+                      "hittersPopup",
+                      {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+                      2,
+                      "Ada Quill"},
+        PopupKeysCase{"ALetterFindsThePlayer", "hittersPopup", {Qt::Key_A, Qt::Key_Return}, 2, "Ada Quill"},
+        PopupKeysCase{
+            "EndReachesTheLastPlayer", "pitchersPopup", {Qt::Key_End, Qt::Key_Return}, 2, "Lem Lowry"},
+        PopupKeysCase{"ALetterFindsThePitcher", "pitchersPopup", {Qt::Key_L, Qt::Key_Return}, 2, "Lem Lowry"},
+        PopupKeysCase{"EscapeClosesTheListWithoutAChoice",
+                      "pitchersPopup",
+                      {Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape},
+                      0,
+                      ""}),
+    [](const testing::TestParamInfo<PopupKeysCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntryPageTest, TheWheelOverAPlayerPopupChoosesNoOne) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ben Marsh"));
+    typeLine({"4", "1"});
+    QComboBox* box = popup("hittersPopup");
+    const QPointF middle(box->width() / 2.0, box->height() / 2.0);
+    QWheelEvent turn(middle, box->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box, &turn);
+    // The player and what was typed for him stand.
+    EXPECT_EQ(box->currentText(), QStringLiteral("Ben Marsh"));
+    EXPECT_EQ(page->selectedHitter, 1);
+    EXPECT_EQ(textOf("TextField2"), QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------------------------
