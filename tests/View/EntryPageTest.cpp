@@ -677,6 +677,115 @@ TEST_F(EntryPageTest, TheWheelOverAPlayerPopupChoosesNoOne) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A second line in one game
+
+struct SecondLineCase {
+    const char* name;
+    bool pitching;
+    QString firstPlayer; // his line is recorded first, in game 1
+    QString firstBox;    // its decision box, or empty
+    QString secondPlayer;
+    QString secondGame; // the game number of the second line
+    QString secondBox;
+    QString question; // asked before the second line is recorded; empty when nothing is asked
+};
+
+class SecondLineInAGame : public EntryPageTest, public testing::WithParamInterface<SecondLineCase> {};
+
+// Recorded silently, such a line doubles a player's totals or gives a club two winners.
+TEST_P(SecondLineInAGame, IsRecordedOnlyWhenTheUserSaysSo) {
+    const SecondLineCase& c = GetParam();
+    const League l = storeLeague(false);
+    storePlayer(l.gulls, QStringLiteral("Lem"), QStringLiteral("Lowry"), 1);
+    saveAndForget();
+    openPage();
+    setUpGulls();
+    const QString playerPopup = c.pitching ? QStringLiteral("pitchersPopup") : QStringLiteral("hittersPopup");
+    const QStringList firstValues = c.pitching
+                                        ? QStringList{"6", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"}
+                                        : QStringList{"4", "1", "2", "0", "0", "0", "0", "0", "1",
+                                                      "0", "0", "0", "0", "0", "0", "0", "0"};
+    const QStringList secondValues =
+        c.pitching ? QStringList{"2.1", "1", "0", "2", "0", "0", "0", "0", "0", "0", "0"}
+                   : QStringList{"3", "0", "1", "1", "1", "0", "0", "1", "0",
+                                 "0", "0", "0", "0", "0", "0", "0", "0"};
+    const auto lineCount = [&] { return c.pitching ? loadedPitcherGames.size() : loadedHitterGames.size(); };
+
+    chooseTitled(playerPopup, c.firstPlayer);
+    typeLine(firstValues);
+    if (!c.firstBox.isEmpty())
+        setBox(c.firstBox, true);
+    Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(lineCount(), 1u);
+
+    type(QStringLiteral("gameNumberTextField"), c.secondGame);
+    chooseTitled(playerPopup, c.secondPlayer);
+    typeLine(secondValues);
+    if (!c.secondBox.isEmpty())
+        setBox(c.secondBox, true);
+    Alerts::clearScript();
+
+    if (c.question.isEmpty()) {
+        Alerts::primeAnswer(0); // the home club of a new game, when asked
+        press(QStringLiteral("recordButton"));
+        for (const Alerts::Shown& shown : Alerts::shown()) {
+            EXPECT_FALSE(shown.question.informative.contains(QStringLiteral("already")))
+                << shown.question.informative.toStdString();
+        }
+        EXPECT_EQ(lineCount(), 2u);
+        return;
+    }
+
+    Alerts::primeAnswer(1); // No
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.message, QStringLiteral("Warning"));
+    EXPECT_EQ(Alerts::shown().front().question.informative, c.question);
+    EXPECT_EQ(Alerts::shown().front().question.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(lineCount(), 1u);
+    // Nothing recorded, and nothing to type again: the player, the line and its boxes stand.
+    for (qsizetype i = 0; i < secondValues.size(); ++i)
+        EXPECT_EQ(textOf(QStringLiteral("TextField%1").arg(i + 1)), secondValues[i]) << i + 1;
+    if (!c.secondBox.isEmpty()) {
+        EXPECT_TRUE(on(c.secondBox));
+    }
+    EXPECT_EQ(popup(playerPopup)->currentText(), c.secondPlayer);
+    EXPECT_TRUE(enabled("recordButton"));
+    EXPECT_TRUE(enabled("TextField1"));
+
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(Alerts::shown().size(), 2);
+    ASSERT_EQ(lineCount(), 2u);
+    EXPECT_EQ(popup(playerPopup)->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, SecondLineInAGame,
+    testing::Values(
+        SecondLineCase{"HitterAgain", false, "Ada Quill", "", "Ada Quill", "1", "",
+                       "Ada Quill already has a line in game 1. Record another?"},
+        SecondLineCase{"PitcherAgain", true, "Cy Hollis", "", "Cy Hollis", "1", "",
+                       "Cy Hollis already has a line in game 1. Record another?"},
+        // His own line already holds the win: one question says it all.
+        SecondLineCase{"WinnerAgain", true, "Cy Hollis", "winCheckbox", "Cy Hollis", "1", "winCheckbox",
+                       "Cy Hollis already has a line in game 1. Record another?"},
+        SecondLineCase{"SecondWinner", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "1", "winCheckbox",
+                       "Cy Hollis already has the win in game 1. Record another winning pitcher?"},
+        SecondLineCase{"SecondLoser", true, "Cy Hollis", "lossCheckbox", "Lem Lowry", "1", "lossCheckbox",
+                       "Cy Hollis already has the loss in game 1. Record another losing pitcher?"},
+        SecondLineCase{"AnotherHitter", false, "Ada Quill", "", "Ben Marsh", "1", "", ""},
+        SecondLineCase{"HitterInAnotherGame", false, "Ada Quill", "", "Ada Quill", "2", "", ""},
+        SecondLineCase{"ReliefPitcherWithoutDecision", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "1", "",
+                       ""},
+        SecondLineCase{"WinnerAndLoserOfOneClub", true, "Cy Hollis", "lossCheckbox", "Lem Lowry", "1",
+                       "winCheckbox", ""},
+        SecondLineCase{"WinnerOfAnotherGame", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "2",
+                       "winCheckbox", ""}),
+    [](const testing::TestParamInfo<SecondLineCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
 // States, as the table sets them
 
 struct StateCase {

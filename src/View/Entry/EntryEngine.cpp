@@ -170,6 +170,20 @@ QString missingBeforeRecording(const QString& teamID, const QString& opponentID,
     return {};
 }
 
+// ---- a second line in one game ----
+
+QString otherPitcherWithDecision(const std::vector<PitcherGamePtr>& lines, const QString& teamID,
+                                 const QString& seasonID, qint64 gameNumber, PitchingDecision decision,
+                                 const QString& playerID) {
+    for (const PitcherGamePtr& line : lines) {
+        const qint64 flag = decision == PitchingDecision::Win ? line->w : line->l;
+        if (flag > 0 && line->teamID == teamID && line->seasonID == seasonID &&
+            line->game_number == gameNumber && line->playerID != playerID)
+            return line->playerID;
+    }
+    return {};
+}
+
 // ---- season totals ----
 
 Hitter seasonHittingTotals(const std::vector<HitterGamePtr>& lines, const QString& playerID) {
