@@ -180,6 +180,16 @@ public:
         chooseDate(day);
     }
 
+    // The league with a second active Gulls pitcher, Lem Lowry; the page open on the Gulls against the
+    // Foxes in game 1.
+    void openGullsWithTwoPitchers() {
+        const League l = storeLeague(false);
+        storePlayer(l.gulls, QStringLiteral("Lem"), QStringLiteral("Lowry"), 1);
+        saveAndForget();
+        openPage();
+        setUpGulls();
+    }
+
     static qint64 integer(const ManagedObjectPtr& row, const char* key) {
         return row->value(QString::fromLatin1(key)).toLongLong();
     }
@@ -599,11 +609,7 @@ class PlayerPopupKeys : public EntryPageTest, public testing::WithParamInterface
 // choose, or only the first player could ever be reached by keys.
 TEST_P(PlayerPopupKeys, ChooseOnlyWhenTheListCommits) {
     const PopupKeysCase& c = GetParam();
-    const League l = storeLeague(false);
-    storePlayer(l.gulls, QStringLiteral("Lem"), QStringLiteral("Lowry"), 1);
-    saveAndForget();
-    openPage();
-    setUpGulls();
+    openGullsWithTwoPitchers();
     ASSERT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Ada Quill"}));
     ASSERT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Cy Hollis", "Lem Lowry"}));
     QComboBox* box = popup(c.popup);
@@ -695,11 +701,7 @@ class SecondLineInAGame : public EntryPageTest, public testing::WithParamInterfa
 // Recorded silently, such a line doubles a player's totals or gives a club two winners.
 TEST_P(SecondLineInAGame, IsRecordedOnlyWhenTheUserSaysSo) {
     const SecondLineCase& c = GetParam();
-    const League l = storeLeague(false);
-    storePlayer(l.gulls, QStringLiteral("Lem"), QStringLiteral("Lowry"), 1);
-    saveAndForget();
-    openPage();
-    setUpGulls();
+    openGullsWithTwoPitchers();
     const QString playerPopup = c.pitching ? QStringLiteral("pitchersPopup") : QStringLiteral("hittersPopup");
     const QStringList firstValues = c.pitching
                                         ? QStringList{"6", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"}

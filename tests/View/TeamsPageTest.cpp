@@ -131,6 +131,12 @@ public:
         type(QStringLiteral("firstNameField"), first);
         type(QStringLiteral("lastNameField"), last);
     }
+    // Chooses the player's row, types the text over the field and presses Update.
+    void updatePlayer(const QString& shownName, const QString& fieldName, const QString& text) {
+        clickPlayer(shownName);
+        type(fieldName, text);
+        press(QStringLiteral("updateButton"));
+    }
     void clickRow(int row) {
         PageTable* t = table();
         ASSERT_LT(row, t->rowCount());
@@ -526,49 +532,41 @@ TEST_P(TeamsSortMark, FollowsTheOrderTheRowsStandIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, TeamsSortMark,
-    testing::Values(SortMarkCase{"AnotherTeamComesInNameOrder",
-                                 [](TeamsPageTest& t) { t.chooseItem("teamPopup", cubsItem); }, "pitcherID",
-                                 ""},
-                    SortMarkCase{"TheSameTeamChosenAgain",
-                                 [](TeamsPageTest& t) {
-                                     t.chooseItem("teamPopup", 0);
-                                     t.chooseItem("teamPopup", yankeesItem);
-                                 },
-                                 "activeID", ""},
-                    SortMarkCase{"ARowChosen", [](TeamsPageTest& t) { t.clickPlayer("John Smith"); },
-                                 "pitcherID", "pitcherID"},
-                    SortMarkCase{"UpdateKeepingTheOrder",
-                                 [](TeamsPageTest& t) {
-                                     t.clickPlayer("John Smith");
-                                     t.type("firstNameField", "Johnny");
-                                     t.press("updateButton");
-                                 },
-                                 "pitcherID", "pitcherID"},
-                    SortMarkCase{"UpdateBreakingTheOrder",
-                                 [](TeamsPageTest& t) {
-                                     t.clickPlayer("John Smith");
-                                     t.type("lastNameField", "Adams");
-                                     t.press("updateButton");
-                                 },
-                                 "nameID", ""},
-                    SortMarkCase{"AddAppendingOutOfOrder",
-                                 [](TeamsPageTest& t) {
-                                     t.typeNames("Zed", "Adams");
-                                     t.press("addButton");
-                                 },
-                                 "nameID", ""},
-                    SortMarkCase{"AddAppendingInOrder",
-                                 [](TeamsPageTest& t) {
-                                     t.typeNames("Zed", "Adams");
-                                     t.press("addButton");
-                                 },
-                                 "pitcherID", "pitcherID"},
-                    SortMarkCase{"Delete",
-                                 [](TeamsPageTest& t) {
-                                     t.clickPlayer("John Smith");
-                                     t.deleteAnswering(0);
-                                 },
-                                 "activeID", "activeID"}),
+    testing::Values(
+        SortMarkCase{"AnotherTeamComesInNameOrder",
+                     [](TeamsPageTest& t) { t.chooseItem("teamPopup", cubsItem); }, "pitcherID", ""},
+        SortMarkCase{"TheSameTeamChosenAgain",
+                     [](TeamsPageTest& t) {
+                         t.chooseItem("teamPopup", 0);
+                         t.chooseItem("teamPopup", yankeesItem);
+                     },
+                     "activeID", ""},
+        SortMarkCase{"ARowChosen", [](TeamsPageTest& t) { t.clickPlayer("John Smith"); }, "pitcherID",
+                     "pitcherID"},
+        SortMarkCase{"UpdateKeepingTheOrder",
+                     [](TeamsPageTest& t) { t.updatePlayer("John Smith", "firstNameField", "Johnny"); },
+                     "pitcherID", "pitcherID"},
+        SortMarkCase{"UpdateBreakingTheOrder",
+                     [](TeamsPageTest& t) { t.updatePlayer("John Smith", "lastNameField", "Adams"); },
+                     "nameID", ""},
+        SortMarkCase{"AddAppendingOutOfOrder",
+                     [](TeamsPageTest& t) {
+                         t.typeNames("Zed", "Adams");
+                         t.press("addButton");
+                     },
+                     "nameID", ""},
+        SortMarkCase{"AddAppendingInOrder",
+                     [](TeamsPageTest& t) {
+                         t.typeNames("Zed", "Adams");
+                         t.press("addButton");
+                     },
+                     "pitcherID", "pitcherID"},
+        SortMarkCase{"Delete",
+                     [](TeamsPageTest& t) {
+                         t.clickPlayer("John Smith");
+                         t.deleteAnswering(0);
+                     },
+                     "activeID", "activeID"}),
     [](const testing::TestParamInfo<SortMarkCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
