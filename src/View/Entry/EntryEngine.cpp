@@ -164,8 +164,23 @@ QString missingBeforeRecording(const QString& teamID, const QString& opponentID,
         return QStringLiteral("Choose an opponent");
     if (teamID == opponentID)
         return QStringLiteral("Team and Opponent match");
-    if (gameNumber < 1)
-        return QStringLiteral("Game number must be 1 or more");
+    // The text names kLargestGameNumber.
+    if (gameNumber < 1 || gameNumber > kLargestGameNumber)
+        return QStringLiteral("Game number must be from 1 to 99,999");
+    return {};
+}
+
+// ---- a second line in one game ----
+
+QString otherPitcherWithDecision(const std::vector<PitcherGamePtr>& lines, const QString& teamID,
+                                 const QString& seasonID, qint64 gameNumber, PitchingDecision decision,
+                                 const QString& playerID) {
+    for (const PitcherGamePtr& line : lines) {
+        const qint64 flag = decision == PitchingDecision::Win ? line->w : line->l;
+        if (flag > 0 && line->teamID == teamID && line->seasonID == seasonID &&
+            line->game_number == gameNumber && line->playerID != playerID)
+            return line->playerID;
+    }
     return {};
 }
 
