@@ -186,6 +186,49 @@ char* appendAscii(char* out, char16_t unit) {
     }
 }
 
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at bytes[at] when it is a character XML allows, else 0.
+size_t xmlSequenceLength(const unsigned char* bytes, size_t at, size_t size) {
+    const unsigned char lead = bytes[at];
+    size_t length = 0;
+    char32_t code = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80)
+        return isXmlCharacter(lead) ? 1 : 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (!isContinuation(bytes[at + i]))
+            return 0;
+        code = (code << 6) | (bytes[at + i] & 0x3F);
+    }
+    return code >= smallest && isXmlCharacter(code) ? length : 0;
+}
+
+// Whether all eight bytes of the word are printable ASCII: a byte below 0x20 borrows in the
+// subtraction and sets its top bit, a byte from 0x80 has it set already.
+bool allPrintableAscii(quint64 word) {
+    return (((word - 0x2020202020202020ULL) | word) & 0x8080808080808080ULL) == 0;
+}
+
 } // namespace
 
 std::optional<qint64> parseInteger(std::string_view text) {
@@ -219,6 +262,32 @@ std::optional<qint64> parseDate(std::string_view text) {
     if (!sinceReference)
         return std::nullopt;
     return *sinceReference + ReferenceDateMSecs;
+}
+
+bool isXmlCharacter(char32_t code) {
+    return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code < 0xD800) ||
+           (code >= 0xE000 && code < 0xFFFE) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+size_t findNonXmlText(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t at = 0;
+    while (at < size) {
+        // Nearly all of a store file is printable ASCII: passed over a word at a time.
+        for (quint64 word = 0; size - at >= sizeof word; at += sizeof word) {
+            std::memcpy(&word, bytes + at, sizeof word);
+            if (!allPrintableAscii(word))
+                break;
+        }
+        if (at == size)
+            break;
+        const size_t length = xmlSequenceLength(bytes, at, size);
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return std::string_view::npos;
 }
 
 bool decodeReferences(std::string_view raw, std::string* decoded) {

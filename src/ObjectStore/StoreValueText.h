@@ -20,6 +20,14 @@ std::optional<float> parseFloat(std::string_view text, bool asDouble);
 // Seconds since the reference date to milliseconds since the Unix epoch, rounded.
 std::optional<qint64> parseDate(std::string_view text);
 
+// Whether XML 1.0 allows the character in a document: tab, line feed, carriage return and
+// everything from U+0020 but the surrogates, U+FFFE and U+FFFF.
+bool isXmlCharacter(char32_t code);
+
+// The offset of the first byte that is not UTF-8 text XML allows (a bad, overlong or cut
+// sequence, an encoded surrogate, a character isXmlCharacter refuses); npos when there is none.
+size_t findNonXmlText(std::string_view bytes);
+
 // Replaces the five standard entity references and character references; false on any other
 // reference (the store never expands declared entities).
 bool decodeReferences(std::string_view raw, std::string* decoded);
