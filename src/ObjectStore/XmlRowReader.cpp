@@ -2,6 +2,7 @@
 
 #include "ManagedObjectAccess.h"
 #include "StoreValueText.h"
+#include "XmlNodes.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -106,9 +107,14 @@ bool XmlRowReader::readObject(pugi::xml_node node, size_t position, std::vector<
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         // Relationship elements of older files carry nothing this store keeps.
         const char* name = child.name();
-        if (name[0] == 'a' && named(name, "attribute") && child.type() == pugi::node_element)
-            if (!readAttribute(child, entityIndex, attributePosition++, *object))
-                return false;
+        if (child.type() != pugi::node_element)
+            continue;
+        if (named(name, "object") || (child.first_child() && XmlNodes::holdsObject(child)))
+            return fail(QStringLiteral("an object inside another object"),
+                        {{QStringLiteral("id"), QString::fromUtf8(id)}});
+        if (name[0] == 'a' && named(name, "attribute") &&
+            !readAttribute(child, entityIndex, attributePosition++, *object))
+            return false;
     }
     (*rows)[position] = std::move(object);
     return true;

@@ -2,6 +2,7 @@
 
 #include "ParallelWork.h"
 #include "StoreValueText.h"
+#include "XmlNodes.h"
 #include "XmlRowReader.h"
 #include "XmlTextDecoder.h"
 
@@ -89,15 +90,16 @@ struct ParsedStore {
 
 enum class InfoAmongRows { Allowed, NotAllowed };
 
-// Appends the object elements among parent's children. False when a databaseInfo element is
-// found where it is not allowed.
+// Appends the object elements among parent's children. False when an object stands anywhere
+// else below parent, or when a databaseInfo element is found where it is not allowed.
 bool collectObjects(pugi::xml_node parent, InfoAmongRows info, std::vector<pugi::xml_node>* objects) {
     for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;
         if (named(node.name(), "object"))
             objects->push_back(node);
-        else if (info == InfoAmongRows::NotAllowed && named(node.name(), "databaseInfo"))
+        else if (XmlNodes::holdsObject(node) ||
+                 (info == InfoAmongRows::NotAllowed && named(node.name(), "databaseInfo")))
             return false;
     }
     return true;
@@ -194,7 +196,8 @@ bool XmlStoreReader::Impl::parseWhole(char* data, size_t size, ParsedStore* pars
                     {{QStringLiteral("offset"), qint64(result.offset)}});
     if (!checkDocument(*document, &parsed->database))
         return false;
-    collectObjects(parsed->database, InfoAmongRows::Allowed, &parsed->objects);
+    if (!collectObjects(parsed->database, InfoAmongRows::Allowed, &parsed->objects))
+        return fail(QStringLiteral("an object inside another element"));
     parsed->documents.push_back(std::move(document));
     return true;
 }

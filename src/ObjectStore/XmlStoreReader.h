@@ -14,8 +14,9 @@ class ManagedObjectContext;
 // Turns the bytes of a store file into rows of the model. Tolerant where a newer or older model
 // may differ (unknown attributes are dropped, missing ones are absent, relationships ignored),
 // strict where the file is not a store (any parse error, text that is not UTF-8 or holds a
-// character XML does not allow, another root, an unknown entity, a value that does not parse
-// as its type, a missing or repeated id, a declared entity).
+// character XML does not allow, another root, an object outside the database element, an
+// unknown entity, a value that does not parse as its type, a missing or repeated id, a
+// declared entity).
 class XmlStoreReader {
 public:
     // How a large file is split into parts parsed side by side. Whatever the split, the reader

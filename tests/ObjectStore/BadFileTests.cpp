@@ -105,6 +105,14 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
          QByteArray("\xff\xfe") +
              QByteArray(reinterpret_cast<const char*>(QString::fromUtf8(storeFile(ValidObjects)).utf16()),
                         storeFile(ValidObjects).size() * 2)},
+        {"object in an unknown element", storeFile(ValidObjects + "<group>" + item("z3", "") + "</group>")},
+        {"object in an object", storeFile(item("z1", item("z2", "")))},
+        {"object in an attribute",
+         storeFile(item("z1", "<attribute name=\"id\" type=\"string\">a" + item("z2", "") + "</attribute>"))},
+        {"object in the database info",
+         storeFile("").replace("</databaseInfo>", item("z1", "") + "</databaseInfo>")},
+        {"object in the metadata",
+         storeFile(ValidObjects, "<plist version=\"1.0\"><dict>" + item("z3", "") + "</dict></plist>")},
     };
     for (const auto& c : cases)
         expectRefused(c.name, c.bytes);
@@ -234,6 +242,10 @@ TEST_F(BadFiles, LargeFilesWithAFaultAreRefusedAndLeftAlone) {
         {"NUL between two objects late",
          QByteArray(original).insert(original.indexOf("    <object", original.size() * 3 / 4), '\0')},
         {"bad UTF-8 late", QByteArray(original).insert(late, "\xc3(")},
+        {"objects in an unknown element late",
+         QByteArray(original)
+             .insert(original.indexOf("    <object", original.size() * 3 / 4), "<group>")
+             .insert(original.indexOf("    <object", original.size() * 7 / 8) + 7, "</group>")},
     };
     for (const auto& c : cases)
         expectRefused(c.name, c.bytes);
