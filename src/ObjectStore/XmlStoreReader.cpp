@@ -24,6 +24,10 @@ constexpr unsigned ParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::pa
 // Below this many rows one thread converts them; above it they are split between threads.
 constexpr size_t RowsPerThread = 16384;
 
+// A property list nests a few levels. Far deeper metadata is damage, and written back indented
+// it would take room in the square of its depth.
+constexpr size_t MaxMetadataDepth = 64;
+
 size_t partsFor(size_t work, size_t workPerPart, size_t maxParts) {
     return std::clamp<size_t>(work / workPerPart + 1, 1, maxParts);
 }
@@ -152,7 +156,7 @@ struct XmlStoreReader::Impl {
     bool readStore(const ParsedStore& parsed, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
     bool readInfo(pugi::xml_node info, XmlStoreHeader* header);
     bool readMetadata(pugi::xml_node metadata, XmlStoreHeader* header);
-    bool referencesAreStandard(pugi::xml_node node);
+    static bool referencesAreStandard(pugi::xml_node node);
     bool readRows(const std::vector<pugi::xml_node>& objects, XmlStoreHeader* header,
                   std::vector<ManagedObjectPtr>* rows);
     bool checkIds(std::vector<quint64>* ids, XmlStoreHeader* header);
@@ -355,7 +359,15 @@ bool XmlStoreReader::Impl::readInfo(pugi::xml_node info, XmlStoreHeader* header)
 }
 
 bool XmlStoreReader::Impl::readMetadata(pugi::xml_node metadata, XmlStoreHeader* header) {
-    if (!referencesAreStandard(metadata))
+    bool tooDeep = false;
+    const bool standard = referencesAreStandard(metadata) &&
+                          XmlNodes::visitDescendants(metadata, [&](pugi::xml_node node, size_t depth) {
+                              tooDeep = depth > MaxMetadataDepth;
+                              return !tooDeep && referencesAreStandard(node);
+                          });
+    if (tooDeep)
+        return fail(QStringLiteral("the metadata nests too deeply"));
+    if (!standard)
         return fail(QStringLiteral("an undeclared entity reference in the metadata"));
     // Texts were not unescaped on parsing, so printing them unescaped gives back what was read.
     ByteArrayWriter writer;
@@ -372,9 +384,6 @@ bool XmlStoreReader::Impl::referencesAreStandard(pugi::xml_node node) {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute())
         if (!StoreValueText::decodeReferences(attribute.value(), &ignored))
-            return false;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (!referencesAreStandard(child))
             return false;
     return true;
 }

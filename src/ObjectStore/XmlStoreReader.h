@@ -16,7 +16,7 @@ class ManagedObjectContext;
 // strict where the file is not a store (any parse error, text that is not UTF-8 or holds a
 // character XML does not allow, another root, an object outside the database element, an
 // unknown entity, a value that does not parse as its type, a missing or repeated id, a
-// declared entity).
+// declared entity, metadata nested past all reason).
 class XmlStoreReader {
 public:
     // How a large file is split into parts parsed side by side. Whatever the split, the reader

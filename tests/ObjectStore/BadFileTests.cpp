@@ -113,6 +113,9 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
          storeFile("").replace("</databaseInfo>", item("z1", "") + "</databaseInfo>")},
         {"object in the metadata",
          storeFile(ValidObjects, "<plist version=\"1.0\"><dict>" + item("z3", "") + "</dict></plist>")},
+        {"metadata nested 200,000 deep",
+         storeFile(ValidObjects, QByteArray("<plist>") + QByteArray("<dict>").repeated(200000) +
+                                     QByteArray("</dict>").repeated(200000) + "</plist>")},
     };
     for (const auto& c : cases)
         expectRefused(c.name, c.bytes);
@@ -161,6 +164,31 @@ TEST_F(BadFiles, TextXmlAllowsIsRead) {
     ASSERT_TRUE(context);
     EXPECT_EQ(idsOf(context->fetch(FetchRequest(Item))),
               std::vector<QString>{QString::fromUtf8("\xc2\x80 \xef\xbf\xbd \xf4\x8f\xbf\xbf \x7f\t")});
+}
+
+TEST_F(BadFiles, DeepNestingIsWalkedWithoutRecursion) {
+    const QByteArray deep = QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"in the metadata", storeFile(ValidObjects, "<plist><dict>" + deep + "</dict></plist>"), false},
+        {"in an unknown element", storeFile(ValidObjects + "<note>" + deep + "</note>"), true},
+        {"in a value", storeFile(item("z1", attribute("id", "string", deep)) + item("z2", "")), true},
+        {"in a relationship",
+         storeFile(item("z1", "<relationship>" + deep + "</relationship>") + item("z2", "")), true},
+    };
+    for (const auto& c : cases) {
+        if (!c.opens) {
+            expectRefused(c.name, c.bytes);
+            continue;
+        }
+        writeFile(c.bytes);
+        std::unique_ptr<ManagedObjectContext> context = open();
+        ASSERT_TRUE(context) << c.name;
+        EXPECT_EQ(context->count(FetchRequest(Item)), 2) << c.name;
+    }
 }
 
 TEST_F(BadFiles, ReadingToleratesAnOlderOrNewerModel) {
