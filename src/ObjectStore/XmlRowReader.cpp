@@ -3,6 +3,7 @@
 #include "ManagedObjectAccess.h"
 #include "StoreValueText.h"
 #include "XmlNodes.h"
+#include "XmlStoreHeader.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -95,7 +96,7 @@ bool XmlRowReader::readObject(pugi::xml_node node, size_t position, std::vector<
                     {{QStringLiteral("type"), QString::fromUtf8(type)}});
     const std::optional<qint64> number =
         id[0] == 'z' && id[1] >= '0' && id[1] <= '9' ? StoreValueText::parseInteger(id + 1) : std::nullopt;
-    if (!number || *number < 1 || *number >= (qint64(1) << 53))
+    if (!number || *number < 1 || *number > XmlStoreHeader::MaxObjectID)
         return fail(QStringLiteral("an object without a valid id"),
                     {{QStringLiteral("id"), QString::fromUtf8(id)}});
     m_ids.push_back(quint64(*number));

@@ -98,15 +98,29 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     return true;
 }
 
-void XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables) {
+bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
+    const auto needsID = [](const ManagedObjectPtr& row) {
+        return !row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0;
+    };
+    qint64 needed = 0;
+    for (const XmlStoreWriter::Table& table : tables)
+        needed += std::count_if(table.rows->begin(), table.rows->end(), needsID);
+    // An id the reader would refuse is never written: the save fails instead, keeping the file.
+    if (needed > XmlStoreHeader::MaxObjectID + 1 - m_header.nextObjectID) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           QStringLiteral("no ids are left for new rows"));
+        return false;
+    }
     for (const XmlStoreWriter::Table& table : tables)
         for (const ManagedObjectPtr& row : *table.rows)
-            if (!row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0)
+            if (needsID(row))
                 ManagedObjectAccess::setFileID(*row, m_header.nextObjectID++);
+    return true;
 }
 
 bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
-    assignFileIDs(tables);
+    if (!assignFileIDs(tables, error))
+        return false;
     const std::vector<QByteArray> chunks =
         XmlStoreWriter::write(m_header, tables, m_lastSize + m_lastSize / 8 + (1 << 16));
     const QString folder = QFileInfo(m_path).absolutePath();

@@ -353,6 +353,8 @@ bool XmlStoreReader::Impl::readInfo(pugi::xml_node info, XmlStoreHeader* header)
         const std::optional<qint64> next = StoreValueText::parseInteger(text->view);
         if (!next || *next < 1)
             return fail(QStringLiteral("nextObjectID is not a number"));
+        if (*next > XmlStoreHeader::MaxObjectID + 1)
+            return fail(QStringLiteral("nextObjectID is beyond the id range"));
         header->nextObjectID = *next;
     }
     return true;

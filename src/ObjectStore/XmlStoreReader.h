@@ -15,8 +15,8 @@ class ManagedObjectContext;
 // may differ (unknown attributes are dropped, missing ones are absent, relationships ignored),
 // strict where the file is not a store (any parse error, text that is not UTF-8 or holds a
 // character XML does not allow, another root, an object outside the database element, an
-// unknown entity, a value that does not parse as its type, a missing or repeated id, a
-// declared entity, metadata nested past all reason).
+// unknown entity, a value that does not parse as its type, a missing, repeated or out-of-range
+// id, a declared entity, metadata nested past all reason).
 class XmlStoreReader {
 public:
     // How a large file is split into parts parsed side by side. Whatever the split, the reader

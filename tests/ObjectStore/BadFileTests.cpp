@@ -105,6 +105,9 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
          QByteArray("\xff\xfe") +
              QByteArray(reinterpret_cast<const char*>(QString::fromUtf8(storeFile(ValidObjects)).utf16()),
                         storeFile(ValidObjects).size() * 2)},
+        {"nextObjectID beyond the id range",
+         storeFile("").replace("<nextObjectID>100", "<nextObjectID>9007199254740993")},
+        {"id beyond the id range", storeFile(item("z9007199254740992", ""))},
         {"object in an unknown element", storeFile(ValidObjects + "<group>" + item("z3", "") + "</group>")},
         {"object in an object", storeFile(item("z1", item("z2", "")))},
         {"object in an attribute",
