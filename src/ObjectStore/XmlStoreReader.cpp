@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -195,6 +196,8 @@ bool XmlStoreReader::Impl::parseWhole(char* data, size_t size, ParsedStore* pars
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result =
         document->load_buffer_inplace(data, size, ParseOptions, pugi::encoding_utf8);
+    if (result.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
     if (!result)
         return fail(QString::fromUtf8(result.description()),
                     {{QStringLiteral("offset"), qint64(result.offset)}});
@@ -439,6 +442,19 @@ XmlStoreReader::XmlStoreReader(const ManagedObjectModel& model, ManagedObjectCon
 bool XmlStoreReader::read(const FileSource& source, XmlStoreHeader* header,
                           std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     Impl impl{m_model, m_context, m_splitting, {}, {}};
+    try {
+        return readBytes(impl, source, header, rows, error);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory left: an error to report, not a reason to end.
+        *error = StoreError::make(
+            StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+            {{QStringLiteral("reason"), QStringLiteral("there is not enough memory to read it")}});
+        return false;
+    }
+}
+
+bool XmlStoreReader::readBytes(Impl& impl, const FileSource& source, XmlStoreHeader* header,
+                               std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     const auto failed = [&] {
         *error = impl.error;
         return false;

@@ -37,12 +37,16 @@ public:
     XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context);
     XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context, Splitting splitting);
 
-    // Rows come in file order with store orders 0, 1, 2, …
+    // Rows come in file order with store orders 0, 1, 2, … Running out of memory anywhere on
+    // the way (the source's buffer, the parse, the rows) is reported as ReadFailed.
     bool read(const FileSource& source, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows,
               StoreError* error);
 
 private:
     struct Impl;
+    bool readBytes(Impl& impl, const FileSource& source, XmlStoreHeader* header,
+                   std::vector<ManagedObjectPtr>* rows, StoreError* error);
+
     const ManagedObjectModel& m_model;
     ManagedObjectContext* m_context;
     Splitting m_splitting;

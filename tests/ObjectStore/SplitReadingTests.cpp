@@ -1,9 +1,12 @@
+#include "ParallelWork.h"
 #include "StoreTestSupport.h"
 #include "XmlStoreReader.h"
 
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <new>
 #include <random>
 
 namespace {
@@ -142,4 +145,48 @@ TEST_F(SplitReading, DamageIsRefusedOrEveryRowIsKept) {
         ASSERT_EQ(parts.rows.size(), intact.rows.size()) << damage.name;
         EXPECT_LE(rowsThatDiffer(parts, intact), 1u) << damage.name;
     }
+}
+
+TEST_F(SplitReading, RunningOutOfMemoryIsAReadError) {
+    const QByteArray original = writtenStore(600);
+    int calls = 0;
+    // The file's buffer cannot be had at once, or only the second time, after a parse in parts
+    // gave up (a comment sends the file to the whole-document parse).
+    const QByteArray withComment =
+        QByteArray(original).insert(original.indexOf("<object", original.size() / 2), "<!-- a comment -->");
+    const XmlStoreReader::FileSource failing[] = {
+        [](XmlStoreReader::FileBytes*, StoreError*) -> bool { throw std::bad_alloc(); },
+        [&](XmlStoreReader::FileBytes* into, StoreError*) -> bool {
+            if (++calls > 1)
+                throw std::bad_alloc();
+            into->data = std::make_unique<char[]>(size_t(withComment.size()) + 1);
+            into->size = size_t(withComment.size());
+            std::memcpy(into->data.get(), withComment.constData(), into->size);
+            return true;
+        },
+    };
+    for (const XmlStoreReader::FileSource& source : failing) {
+        const Reading reading = read(original, InParts, source);
+        EXPECT_FALSE(reading.opened);
+        EXPECT_EQ(reading.error.domain, QStringLiteral("ObjectStore"));
+        EXPECT_EQ(reading.error.code, StoreErrorCode::ReadFailed);
+        EXPECT_EQ(reading.error.userInfo.value(QStringLiteral("reason")).toString(),
+                  QStringLiteral("there is not enough memory to read it"));
+        EXPECT_TRUE(reading.rows.empty());
+    }
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(ParallelWork, AFailedPartIsThrownHereOnceEveryPartHasRun) {
+    std::atomic<int> ran = 0;
+    const auto work = [&](size_t part) {
+        ++ran;
+        if (part == 3 || part == 5)
+            throw std::bad_alloc();
+    };
+    EXPECT_THROW(runInParallel(6, work), std::bad_alloc);
+    EXPECT_EQ(ran, 6);
+    ran = 0;
+    EXPECT_NO_THROW(runInParallel(1, [&](size_t) { ++ran; }));
+    EXPECT_EQ(ran, 1);
 }
