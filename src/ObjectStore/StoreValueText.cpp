@@ -1,5 +1,6 @@
 #include "StoreValueText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -176,11 +177,14 @@ char* appendAscii(char* out, char16_t unit) {
     case '\t':
         *out++ = char(unit);
         return out;
+    case '\r':
+    case 0x7F:
+        // A carriage return would not survive a reader's line-end handling, and DEL is invisible;
+        // as references they come back exactly.
+        return appendCharacterReference(out, unit);
     default:
-        // Other control characters (a carriage return above all) would not survive a reader's
-        // line-end handling; as references they come back exactly.
-        if (unit < 0x20 || unit == 0x7F)
-            return appendCharacterReference(out, unit);
+        if (unit < 0x20)
+            return out; // XML has no form for it, not even a reference
         *out++ = char(unit);
         return out;
     }
@@ -227,6 +231,11 @@ size_t xmlSequenceLength(const unsigned char* bytes, size_t at, size_t size) {
 // subtraction and sets its top bit, a byte from 0x80 has it set already.
 bool allPrintableAscii(quint64 word) {
     return (((word - 0x2020202020202020ULL) | word) & 0x8080808080808080ULL) == 0;
+}
+
+bool isNonXmlUnit(char16_t unit) {
+    return (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || unit >= 0xFFFE ||
+           QChar::isSurrogate(unit);
 }
 
 } // namespace
@@ -290,7 +299,27 @@ size_t findNonXmlText(std::string_view text) {
     return std::string_view::npos;
 }
 
-bool decodeReferences(std::string_view raw, std::string* decoded) {
+QString storableText(const QString& text) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype length = text.size();
+    if (std::none_of(units, units + length, isNonXmlUnit))
+        return text;
+    QString stored;
+    stored.reserve(length);
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (QChar::isHighSurrogate(unit) && i + 1 < length && QChar::isLowSurrogate(units[i + 1])) {
+            stored.append(QChar(unit)).append(QChar(units[++i]));
+        } else if (QChar::isSurrogate(unit)) {
+            stored.append(QChar(QChar::ReplacementCharacter));
+        } else if (isXmlCharacter(unit)) {
+            stored.append(QChar(unit));
+        }
+    }
+    return stored;
+}
+
+bool decodeReferences(std::string_view raw, std::string* decoded, NonXmlReference nonXml) {
     decoded->clear();
     decoded->reserve(raw.size());
     size_t pos = 0;
@@ -309,7 +338,10 @@ bool decodeReferences(std::string_view raw, std::string* decoded) {
             !name.empty() && name.front() == '#' ? numericReference(name.substr(1)) : namedReference(name);
         if (!code)
             return false;
-        appendUtf8(decoded, *code);
+        if (isXmlCharacter(*code))
+            appendUtf8(decoded, *code);
+        else if (nonXml == NonXmlReference::Refuse)
+            return false;
         pos = semicolon + 1;
     }
     return true;
@@ -344,6 +376,8 @@ char* appendEscapedText(char* out, const QChar* text, qsizetype length) {
         const char16_t unit = units[i];
         if (unit < 0x80) {
             out = appendAscii(out, unit);
+        } else if (unit >= 0xFFFE) {
+            continue; // not a character XML allows
         } else if (unit < 0xD800 || unit > 0xDFFF) {
             out = appendEncoded(out, unit);
         } else if (unit < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {

@@ -373,7 +373,7 @@ bool XmlStoreReader::Impl::readMetadata(pugi::xml_node metadata, XmlStoreHeader*
     if (tooDeep)
         return fail(QStringLiteral("the metadata nests too deeply"));
     if (!standard)
-        return fail(QStringLiteral("an undeclared entity reference in the metadata"));
+        return fail(QStringLiteral("an undeclared entity or a character XML does not allow in the metadata"));
     // Texts were not unescaped on parsing, so printing them unescaped gives back what was read.
     ByteArrayWriter writer;
     for (pugi::xml_node node = metadata.first_child(); node; node = node.next_sibling())
@@ -382,13 +382,18 @@ bool XmlStoreReader::Impl::readMetadata(pugi::xml_node metadata, XmlStoreHeader*
     return true;
 }
 
+// The node's own text and attribute values; the metadata is written back as it was read, so a
+// reference to a character XML does not allow is refused rather than dropped.
 bool XmlStoreReader::Impl::referencesAreStandard(pugi::xml_node node) {
     std::string ignored;
-    if (node.type() != pugi::node_cdata && !StoreValueText::decodeReferences(node.value(), &ignored))
+    const auto standard = [&](const char* raw) {
+        return StoreValueText::decodeReferences(raw, &ignored, StoreValueText::NonXmlReference::Refuse);
+    };
+    if (node.type() != pugi::node_cdata && !standard(node.value()))
         return false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute())
-        if (!StoreValueText::decodeReferences(attribute.value(), &ignored))
+        if (!standard(attribute.value()))
             return false;
     return true;
 }

@@ -100,6 +100,8 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
         {"entity in the metadata",
          storeFile("", "<plist version=\"1.0\"><dict><key>&boom;</key></dict></plist>")},
         {"entity in an integer", storeFile(item("z1", attribute("count", "int64", "&boom;")))},
+        {"control character reference in the metadata",
+         storeFile("", "<plist version=\"1.0\"><dict><key>a&#1;b</key></dict></plist>")},
         {"NUL after the root", storeFile(ValidObjects) + QByteArray(1, '\0') + "garbage"},
         {"UTF-16",
          QByteArray("\xff\xfe") +
