@@ -109,8 +109,9 @@ struct HittingRates {
 struct PitchingRates {
     double era = 0, whip = 0;
 };
-// AVG and SLG need at-bats; OBP is computed whenever its denominator (AB + BB + SF + HBP) is above 0,
-// so a hitter with only walks has OBP 1.000; OPS = SLG + OBP. ERA and WHIP need innings above 0.
+// The shared rates (StatRates) as values: AVG and SLG need at-bats; OBP is computed whenever its
+// denominator (AB + BB + SF + HBP) is above 0, so a hitter with only walks has OBP 1.000; OPS = SLG + OBP.
+// ERA and WHIP need an out recorded, and are 0 here without one.
 HittingRates hittingRates(const Hitter& totals);
 PitchingRates pitchingRates(const Pitcher& totals);
 
