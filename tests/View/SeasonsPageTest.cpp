@@ -1395,6 +1395,114 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const testing::TestParamInfo<PendingFileCase>& info) { return std::string(info.param.name); });
 
+// With no season row chosen there is no season to tie a schedule file to: the box is hidden and the
+// file choice (reached however it is reached) offers no file.
+struct NoRowCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step; // from the 2019 row chosen to no row chosen
+};
+
+class NoSeasonRow : public SeasonsPageTest, public testing::WithParamInterface<NoRowCase> {};
+
+TEST_P(NoSeasonRow, HidesTheScheduleBoxAndOffersNoFile) {
+    openPage();
+    addSeason(QStringLiteral("1999"));
+    addSeason(QStringLiteral("2019"));
+    clickSeason(QStringLiteral("2019"));
+    ASSERT_TRUE(shown("scheduleInputBox"));
+
+    GetParam().step(*this);
+    EXPECT_EQ(table("SeasonsTable")->selectedRowIndex(), -1);
+    EXPECT_FALSE(shown("scheduleInputBox"));
+    Alerts::clearScript();
+    Alerts::primeFile(scheduleFile2019);
+    page->handleScheduleInputButton(); // a stray click on the hidden button
+    for (const Alerts::Shown& asked : Alerts::shown())
+        EXPECT_NE(asked.kind, QStringLiteral("file"));
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_FALSE(shown("updateDot"));
+
+    // Choosing either season afterwards and updating it imports nothing.
+    Alerts::clearScript();
+    for (const QString& name : {QStringLiteral("1999"), QStringLiteral("2019")}) {
+        clickSeason(name);
+        EXPECT_EQ(field("filenameTextField")->text(), QString()) << name.toStdString();
+        EXPECT_FALSE(shown("updateDot")) << name.toStdString();
+        press(QStringLiteral("updateButtonState"));
+    }
+    EXPECT_EQ(gamesOf("1999"), 0);
+    EXPECT_EQ(gamesOf("2019"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, NoSeasonRow,
+    testing::Values(
+        NoRowCase{"UpdateSeason", [](SeasonsPageTest& t) { t.press(QStringLiteral("updateButtonState")); }},
+        NoRowCase{"Escape",
+                  [](SeasonsPageTest& t) { QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape); }},
+        NoRowCase{"ColumnSort",
+                  [](SeasonsPageTest& t) {
+                      t.clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("alID"));
+                  }},
+        NoRowCase{"DeleteAnswered",
+                  [](SeasonsPageTest& t) {
+                      Alerts::primeAnswer(0);
+                      t.press(QStringLiteral("deleteButtonState"));
+                      t.addSeason(QStringLiteral("2019"));
+                  }},
+        NoRowCase{"BackFromTheTeamsSegment",
+                  [](SeasonsPageTest& t) {
+                      t.switchToSegment(1);
+                      t.switchToSegment(0);
+                  }}),
+    [](const testing::TestParamInfo<NoRowCase>& info) { return std::string(info.param.name); });
+
+// A chosen file stays shown as pending, with the change dot, until it is imported or forgotten: undoing
+// an edit of the season's fields does not hide it.
+struct PendingDotCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step;
+};
+
+class PendingFileDot : public SeasonsPageTest, public testing::WithParamInterface<PendingDotCase> {};
+
+TEST_P(PendingFileDot, StaysUntilTheImport) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {}, QStringLiteral("162"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFile2019);
+    ASSERT_TRUE(shown("updateDot"));
+
+    GetParam().step(*this);
+    EXPECT_TRUE(shown("updateDot"));
+    EXPECT_EQ(field("filenameTextField")->text(), QStringLiteral("2019SKED.TXT"));
+    EXPECT_TRUE(page->fileSelected);
+
+    press(QStringLiteral("updateButtonState"));
+    EXPECT_FALSE(shown("updateDot"));
+    EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PendingFileDot,
+    testing::Values(PendingDotCase{"NoEdit", [](SeasonsPageTest&) {}},
+                    PendingDotCase{"GamesTypedAndRestored",
+                                   [](SeasonsPageTest& t) {
+                                       t.type(QStringLiteral("gamesInSeasonField"), QStringLiteral("154"));
+                                       t.type(QStringLiteral("gamesInSeasonField"), QStringLiteral("162"));
+                                   }},
+                    PendingDotCase{"LeagueClickedTwice",
+                                   [](SeasonsPageTest& t) {
+                                       t.press(QStringLiteral("ALButton"));
+                                       t.press(QStringLiteral("ALButton"));
+                                   }},
+                    PendingDotCase{"DeleteAnsweredNo",
+                                   [](SeasonsPageTest& t) {
+                                       Alerts::primeAnswer(1);
+                                       t.press(QStringLiteral("deleteButtonState"));
+                                   }}),
+    [](const testing::TestParamInfo<PendingDotCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SeasonsPageTest, ReadingTheTeamListAgainReplacesItAndAFailedReadKeepsIt) {
     openPage();
     page->readAbbreviations(QStringLiteral(":/Abbr.txt"));

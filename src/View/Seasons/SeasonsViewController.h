@@ -78,7 +78,6 @@ public:
     std::optional<QString> selectScheduleFile();
     void handleScheduleInput();
     void readAbbreviations(const QString& path);
-    void importScheduleFile();
 
     // ---- control operations ----
     void enableActionButtons(bool update, bool add, bool remove);
@@ -150,6 +149,8 @@ private:
     qint64 leagueButtonStates() const;
     qint64 divisionButtonStates() const;
     void markGroupingChange(qint64 states, qint64 initialStates);
+    // Hides the change dot, except while a schedule file waits for its import.
+    void hideChangeDot();
     void fillSeasonFromControls(Season& season) const;
     void refindRememberedSeason();
     void showLoadedSeasonInPopup();
@@ -170,9 +171,13 @@ private:
     void makeExclusive(QAbstractButton* clicked, const std::vector<QAbstractButton*>& group);
 
     // ---- schedule helpers ----
+    // The season of the chosen seasons-table row, while the seasons segment shows one; else null.
+    SeasonPtr seasonOfChosenRow() const;
     // A chosen schedule file belongs to the season it was chosen for; any other season forgets it.
     void forgetScheduleFileUnlessFor(const QString& seasonID);
     void forgetScheduleFile();
+    // Imports the schedule file at the path into the season.
+    void importScheduleFile(const SeasonPtr& season, const QString& path);
     QString lookUpTeamCode(const QString& code, const std::vector<TeamPtr>& teams,
                            ScheduleImportSummary& summary);
     void reportImport(const ScheduleImportSummary& summary);

@@ -5,6 +5,7 @@
 #include "Alerts.h"
 #include "ConsoleLine.h"
 #include "GameDate.h"
+#include "PageTable.h"
 #include "ScheduleImportSummary.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 namespace {
 
 const QString abbreviationListPath = QStringLiteral(":/Abbr.txt");
+constexpr int seasonSegment = 0;
 
 // The whole file as UTF-8 text; false with a description when it cannot be read or is not UTF-8.
 bool readUtf8File(const QString& path, QString* text, QString* errorDescription) {
@@ -55,7 +57,19 @@ std::optional<QString> SeasonsViewController::selectScheduleFile() {
     return path;
 }
 
+SeasonPtr SeasonsViewController::seasonOfChosenRow() const {
+    if (selectedSegment() != seasonSegment || seasonsTableView->selectedRowIndex() < 0 ||
+        seasonsTableView->selectedRowIndex() != selectedRowSeason ||
+        selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
+        return nullptr;
+    return loadedSeasons[static_cast<size_t>(selectedRowSeason)];
+}
+
 void SeasonsViewController::handleScheduleInput() {
+    // A file is chosen for the season of the chosen row; with none there is nothing to tie it to.
+    const SeasonPtr season = seasonOfChosenRow();
+    if (!season)
+        return;
     const std::optional<QString> chosen = selectScheduleFile();
     if (!chosen)
         return;
@@ -66,7 +80,7 @@ void SeasonsViewController::handleScheduleInput() {
     }
     readAbbreviations(abbreviationListPath);
     fileSelected = true;
-    scheduleFileSeasonID = currentSeasonID;
+    scheduleFileSeasonID = season->ID;
     updateDot->show();
     fileURL = QUrl::fromLocalFile(*filePath);
     filenameTextField->setText(fileURL->fileName());
@@ -114,12 +128,8 @@ QString SeasonsViewController::lookUpTeamCode(const QString& code, const std::ve
     return match.teamID;
 }
 
-void SeasonsViewController::importScheduleFile() {
-    const QString path = fileURL ? fileURL->toLocalFile() : QString();
+void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QString& path) {
     ScheduleImportSummary summary(QFileInfo(path).fileName());
-    // The file was chosen for the season chosen then; it is never imported into another one.
-    if (scheduleFileSeasonID != currentSeasonID)
-        return;
     QString text;
     QString error;
     if (!readUtf8File(path, &text, &error)) {
@@ -130,7 +140,7 @@ void SeasonsViewController::importScheduleFile() {
     }
     std::vector<TeamPtr> seasonTeams;
     for (const TeamPtr& team : loadedTeams)
-        if (team->seasonID == currentSeasonID)
+        if (team->seasonID == season->ID)
             seasonTeams.push_back(team);
 
     for (const ScheduleGame& line : parseSchedule(text)) {
@@ -138,7 +148,7 @@ void SeasonsViewController::importScheduleFile() {
         game->game_number = line.game_number;
         game->date = line.date;
         game->dateString = formatGameDate(line.date);
-        game->seasonID = currentSeasonID;
+        game->seasonID = season->ID;
         game->visitorID = lookUpTeamCode(line.visitorCode, seasonTeams, summary);
         game->homeID = lookUpTeamCode(line.homeCode, seasonTeams, summary);
         game->dirty_flag = true;

@@ -41,7 +41,7 @@ void SeasonsViewController::handleAddButton() {
         addSeason();
     if (selectedSegment() == teamSegment)
         addTeam();
-    updateDot->hide();
+    hideChangeDot();
 }
 
 void SeasonsViewController::handleUpdateButton() {
@@ -53,20 +53,23 @@ void SeasonsViewController::handleDeleteButton() {
         deleteSeason();
     if (selectedSegment() == teamSegment)
         deleteTeam();
-    updateDot->hide();
+    hideChangeDot();
 }
 
 void SeasonsViewController::updateSeasonOrTeam() {
     if (selectedSegment() == seasonSegment) {
-        updateSeason();
-        if (fileSelected) {
-            importScheduleFile();
-            forgetScheduleFile();
-        }
+        // The file goes only into the season it was chosen for, and that is the season updated here.
+        const SeasonPtr season = seasonOfChosenRow();
+        const bool importing = fileSelected && fileURL && season && season->ID == scheduleFileSeasonID;
+        const QString path = importing ? fileURL->toLocalFile() : QString();
+        updateSeason(); // returns to no chosen row, which forgets the file
+        if (importing)
+            importScheduleFile(season, path);
+        forgetScheduleFile();
     }
     if (selectedSegment() == teamSegment)
         updateTeam();
-    updateDot->hide();
+    hideChangeDot();
 }
 
 // ---- seasons ----
