@@ -765,6 +765,8 @@ TEST_P(AddTeam, ChecksTheFieldsAndTheSeasonsGroupings) {
         showTeamsAfterChoosingRow(QString::fromLatin1(c.season));
     else
         showTeamsOf(QString::fromLatin1(c.season));
+    // The popup names the season the teams go to, however it was chosen.
+    EXPECT_EQ(popup("seasonPopupMenu")->currentText(), QString::fromLatin1(c.season));
 
     addTeam(QString::fromLatin1(c.city), QString::fromLatin1(c.teamName), QString::fromLatin1(c.abbr),
             c.groupings);
@@ -903,6 +905,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddTeam,
                          [](const testing::TestParamInfo<TeamCheckCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// With the season popup on its placeholder no season is chosen, whatever season was loaded before:
+// Add Team says so and stores nothing, keeping what was typed.
+struct NoSeasonForTeamCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step; // ends in the teams segment, popup on "Season"
+};
+
+class AddTeamWithoutSeason : public SeasonsPageTest,
+                             public testing::WithParamInterface<NoSeasonForTeamCase> {};
+
+TEST_P(AddTeamWithoutSeason, IsRefusedAndStoresNothing) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton", "eastButton"});
+    GetParam().step(*this);
+    ASSERT_EQ(popup("seasonPopupMenu")->currentIndex(), 0);
+
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
+            {"ALButton", "eastButton"});
+    EXPECT_TRUE(shown("nameBoxErrorLabel"));
+    EXPECT_EQ(label("nameBoxErrorLabel")->text(), QStringLiteral("Please choose a Season"));
+    EXPECT_EQ(focused(), QStringLiteral("seasonPopupMenu"));
+    EXPECT_EQ(field("teamNameField")->text(), QStringLiteral("Red Sox"));
+    EXPECT_TRUE(teamNames().isEmpty());
+    EXPECT_EQ(managedContext->count(FetchRequest(QStringLiteral("Team"))), 0);
+
+    // Choosing the season makes the same Add store the team there.
+    chooseItem(QStringLiteral("seasonPopupMenu"), 1);
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
+            {"ALButton", "eastButton"});
+    EXPECT_FALSE(shown("nameBoxErrorLabel"));
+    EXPECT_EQ(teamNames(), QStringList{"Boston Red Sox"});
+    EXPECT_EQ(countInContext(QStringLiteral("Team"), QStringLiteral("season_id"), season("2019")->ID), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AddTeamWithoutSeason,
+    testing::Values(NoSeasonForTeamCase{"NoSeasonEverChosen",
+                                        [](SeasonsPageTest& t) { t.switchToSegment(1); }},
+                    NoSeasonForTeamCase{"PlaceholderAfterASeason",
+                                        [](SeasonsPageTest& t) {
+                                            t.showTeamsOf(QStringLiteral("2019"));
+                                            t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+                                        }},
+                    NoSeasonForTeamCase{"RowChosenThenDropped",
+                                        [](SeasonsPageTest& t) {
+                                            t.clickSeason(QStringLiteral("2019"));
+                                            QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
+                                            t.switchToSegment(1);
+                                        }},
+                    NoSeasonForTeamCase{"RowChosenThenPlaceholder",
+                                        [](SeasonsPageTest& t) {
+                                            t.showTeamsAfterChoosingRow(QStringLiteral("2019"));
+                                            t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+                                        }}),
+    [](const testing::TestParamInfo<NoSeasonForTeamCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonsPageTest, TheTeamsSegmentOffersOnlyTheSeasonsGroupings) {
     openPage();

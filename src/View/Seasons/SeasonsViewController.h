@@ -167,6 +167,8 @@ private:
     void showTeamInControls(const Team& team);
     QString leagueFromButtons() const;
     QString divisionFromButtons() const;
+    // The season the season popup names, once it is loaded; null on the placeholder.
+    SeasonPtr seasonOfTeamPopup() const;
     bool teamChecksFail();
     void makeExclusive(QAbstractButton* clicked, const std::vector<QAbstractButton*>& group);
 

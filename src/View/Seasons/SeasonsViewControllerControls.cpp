@@ -143,6 +143,15 @@ void SeasonsViewController::setUpTeamSegment() {
         seasonPopupMenu->setCurrentIndex(0);
         copySeasonPopupMenu->setCurrentIndex(0);
     }
+    // A season chosen in the seasons table stays chosen here, and the popup names it.
+    if (seasonPopupMenu->currentIndex() <= 0) {
+        const int row = seasonsTableView->selectedRowIndex();
+        if (row >= 0 && row < static_cast<int>(loadedSeasons.size()) &&
+            loadedSeasons[static_cast<size_t>(row)] == theSeason) {
+            loadSeason(row);
+            showLoadedSeasonInPopup();
+        }
+    }
     if (seasonNameValue.size() >= 4)
         enableSeasonGroupings(theSeason);
 }
