@@ -168,6 +168,14 @@ public:
         Alerts::primeFile(path);
         press(QStringLiteral("fileSelectionButton"));
     }
+    // A schedule file of the test, in its temporary folder.
+    QString scheduleFileWith(const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return path;
+    }
 
     // ---- the data ----
     static SeasonPtr season(const QString& name) {
@@ -1560,6 +1568,81 @@ INSTANTIATE_TEST_SUITE_P(
                                        t.press(QStringLiteral("deleteButtonState"));
                                    }}),
     [](const testing::TestParamInfo<PendingDotCase>& info) { return std::string(info.param.name); });
+
+// A season's Schedule column names only a file whose import into that season stored games.
+struct ScheduleNameCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step; // after GOOD.TXT was imported into 2019
+    QStringList scheduleColumn;                 // the seasons in name order
+};
+
+class ScheduleFileName : public SeasonsPageTest, public testing::WithParamInterface<ScheduleNameCase> {};
+
+TEST_P(ScheduleFileName, IsStoredOnlyWithASuccessfulImportIntoThatSeason) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton"}, QStringLiteral("162"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("GOOD.TXT"), mixedLines));
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"GOOD.TXT"});
+
+    GetParam().step(*this);
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), GetParam().scheduleColumn);
+    reopen();
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), GetParam().scheduleColumn);
+}
+
+void importInto2019(SeasonsPageTest& t, const QString& name, const QByteArray& content) {
+    t.clickSeason(QStringLiteral("2019"));
+    t.chooseScheduleFile(t.scheduleFileWith(name, content));
+    Alerts::primeAnswer(0);
+    t.press(QStringLiteral("updateButtonState"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScheduleFileName,
+    testing::Values(
+        ScheduleNameCase{"UpdateWithoutAFile",
+                         [](SeasonsPageTest& t) {
+                             t.clickSeason(QStringLiteral("2019"));
+                             t.press(QStringLiteral("updateButtonState"));
+                         },
+                         {"GOOD.TXT"}},
+        ScheduleNameCase{
+            "AnotherFileImported",
+            [](SeasonsPageTest& t) { importInto2019(t, QStringLiteral("MORE.TXT"), mixedLines); },
+            {"MORE.TXT"}},
+        ScheduleNameCase{
+            "UnreadableFile",
+            [](SeasonsPageTest& t) { importInto2019(t, QStringLiteral("BAD.TXT"), "\xff\xfe 20190401"); },
+            {"GOOD.TXT"}},
+        ScheduleNameCase{"NoUsableLine",
+                         [](SeasonsPageTest& t) { importInto2019(t, QStringLiteral("NONE.TXT"), "short\n"); },
+                         {"GOOD.TXT"}},
+        ScheduleNameCase{"NewSeasonAfterAForgottenFile",
+                         [](SeasonsPageTest& t) {
+                             t.clickSeason(QStringLiteral("2019"));
+                             t.chooseScheduleFile(t.scheduleFileWith(QStringLiteral("MORE.TXT"), mixedLines));
+                             QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
+                             t.addSeason(QStringLiteral("2020"));
+                         },
+                         {"GOOD.TXT", ""}},
+        ScheduleNameCase{"NewSeasonAfterChoosingTheImportedOne",
+                         [](SeasonsPageTest& t) {
+                             t.clickSeason(QStringLiteral("2019"));
+                             QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
+                             t.addSeason(QStringLiteral("2020"));
+                         },
+                         {"GOOD.TXT", ""}},
+        ScheduleNameCase{"CopiedSeason",
+                         [](SeasonsPageTest& t) {
+                             t.type(QStringLiteral("seasonNameField"), QStringLiteral("2020"));
+                             t.chooseItem(QStringLiteral("copySeasonPopupMenu"), 1);
+                             Alerts::primeAnswer(0);
+                             t.press(QStringLiteral("addButtonState"));
+                         },
+                         {"GOOD.TXT", ""}}),
+    [](const testing::TestParamInfo<ScheduleNameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonsPageTest, ReadingTheTeamListAgainReplacesItAndAFailedReadKeepsIt) {
     openPage();

@@ -182,6 +182,8 @@ private:
     void importScheduleFile(const SeasonPtr& season, const QString& path);
     QString lookUpTeamCode(const QString& code, const std::vector<TeamPtr>& teams,
                            ScheduleImportSummary& summary);
+    // The season's schedule file is this one, whose import stored games into it.
+    void nameScheduleFile(const SeasonPtr& season, const QString& fileName);
     void reportImport(const ScheduleImportSummary& summary);
 
     // The seasons both popups were filled from, in item order after the placeholder.

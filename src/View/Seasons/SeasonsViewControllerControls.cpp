@@ -98,6 +98,7 @@ void SeasonsViewController::resetSeasonsPage() {
 void SeasonsViewController::setUpSeasonSegment() {
     // No row stays chosen, so no schedule file can belong to one.
     forgetScheduleFile();
+    filenameTextField->clear();
     scheduleInputBox->hide();
     setActionButtonTitles(QStringLiteral("Update Season"), QStringLiteral("Add Season"),
                           QStringLiteral("Delete Season"));

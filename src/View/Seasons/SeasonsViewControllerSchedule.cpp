@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -155,7 +156,18 @@ void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QS
         myDatabase.SaveGameCD(game);
         summary.countGame();
     }
+    if (summary.gamesCreated() > 0)
+        nameScheduleFile(season, QFileInfo(path).fileName());
     reportImport(summary);
+}
+
+void SeasonsViewController::nameScheduleFile(const SeasonPtr& season, const QString& fileName) {
+    const auto found = std::find(loadedSeasons.begin(), loadedSeasons.end(), season);
+    if (found == loadedSeasons.end())
+        return;
+    season->schedule_filename = fileName;
+    myDatabase.UpdateSeasonCD(found - loadedSeasons.begin());
+    reloadSeasonsTable();
 }
 
 void SeasonsViewController::reportImport(const ScheduleImportSummary& summary) {

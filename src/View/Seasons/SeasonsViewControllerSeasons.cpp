@@ -85,7 +85,8 @@ void SeasonsViewController::fillSeasonFromControls(Season& season) const {
     season.games_in_season = leadingIntegerValue(gamesInSeasonField->text());
     season.teams_in_wild_card = leadingIntegerValue(wildCardTeamsField->text());
     season.wild_card = stateOf(wildCardButtonState);
-    season.schedule_filename = filenameTextField->text();
+    // The schedule file name is not taken from the field: only an import that stored games into the
+    // season gives it one.
 }
 
 void SeasonsViewController::addSeason() {
@@ -147,7 +148,7 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
     season->games_in_season = source->games_in_season;
     season->wild_card = source->wild_card;
     season->teams_in_wild_card = source->teams_in_wild_card;
-    season->schedule_filename = source->schedule_filename;
+    // The source's schedule file name stays behind: the copy gets none of its games.
 
     loadedSeasons.push_back(season);
     sortSeasonsByColumn();
