@@ -722,6 +722,30 @@ INSTANTIATE_TEST_SUITE_P(Choices, CopySeason,
                              return std::string(info.param.name);
                          });
 
+TEST_F(SeasonsPageTest, AfterACopyTheNextSeasonTakesItsOwnGamesAndWildCard) {
+    openPage();
+    addSeason(QStringLiteral("1930"), {"ALButton"}, QStringLiteral("154"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1931"));
+    chooseItem(QStringLiteral("copySeasonPopupMenu"), 1);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("addButtonState"));
+    ASSERT_EQ(seasonNames(), (QStringList{"1930", "1931"}));
+
+    for (const char* name : {"gamesInSeasonField", "wildCardButtonState", "ALButton"})
+        EXPECT_TRUE(enabled(name)) << name;
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1995"));
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("144"));
+    press(QStringLiteral("wildCardButtonState"));
+    ASSERT_TRUE(shown("wildCardTeamsField"));
+    EXPECT_TRUE(enabled("wildCardTeamsField"));
+    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("2"));
+    press(QStringLiteral("addButtonState"));
+    const SeasonPtr added = season(QStringLiteral("1995"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ((std::vector<qint64>{added->games_in_season, added->wild_card, added->teams_in_wild_card}),
+              (std::vector<qint64>{144, 1, 2}));
+}
+
 TEST_F(SeasonsPageTest, AnsweringNoCopiesNothingAndThePlaceholderMakesAddPlainAgain) {
     openPage();
     addSeason(QStringLiteral("1930"), {"ALButton"});

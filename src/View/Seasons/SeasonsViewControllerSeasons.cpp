@@ -162,6 +162,8 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
 
     seasonNameField->clear();
     enableGroupingButtons(true);
+    // The next Add makes a plain season again, which takes its games and wild card from the controls.
+    enableSeasonSettings(true);
     copyPlayersButton->hide();
     copyTeamsButton->hide();
     addButtonState->setText(QStringLiteral("Add"));
