@@ -1374,26 +1374,26 @@ INSTANTIATE_TEST_SUITE_P(
                    mixedLines,
                    3,
                    "Schedule imported with unmatched teams",
-                   {"3 games were created from SCHED.TXT.", "Team codes not in the team list: XYZ.",
-                    "Team codes with no team of this season: SEA."},
+                   {"3 games were created from SCHED.TXT. 2 lines were skipped.",
+                    "Team codes not in the team list: XYZ.", "Team codes with no team of this season: SEA."},
                    {"Yankees", "XYZ does not match", "Not found"}},
         ImportCase{"CarriageReturnLineFeed",
                    withCarriageReturns(mixedLines),
                    3,
                    "Schedule imported with unmatched teams",
-                   {"3 games were created"},
+                   {"3 games were created from SCHED.TXT. 2 lines were skipped."},
                    {"Yankees", "XYZ does not match", "Not found"}},
         ImportCase{"OneGame",
                    "20190401,,,NYA,,,BOS\n2019040,,,NYA\n",
                    1,
                    "Schedule imported",
-                   {"1 game was created from SCHED.TXT."},
+                   {"1 game was created from SCHED.TXT. 1 line was skipped."},
                    {"Yankees"}},
         ImportCase{"NoUsableLine",
                    "short\nnot a schedule line at all\n",
                    0,
                    "No games were imported",
-                   {"SCHED.TXT has no usable game lines."},
+                   {"SCHED.TXT has no usable game lines. 2 lines were skipped."},
                    {}},
         ImportCase{
             "NotUtf8", "\xff\xfe\xfd 20190401", 0, "No games were imported", {"could not be read"}, {}}),
@@ -1411,6 +1411,7 @@ TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
     for (int round = 0; round < 2; ++round) {
         clickSeason(QStringLiteral("2019"));
         chooseScheduleFile(path);
+        Alerts::primeAnswer(0); // the second import asks first
         press(QStringLiteral("updateButtonState"));
     }
     QList<qint64> numbers;
@@ -1420,6 +1421,54 @@ TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (QList<qint64>{1, 1, 2, 2, 3, 3}));
 }
+
+// Importing into a season that already has games asks first; only Yes stores the file's games.
+class ImportIntoSeasonWithGames : public SeasonsPageTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ImportIntoSeasonWithGames, AsksFirst) {
+    const bool yes = GetParam();
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    addSeason(QStringLiteral("2020"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("FIRST.TXT"), mixedLines));
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(gamesOf("2019"), 3);
+
+    // A season without games is not asked about.
+    clickSeason(QStringLiteral("2020"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("OTHER.TXT"), mixedLines));
+    Alerts::clearScript();
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.message,
+              QStringLiteral("Schedule imported with unmatched teams"));
+
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
+    Alerts::clearScript();
+    Alerts::primeAnswer(yes ? 0 : 1);
+    press(QStringLiteral("updateButtonState"));
+
+    ASSERT_FALSE(Alerts::shown().isEmpty());
+    const Alerts::Question& asked = Alerts::shown().first().question;
+    EXPECT_EQ(asked.message, QStringLiteral("Import ONE.TXT into 2019?"));
+    EXPECT_EQ(asked.informative,
+              QStringLiteral("This season already has 3 games. Importing adds another 1."));
+    EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(gamesOf("2019"), yes ? 4 : 3);
+    EXPECT_EQ(gamesOf("2020"), 3);
+    EXPECT_EQ(Alerts::shown().size(), yes ? 2 : 1); // Yes: the import's own message follows
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"),
+              (QStringList{yes ? "ONE.TXT" : "FIRST.TXT", "OTHER.TXT"}));
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ImportIntoSeasonWithGames, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Yes") : std::string("No");
+                         });
 
 TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     openPage();

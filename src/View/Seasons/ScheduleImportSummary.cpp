@@ -15,6 +15,13 @@ QString ScheduleImportSummary::gamesText() const {
                                : QStringLiteral("%1 games were created").arg(m_gamesCreated);
 }
 
+QString ScheduleImportSummary::skippedText() const {
+    if (m_skippedLines == 0)
+        return QString();
+    return m_skippedLines == 1 ? QStringLiteral(" 1 line was skipped.")
+                               : QStringLiteral(" %1 lines were skipped.").arg(m_skippedLines);
+}
+
 QString ScheduleImportSummary::codesText() const {
     QStringList parts;
     if (!m_unlistedCodes.isEmpty())
@@ -36,8 +43,10 @@ Alerts::Question ScheduleImportSummary::question() const {
                 ok};
     if (m_gamesCreated == 0)
         return {QStringLiteral("No games were imported"),
-                QStringLiteral("The schedule file %1 has no usable game lines.").arg(m_fileName), ok};
-    QString informative = gamesText() + QStringLiteral(" from %1.").arg(m_fileName);
+                QStringLiteral("The schedule file %1 has no usable game lines.").arg(m_fileName) +
+                    skippedText(),
+                ok};
+    QString informative = gamesText() + QStringLiteral(" from %1.").arg(m_fileName) + skippedText();
     const QString codes = codesText();
     if (!codes.isEmpty())
         informative += QStringLiteral("\n\n") + codes;

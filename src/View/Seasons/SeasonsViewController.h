@@ -182,6 +182,9 @@ private:
     void importScheduleFile(const SeasonPtr& season, const QString& path);
     QString lookUpTeamCode(const QString& code, const std::vector<TeamPtr>& teams,
                            ScheduleImportSummary& summary);
+    // True when the file's games may be stored: the season has none yet, or the user agrees to add
+    // them to those it has.
+    bool importAddsToStoredGames(const SeasonPtr& season, const QString& fileName, const ScheduleFile& file);
     // The season's schedule file is this one, whose import stored games into it.
     void nameScheduleFile(const SeasonPtr& season, const QString& fileName);
     void reportImport(const ScheduleImportSummary& summary);

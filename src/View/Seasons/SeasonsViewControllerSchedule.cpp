@@ -139,12 +139,16 @@ void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QS
         reportImport(summary);
         return;
     }
+    const ScheduleFile file = readSchedule(text);
+    if (!importAddsToStoredGames(season, QFileInfo(path).fileName(), file))
+        return;
+    summary.setSkippedLines(file.skippedLines);
     std::vector<TeamPtr> seasonTeams;
     for (const TeamPtr& team : loadedTeams)
         if (team->seasonID == season->ID)
             seasonTeams.push_back(team);
 
-    for (const ScheduleGame& line : parseSchedule(text)) {
+    for (const ScheduleGame& line : file.games) {
         auto game = std::make_shared<Game>();
         game->game_number = line.game_number;
         game->date = line.date;
@@ -159,6 +163,21 @@ void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QS
     if (summary.gamesCreated() > 0)
         nameScheduleFile(season, QFileInfo(path).fileName());
     reportImport(summary);
+}
+
+bool SeasonsViewController::importAddsToStoredGames(const SeasonPtr& season, const QString& fileName,
+                                                    const ScheduleFile& file) {
+    const qint64 stored = myDatabase.GamesInSeason(season->ID);
+    if (stored == 0 || file.games.empty())
+        return true;
+    const QString storedGames =
+        stored == 1 ? QStringLiteral("1 game") : QStringLiteral("%1 games").arg(stored);
+    const Alerts::Question question{QStringLiteral("Import %1 into %2?").arg(fileName, season->name),
+                                    QStringLiteral("This season already has %1. Importing adds another %2.")
+                                        .arg(storedGames)
+                                        .arg(static_cast<qint64>(file.games.size())),
+                                    {QStringLiteral("Yes"), QStringLiteral("No")}};
+    return Alerts::ask(question) == 0;
 }
 
 void SeasonsViewController::nameScheduleFile(const SeasonPtr& season, const QString& fileName) {
