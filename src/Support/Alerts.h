@@ -10,10 +10,14 @@ class QWidget;
 // question is recorded, and an unprimed one answers -1 (no button) or no file.
 namespace Alerts {
 
+// A question or a warning carries the warning icon; news that something succeeded, the information icon.
+enum class Icon { Warning, Information };
+
 struct Question {
-    QString message;     // the alert's message text ("Warning")
-    QString informative; // its informative text
-    QStringList buttons; // button titles, first is the default
+    QString message;           // the alert's message text ("Warning")
+    QString informative;       // its informative text
+    QStringList buttons;       // button titles, first is the default
+    Icon icon = Icon::Warning; // the alert's icon
 };
 
 // Runs a modal alert; the 0-based index of the button that answered, -1 when none did.

@@ -24,6 +24,14 @@ namespace {
 
 const QString scheduleFile2019 = QStringLiteral(QV_SOURCE_DIR "/tests/data/2019SKED.TXT");
 constexpr int gamesIn2019File = 2428;
+// Five lines: a good one, one with a code the team list lacks, a short one, one without a usable
+// date, and one with a team the season lacks.
+const QByteArray mixedLines =
+    "\"20190328\",\"0\",\"Thu\",\"NYA\",\"AL\",1,\"BOS\",\"AL\",1,\"d\",\"\",\"\"\n"
+    "\"20190329\",\"0\",\"Fri\",\"XYZ\",\"AL\",2,\"BOS\",\"AL\",2,\"d\",\"\",\"\"\n"
+    "too short\n"
+    "\"2019-03-30\",\"0\",\"Sat\",\"NYA\",\"AL\",3,\"BOS\",\"AL\",3,\"d\",\"\",\"\"\n"
+    "\"20190331\",\"0\",\"Sun\",\"SEA\",\"AL\",4,\"NYA\",\"AL\",4,\"d\",\"\",\"\"\n";
 
 struct TeamEntry {
     const char* code;
@@ -511,8 +519,10 @@ TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) 
     clickSeason(QStringLiteral("1927"));
     Alerts::primeAnswer(1); // No
     press(QStringLiteral("deleteButtonState"));
-    EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("Are you sure you want to delete this season?"));
+    EXPECT_EQ(
+        Alerts::shown().last().question.informative,
+        QStringLiteral("Are you sure you want to delete the season 1927 and its 1 team, 1 player, 1 hitting "
+                       "line and 1 pitching line?"));
     EXPECT_EQ(seasonNames(), (QStringList{"1927", "1928"}));
     EXPECT_TRUE(enabled("deleteButtonState"));
 
@@ -532,6 +542,47 @@ TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) 
     EXPECT_EQ(rowsInFile(QStringLiteral("Team")).size(), 1u);
     EXPECT_EQ(rowsInFile(QStringLiteral("Player")).size(), 1u);
 }
+
+// The delete question names the season and counts what goes with it.
+struct DeleteQuestionCase {
+    const char* name;
+    bool filled; // two teams, a player with a hitting and a pitching line, three games
+    const char* informative;
+};
+
+class DeleteQuestion : public SeasonsPageTest, public testing::WithParamInterface<DeleteQuestionCase> {};
+
+TEST_P(DeleteQuestion, NamesTheSeasonAndWhatGoesWithIt) {
+    openPage();
+    addSeason(QStringLiteral("1950"));
+    if (GetParam().filled) {
+        showTeamsOf(QStringLiteral("1950"));
+        addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"), {});
+        addTeam(QStringLiteral("New York"), QStringLiteral("Yankees"), QStringLiteral("NYA"), {});
+        savePlayerWithLines(loadedTeam(QStringLiteral("Yankees")), QStringLiteral("DiMaggio"));
+        switchToSegment(0);
+        clickSeason(QStringLiteral("1950"));
+        chooseScheduleFile(scheduleFileWith(QStringLiteral("S.TXT"), mixedLines));
+        press(QStringLiteral("updateButtonState"));
+    }
+    clickSeason(QStringLiteral("1950"));
+    Alerts::clearScript();
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("deleteButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.informative, QString::fromLatin1(GetParam().informative));
+    EXPECT_EQ(Alerts::shown().first().question.icon, Alerts::Icon::Warning);
+    EXPECT_EQ(seasonNames(), QStringList{"1950"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, DeleteQuestion,
+    testing::Values(DeleteQuestionCase{"Empty", false, "Are you sure you want to delete the season 1950?"},
+                    DeleteQuestionCase{
+                        "Filled", true,
+                        "Are you sure you want to delete the season 1950 and its 2 teams, 1 player, "
+                        "3 games, 1 hitting line and 1 pitching line?"}),
+    [](const testing::TestParamInfo<DeleteQuestionCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Remembered season
@@ -1276,6 +1327,7 @@ TEST_F(SeasonsPageTest, ANewUserBuildsThe2019SeasonAndImportsItsSchedule) {
     EXPECT_EQ(Alerts::shown().last().question.informative,
               QStringLiteral("2428 games were created from 2019SKED.TXT."));
     EXPECT_EQ(Alerts::shown().last().question.buttons, QStringList{"OK"});
+    EXPECT_EQ(Alerts::shown().last().question.icon, Alerts::Icon::Information);
     EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
 
     const auto games = rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), season("2019")->ID,
@@ -1315,6 +1367,7 @@ struct ImportCase {
     const char* message;
     QStringList informativeParts;
     QStringList visitorIDs; // by game number; team names stand for their IDs
+    Alerts::Icon icon;      // information only for a clean success
 };
 
 class ScheduleImport : public SeasonsPageTest, public testing::WithParamInterface<ImportCase> {};
@@ -1340,6 +1393,7 @@ TEST_P(ScheduleImport, StoresEveryUsableLineAndTellsWhatItDid) {
     EXPECT_EQ(gamesOf("2019"), c.games);
     ASSERT_EQ(Alerts::shown().last().kind, QStringLiteral("ask"));
     EXPECT_EQ(Alerts::shown().last().question.message, QString::fromLatin1(c.message));
+    EXPECT_EQ(Alerts::shown().last().question.icon, c.icon);
     for (const QString& part : c.informativeParts)
         EXPECT_TRUE(Alerts::shown().last().question.informative.contains(part))
             << Alerts::shown().last().question.informative.toStdString() << " lacks " << part.toStdString();
@@ -1356,47 +1410,49 @@ TEST_P(ScheduleImport, StoresEveryUsableLineAndTellsWhatItDid) {
     EXPECT_EQ(visitors, c.visitorIDs);
 }
 
-const QByteArray mixedLines =
-    "\"20190328\",\"0\",\"Thu\",\"NYA\",\"AL\",1,\"BOS\",\"AL\",1,\"d\",\"\",\"\"\n"
-    "\"20190329\",\"0\",\"Fri\",\"XYZ\",\"AL\",2,\"BOS\",\"AL\",2,\"d\",\"\",\"\"\n"
-    "too short\n"
-    "\"2019-03-30\",\"0\",\"Sat\",\"NYA\",\"AL\",3,\"BOS\",\"AL\",3,\"d\",\"\",\"\"\n"
-    "\"20190331\",\"0\",\"Sun\",\"SEA\",\"AL\",4,\"NYA\",\"AL\",4,\"d\",\"\",\"\"\n";
-
 QByteArray withCarriageReturns(QByteArray text) {
     return text.replace("\n", "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScheduleImport,
-    testing::Values(
-        ImportCase{"MatchedAndUnmatchedCodes",
-                   mixedLines,
-                   3,
-                   "Schedule imported with unmatched teams",
-                   {"3 games were created from SCHED.TXT. 2 lines were skipped.",
-                    "Team codes not in the team list: XYZ.", "Team codes with no team of this season: SEA."},
-                   {"Yankees", "XYZ does not match", "Not found"}},
-        ImportCase{"CarriageReturnLineFeed",
-                   withCarriageReturns(mixedLines),
-                   3,
-                   "Schedule imported with unmatched teams",
-                   {"3 games were created from SCHED.TXT. 2 lines were skipped."},
-                   {"Yankees", "XYZ does not match", "Not found"}},
-        ImportCase{"OneGame",
-                   "20190401,,,NYA,,,BOS\n2019040,,,NYA\n",
-                   1,
-                   "Schedule imported",
-                   {"1 game was created from SCHED.TXT. 1 line was skipped."},
-                   {"Yankees"}},
-        ImportCase{"NoUsableLine",
-                   "short\nnot a schedule line at all\n",
-                   0,
-                   "No games were imported",
-                   {"SCHED.TXT has no usable game lines. 2 lines were skipped."},
-                   {}},
-        ImportCase{
-            "NotUtf8", "\xff\xfe\xfd 20190401", 0, "No games were imported", {"could not be read"}, {}}),
+    testing::Values(ImportCase{"MatchedAndUnmatchedCodes",
+                               mixedLines,
+                               3,
+                               "Schedule imported with unmatched teams",
+                               {"3 games were created from SCHED.TXT. 2 lines were skipped.",
+                                "Team codes not in the team list: XYZ.",
+                                "Team codes with no team of this season: SEA."},
+                               {"Yankees", "XYZ does not match", "Not found"},
+                               Alerts::Icon::Warning},
+                    ImportCase{"CarriageReturnLineFeed",
+                               withCarriageReturns(mixedLines),
+                               3,
+                               "Schedule imported with unmatched teams",
+                               {"3 games were created from SCHED.TXT. 2 lines were skipped."},
+                               {"Yankees", "XYZ does not match", "Not found"},
+                               Alerts::Icon::Warning},
+                    ImportCase{"OneGame",
+                               "20190401,,,NYA,,,BOS\n2019040,,,NYA\n",
+                               1,
+                               "Schedule imported",
+                               {"1 game was created from SCHED.TXT. 1 line was skipped."},
+                               {"Yankees"},
+                               Alerts::Icon::Information},
+                    ImportCase{"NoUsableLine",
+                               "short\nnot a schedule line at all\n",
+                               0,
+                               "No games were imported",
+                               {"SCHED.TXT has no usable game lines. 2 lines were skipped."},
+                               {},
+                               Alerts::Icon::Warning},
+                    ImportCase{"NotUtf8",
+                               "\xff\xfe\xfd 20190401",
+                               0,
+                               "No games were imported",
+                               {"could not be read"},
+                               {},
+                               Alerts::Icon::Warning}),
     [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {

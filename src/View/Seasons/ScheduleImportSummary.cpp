@@ -1,5 +1,7 @@
 #include "ScheduleImportSummary.h"
 
+#include "CountText.h"
+
 void ScheduleImportSummary::noteUnlistedCode(const QString& code) {
     if (!m_unlistedCodes.contains(code))
         m_unlistedCodes.append(code);
@@ -11,15 +13,15 @@ void ScheduleImportSummary::noteTeamNotFound(const QString& code) {
 }
 
 QString ScheduleImportSummary::gamesText() const {
-    return m_gamesCreated == 1 ? QStringLiteral("1 game was created")
-                               : QStringLiteral("%1 games were created").arg(m_gamesCreated);
+    return countText(m_gamesCreated, QStringLiteral("game was created"),
+                     QStringLiteral("games were created"));
 }
 
 QString ScheduleImportSummary::skippedText() const {
     if (m_skippedLines == 0)
         return QString();
-    return m_skippedLines == 1 ? QStringLiteral(" 1 line was skipped.")
-                               : QStringLiteral(" %1 lines were skipped.").arg(m_skippedLines);
+    return QLatin1Char(' ') + countText(m_skippedLines, QStringLiteral("line was skipped."),
+                                        QStringLiteral("lines were skipped."));
 }
 
 QString ScheduleImportSummary::codesText() const {
@@ -50,7 +52,8 @@ Alerts::Question ScheduleImportSummary::question() const {
     const QString codes = codesText();
     if (!codes.isEmpty())
         informative += QStringLiteral("\n\n") + codes;
-    const QString message = codes.isEmpty() ? QStringLiteral("Schedule imported")
-                                            : QStringLiteral("Schedule imported with unmatched teams");
-    return {message, informative, ok};
+    // A clean import is news of a success; one with unmatched teams needs the user's attention.
+    if (codes.isEmpty())
+        return {QStringLiteral("Schedule imported"), informative, ok, Alerts::Icon::Information};
+    return {QStringLiteral("Schedule imported with unmatched teams"), informative, ok};
 }

@@ -153,6 +153,7 @@ private:
     void hideChangeDot();
     void fillSeasonFromControls(Season& season) const;
     void refindRememberedSeason();
+    QString seasonWithWhatGoesWithIt(const Season& season);
     void showLoadedSeasonInPopup();
     void dropTeamRowChoice();
     void syncSeasonRows();

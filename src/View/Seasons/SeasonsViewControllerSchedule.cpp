@@ -4,6 +4,7 @@
 
 #include "Alerts.h"
 #include "ConsoleLine.h"
+#include "CountText.h"
 #include "GameDate.h"
 #include "PageTable.h"
 #include "ScheduleImportSummary.h"
@@ -170,13 +171,12 @@ bool SeasonsViewController::importAddsToStoredGames(const SeasonPtr& season, con
     const qint64 stored = myDatabase.GamesInSeason(season->ID);
     if (stored == 0 || file.games.empty())
         return true;
-    const QString storedGames =
-        stored == 1 ? QStringLiteral("1 game") : QStringLiteral("%1 games").arg(stored);
-    const Alerts::Question question{QStringLiteral("Import %1 into %2?").arg(fileName, season->name),
-                                    QStringLiteral("This season already has %1. Importing adds another %2.")
-                                        .arg(storedGames)
-                                        .arg(static_cast<qint64>(file.games.size())),
-                                    {QStringLiteral("Yes"), QStringLiteral("No")}};
+    const Alerts::Question question{
+        QStringLiteral("Import %1 into %2?").arg(fileName, season->name),
+        QStringLiteral("This season already has %1. Importing adds another %2.")
+            .arg(countText(stored, QStringLiteral("game"), QStringLiteral("games")))
+            .arg(static_cast<qint64>(file.games.size())),
+        {QStringLiteral("Yes"), QStringLiteral("No")}};
     return Alerts::ask(question) == 0;
 }
 

@@ -3,6 +3,7 @@
 #include "SeasonsViewController.h"
 
 #include "Alerts.h"
+#include "CountText.h"
 #include "PageTable.h"
 #include "SeasonsTableOrder.h"
 #include "TextNumbers.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -179,8 +181,33 @@ void SeasonsViewController::updateSeason() {
     myDatabase.UpdateSeasonCD(selectedRowSeason);
 }
 
+// "the season 1927 and its 8 teams, 200 players, 154 games, 3000 hitting lines and 1200 pitching
+// lines": the question names everything the delete takes with the season.
+QString SeasonsViewController::seasonWithWhatGoesWithIt(const Season& season) {
+    const std::tuple<qint64, const char*, const char*> parts[] = {
+        {myDatabase.TeamsInSeason(season.ID), "team", "teams"},
+        {myDatabase.PlayersInSeason(season.ID), "player", "players"},
+        {myDatabase.GamesInSeason(season.ID), "game", "games"},
+        {myDatabase.HittingGamesInSeason(season.ID), "hitting line", "hitting lines"},
+        {myDatabase.PitchingGamesInSeason(season.ID), "pitching line", "pitching lines"}};
+    QStringList counts;
+    for (const auto& [count, one, many] : parts)
+        if (count > 0)
+            counts.append(countText(count, QString::fromLatin1(one), QString::fromLatin1(many)));
+    QString words = QStringLiteral("the season ") + season.name;
+    if (counts.isEmpty())
+        return words;
+    const QString last = counts.takeLast();
+    words += QStringLiteral(" and its ");
+    if (!counts.isEmpty())
+        words += counts.join(QStringLiteral(", ")) + QStringLiteral(" and ");
+    return words + last;
+}
+
 void SeasonsViewController::deleteSeason() {
-    if (!confirmDelete(QStringLiteral("this season")))
+    if (selectedRowSeason < 0 || selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
+        return;
+    if (!confirmDelete(seasonWithWhatGoesWithIt(*loadedSeasons[static_cast<size_t>(selectedRowSeason)])))
         return;
     myDatabase.DeleteSeasonCD(selectedRowSeason);
     enableGroupingButtons(false);
