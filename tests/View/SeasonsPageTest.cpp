@@ -80,6 +80,9 @@ const QStringList groupingButtons = {"ALButton",   "NLButton",      "NegroButton
 
 using CaseNames::PrintTo;
 
+// The test name of a table case: its name.
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
 // The page starts with no store set up: it sets the store up itself when it first shows.
 class SeasonsPageTest : public StorePageFixture<SeasonsViewController> {
 public:
@@ -117,6 +120,8 @@ public:
                           t->visualRect(t->model()->index(row, 0)).center());
     }
     void clickSeason(const QString& name) { clickRow(QStringLiteral("SeasonsTable"), rowOf(name)); }
+    // Escape in the seasons table: no season row chosen.
+    void dropSeasonRow() { QTest::keyClick(table("SeasonsTable"), Qt::Key_Escape); }
     void clickHeader(const QString& tableName, const QString& identifier) {
         PageTable* t = table(tableName);
         QHeaderView* header = t->horizontalHeader();
@@ -240,6 +245,12 @@ public:
     }
 
     QTemporaryDir files;
+};
+
+// A table case that is one step of the user's.
+struct StepCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -990,14 +1001,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddTeam,
                          });
 
 // With the season popup on its placeholder no season is chosen, whatever season was loaded before:
-// Add Team says so and stores nothing, keeping what was typed.
-struct NoSeasonForTeamCase {
-    const char* name;
-    std::function<void(SeasonsPageTest&)> step; // ends in the teams segment, popup on "Season"
-};
-
-class AddTeamWithoutSeason : public SeasonsPageTest,
-                             public testing::WithParamInterface<NoSeasonForTeamCase> {};
+// Add Team says so and stores nothing, keeping what was typed. Each step ends in the teams segment
+// with the popup on "Season".
+class AddTeamWithoutSeason : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(AddTeamWithoutSeason, IsRefusedAndStoresNothing) {
     openPage();
@@ -1023,27 +1029,27 @@ TEST_P(AddTeamWithoutSeason, IsRefusedAndStoresNothing) {
     EXPECT_EQ(countInContext(QStringLiteral("Team"), QStringLiteral("season_id"), season("2019")->ID), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, AddTeamWithoutSeason,
-    testing::Values(NoSeasonForTeamCase{"NoSeasonEverChosen",
-                                        [](SeasonsPageTest& t) { t.switchToSegment(1); }},
-                    NoSeasonForTeamCase{"PlaceholderAfterASeason",
-                                        [](SeasonsPageTest& t) {
-                                            t.showTeamsOf(QStringLiteral("2019"));
-                                            t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
-                                        }},
-                    NoSeasonForTeamCase{"RowChosenThenDropped",
-                                        [](SeasonsPageTest& t) {
-                                            t.clickSeason(QStringLiteral("2019"));
-                                            QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
-                                            t.switchToSegment(1);
-                                        }},
-                    NoSeasonForTeamCase{"RowChosenThenPlaceholder",
-                                        [](SeasonsPageTest& t) {
-                                            t.showTeamsAfterChoosingRow(QStringLiteral("2019"));
-                                            t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
-                                        }}),
-    [](const testing::TestParamInfo<NoSeasonForTeamCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, AddTeamWithoutSeason,
+                         testing::Values(StepCase{"NoSeasonEverChosen",
+                                                  [](SeasonsPageTest& t) { t.switchToSegment(1); }},
+                                         StepCase{"PlaceholderAfterASeason",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.showTeamsOf(QStringLiteral("2019"));
+                                                      t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+                                                  }},
+                                         StepCase{"RowChosenThenDropped",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.clickSeason(QStringLiteral("2019"));
+                                                      QTest::keyClick(t.table("SeasonsTable"),
+                                                                      Qt::Key_Escape);
+                                                      t.switchToSegment(1);
+                                                  }},
+                                         StepCase{"RowChosenThenPlaceholder",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.showTeamsAfterChoosingRow(QStringLiteral("2019"));
+                                                      t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+                                                  }}),
+                         caseName);
 
 TEST_F(SeasonsPageTest, TheTeamsSegmentOffersOnlyTheSeasonsGroupings) {
     openPage();
@@ -1544,13 +1550,9 @@ TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
 }
 
-// A schedule file chosen for one season is never imported into another.
-struct PendingFileCase {
-    const char* name;
-    std::function<void(SeasonsPageTest&)> step; // what happens between the choice and the update
-};
-
-class PendingScheduleFile : public SeasonsPageTest, public testing::WithParamInterface<PendingFileCase> {};
+// A schedule file chosen for one season is never imported into another. Each step comes between the
+// choice and the update.
+class PendingScheduleFile : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(PendingScheduleFile, IsForgottenWhenTheChosenSeasonChanges) {
     openPage();
@@ -1573,31 +1575,25 @@ TEST_P(PendingScheduleFile, IsForgottenWhenTheChosenSeasonChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PendingScheduleFile,
-    testing::Values(PendingFileCase{"AnotherRowChosen",
-                                    [](SeasonsPageTest& t) { t.clickSeason(QStringLiteral("1999")); }},
-                    PendingFileCase{
-                        "RowDropped",
-                        [](SeasonsPageTest& t) { QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape); }},
-                    PendingFileCase{"SeasonAdded",
-                                    [](SeasonsPageTest& t) {
-                                        QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
-                                        t.addSeason(QStringLiteral("2020"));
-                                    }},
-                    PendingFileCase{"OtherSeasonInTheTeamsPopup",
-                                    [](SeasonsPageTest& t) {
-                                        t.showTeamsOf(QStringLiteral("1999"));
-                                        t.switchToSegment(0);
-                                    }}),
-    [](const testing::TestParamInfo<PendingFileCase>& info) { return std::string(info.param.name); });
+    testing::Values(StepCase{"AnotherRowChosen",
+                             [](SeasonsPageTest& t) { t.clickSeason(QStringLiteral("1999")); }},
+                    StepCase{"RowDropped", [](SeasonsPageTest& t) { t.dropSeasonRow(); }},
+                    StepCase{"SeasonAdded",
+                             [](SeasonsPageTest& t) {
+                                 t.dropSeasonRow();
+                                 t.addSeason(QStringLiteral("2020"));
+                             }},
+                    StepCase{"OtherSeasonInTheTeamsPopup",
+                             [](SeasonsPageTest& t) {
+                                 t.showTeamsOf(QStringLiteral("1999"));
+                                 t.switchToSegment(0);
+                             }}),
+    caseName);
 
 // With no season row chosen there is no season to tie a schedule file to: the box is hidden and the
-// file choice (reached however it is reached) offers no file.
-struct NoRowCase {
-    const char* name;
-    std::function<void(SeasonsPageTest&)> step; // from the 2019 row chosen to no row chosen
-};
-
-class NoSeasonRow : public SeasonsPageTest, public testing::WithParamInterface<NoRowCase> {};
+// file choice (reached however it is reached) offers no file. Each step goes from the 2019 row chosen
+// to no row chosen.
+class NoSeasonRow : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(NoSeasonRow, HidesTheScheduleBoxAndOffersNoFile) {
     openPage();
@@ -1631,35 +1627,29 @@ TEST_P(NoSeasonRow, HidesTheScheduleBoxAndOffersNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, NoSeasonRow,
-    testing::Values(
-        NoRowCase{"UpdateSeason", [](SeasonsPageTest& t) { t.press(QStringLiteral("updateButtonState")); }},
-        NoRowCase{"Escape",
-                  [](SeasonsPageTest& t) { QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape); }},
-        NoRowCase{"ColumnSort",
-                  [](SeasonsPageTest& t) {
-                      t.clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("alID"));
-                  }},
-        NoRowCase{"DeleteAnswered",
-                  [](SeasonsPageTest& t) {
-                      Alerts::primeAnswer(0);
-                      t.press(QStringLiteral("deleteButtonState"));
-                      t.addSeason(QStringLiteral("2019"));
-                  }},
-        NoRowCase{"BackFromTheTeamsSegment",
-                  [](SeasonsPageTest& t) {
-                      t.switchToSegment(1);
-                      t.switchToSegment(0);
-                  }}),
-    [](const testing::TestParamInfo<NoRowCase>& info) { return std::string(info.param.name); });
+    testing::Values(StepCase{"UpdateSeason",
+                             [](SeasonsPageTest& t) { t.press(QStringLiteral("updateButtonState")); }},
+                    StepCase{"Escape", [](SeasonsPageTest& t) { t.dropSeasonRow(); }},
+                    StepCase{"ColumnSort",
+                             [](SeasonsPageTest& t) {
+                                 t.clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("alID"));
+                             }},
+                    StepCase{"DeleteAnswered",
+                             [](SeasonsPageTest& t) {
+                                 Alerts::primeAnswer(0);
+                                 t.press(QStringLiteral("deleteButtonState"));
+                                 t.addSeason(QStringLiteral("2019"));
+                             }},
+                    StepCase{"BackFromTheTeamsSegment",
+                             [](SeasonsPageTest& t) {
+                                 t.switchToSegment(1);
+                                 t.switchToSegment(0);
+                             }}),
+    caseName);
 
 // A chosen file stays shown as pending, with the change dot, until it is imported or forgotten: undoing
 // an edit of the season's fields does not hide it.
-struct PendingDotCase {
-    const char* name;
-    std::function<void(SeasonsPageTest&)> step;
-};
-
-class PendingFileDot : public SeasonsPageTest, public testing::WithParamInterface<PendingDotCase> {};
+class PendingFileDot : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(PendingFileDot, StaysUntilTheImport) {
     openPage();
@@ -1678,25 +1668,26 @@ TEST_P(PendingFileDot, StaysUntilTheImport) {
     EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, PendingFileDot,
-    testing::Values(PendingDotCase{"NoEdit", [](SeasonsPageTest&) {}},
-                    PendingDotCase{"GamesTypedAndRestored",
-                                   [](SeasonsPageTest& t) {
-                                       t.type(QStringLiteral("gamesInSeasonField"), QStringLiteral("154"));
-                                       t.type(QStringLiteral("gamesInSeasonField"), QStringLiteral("162"));
-                                   }},
-                    PendingDotCase{"LeagueClickedTwice",
-                                   [](SeasonsPageTest& t) {
-                                       t.press(QStringLiteral("ALButton"));
-                                       t.press(QStringLiteral("ALButton"));
-                                   }},
-                    PendingDotCase{"DeleteAnsweredNo",
-                                   [](SeasonsPageTest& t) {
-                                       Alerts::primeAnswer(1);
-                                       t.press(QStringLiteral("deleteButtonState"));
-                                   }}),
-    [](const testing::TestParamInfo<PendingDotCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edits, PendingFileDot,
+                         testing::Values(StepCase{"NoEdit", [](SeasonsPageTest&) {}},
+                                         StepCase{"GamesTypedAndRestored",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.type(QStringLiteral("gamesInSeasonField"),
+                                                             QStringLiteral("154"));
+                                                      t.type(QStringLiteral("gamesInSeasonField"),
+                                                             QStringLiteral("162"));
+                                                  }},
+                                         StepCase{"LeagueClickedTwice",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.press(QStringLiteral("ALButton"));
+                                                      t.press(QStringLiteral("ALButton"));
+                                                  }},
+                                         StepCase{"DeleteAnsweredNo",
+                                                  [](SeasonsPageTest& t) {
+                                                      Alerts::primeAnswer(1);
+                                                      t.press(QStringLiteral("deleteButtonState"));
+                                                  }}),
+                         caseName);
 
 // A season's Schedule column names only a file whose import into that season stored games.
 struct ScheduleNameCase {
@@ -1752,14 +1743,14 @@ INSTANTIATE_TEST_SUITE_P(
                          [](SeasonsPageTest& t) {
                              t.clickSeason(QStringLiteral("2019"));
                              t.chooseScheduleFile(t.scheduleFileWith(QStringLiteral("MORE.TXT"), mixedLines));
-                             QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
+                             t.dropSeasonRow();
                              t.addSeason(QStringLiteral("2020"));
                          },
                          {"GOOD.TXT", ""}},
         ScheduleNameCase{"NewSeasonAfterChoosingTheImportedOne",
                          [](SeasonsPageTest& t) {
                              t.clickSeason(QStringLiteral("2019"));
-                             QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
+                             t.dropSeasonRow();
                              t.addSeason(QStringLiteral("2020"));
                          },
                          {"GOOD.TXT", ""}},
