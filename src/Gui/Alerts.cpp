@@ -29,7 +29,7 @@ QPointer<QWidget>& dialogParent() {
 
 int runMessageBox(const Alerts::Question& question) {
     QMessageBox box(dialogParent());
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(question.icon == Alerts::Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
     box.setText(question.message);
     box.setInformativeText(question.informative);
     QList<QAbstractButton*> buttons;

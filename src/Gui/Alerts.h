@@ -13,6 +13,7 @@ class QWidget;
 namespace Alerts {
 
 using Question = UserQuestion;
+using Icon = QuestionIcon;
 
 // Runs a modal alert; the 0-based index of the button that answered, -1 when none did.
 int ask(const Question& question);

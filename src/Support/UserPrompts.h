@@ -7,10 +7,14 @@
 // never open a dialog themselves; the application installs the one implementation that does (the
 // alerts of the GUI side), and tests install a scripted one. Main thread only.
 
+// A question or a warning carries the warning icon; news that something succeeded, the information icon.
+enum class QuestionIcon { Warning, Information };
+
 struct UserQuestion {
-    QString message;     // the alert's message text ("Warning")
-    QString informative; // its informative text
-    QStringList buttons; // button titles, first is the default
+    QString message;                           // the alert's message text ("Warning")
+    QString informative;                       // its informative text
+    QStringList buttons;                       // button titles, first is the default
+    QuestionIcon icon = QuestionIcon::Warning; // the alert's icon
 };
 
 class UserPrompts {

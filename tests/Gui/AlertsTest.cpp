@@ -175,6 +175,22 @@ TEST(RealAlerts, MessageBoxKeepsButtonOrderAndAnswersWithTheClickedIndex) {
     EXPECT_EQ(Alerts::ask({"Warning", "Pick", {"Only"}}), 0);
 }
 
+TEST(RealAlerts, MessageBoxShowsTheQuestionsIcon) {
+    const std::pair<Alerts::Icon, QMessageBox::Icon> cases[] = {
+        {Alerts::Icon::Warning, QMessageBox::Warning}, {Alerts::Icon::Information, QMessageBox::Information}};
+    for (const auto& [icon, shown] : cases) {
+        QMessageBox::Icon seen = QMessageBox::NoIcon;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            seen = box->icon();
+            box->buttons().value(0)->click();
+        });
+        Alerts::ask({"Done", "It worked.", {"OK"}, icon});
+        EXPECT_EQ(seen, shown);
+    }
+}
+
 TEST(RealAlerts, EscapeAnswersWithTheLastButton) {
     whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_EQ(
