@@ -6,9 +6,17 @@
 #include "ManagedObjectContext.h"
 #include "StoreStack.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <pugixml.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -35,24 +43,85 @@ void addStoreSize(benchmark::State& state) {
     state.counters["store_MB"] = sharedFullSeasonStore().fileMegabytes();
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Resident memory of this process (kB) read from /proc; "VmHWM" is its peak.
+qint64 statusKilobytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current resident size.
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Opening the store beside a bare parse of the same file in the same run, and the memory the
+// open adds at its peak over the file's size.
 void BM_OpenStore(benchmark::State& state) {
     if (!haveStore(state))
         return;
     const QString path = sharedFullSeasonStore().storePath;
+    const double fileBytes = sharedFullSeasonStore().fileMegabytes() * 1e6;
+    double app = 0;
+    double bare = 0;
+    double peakOverFile = 0;
     for (auto _ : state) {
+        resetPeakMemory();
+        const qint64 before = statusKilobytes("VmRSS:");
+        auto start = std::chrono::steady_clock::now();
         StoreError error;
         auto context = ManagedObjectContext::open(loadQuorvantellModel(), path, &error);
-        state.PauseTiming();
+        const double seconds = secondsSince(start);
+        app += seconds;
+        state.SetIterationTime(seconds);
+        peakOverFile = std::max(peakOverFile, double(statusKilobytes("VmHWM:") - before) * 1024 / fileBytes);
         if (!context)
             state.SkipWithError("open failed");
-        context.reset(); // tearing the rows down is not part of opening
-        state.ResumeTiming();
+        context.reset();
+
+        start = std::chrono::steady_clock::now();
+        {
+            pugi::xml_document document;
+            if (!document.load_file(path.toLocal8Bit().constData()))
+                state.SkipWithError("bare parse failed");
+        }
+        bare += secondsSince(start);
     }
+    state.counters["bare_load_ms"] = bare * 1000 / double(state.iterations());
+    state.counters["app_over_bare"] = app / bare;
+    state.counters["peak_RSS_over_file"] = peakOverFile;
     addStoreSize(state);
 }
-BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-// One changed value in one hitting line, then a save: the whole file is written again.
+// The floor no store save can beat: a parsed document of the same file written out, synced and
+// renamed over the old one.
+double durableFloorSeconds(const pugi::xml_document& document, const QString& path) {
+    const QByteArray target = path.toLocal8Bit();
+    const QByteArray temporary = target + ".floor";
+    const auto start = std::chrono::steady_clock::now();
+    if (!document.save_file(temporary.constData(), "    "))
+        return -1;
+    const int fd = ::open(temporary.constData(), O_RDONLY);
+    if (fd < 0 || ::fdatasync(fd) != 0 || ::close(fd) != 0)
+        return -1;
+    if (std::rename(temporary.constData(), target.constData()) != 0)
+        return -1;
+    return secondsSince(start);
+}
+
+// One changed value in one hitting line, then a save: the whole file is written again. Beside
+// it, in the same run, the durable floor; ui_held_ms is the longest a save kept its caller.
 void BM_SaveAfterOneChange(benchmark::State& state) {
     if (!haveStore(state))
         return;
@@ -71,16 +140,37 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
         state.SkipWithError("the busy player has no lines");
         return;
     }
+    pugi::xml_document document;
+    if (!document.load_file(sharedFullSeasonStore().storePath.toLocal8Bit().constData())) {
+        state.SkipWithError("bare parse failed");
+        return;
+    }
+    const QString floorPath = folder.filePath(QStringLiteral("floor.storedata"));
     const ManagedObjectPtr line = lines.front();
+    double app = 0;
+    double floor = 0;
+    double held = 0;
     for (auto _ : state) {
         line->setValue(QStringLiteral("so"),
                        QVariant::fromValue<qint64>(line->intValue(QStringLiteral("so")) ^ 1));
+        auto start = std::chrono::steady_clock::now();
         if (!context->save(&error))
             state.SkipWithError("save failed");
+        held = std::max(held, secondsSince(start));
+        const double seconds = secondsSince(start);
+        app += seconds;
+        state.SetIterationTime(seconds);
+        const double floorSeconds = durableFloorSeconds(document, floorPath);
+        if (floorSeconds < 0)
+            state.SkipWithError("the floor's write failed");
+        floor += floorSeconds;
     }
+    state.counters["floor_ms"] = floor * 1000 / double(state.iterations());
+    state.counters["app_over_floor"] = app / floor;
+    state.counters["ui_held_ms"] = held * 1000;
     addStoreSize(state);
 }
-BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // Times the fetch in the shared store, and tells how many rows it returns.
 void fetchEveryIteration(benchmark::State& state, const FetchRequest& request) {

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <memory>
+#include <new>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -88,6 +89,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         return false;
     }
     m_lastSize = size;
+    m_lastRows = qsizetype(rows->size());
     return true;
 }
 
@@ -114,8 +116,6 @@ bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, S
 bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
     if (!assignFileIDs(tables, error))
         return false;
-    const std::vector<QByteArray> chunks =
-        XmlStoreWriter::write(m_header, tables, m_lastSize + m_lastSize / 8 + (1 << 16));
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
@@ -123,18 +123,32 @@ bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError
         return false;
     }
     QSaveFile file(m_path);
-    bool written = file.open(QIODevice::WriteOnly);
     qsizetype size = 0;
-    for (const QByteArray& chunk : chunks) {
-        written = written && file.write(chunk) == chunk.size();
-        size += chunk.size();
+    const auto sink = [&](const char* data, qsizetype length) {
+        size += length;
+        return file.write(data, length) == length;
+    };
+    QString reason;
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    try {
+        written =
+            written && XmlStoreWriter::write(m_header, tables,
+                                             m_lastRows ? double(m_lastSize) / double(m_lastRows) : 0, sink);
+    } catch (const std::bad_alloc&) {
+        written = false;
+        reason = QStringLiteral("out of memory");
     }
+    // commit() syncs the new file to disk before it renames it over the old one.
     if (!written || !file.commit()) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           file.errorString());
+                           reason.isEmpty() ? file.errorString() : reason);
         file.cancelWriting();
         return false;
     }
     m_lastSize = size;
+    m_lastRows = 0;
+    for (const XmlStoreWriter::Table& table : tables)
+        m_lastRows += std::count_if(table.rows->begin(), table.rows->end(),
+                                    [](const ManagedObjectPtr& row) { return !row->isDeleted(); });
     return true;
 }

@@ -36,5 +36,6 @@ private:
 
     QString m_path;
     XmlStoreHeader m_header;
-    qsizetype m_lastSize = 0;
+    qsizetype m_lastSize = 0; // bytes and rows of the file as last read or written
+    qsizetype m_lastRows = 0;
 };

@@ -1,16 +1,19 @@
 #include "XmlStoreWriter.h"
 
 #include "ManagedObjectAccess.h"
+#include "ParallelWork.h"
 #include "StoreValueText.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
 
-constexpr size_t RowsPerThread = 16384;
+constexpr double DefaultBytesPerRow = 1024;
 
 const char* const DefaultMetadata = "            <plist version=\"1.0\">\n"
                                     "                <dict/>\n"
@@ -44,6 +47,9 @@ public:
         m_bytes.truncate(m_used);
         return std::move(m_bytes);
     }
+    const char* data() const { return m_bytes.constData(); }
+    qsizetype size() const { return m_used; }
+    void clear() { m_used = 0; }
 
 private:
     QByteArray m_bytes;
@@ -154,38 +160,149 @@ void appendHeader(Output& out, const XmlStoreHeader& header) {
 
 } // namespace
 
-std::vector<QByteArray> XmlStoreWriter::write(const XmlStoreHeader& header, const std::vector<Table>& tables,
-                                              qsizetype sizeHint) {
+namespace {
+
+// The rows of a save in file order, each with the fixed texts of its entity.
+struct RowList {
     std::vector<const ManagedObject*> rows;
-    std::vector<const EntityTexts*> rowTexts;
-    std::vector<std::unique_ptr<EntityTexts>> texts;
-    for (const Table& table : tables) {
-        texts.push_back(std::make_unique<EntityTexts>(*table.entity));
-        for (const ManagedObjectPtr& row : *table.rows) {
-            if (!row->isDeleted()) {
-                rows.push_back(row.get());
-                rowTexts.push_back(texts.back().get());
+    std::vector<const EntityTexts*> texts;
+    std::vector<std::unique_ptr<EntityTexts>> entityTexts;
+
+    explicit RowList(const std::vector<XmlStoreWriter::Table>& tables) {
+        for (const XmlStoreWriter::Table& table : tables) {
+            entityTexts.push_back(std::make_unique<EntityTexts>(*table.entity));
+            for (const ManagedObjectPtr& row : *table.rows) {
+                if (!row->isDeleted()) {
+                    rows.push_back(row.get());
+                    texts.push_back(entityTexts.back().get());
+                }
             }
         }
     }
-    const size_t parts = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8), 1,
-                                            rows.size() / RowsPerThread + 1);
-    std::vector<QByteArray> chunks(parts + 2);
+};
+
+// Blocks of rows pass through a ring of buffers: serialisers claim the next block as soon as
+// its buffer is free, the sink's thread hands the blocks over in order and serialises a block
+// itself when no one has claimed it yet. No thread ever waits while holding a claim, so any
+// number of serialisers (none at all) finishes; a failure anywhere stops every thread.
+class Pipeline {
+public:
+    Pipeline(const RowList& rows, size_t rowsPerBlock, size_t slotCount, qsizetype bufferBytes)
+        : m_rows(rows), m_rowsPerBlock(rowsPerBlock),
+          m_blocks((rows.rows.size() + rowsPerBlock - 1) / rowsPerBlock), m_slots(slotCount) {
+        for (size_t i = 0; i < slotCount; ++i)
+            m_buffers.push_back(std::make_unique<Output>(bufferBytes));
+        m_ready.assign(slotCount, NoBlock);
+    }
+
+    void serialise() {
+        guarded([&] {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                m_changed.wait(
+                    lock, [&] { return m_stopped || m_next >= m_blocks || m_written + m_slots > m_next; });
+                if (m_stopped || m_next >= m_blocks)
+                    return;
+                const size_t block = m_next++;
+                lock.unlock();
+                fill(block);
+                lock.lock();
+                m_ready[block % m_slots] = block;
+                m_changed.notify_all();
+            }
+        });
+    }
+
+    bool hand(const XmlStoreWriter::Sink& sink) {
+        bool handed = true;
+        guarded([&] {
+            std::unique_lock lock(m_mutex);
+            for (size_t block = 0; block < m_blocks; ++block) {
+                const size_t slot = block % m_slots;
+                m_changed.wait(lock, [&] { return m_stopped || m_ready[slot] == block || m_next == block; });
+                if (m_stopped)
+                    return;
+                const bool unclaimed = m_next == block;
+                if (unclaimed)
+                    ++m_next; // nobody took it: serialise it here
+                lock.unlock();
+                if (unclaimed)
+                    fill(block);
+                handed = sink(m_buffers[slot]->data(), m_buffers[slot]->size());
+                lock.lock();
+                m_ready[slot] = NoBlock;
+                m_written = block + 1;
+                if (!handed)
+                    m_stopped = true;
+                m_changed.notify_all();
+            }
+        });
+        return handed;
+    }
+
+private:
+    static constexpr size_t NoBlock = size_t(-1);
+
+    template <typename Work> void guarded(const Work& work) {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            m_changed.notify_all();
+            throw;
+        }
+    }
+
+    void fill(size_t block) {
+        Output& out = *m_buffers[block % m_slots];
+        out.clear();
+        const size_t end = std::min(m_rows.rows.size(), (block + 1) * m_rowsPerBlock);
+        for (size_t i = block * m_rowsPerBlock; i < end; ++i)
+            appendRow(out, *m_rows.texts[i], m_rows.rows[i]->entity(), *m_rows.rows[i]);
+    }
+
+    const RowList& m_rows;
+    const size_t m_rowsPerBlock;
+    const size_t m_blocks;
+    const size_t m_slots;
+    std::vector<std::unique_ptr<Output>> m_buffers;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<size_t> m_ready; // per slot: the block it holds, serialised
+    size_t m_next = 0;           // the first block nobody has claimed
+    size_t m_written = 0;        // blocks handed to the sink
+    bool m_stopped = false;
+};
+
+} // namespace
+
+bool XmlStoreWriter::write(const XmlStoreHeader& header, const std::vector<Table>& tables, double bytesPerRow,
+                           const Sink& sink) {
+    const RowList rows(tables);
+    const double perRow = bytesPerRow > 0 ? bytesPerRow : DefaultBytesPerRow;
+    const size_t rowsPerBlock = std::max<size_t>(1, size_t(double(BlockBytes) / perRow));
+    const size_t blocks = (rows.rows.size() + rowsPerBlock - 1) / rowsPerBlock;
+    const size_t serialisers = std::min(maxParallelParts() - 1, blocks > 1 ? blocks - 1 : 0);
+    // A little room over the block size, so that a block rarely grows its buffer.
+    const qsizetype bufferBytes =
+        qsizetype(std::min(double(BlockBytes + BlockBytes / 4), perRow * double(rows.rows.size()) * 1.25));
+    Pipeline pipeline(rows, rowsPerBlock, std::min(blocks, 2 * (serialisers + 1)) + 1, bufferBytes);
+
     Output head(4096);
     appendHeader(head, header);
-    chunks.front() = head.take();
-    const auto writePart = [&](size_t part) {
-        Output out(sizeHint / qsizetype(parts));
-        for (size_t i = rows.size() * part / parts; i < rows.size() * (part + 1) / parts; ++i)
-            appendRow(out, *rowTexts[i], rows[i]->entity(), *rows[i]);
-        chunks[part + 1] = out.take();
-    };
-    std::vector<std::thread> threads;
-    for (size_t part = 1; part < parts; ++part)
-        threads.emplace_back(writePart, part);
-    writePart(0);
-    for (std::thread& thread : threads)
-        thread.join();
-    chunks.back() = QByteArrayLiteral("</database>\n");
-    return chunks;
+    if (!sink(head.data(), head.size()))
+        return false;
+    bool handed = false;
+    // A part that could not get its own thread runs here before the sink's part; it serialises
+    // nothing, leaving every block to the sink's part.
+    const std::thread::id caller = std::this_thread::get_id();
+    runInParallel(serialisers + 1, [&](size_t part) {
+        if (part == 0)
+            handed = pipeline.hand(sink);
+        else if (std::this_thread::get_id() != caller)
+            pipeline.serialise();
+    });
+    static const char Tail[] = "</database>\n";
+    return handed && sink(Tail, qsizetype(sizeof Tail - 1));
 }
