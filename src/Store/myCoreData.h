@@ -123,6 +123,21 @@ public:
     void DeleteGameLinesByGameID(const QString& gameID, const QString& entityName, const QString& label);
     qint64 CountPitchingGames(const Predicate& predicate, const QString& label, const QString& operationName);
 
+    // ---- whole-store reads and deletes that report success ----
+    // Every stored record of one kind, in store order, built into the caller's own list; the app-wide
+    // lists stay as they are. On a failed fetch: one console line, `records` emptied, false.
+    bool FetchAllSeasonsCD(std::vector<SeasonPtr>& records);
+    bool FetchAllTeamsCD(std::vector<TeamPtr>& records);
+    bool FetchAllPlayersCD(std::vector<PlayerPtr>& records);
+    bool FetchAllHittingGamesCD(std::vector<HitterGamePtr>& records);
+    bool FetchAllPitchingGamesCD(std::vector<PitcherGamePtr>& records);
+    bool FetchAllGamesCD(std::vector<GamePtr>& records);
+    bool FetchAllBoxScoresCD(std::vector<BoxScorePtr>& records);
+    bool FetchAllBoxScoreRunsCD(std::vector<BoxScoreRunsPtr>& records);
+    // Deletes the row of each (entity name, "id") pair, all or none: every row is looked up first, and
+    // when any lookup fails nothing is deleted (false). An ID without a row is skipped. Nothing is saved.
+    bool DeleteRecordsByIDCD(const std::vector<std::pair<QString, QString>>& entityAndIDs);
+
     // ---- games of one player ----
     // The "game_id" of every stored hitting and pitching line of the player, unsaved changes included.
     QSet<QString> RetrievePlayerGameIDsCD(const QString& player_id);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "BoxScore.h"
+#include "BoxScoreRuns.h"
+#include "Game.h"
+#include "HitterGame.h"
+#include "PitcherGame.h"
+#include "Player.h"
+#include "Season.h"
+#include "Team.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The Validation page's computations: the season survey, the per-game detail and the orphan search,
+// all over records the page read into a snapshot of its own. Every lookup goes through hash sets of IDs
+// built once per call, so a full store costs linear time.
+
+// One record found by the orphan search. Fields a finder does not fill keep "Undefined".
+struct Orphan {
+    QString type = kUndefined;
+    QString season = kUndefined;
+    QString team = kUndefined;
+    QString name = kUndefined;
+    QString game = kUndefined;
+    QString seasonID = kUndefined;
+    QString teamID = kUndefined;
+    QString playerID = kUndefined;
+    QString gameID = kUndefined;
+    QString ID = kUndefined;
+    QString game_number = kUndefined;
+    QString date = kUndefined;
+    QString reason;
+    // The stored entity the record lives in; the removal deletes by this entity and ID.
+    QString entityName;
+};
+
+// Every record of the store, read for one survey or search. `failure` names a retrieval that failed;
+// a snapshot with a failure is never searched.
+struct StoreSnapshot {
+    std::vector<SeasonPtr> seasons;
+    std::vector<TeamPtr> teams;
+    std::vector<PlayerPtr> players;
+    std::vector<HitterGamePtr> hitting;
+    std::vector<PitcherGamePtr> pitching;
+    std::vector<GamePtr> games;
+    std::vector<BoxScorePtr> boxScores;
+    std::vector<BoxScoreRunsPtr> runs;
+    QString failure;
+};
+
+// The findings of one search, or the reason there are none to remove.
+struct OrphanSearch {
+    std::vector<Orphan> orphans;
+    QString problem; // not empty: the search stopped; nothing may be removed
+};
+
+// Posted before each finder: the status text and the progress value (-1 keeps the value).
+using OrphanStep = std::function<void(const QString& text, int value)>;
+// Asked between finders; true stops the search (its findings are then incomplete and dropped).
+using OrphanCancelled = std::function<bool()>;
+
+// Teams, players, lines, box-score rows and runs records whose season, team, player or game is missing;
+// games whose season is missing; box-score rows whose game has no line of their player and kind.
+// A game of an existing season is never an orphan, played or not.
+OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step = {},
+                         const OrphanCancelled& cancelled = {});
+
+// "Season: 2 Team, 5 Hitting" lines, one per season text in order of first finding, kinds in finder order.
+QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans);
+
+// The identity of a finding in the store: its entity and ID.
+QString orphanKey(const Orphan& orphan);
+
+// One row of the season survey.
+struct SeasonData {
+    QString id;
+    QString name;
+    qint64 teams = 0, players = 0, games = 0, hitting = 0, pitching = 0, boxscores = 0;
+};
+
+// One row per season in snapshot order with its record counts, then the "Orphan" row (id empty):
+// records whose season is missing, and lines whose season or game is missing.
+std::vector<SeasonData> seasonSummary(const StoreSnapshot& snapshot);
+
+// One row of a season's detail: a game and how many lines and box-score rows refer to it.
+struct DetailData {
+    qint64 game_number = 0, pitching_games = 0, hitting_games = 0, box_scores = 0;
+};
+
+// One row per game, in the order of `games`.
+std::vector<DetailData> seasonDetail(const std::vector<GamePtr>& games,
+                                     const std::vector<HitterGamePtr>& hitting,
+                                     const std::vector<PitcherGamePtr>& pitching,
+                                     const std::vector<BoxScorePtr>& boxScores);

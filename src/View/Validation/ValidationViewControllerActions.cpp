@@ -1,0 +1,201 @@
+#include "ValidationViewController.h"
+
+#include "Alerts.h"
+#include "ConsoleLine.h"
+#include "PageTable.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+
+// ---- survey ----
+
+void ValidationViewController::showSeasonSummary() {
+    seasonData = seasonSummary(readStoreSnapshot(false));
+    fillSummaryTable();
+}
+
+void ValidationViewController::showSeasonDetail(const QString& seasonID) {
+    shownSeasonID = seasonID;
+    if (seasonID.isEmpty()) {
+        gamesData.clear();
+        hittingGamesData.clear();
+        pitchingGamesData.clear();
+        boxscoresData.clear();
+    } else {
+        gamesData = myDatabase.RetrieveGamesCoreData(seasonID);
+        hittingGamesData = myDatabase.RetrieveHittingGamesCoreData(seasonID);
+        pitchingGamesData = myDatabase.RetrievePitchingGamesCoreData(seasonID);
+        boxscoresData = myDatabase.RetrieveBoxScoresCoreData(seasonID);
+    }
+    detailRecord = seasonDetail(gamesData, hittingGamesData, pitchingGamesData, boxscoresData);
+    fillDetailTable();
+}
+
+void ValidationViewController::tableViewSelectionDidChange(const QObject* table, int row) {
+    if (table == seasonsTableView) {
+        selectedSeasonRow = row;
+        if (row < 0 || row >= int(seasonData.size())) {
+            setDetailFieldsHidden(true);
+            return;
+        }
+        // By the row's season ID: two seasons may share a name.
+        showSeasonDetail(seasonData[size_t(row)].id);
+    } else if (table == detailDataTableView) {
+        selectedDetailRow = row;
+    }
+}
+
+void ValidationViewController::buttonClicked(int tag) {
+    switch (tag) {
+    case 1:
+        teamsData = myDatabase.RetrieveTeamsCoreData(currentSeasonID);
+        break;
+    case 2:
+        playersData = myDatabase.RetrievePlayersCoreData(currentSeasonID);
+        break;
+    case 3:
+        gamesData = myDatabase.RetrieveGamesCoreData(currentSeasonID);
+        break;
+    case 4:
+        hittingGamesData = myDatabase.RetrieveHittingGamesCoreData(currentSeasonID);
+        break;
+    case 5:
+        pitchingGamesData = myDatabase.RetrievePitchingGamesCoreData(currentSeasonID);
+        break;
+    case 6:
+        boxscoresData = myDatabase.RetrieveBoxScoresCoreData(currentSeasonID);
+        break;
+    default:
+        printConsoleLine({QStringLiteral("Button Tag:"), QString::number(tag), QStringLiteral("not found")});
+    }
+}
+
+// ---- snapshot ----
+
+StoreSnapshot ValidationViewController::readStoreSnapshot(bool withStatus) {
+    StoreSnapshot s;
+    struct Retrieval {
+        const char* status;
+        const char* kind;
+        std::function<bool()> read;
+    };
+    const Retrieval retrievals[] = {
+        {nullptr, "season", [&] { return myDatabase.FetchAllSeasonsCD(s.seasons); }},
+        {"Retrieving Team Data", "team", [&] { return myDatabase.FetchAllTeamsCD(s.teams); }},
+        {"Retrieving Player Data", "player", [&] { return myDatabase.FetchAllPlayersCD(s.players); }},
+        {"Retrieving Hitting Data", "hitting", [&] { return myDatabase.FetchAllHittingGamesCD(s.hitting); }},
+        {"Retrieving Pitching Data", "pitching",
+         [&] { return myDatabase.FetchAllPitchingGamesCD(s.pitching); }},
+        {"Retrieving Game Data", "game", [&] { return myDatabase.FetchAllGamesCD(s.games); }},
+        {"Retrieving Box Score Data", "box score",
+         [&] { return myDatabase.FetchAllBoxScoresCD(s.boxScores); }},
+        {"Retrieving Box Score Runs Data", "box score runs",
+         [&] { return myDatabase.FetchAllBoxScoreRunsCD(s.runs); }},
+    };
+    int step = 0;
+    for (const Retrieval& r : retrievals) {
+        if (withStatus && r.status)
+            setOrphanStatus(QString::fromLatin1(r.status), step++);
+        if (!r.read()) {
+            s.failure =
+                tr("The %1 records could not be read, so the search stopped. Nothing will be removed.")
+                    .arg(QString::fromLatin1(r.kind));
+            return s;
+        }
+    }
+    if (withStatus)
+        setOrphanStatusText(QStringLiteral("Done Retrieving Data"));
+    return s;
+}
+
+// ---- orphan search ----
+
+void ValidationViewController::checkForOrphans() {
+    if (!orphanRun.isRunning())
+        startOrphanSearch();
+}
+
+void ValidationViewController::startOrphanSearch() {
+    statusMessageLabel->show();
+    progressBar->show();
+    orphanSearchRunning = true;
+    setSearchControlsEnabled(false);
+    orphanRun.start([this] { return readStoreSnapshot(true); },
+                    [](const StoreSnapshot& snapshot, const BackgroundRun::Progress& progress) {
+                        return findOrphans(
+                            snapshot, [&](const QString& text, int value) { progress.report(text, value); },
+                            [&] { return progress.cancelled(); });
+                    },
+                    [this](OrphanSearch search) { deliverOrphanSearch(std::move(search)); });
+}
+
+void ValidationViewController::setOrphanStatus(const QString& text, int step) {
+    statusMessageLabel->setText(text);
+    if (step >= 0)
+        progressBar->setValue(step);
+}
+
+void ValidationViewController::setOrphanStatusText(const QString& text) {
+    statusMessageLabel->setText(text);
+}
+
+void ValidationViewController::deliverOrphanSearch(OrphanSearch search) {
+    // Each search replaces the findings of the one before.
+    orphans = std::move(search.orphans);
+    finishOrphanSearch();
+    if (!search.problem.isEmpty())
+        Alerts::showError(tr("The orphan search stopped."), search.problem);
+}
+
+void ValidationViewController::finishOrphanSearch() {
+    statusMessageLabel->setText(QStringLiteral("Done Finding Orphans"));
+    statusMessageLabel->hide();
+    progressBar->hide();
+    orphanSearchRunning = false;
+    setSearchControlsEnabled(true);
+}
+
+void ValidationViewController::cancelOrphanSearch() {
+    if (!orphanRun.isRunning())
+        return;
+    orphanRun.cancel();
+    orphans.clear();
+    finishOrphanSearch();
+}
+
+// ---- removal ----
+
+void ValidationViewController::removeAllOrphans() {
+    if (orphanRun.isRunning() || orphans.empty())
+        return;
+    const int answer =
+        Alerts::ask({tr("Remove the orphan records found?"),
+                     tr("Orphans per season:\n") + orphanCountsBySeason(orphans).join(QLatin1Char('\n')),
+                     {tr("Remove"), tr("Cancel")}});
+    if (answer != 0)
+        return;
+    // The store may have changed since the search: only what the user confirmed and a search on a
+    // fresh snapshot still finds goes.
+    const OrphanSearch fresh = findOrphans(readStoreSnapshot(false));
+    if (!fresh.problem.isEmpty()) {
+        Alerts::showError(tr("Nothing was removed."), fresh.problem);
+        return;
+    }
+    QSet<QString> confirmed;
+    for (const Orphan& orphan : orphans)
+        confirmed.insert(orphanKey(orphan));
+    std::vector<std::pair<QString, QString>> doomed;
+    for (const Orphan& orphan : fresh.orphans)
+        if (confirmed.contains(orphanKey(orphan)))
+            doomed.emplace_back(orphan.entityName, orphan.ID);
+    if (!myDatabase.DeleteRecordsByIDCD(doomed)) {
+        Alerts::showError(tr("Nothing was removed."), tr("The records to remove could not be looked up."));
+        return;
+    }
+    myDatabase.SaveMyDatabase();
+    orphans.clear();
+    showSeasonSummary();
+    showSeasonDetail(shownSeasonID);
+}
