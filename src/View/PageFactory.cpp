@@ -1,6 +1,7 @@
 #include "PageFactory.h"
 
 #include "EntryViewController.h"
+#include "LeaderboardViewController.h"
 #include "PlaceholderPage.h"
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
@@ -58,6 +59,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new SeasonsViewController(parent);
     case 4:
         return new TeamsViewController(parent);
+    case 5:
+        return new LeaderboardViewController(parent);
     case 8:
         return new ScheduleViewController(parent);
     case 12:
