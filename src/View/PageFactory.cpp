@@ -6,6 +6,7 @@
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
 #include "TeamsViewController.h"
+#include "TopFiveViewController.h"
 
 #include <array>
 
@@ -59,6 +60,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new TeamsViewController(parent);
     case 8:
         return new ScheduleViewController(parent);
+    case 10:
+        return new TopFiveViewController(parent);
     default:
         return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
     }
