@@ -7,30 +7,39 @@
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
 #include "TeamsViewController.h"
+#include "TopFiveViewController.h"
 #include "ValidationViewController.h"
 
 #include <array>
 
 namespace {
 
-struct PageName {
+using MakePage = Page* (*)(QWidget* parent);
+
+template <typename Controller> Page* make(QWidget* parent) {
+    return new Controller(parent);
+}
+
+// One row per page, in page-number order; a page without a maker is still to come and shows a placeholder.
+struct PageRow {
     const char* identifier;
     const char* title;
+    MakePage maker;
 };
 
-constexpr std::array<PageName, lastPageNumber> pageNames{{
-    {"SettingsID", "Settings"},
-    {"EntryID", "Entry"},
-    {"SeasonsID", "Seasons"},
-    {"TeamsID", "Teams"},
-    {"LeaderboardID", "Leaderboard"},
-    {"EditGamesID", "Edit Games"},
-    {"StandingsID", "Standings"},
-    {"ScheduleID", "Schedule"},
-    {"DataScalingID", "Data Scaling"},
-    {"TopFiveID", "Top Five"},
-    {"BoxScoreID", "Box Score"},
-    {"ValidationID", "Validation"},
+constexpr std::array<PageRow, lastPageNumber> pageRows{{
+    {"SettingsID", "Settings", make<SettingsViewController>},
+    {"EntryID", "Entry", make<EntryViewController>},
+    {"SeasonsID", "Seasons", make<SeasonsViewController>},
+    {"TeamsID", "Teams", make<TeamsViewController>},
+    {"LeaderboardID", "Leaderboard", make<LeaderboardViewController>},
+    {"EditGamesID", "Edit Games", nullptr},
+    {"StandingsID", "Standings", nullptr},
+    {"ScheduleID", "Schedule", make<ScheduleViewController>},
+    {"DataScalingID", "Data Scaling", nullptr},
+    {"TopFiveID", "Top Five", make<TopFiveViewController>},
+    {"BoxScoreID", "Box Score", nullptr},
+    {"ValidationID", "Validation", make<ValidationViewController>},
 }};
 
 bool isPageNumber(int pageNumber) {
@@ -40,32 +49,18 @@ bool isPageNumber(int pageNumber) {
 } // namespace
 
 QString pageIdentifier(int pageNumber) {
-    return isPageNumber(pageNumber) ? QString::fromLatin1(pageNames[pageNumber - 1].identifier) : QString();
+    return isPageNumber(pageNumber) ? QString::fromLatin1(pageRows[pageNumber - 1].identifier) : QString();
 }
 
 QString pageTitle(int pageNumber) {
-    return isPageNumber(pageNumber) ? QString::fromLatin1(pageNames[pageNumber - 1].title) : QString();
+    return isPageNumber(pageNumber) ? QString::fromLatin1(pageRows[pageNumber - 1].title) : QString();
 }
 
 Page* makePage(int pageNumber, QWidget* parent) {
     if (!isPageNumber(pageNumber))
         return nullptr;
-    switch (pageNumber) {
-    case 1:
-        return new SettingsViewController(parent);
-    case 2:
-        return new EntryViewController(parent);
-    case 3:
-        return new SeasonsViewController(parent);
-    case 4:
-        return new TeamsViewController(parent);
-    case 5:
-        return new LeaderboardViewController(parent);
-    case 8:
-        return new ScheduleViewController(parent);
-    case 12:
-        return new ValidationViewController(parent);
-    default:
-        return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
-    }
+    const PageRow& row = pageRows[pageNumber - 1];
+    if (row.maker)
+        return row.maker(parent);
+    return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
 }

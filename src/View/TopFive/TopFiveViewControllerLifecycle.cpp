@@ -1,0 +1,132 @@
+#include "TopFiveViewController.h"
+
+#include "AppState.h"
+#include "UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+const QString typeKey = QStringLiteral("Type");
+
+} // namespace
+
+void TopFiveViewController::viewDidLoad() {
+    resetTopFivePopups();
+    leaguePopup->setEnabled(false);
+    playerTeamPopup->setEnabled(false);
+    updateDot->hide();
+    if (!managedContext)
+        myDatabase.SetupMyDatabase();
+}
+
+void TopFiveViewController::viewWillAppear() {
+    // Lists are computed only from a season loaded on this visit: what an earlier visit loaded may
+    // have changed in the store since.
+    seasonData.reset();
+    prevSeasonPopupValue = 0;
+    run->cancel();
+    statusMessageLabel->hide();
+    progressBar->hide();
+    tableLists.clear();
+    loadTopFiveDefaults();
+    fillTableIDs();
+    fillColumnTitles();
+    reloadTopFiveTables();
+    if (!seasonsCD.empty())
+        fillSeasonPopup();
+    updateGoState();
+}
+
+void TopFiveViewController::viewDidAppear() {}
+
+void TopFiveViewController::viewWillDisappear() {
+    saveTopFiveDefaults();
+}
+
+void TopFiveViewController::resetTopFivePopups() {
+    seasonChooser->clear();
+    leaguePopup->clear();
+    leaguePopup->addItem(QStringLiteral("MLB"));
+    playerTeamPopup->clear();
+    playerTeamPopup->addItems({QStringLiteral("Player"), QStringLiteral("Team")});
+    leaguePopup->setEnabled(false);
+    playerTeamPopup->setEnabled(false);
+    goButton->setEnabled(false);
+}
+
+void TopFiveViewController::loadTopFiveDefaults() {
+    SeasonChooser::Stored stored = SeasonChooser::readStored({UDsaveSeason, 0});
+    UDsaveSeason = stored.saveSeason;
+    UDseasonPopupValue = stored.index;
+    seasonPopupValue = stored.index;
+    UDhitterPitcherSegmentValue = 0;
+    UserDefaults::readInto(UDhitterPitcherSegmentValue, UserDefaults::storedInteger(typeKey));
+    // Only the two segments exist; another stored value reads as hitters.
+    if (UDhitterPitcherSegmentValue != 1)
+        UDhitterPitcherSegmentValue = 0;
+    hitterPitcherSegmentValue = UDhitterPitcherSegmentValue;
+    selectSegment(hitterPitcherSegmentValue);
+    updateQualifierLabel();
+}
+
+void TopFiveViewController::saveTopFiveDefaults() {
+    SeasonChooser::writeStoredIndex(UDseasonPopupValue);
+    UserDefaults::setInteger(typeKey, UDhitterPitcherSegmentValue);
+}
+
+void TopFiveViewController::fillSeasonPopup() {
+    seasonChooser->fillSeasons();
+    SeasonChooser::Stored stored{UDsaveSeason, UDseasonPopupValue};
+    const SeasonPtr season = seasonChooser->reselectStored(stored);
+    UDseasonPopupValue = stored.index;
+    seasonPopupValue = seasonPopup->currentIndex();
+    if (!season)
+        return;
+    loadSeason(season);
+    storePreviousValues();
+    startTopFiveComputation();
+}
+
+void TopFiveViewController::fillLeaguePopup(const Season& season) {
+    QStringList titles{QStringLiteral("MLB")};
+    if (season.AL == 1)
+        titles.append(QStringLiteral("AL"));
+    if (season.NL == 1)
+        titles.append(QStringLiteral("NL"));
+    if (season.Negro == 1)
+        titles.append(QStringLiteral("Negro"));
+    leaguePopup->clear();
+    leaguePopup->addItems(titles);
+    leaguePopup->setCurrentIndex(0);
+    leagueFilter = QStringLiteral("mlb");
+}
+
+void TopFiveViewController::loadSeason(const SeasonPtr& season) {
+    currentSeasonID = season->ID;
+    leaguePopup->setEnabled(true);
+    playerTeamPopup->setEnabled(true);
+    fillLeaguePopup(*season);
+    playerTeamPopupValue = playerTeamPopup->currentIndex();
+    leaguePopupValue = leaguePopup->currentIndex();
+    const QString bySeason = QStringLiteral("Season");
+    myDatabase.RetrieveTeamsCD(bySeason);
+    myDatabase.RetrievePlayersCD(bySeason, false);
+    myDatabase.RetrieveHittingGamesCD(bySeason, false);
+    myDatabase.RetrievePitchingGamesCD(bySeason, false);
+    // The page's own copy: another page replacing the app-wide lists later changes nothing here.
+    seasonData = std::make_shared<const TopFiveSeasonData>(
+        TopFiveSeasonData::copyOf(loadedTeams, loadedPlayers, loadedHitterGames, loadedPitcherGames));
+    prevSeasonPopupValue = seasonChooser->indexOf(season);
+}
+
+void TopFiveViewController::selectSegment(qint64 segment) {
+    if (QAbstractButton* button = segmentedControl->button(static_cast<int>(segment)))
+        button->setChecked(true);
+}
