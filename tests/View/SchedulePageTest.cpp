@@ -1,6 +1,6 @@
 #include "Page.h"
 #include "PageFactory.h"
-#include "ScheduleImportEngine.h"
+#include "SeasonsScheduleImport.h"
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Page.h"
-#include "ScheduleImportEngine.h"
+#include "SeasonsScheduleImport.h"
 #include "myCoreData.h"
 
 #include <QUrl>

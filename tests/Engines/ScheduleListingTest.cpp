@@ -1,7 +1,6 @@
 #include "ScheduleListing.h"
 #include "ScheduleTeamButtons.h"
 #include "Support/QStringPrinter.h"
-#include "ViewFixture.h"
 
 #include <QDate>
 #include <QTime>

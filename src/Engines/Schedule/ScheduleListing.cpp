@@ -1,6 +1,5 @@
 #include "ScheduleListing.h"
 
-#include "GameBookkeeping.h"
 
 #include <algorithm>
 #include <array>

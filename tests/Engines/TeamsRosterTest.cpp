@@ -1,6 +1,5 @@
 #include "Support/QStringPrinter.h"
 #include "TeamsRoster.h"
-#include "ViewFixture.h"
 
 #include <gtest/gtest.h>
 
