@@ -83,7 +83,7 @@ struct FilterCase {
 ListingFilter gameRange(qint64 first, qint64 last) {
     ListingFilter f;
     f.rangeOn = true;
-    f.rangeMode = RangeMode::GameNumbers;
+    f.rangeMode = RangeBy::GameNumbers;
     f.gameStart = first;
     f.gameEnd = last;
     return f;
@@ -92,7 +92,7 @@ ListingFilter gameRange(qint64 first, qint64 last) {
 ListingFilter dateRange(const QDateTime& first, const QDateTime& last) {
     ListingFilter f;
     f.rangeOn = true;
-    f.rangeMode = RangeMode::Dates;
+    f.rangeMode = RangeBy::Dates;
     f.dateStart = first;
     f.dateEnd = last;
     return f;

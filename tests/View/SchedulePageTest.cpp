@@ -1,8 +1,8 @@
 #include "Page.h"
 #include "PageFactory.h"
-#include "SeasonsScheduleImport.h"
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
+#include "SeasonsScheduleImport.h"
 #include "SeasonsViewController.h"
 #include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
@@ -444,8 +444,8 @@ TEST_P(GameNumberFields, AcceptOnlyWholeNumbersInRangeAndSayWhyNot) {
 
     type(QStringLiteral("gameEndTextField"), QString::fromUtf8(c.last));
     type(QStringLiteral("gameStartTextField"), QString::fromUtf8(c.first));
-    EXPECT_EQ(page->UDgameStart, c.storedFirst);
-    EXPECT_EQ(page->UDgameEnd, c.storedLast);
+    EXPECT_EQ(page->UDrange.startGame, c.storedFirst);
+    EXPECT_EQ(page->UDrange.endGame, c.storedLast);
     EXPECT_EQ(shown("gameStartErrorLabel"), c.firstError);
     EXPECT_EQ(shown("gameEndErrorLabel"), c.lastError);
 }

@@ -75,7 +75,7 @@ public:
     void showRangeBox();
     // The range pickers take the first and last game dates of the listed season.
     void startRangeAtSeasonDates();
-    void setRangeControls(RangeMode mode);
+    void setRangeControls(RangeBy mode);
     void setSortPrototypes();
     void sortListingByColumn(bool ascending);
 
@@ -106,12 +106,7 @@ public:
     qsizetype currentGamesIndex = -1;
     qint64 UDsaveSeason = -1;
     qint64 UDselectedSeasonIndex = 0;
-    qint64 UDrangeCheckBox = 0; // control state: 1 on, 0 off
-    qint64 UDdateGameRadios = -1;
-    QDateTime UDdateStart = QDateTime::currentDateTime();
-    QDateTime UDdateEnd = QDateTime::currentDateTime();
-    qint64 UDgameStart = -1;
-    qint64 UDgameEnd = -1;
+    StoredRange UDrange; // the range controls' state, kept in the shared range preferences
     qint64 UDlistFormat = -1;
     QString teamSelected;
     qint64 teamNameFormat = 1;

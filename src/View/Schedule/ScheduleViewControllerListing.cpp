@@ -24,12 +24,6 @@ namespace {
 const QString saveSeasonKey = QStringLiteral("SaveSeason");
 const QString seasonKey = QStringLiteral("Season");
 const QString teamNameFormatKey = QStringLiteral("TeamNameFormat");
-const QString rangeCheckBoxKey = QStringLiteral("RangeCheckBox");
-const QString rangeRadioButtonsKey = QStringLiteral("RangeRadioButtons");
-const QString rangeStartDateKey = QStringLiteral("RangeStartDate");
-const QString rangeEndDateKey = QStringLiteral("RangeEndDate");
-const QString rangeStartGameKey = QStringLiteral("RangeStartGame");
-const QString rangeEndGameKey = QStringLiteral("RangeEndGame");
 const QString listFormatKey = QStringLiteral("ListFormat");
 
 constexpr qint64 highestGameNumber = 99999;
@@ -37,15 +31,6 @@ constexpr qint64 highestGameNumber = 99999;
 const QColor black(0, 0, 0);
 const QColor grey(170, 170, 170);      // 2/3 of white
 const QColor lightGrey(221, 221, 221); // 13/15 of white
-
-// A stored value that is not a date leaves the field as it is.
-void readDate(const QString& key, QDateTime& field) {
-    if (!UserDefaults::contains(key))
-        return;
-    const QDateTime date = UserDefaults::object(key).toDateTime();
-    if (date.isValid())
-        field = date;
-}
 
 void setTextColor(QWidget* control, const QColor& color) {
     QPalette palette = control->palette();
@@ -80,24 +65,22 @@ void ScheduleViewController::viewWillAppear() {
     gameEndErrorLabel->hide();
     setPickerDate(dateEndDatePicker, QDateTime::currentDateTime());
 
-    UDrangeCheckBox = 0;
-    UDdateGameRadios = 0;
-    UDgameStart = 1;
-    UDgameEnd = 9999;
-    UDdateStart = pickerDate(dateStartDatePicker);
-    UDdateEnd = pickerDate(dateEndDatePicker);
+    StoredRange shown;
+    shown.startDate = pickerDate(dateStartDatePicker);
+    shown.endDate = pickerDate(dateEndDatePicker);
+    UDrange = readStoredRange(shown);
     loadScheduleDefaults();
 
-    rangeCheckBox->setChecked(UDrangeCheckBox == 1);
-    if (UDgameStart > 1)
-        gameStartTextField->setText(QString::number(UDgameStart));
-    if (UDdateGameRadios == 1)
+    rangeCheckBox->setChecked(UDrange.on());
+    if (UDrange.startGame > 1)
+        gameStartTextField->setText(QString::number(UDrange.startGame));
+    if (UDrange.by() == RangeBy::Dates)
         dateRadioButton->setChecked(true);
-    else if (UDdateGameRadios == 2)
+    else if (UDrange.by() == RangeBy::GameNumbers)
         gameRadioButton->setChecked(true);
-    gameEndTextField->setText(QString::number(UDgameEnd));
-    setPickerDate(dateStartDatePicker, UDdateStart);
-    setPickerDate(dateEndDatePicker, UDdateEnd);
+    gameEndTextField->setText(QString::number(UDrange.endGame));
+    setPickerDate(dateStartDatePicker, UDrange.startDate);
+    setPickerDate(dateEndDatePicker, UDrange.endDate);
     showRangeBox();
 
     hideGameInformation();
@@ -123,12 +106,7 @@ void ScheduleViewController::viewDidAppear() {
 
 void ScheduleViewController::viewWillDisappear() {
     UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
-    UserDefaults::setInteger(rangeCheckBoxKey, UDrangeCheckBox);
-    UserDefaults::setInteger(rangeRadioButtonsKey, UDdateGameRadios);
-    UserDefaults::setObject(rangeStartDateKey, UDdateStart);
-    UserDefaults::setObject(rangeEndDateKey, UDdateEnd);
-    UserDefaults::setInteger(rangeStartGameKey, UDgameStart);
-    UserDefaults::setInteger(rangeEndGameKey, UDgameEnd);
+    writeStoredRange(UDrange);
     saveChangedGames();
 }
 
@@ -136,12 +114,6 @@ void ScheduleViewController::loadScheduleDefaults() {
     UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(saveSeasonKey));
     UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(seasonKey));
     UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));
-    UserDefaults::readInto(UDrangeCheckBox, UserDefaults::storedInteger(rangeCheckBoxKey));
-    UserDefaults::readInto(UDdateGameRadios, UserDefaults::storedInteger(rangeRadioButtonsKey));
-    readDate(rangeStartDateKey, UDdateStart);
-    readDate(rangeEndDateKey, UDdateEnd);
-    UserDefaults::readInto(UDgameStart, UserDefaults::storedInteger(rangeStartGameKey));
-    UserDefaults::readInto(UDgameEnd, UserDefaults::storedInteger(rangeEndGameKey));
     UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(listFormatKey));
 }
 
@@ -263,8 +235,8 @@ void ScheduleViewController::startRangeAtSeasonDates() {
                             [](const GamePtr& a, const GamePtr& b) { return a->date < b->date; });
     setPickerDate(dateStartDatePicker, (*first)->date);
     setPickerDate(dateEndDatePicker, (*last)->date);
-    UDdateStart = pickerDate(dateStartDatePicker);
-    UDdateEnd = pickerDate(dateEndDatePicker);
+    UDrange.startDate = pickerDate(dateStartDatePicker);
+    UDrange.endDate = pickerDate(dateEndDatePicker);
 }
 
 void ScheduleViewController::handleDateGameRangeButton() {
@@ -272,17 +244,17 @@ void ScheduleViewController::handleDateGameRangeButton() {
     if (rangeCheckBox->isChecked())
         startRangeAtSeasonDates();
     showRangeBox();
-    UDrangeCheckBox = rangeCheckBox->isChecked() ? 1 : 0;
+    UDrange.checkBox = rangeCheckBox->isChecked() ? 1 : 0;
     refreshListing();
 }
 
 void ScheduleViewController::handleRangeButtons(int tag) {
     if (tag == 1) {
-        setRangeControls(RangeMode::Dates);
-        UDdateGameRadios = 1;
+        setRangeControls(RangeBy::Dates);
+        UDrange.radios = 1;
     } else if (tag == 2) {
-        setRangeControls(RangeMode::GameNumbers);
-        UDdateGameRadios = 2;
+        setRangeControls(RangeBy::GameNumbers);
+        UDrange.radios = 2;
     }
     refreshListing();
 }
@@ -291,18 +263,18 @@ void ScheduleViewController::showRangeBox() {
     if (rangeCheckBox->isChecked()) {
         rangeBox->show();
         if (dateRadioButton->isChecked())
-            setRangeControls(RangeMode::Dates);
+            setRangeControls(RangeBy::Dates);
         else if (gameRadioButton->isChecked())
-            setRangeControls(RangeMode::GameNumbers);
+            setRangeControls(RangeBy::GameNumbers);
     } else {
         rangeBox->hide();
     }
 }
 
-void ScheduleViewController::setRangeControls(RangeMode mode) {
+void ScheduleViewController::setRangeControls(RangeBy mode) {
     rangeBox->show();
-    const bool dates = mode == RangeMode::Dates;
-    const bool games = mode == RangeMode::GameNumbers;
+    const bool dates = mode == RangeBy::Dates;
+    const bool games = mode == RangeBy::GameNumbers;
     if (!dates && !games)
         return;
     for (QDateEdit* picker : {dateStartDatePicker, dateEndDatePicker}) {
@@ -316,12 +288,12 @@ void ScheduleViewController::setRangeControls(RangeMode mode) {
 }
 
 void ScheduleViewController::handleStartDatePicker() {
-    UDdateStart = pickerDate(dateStartDatePicker);
+    UDrange.startDate = pickerDate(dateStartDatePicker);
     refreshListing();
 }
 
 void ScheduleViewController::handleEndDatePicker() {
-    UDdateEnd = pickerDate(dateEndDatePicker);
+    UDrange.endDate = pickerDate(dateEndDatePicker);
     refreshListing();
 }
 
@@ -351,11 +323,11 @@ void ScheduleViewController::controlTextDidChange(QObject* sender) {
         return;
     // Both fields are read on every change, in order: the first number is kept even when the last is
     // not valid, and the listing follows only when both are.
-    if (!acceptGameNumberField(gameStartTextField, gameStartErrorLabel, UDgameStart)) {
+    if (!acceptGameNumberField(gameStartTextField, gameStartErrorLabel, UDrange.startGame)) {
         gameEndErrorLabel->setVisible(!gameNumberOf(gameEndTextField->text()));
         return;
     }
-    if (!acceptGameNumberField(gameEndTextField, gameEndErrorLabel, UDgameEnd))
+    if (!acceptGameNumberField(gameEndTextField, gameEndErrorLabel, UDrange.endGame))
         return;
     refreshListing();
 }
@@ -372,13 +344,13 @@ ListingFilter ScheduleViewController::listingFilter() const {
     ListingFilter filter;
     filter.rangeOn = rangeCheckBox->isChecked();
     if (dateRadioButton->isChecked())
-        filter.rangeMode = RangeMode::Dates;
+        filter.rangeMode = RangeBy::Dates;
     else if (gameRadioButton->isChecked())
-        filter.rangeMode = RangeMode::GameNumbers;
-    filter.dateStart = UDdateStart;
-    filter.dateEnd = UDdateEnd;
-    filter.gameStart = UDgameStart;
-    filter.gameEnd = UDgameEnd;
+        filter.rangeMode = RangeBy::GameNumbers;
+    filter.dateStart = UDrange.startDate;
+    filter.dateEnd = UDrange.endDate;
+    filter.gameStart = UDrange.startGame;
+    filter.gameEnd = UDrange.endGame;
     filter.onlyShowTeam = onlyShowButtonState == 1;
     filter.teamSelected = teamSelected;
     filter.listByDate = UDlistFormat == 1;
