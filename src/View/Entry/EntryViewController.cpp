@@ -183,6 +183,7 @@ QGroupBox* EntryViewController::buildSeasonTeamBox() {
     seasonTeamBox->setObjectName(QStringLiteral("seasonTeamBox"));
     seasonPopup = makePopup(QStringLiteral("seasonPopup"), QStringLiteral("Season"));
     seasonPopup->setToolTip(QStringLiteral("The season of the games"));
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);
     teamPopup = makePopup(QStringLiteral("teamPopup"), QStringLiteral("Team"));
     teamPopup->setToolTip(QStringLiteral("The team whose lines you enter, or to which you add players"));
     pickASeasonDot = makeDot(QStringLiteral("pickASeasonDot"), QStringLiteral("Choose a season"));

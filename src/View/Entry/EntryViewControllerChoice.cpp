@@ -18,25 +18,6 @@ constexpr qsizetype shortestScheduleName = 3;
 
 // ---- season ----
 
-void EntryViewController::fillSeasonPopup() {
-    const auto seasonCount = static_cast<qint64>(loadedSeasons.size());
-    if (UDselectedSeasonIndex > seasonCount)
-        UDselectedSeasonIndex = seasonCount - 1;
-    seasonPopup->clear();
-    seasonPopup->addItem(QStringLiteral("Season"));
-    for (const SeasonPtr& season : loadedSeasons)
-        seasonPopup->addItem(season->name);
-    if (UDsaveSeason == 1) {
-        seasonPopup->setCurrentIndex(static_cast<int>(UDselectedSeasonIndex));
-        selectedSeason = UDselectedSeasonIndex;
-        if (selectedSeason > 0)
-            loadSeason(selectedSeason);
-    } else {
-        seasonPopup->setCurrentIndex(0);
-        selectedSeason = 0;
-    }
-}
-
 void EntryViewController::seasonsPopupButton(int index) {
     selectedSeason = index;
     if (index == 0) {
@@ -50,14 +31,13 @@ void EntryViewController::seasonsPopupButton(int index) {
     opponentID.clear();
     opponentIndex = 0;
     selectedOpponent = 0;
-    UDselectedSeasonIndex = index;
-    loadSeason(index);
+    storedSeason.index = index;
+    loadSeason(seasonChooser->at(index));
 }
 
-void EntryViewController::loadSeason(qint64 index) {
+void EntryViewController::loadSeason(const SeasonPtr& season) {
     leaguesInSeason.clear();
     divisionsInSeason.clear();
-    const SeasonPtr season = entryForItem(loadedSeasons, index);
     if (!season)
         return;
     currentSeasonID = season->ID;

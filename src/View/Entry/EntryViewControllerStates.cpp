@@ -229,7 +229,7 @@ bool EntryViewController::stateConditionHolds(const StateStep& step) const {
     case W::NoTeamIsCurrent:
         return currentTeamID.isEmpty();
     case W::SeasonIndexKept:
-        return UDselectedSeasonIndex > 0;
+        return storedSeason.index > 0;
     }
     return false;
 }

@@ -3,11 +3,14 @@
 #include "Page.h"
 #include "ScheduleListing.h"
 #include "ScheduleTeamButtons.h"
+#include "SeasonChooser.h"
+#include "TeamChooser.h"
 #include "myCoreData.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,8 +66,7 @@ public:
 
     // ---- listing ----
     void loadScheduleDefaults();
-    void fillSeasonPopup();
-    void scheduleSeasonChosen(qsizetype position);
+    void scheduleSeasonChosen(const SeasonPtr& season);
     void fillTeamPopup();
     void buildScheduleListing();
     void resetTableListing();
@@ -101,11 +103,9 @@ public:
     // ---- page state ----
     std::vector<GamePtr> mainSchedule;
     std::vector<GamePtr> scheduleForTable;
-    QStringList teamPopupIDs;
     GamePtr currentGame = std::make_shared<Game>();
     qsizetype currentGamesIndex = -1;
-    qint64 UDsaveSeason = -1;
-    qint64 UDselectedSeasonIndex = 0;
+    SeasonChooser::Stored storedSeason{-1, 0}; // "SaveSeason" and the popup index kept in "Season"
     StoredRange UDrange; // the range controls' state, kept in the shared range preferences
     qint64 UDlistFormat = -1;
     QString teamSelected;
@@ -194,8 +194,6 @@ private:
     void relistSeasonGames();
     void endGameAction();
 
-    // The seasons the popup was filled from, in item order after the placeholder.
-    std::vector<SeasonPtr> popupSeasons;
     // Names, pitcher names and game-number counts the cells read, made at every reload.
     ListingNames listingNames;
     bool sortPrototypesSet = false;
@@ -203,6 +201,8 @@ private:
     // ---- controls (children of the page; tests find them by object name) ----
     QComboBox* seasonPopup = nullptr;
     QComboBox* teamPopup = nullptr;
+    std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<TeamChooser> teamChooser;
     QCheckBox* onlyShowButton = nullptr;
     QCheckBox* rangeCheckBox = nullptr;
     QGroupBox* rangeBox = nullptr;

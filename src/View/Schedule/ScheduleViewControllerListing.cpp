@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString saveSeasonKey = QStringLiteral("SaveSeason");
-const QString seasonKey = QStringLiteral("Season");
 const QString teamNameFormatKey = QStringLiteral("TeamNameFormat");
 const QString listFormatKey = QStringLiteral("ListFormat");
 
@@ -98,51 +96,33 @@ void ScheduleViewController::viewDidAppear() {
         // The popup shows what the page now filters by: no team.
         teamPopup->setCurrentIndex(0);
         onlyShowButton->hide();
-        fillSeasonPopup();
+        seasonChooser->fillSeasons();
+        if (const SeasonPtr season = seasonChooser->reselectStored(storedSeason))
+            scheduleSeasonChosen(season);
     }
     setSortPrototypes();
     refreshListing();
 }
 
 void ScheduleViewController::viewWillDisappear() {
-    UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
+    SeasonChooser::writeStoredIndex(storedSeason.index);
     writeStoredRange(UDrange);
     saveChangedGames();
 }
 
 void ScheduleViewController::loadScheduleDefaults() {
-    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(saveSeasonKey));
-    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(seasonKey));
+    storedSeason = SeasonChooser::readStored(storedSeason);
     UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));
     UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(listFormatKey));
 }
 
 // ---- season popup ----
 
-void ScheduleViewController::fillSeasonPopup() {
-    const auto count = static_cast<qint64>(loadedSeasons.size());
-    // count - 1, not count: the stored index is lowered one further than the last season.
-    if (UDselectedSeasonIndex > count)
-        UDselectedSeasonIndex = count - 1;
-    popupSeasons = loadedSeasons;
-    seasonPopup->clear();
-    seasonPopup->addItem(QStringLiteral("Season"));
-    for (const SeasonPtr& season : popupSeasons)
-        seasonPopup->addItem(season->name);
-    if (UDsaveSeason == 1) {
-        seasonPopup->setCurrentIndex(static_cast<int>(qBound<qint64>(0, UDselectedSeasonIndex, count)));
-        if (UDselectedSeasonIndex > 0)
-            scheduleSeasonChosen(UDselectedSeasonIndex - 1);
-    } else {
-        seasonPopup->setCurrentIndex(0);
-    }
-}
-
 void ScheduleViewController::handleSeasonPopup(int index) {
     if (index <= 0) {
         // Changes waiting for the write-back are written before their listing goes.
         saveChangedGames();
-        UDselectedSeasonIndex = 0;
+        storedSeason.index = 0;
         teamPopup->setEnabled(false);
         onlyShowButton->hide();
         rangeCheckBox->setEnabled(false);
@@ -152,22 +132,22 @@ void ScheduleViewController::handleSeasonPopup(int index) {
         reloadTable();
         return;
     }
-    if (index > static_cast<int>(popupSeasons.size()))
+    const SeasonPtr season = seasonChooser->at(index);
+    if (!season)
         return;
     onlyShowButton->setChecked(false);
     onlyShowButtonState = 0;
     hideGameInformation();
-    UDselectedSeasonIndex = index;
+    storedSeason.index = index;
     rangeCheckBox->setEnabled(true);
     rangeBox->setVisible(rangeCheckBox->isChecked());
-    scheduleSeasonChosen(index - 1);
+    scheduleSeasonChosen(season);
 }
 
-void ScheduleViewController::scheduleSeasonChosen(qsizetype position) {
+void ScheduleViewController::scheduleSeasonChosen(const SeasonPtr& season) {
     saveChangedGames();
-    if (position < 0 || position >= static_cast<qsizetype>(popupSeasons.size()))
+    if (!season)
         return;
-    const SeasonPtr& season = popupSeasons[static_cast<size_t>(position)];
     currentSeasonID = season->ID;
     seasonFilename = season->schedule_filename.size();
 
@@ -187,26 +167,20 @@ void ScheduleViewController::scheduleSeasonChosen(qsizetype position) {
 // ---- team popup and team filter ----
 
 void ScheduleViewController::fillTeamPopup() {
-    teamPopupIDs = {QString()};
-    QStringList titles = {QStringLiteral("Team")};
-    for (const TeamPtr& team : loadedTeams) {
-        if (leagueFilter == QStringLiteral("mlb") || leagueFilter == team->league) {
-            titles.append(teamDisplayName(*team, teamNameFormat));
-            teamPopupIDs.append(team->ID);
-        }
-    }
-    teamPopup->clear();
-    teamPopup->addItems(titles);
-    teamPopup->setCurrentIndex(0);
+    std::vector<TeamPtr> teams;
+    for (const TeamPtr& team : loadedTeams)
+        if (leagueFilter == QStringLiteral("mlb") || leagueFilter == team->league)
+            teams.push_back(team);
+    teamChooser->fillTeams(teams, teamNameFormat);
     // The placeholder stands for no team, so no team stays marked behind it.
-    teamSelected = teamPopupIDs.first();
+    teamSelected.clear();
     onlyShowButton->hide();
 }
 
 void ScheduleViewController::handleTeamPopup(int index) {
-    if (index < 0 || index >= teamPopupIDs.size())
+    if (index < 0 || index > static_cast<int>(teamChooser->records().size()))
         return;
-    teamSelected = teamPopupIDs[index];
+    teamSelected = teamChooser->idAt(index);
     if (index == 0) {
         onlyShowButton->hide();
         onlyShowButtonState = 0;

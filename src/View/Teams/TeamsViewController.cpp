@@ -81,6 +81,8 @@ QGroupBox* TeamsViewController::buildSeasonAndTeamBox() {
     teamPopup = new QComboBox(this);
     teamPopup->setObjectName(QStringLiteral("teamPopup"));
     teamPopup->setToolTip(QStringLiteral("The team whose players are listed"));
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);
+    teamChooser = std::make_unique<TeamChooser>(teamPopup);
     auto* layout = new QFormLayout(seasonAndTeamBox);
     layout->addRow(QStringLiteral("Season:"), seasonPopup);
     layout->addRow(QStringLiteral("Team:"), teamPopup);
@@ -168,28 +170,27 @@ void TeamsViewController::viewDidLoad() {
 void TeamsViewController::viewWillAppear() {
     loadTeamsDefaults();
     myDatabase.RetrievePlayersCD(QStringLiteral("All"), false);
-    teamPopup->clear();
-    teamPopup->addItem(QStringLiteral("Team"));
+    teamChooser->clear();
     chosenTeam.reset();
     playersForSelectedTeam.clear();
     reloadPlayerTable();
     resetTeamsPage();
     seasonPopup->setEnabled(true);
     teamPopup->setEnabled(false);
-    fillSeasonPopup(seasonPopup);
+    seasonChooser->fillSeasons();
+    loadSeason(seasonChooser->reselectStored(storedSeason));
     rememberPlayerFields();
 }
 
 void TeamsViewController::viewWillDisappear() {
-    UserDefaults::setInteger(QStringLiteral("Season"), UDselectedSeasonIndex);
+    SeasonChooser::writeStoredIndex(storedSeason.index);
     myDatabase.SaveMyDatabase();
 }
 
 void TeamsViewController::loadTeamsDefaults() {
     // An absent key leaves its value as it was.
-    const std::pair<QString, qint64*> keys[] = {{QStringLiteral("SaveSeason"), &UDsaveSeason},
-                                                {QStringLiteral("Season"), &UDselectedSeasonIndex},
-                                                {QStringLiteral("NameFormat"), &nameFormat},
+    storedSeason = SeasonChooser::readStored(storedSeason);
+    const std::pair<QString, qint64*> keys[] = {{QStringLiteral("NameFormat"), &nameFormat},
                                                 {QStringLiteral("TeamNameFormat"), &teamNameFormat}};
     for (const auto& [key, value] : keys)
         UserDefaults::readInto(*value, UserDefaults::storedInteger(key));
