@@ -1,4 +1,5 @@
 #include "ScheduleListing.h"
+#include "CaseNames.h"
 #include "ScheduleTeamButtons.h"
 #include "Support/QStringPrinter.h"
 

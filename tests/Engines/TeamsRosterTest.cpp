@@ -1,5 +1,6 @@
-#include "Support/QStringPrinter.h"
 #include "TeamsRoster.h"
+#include "CaseNames.h"
+#include "Support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
