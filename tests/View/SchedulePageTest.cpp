@@ -315,7 +315,7 @@ TEST_P(SeasonMemory, RestoresTheStoredSeasonWhenAsked) {
     UserDefaults::setInteger(QStringLiteral("SaveSeason"), c.saveSeason);
     UserDefaults::setInteger(QStringLiteral("Season"), c.storedIndex);
     openPage();
-    EXPECT_EQ(page->UDselectedSeasonIndex, c.expectedIndex);
+    EXPECT_EQ(page->storedSeason.index, c.expectedIndex);
     EXPECT_EQ(rows(), c.expectedRows);
     leavePage();
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), c.expectedIndex);
