@@ -75,6 +75,8 @@ public:
     // The range box with the controls of the chosen kind of range when the range box is checked;
     // hidden otherwise.
     void showRangeBox();
+    // The range controls as the shared range preferences left them, over the page's defaults.
+    void showStoredRange();
     // The range pickers take the first and last game dates of the listed season.
     void startRangeAtSeasonDates();
     void setRangeControls(RangeBy mode);

@@ -1,5 +1,5 @@
-// The page's lifecycle and page memory, the season and team popups, the range controls, and the
-// building, filtering and sorting of the listing.
+// The season and team popups, the range controls, and the building, filtering and sorting of the
+// listing.
 #include "ScheduleViewController.h"
 
 #include "DisplayNames.h"
@@ -20,9 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString teamNameFormatKey = QStringLiteral("TeamNameFormat");
-const QString listFormatKey = QStringLiteral("ListFormat");
 
 constexpr qint64 highestGameNumber = 99999;
 
@@ -47,74 +44,6 @@ QDateTime pickerDate(const QDateEdit* picker) {
 }
 
 } // namespace
-
-// ---- lifecycle ----
-
-void ScheduleViewController::viewDidLoad() {
-    if (managedContext == nullptr)
-        myDatabase.SetupMyDatabase();
-}
-
-void ScheduleViewController::viewWillAppear() {
-    rangeBox->hide();
-    gameStartTextField->setText(QStringLiteral("1"));
-    gameEndTextField->setText(QStringLiteral("9999"));
-    gameStartErrorLabel->hide();
-    gameEndErrorLabel->hide();
-    setPickerDate(dateEndDatePicker, QDateTime::currentDateTime());
-
-    StoredRange shown;
-    shown.startDate = pickerDate(dateStartDatePicker);
-    shown.endDate = pickerDate(dateEndDatePicker);
-    UDrange = readStoredRange(shown);
-    loadScheduleDefaults();
-
-    rangeCheckBox->setChecked(UDrange.on());
-    if (UDrange.startGame > 1)
-        gameStartTextField->setText(QString::number(UDrange.startGame));
-    if (UDrange.by() == RangeBy::Dates)
-        dateRadioButton->setChecked(true);
-    else if (UDrange.by() == RangeBy::GameNumbers)
-        gameRadioButton->setChecked(true);
-    gameEndTextField->setText(QString::number(UDrange.endGame));
-    setPickerDate(dateStartDatePicker, UDrange.startDate);
-    setPickerDate(dateEndDatePicker, UDrange.endDate);
-    showRangeBox();
-
-    hideGameInformation();
-    homeVisitorButton->setChecked(true);
-    tableListingButtonState = homeVisitorListing;
-    setGameActionsEnabled(false, false);
-    updateGameDot->hide();
-}
-
-void ScheduleViewController::viewDidAppear() {
-    if (!loadedSeasons.empty()) {
-        onlyShowButton->setChecked(false);
-        onlyShowButtonState = 0;
-        teamSelected.clear();
-        // The popup shows what the page now filters by: no team.
-        teamPopup->setCurrentIndex(0);
-        onlyShowButton->hide();
-        seasonChooser->fillSeasons();
-        if (const SeasonPtr season = seasonChooser->reselectStored(storedSeason))
-            scheduleSeasonChosen(season);
-    }
-    setSortPrototypes();
-    refreshListing();
-}
-
-void ScheduleViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(storedSeason.index);
-    writeStoredRange(UDrange);
-    saveChangedGames();
-}
-
-void ScheduleViewController::loadScheduleDefaults() {
-    storedSeason = SeasonChooser::readStored(storedSeason);
-    UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));
-    UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(listFormatKey));
-}
 
 // ---- season popup ----
 
@@ -200,6 +129,32 @@ void ScheduleViewController::handleOnlyShowButton() {
 }
 
 // ---- range controls ----
+
+void ScheduleViewController::showStoredRange() {
+    rangeBox->hide();
+    gameStartTextField->setText(QStringLiteral("1"));
+    gameEndTextField->setText(QStringLiteral("9999"));
+    gameStartErrorLabel->hide();
+    gameEndErrorLabel->hide();
+    setPickerDate(dateEndDatePicker, QDateTime::currentDateTime());
+
+    StoredRange shown;
+    shown.startDate = pickerDate(dateStartDatePicker);
+    shown.endDate = pickerDate(dateEndDatePicker);
+    UDrange = readStoredRange(shown);
+
+    rangeCheckBox->setChecked(UDrange.on());
+    if (UDrange.startGame > 1)
+        gameStartTextField->setText(QString::number(UDrange.startGame));
+    if (UDrange.by() == RangeBy::Dates)
+        dateRadioButton->setChecked(true);
+    else if (UDrange.by() == RangeBy::GameNumbers)
+        gameRadioButton->setChecked(true);
+    gameEndTextField->setText(QString::number(UDrange.endGame));
+    setPickerDate(dateStartDatePicker, UDrange.startDate);
+    setPickerDate(dateEndDatePicker, UDrange.endDate);
+    showRangeBox();
+}
 
 void ScheduleViewController::startRangeAtSeasonDates() {
     if (mainSchedule.empty())

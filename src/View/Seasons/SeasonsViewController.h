@@ -145,6 +145,9 @@ private:
     void setTabOrder();
 
     // ---- helpers ----
+    // The segments of the page's tab bar.
+    static constexpr int seasonSegment = 0;
+    static constexpr int teamSegment = 1;
     int selectedSegment() const;
     bool isOn(const QAbstractButton* button) const;
     qint64 stateOf(const QAbstractButton* button) const;

@@ -1,4 +1,5 @@
-// The page's lifecycle, the set-up of its two segments, the control operations and change marking.
+// The set-up of the page's two segments, the control operations, change marking and the remembered
+// season.
 #include "SeasonsViewController.h"
 
 #include "ConsoleLine.h"
@@ -13,43 +14,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
-
-namespace {
-
-constexpr int seasonSegment = 0;
-constexpr int teamSegment = 1;
-
-} // namespace
-
-// ---- lifecycle ----
-
-void SeasonsViewController::viewDidLoad() {
-    if (managedContext == nullptr)
-        myDatabase.SetupMyDatabase();
-}
-
-void SeasonsViewController::viewWillAppear() {
-    // A file chosen before the page was left is not imported behind the user's back.
-    forgetScheduleFile();
-    resetSeasonsPage();
-    clearLoadedTeams();
-    reloadTeamsTable();
-    loadSeasonsDefaults();
-    copyTeamsButton->hide();
-    copyPlayersButton->hide();
-    restoreSeasonTitle();
-    refillSeasonChoosers();
-    if (selectedSegment() == seasonSegment)
-        setUpSeasonSegment();
-    else
-        setUpTeamSegment();
-    takeSnapshot();
-}
-
-void SeasonsViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(storedSeason.index);
-    myDatabase.SaveMyDatabase();
-}
 
 void SeasonsViewController::handleSegmentedControl(int segment) {
     forgetScheduleFile();
@@ -353,10 +317,6 @@ void SeasonsViewController::handleDivisionRadioButtons(QAbstractButton* sender) 
 }
 
 // ---- remembered season ----
-
-void SeasonsViewController::loadSeasonsDefaults() {
-    storedSeason = SeasonChooser::readStored(storedSeason);
-}
 
 void SeasonsViewController::restoreSeasonTitle() {
     const auto count = static_cast<qint64>(loadedSeasons.size());

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int seasonSegment = 0;
-constexpr int teamSegment = 1;
 const QString copySeasonTitle = QStringLiteral("Copy Season");
 
 bool nameTaken(const QString& name) {

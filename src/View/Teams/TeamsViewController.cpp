@@ -1,5 +1,6 @@
-// The page's controls, their layout and the page's lifecycle; the popups and the table live in
-// TeamsViewControllerChoices.cpp, the player editing in TeamsViewControllerEditing.cpp.
+// The page's controls and their layout; the lifecycle lives in TeamsViewControllerLifecycle.cpp, the
+// popups and the table in TeamsViewControllerChoices.cpp, the player editing in
+// TeamsViewControllerActions.cpp.
 #include "TeamsViewController.h"
 
 #include "PageControls.h"
@@ -158,42 +159,6 @@ void TeamsViewController::setTabOrder() {
                                    addButton,     deleteButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-// ---- lifecycle ----
-
-void TeamsViewController::viewDidLoad() {
-    if (managedContext == nullptr)
-        myDatabase.SetupMyDatabase();
-}
-
-void TeamsViewController::viewWillAppear() {
-    loadTeamsDefaults();
-    myDatabase.RetrievePlayersCD(QStringLiteral("All"), false);
-    teamChooser->clear();
-    chosenTeam.reset();
-    playersForSelectedTeam.clear();
-    reloadPlayerTable();
-    resetTeamsPage();
-    seasonPopup->setEnabled(true);
-    teamPopup->setEnabled(false);
-    seasonChooser->fillSeasons();
-    loadSeason(seasonChooser->reselectStored(storedSeason));
-    rememberPlayerFields();
-}
-
-void TeamsViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(storedSeason.index);
-    myDatabase.SaveMyDatabase();
-}
-
-void TeamsViewController::loadTeamsDefaults() {
-    // An absent key leaves its value as it was.
-    storedSeason = SeasonChooser::readStored(storedSeason);
-    const std::pair<QString, qint64*> keys[] = {{QStringLiteral("NameFormat"), &nameFormat},
-                                                {QStringLiteral("TeamNameFormat"), &teamNameFormat}};
-    for (const auto& [key, value] : keys)
-        UserDefaults::readInto(*value, UserDefaults::storedInteger(key));
 }
 
 // ---- control operations ----

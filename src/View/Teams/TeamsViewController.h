@@ -20,7 +20,8 @@ class PageTable;
 
 // The Teams page, the roster editor: the user chooses a season, then one of its teams, and adds,
 // changes or deletes that team's players. The methods are split by subject into TeamsViewController*.cpp
-// files: the layout and lifecycle here, the popups and the table in ...Choices, the editing in ...Editing.
+// files: the layout here, the lifecycle in ...Lifecycle, the popups and the table in ...Choices, the editing
+// in ...Actions.
 class TeamsViewController : public Page {
     Q_OBJECT
 public:
