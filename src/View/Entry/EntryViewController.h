@@ -3,6 +3,7 @@
 #include "EntryEngine.h"
 #include "Page.h"
 #include "SeasonChooser.h"
+#include "TeamChooser.h"
 #include "myCoreData.h"
 
 #include <QDateTime>
@@ -120,7 +121,6 @@ public:
     QString playerID;
     QString opponentID;
     std::vector<TeamPtr> teamsForPopup;
-    std::vector<TeamPtr> opponentsForPopup;
     std::vector<PlayerPtr> hittersForSelectedTeam;
     std::vector<PlayerPtr> pitchersForSelectedTeam;
     std::vector<qint64> leaguesInSeason;
@@ -281,6 +281,8 @@ private:
     QGroupBox* actionsBox = nullptr;
     QComboBox* seasonPopup = nullptr;
     std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<TeamChooser> teamChooser;
+    std::unique_ptr<TeamChooser> opponentChooser;
     QComboBox* teamPopup = nullptr;
     QCheckBox* gameEntryCheckbox = nullptr;
     QCheckBox* playerEntryCheckbox = nullptr;

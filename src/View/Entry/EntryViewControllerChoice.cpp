@@ -75,24 +75,13 @@ bool EntryViewController::teamListsBelongToCurrentSeason() const {
 void EntryViewController::buildTeamLists() {
     teamsForPopup =
         teamsForPopups(loadedTeams, leaguesInSeason, divisionsInSeason, leagueSettings, divisionSettings);
-    opponentsForPopup = teamsForPopup;
-    opponentIndex = 0;
-    QStringList titles{QStringLiteral("Team")};
-    for (size_t i = 0; i < teamsForPopup.size(); ++i) {
-        if (teamsForPopup[i]->ID == opponentID)
-            opponentIndex = static_cast<qint64>(i) + 1;
-        titles.append(teamDisplayName(*teamsForPopup[i], teamNameFormat));
-    }
-    teamPopup->clear();
-    teamPopup->addItems(titles);
-    teamPopup->setCurrentIndex(0);
+    teamChooser->fillTeams(teamsForPopup, teamNameFormat);
+    opponentChooser->fillTeams(teamsForPopup, teamNameFormat);
+    opponentIndex = opponentChooser->indexOfID(opponentID);
     currentTeamID.clear();
     selectedTeam = 0;
     selectedOpponent = opponentIndex;
-    opponentPopup->clear();
-    opponentPopup->addItems(titles);
     if (opponentIndex < 1) {
-        opponentPopup->setCurrentIndex(0);
         opponentID.clear();
     } else {
         // A kept opponent stays chosen.
@@ -116,7 +105,7 @@ void EntryViewController::loadTeam(qint64 index) {
     }
     if (!changedGameIDs.isEmpty())
         updateChangedGames();
-    if (const TeamPtr team = entryForItem(teamsForPopup, index)) {
+    if (const TeamPtr team = teamChooser->at(index)) {
         currentTeamID = team->ID;
         if (!seasonHasSchedule)
             warnIfTeamMatchesOpponent();
@@ -148,7 +137,7 @@ void EntryViewController::warnIfTeamMatchesOpponent() {
 void EntryViewController::opponentPopupButton(int index) {
     selectedOpponent = index;
     opponentID.clear();
-    if (const TeamPtr team = entryForItem(opponentsForPopup, index)) {
+    if (const TeamPtr team = opponentChooser->at(index)) {
         opponentID = team->ID;
         warnIfTeamMatchesOpponent();
     }

@@ -296,8 +296,7 @@ void EntryViewController::applyStateStep(const StateStep& step) {
         break;
     case A::EmptyTeamChoice:
         loadedTeams.clear();
-        teamPopup->clear();
-        teamPopup->addItem(QStringLiteral("Team"));
+        teamChooser->clear();
         currentTeamID.clear();
         selectedTeam = 0;
         break;
