@@ -22,6 +22,9 @@ void TeamsViewController::viewWillAppear() {
     teamPopup->setEnabled(false);
     seasonChooser->fillSeasons();
     loadSeason(seasonChooser->reselectStored(storedSeason));
+    // With no season to go back to, this page has always shown no item rather than the placeholder.
+    if (storedSeason.saveSeason == 1 && storedSeason.index < 0)
+        seasonPopup->setCurrentIndex(-1);
     rememberPlayerFields();
 }
 
