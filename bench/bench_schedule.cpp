@@ -28,9 +28,9 @@ struct SchedulePageSession {
         page->loadViewIfNeeded();
         page->viewWillAppear();
         page->UDlistFormat = listFormat;
-        page->UDsaveSeason = 1;
-        page->UDselectedSeasonIndex = 1;
-        page->fillSeasonPopup();
+        // The remembered season, brought back as the page appears.
+        page->storedSeason = {1, 1};
+        page->viewDidAppear();
         if (page->scheduleForTable.size() != static_cast<size_t>(store->season().games)) {
             state.SkipWithError("the season's games are not all listed");
             return false;

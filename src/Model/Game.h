@@ -28,3 +28,9 @@ public:
     bool dirty_flag = false;
 };
 using GamePtr = std::shared_ptr<Game>;
+
+// A separate record with every field of the given game; it stands for the same stored game: the copy
+// has the game's ID and row, so writing it back reaches that game's own row.
+inline GamePtr copyGame(const Game& game) {
+    return std::make_shared<Game>(game);
+}

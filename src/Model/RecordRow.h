@@ -17,3 +17,8 @@ inline QString newRecordID() {
 }
 
 inline const QString kUndefined = QStringLiteral("Undefined");
+
+// A reference names an ID when the ID's text occurs within it; the empty ID is named by nothing.
+inline bool referenceNames(const QString& reference, const QString& id) {
+    return !id.isEmpty() && reference.contains(id);
+}

@@ -126,10 +126,6 @@ GamePtr createGame(qint64 gameNumber, const QString& teamID, const QString& oppo
 
 } // namespace
 
-bool referenceNames(const QString& reference, const QString& id) {
-    return !id.isEmpty() && reference.contains(id);
-}
-
 void applyPitchingDecision(Game& game, const PitcherGame& line) {
     if (line.w == 1) {
         game.winnerID = line.teamID;
@@ -220,8 +216,3 @@ GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateT
     return game;
 }
 
-GamePtr copyGame(const Game& game) {
-    // Every field, and the stored row too: the copy has the game's ID, so writing it back must reach
-    // that game's own row.
-    return std::make_shared<Game>(game);
-}

@@ -30,13 +30,7 @@ void FillGameResult(const QString& gameID);
 // A new game of a season for a game number and date, with teams and results not set; stores nothing.
 GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateTime& date);
 
-// A separate record with every field of the given game; it stands for the same stored game.
-GamePtr copyGame(const Game& game);
-
 // Rules shared with the launch-time re-derivation of whole seasons.
-
-// A reference names an ID when the ID's text occurs within it; the empty ID is named by nothing.
-bool referenceNames(const QString& reference, const QString& id);
 
 // A line with w = 1 makes its team the winner and its pitcher the winning pitcher; a line with l = 1
 // makes its opponent the winner and its pitcher the losing pitcher (w first, then l).

@@ -62,30 +62,6 @@ public:
     EntryPageTest() : StorePageFixture({1100, 800}, StoreAtStart::SetUp) {}
 
     // ---- the store ----
-    static TeamPtr storeTeam(const SeasonPtr& season, const QString& city, const QString& name,
-                             const QString& league = kUndefined) {
-        auto team = std::make_shared<Team>();
-        team->ID = newRecordID();
-        team->seasonID = season->ID;
-        team->city = city;
-        team->name = name;
-        team->abbr = name.left(3).toUpper();
-        team->league = league;
-        globalDatabase.SaveTeamCD(team);
-        return team;
-    }
-    static GamePtr storeGame(const SeasonPtr& season, qint64 number, const QDate& day, const TeamPtr& home,
-                             const TeamPtr& visitor) {
-        auto game = std::make_shared<Game>();
-        game->seasonID = season->ID;
-        game->game_number = number;
-        game->date = day.startOfDay();
-        game->homeID = home->ID;
-        game->visitorID = visitor->ID;
-        globalDatabase.SaveGameCD(game);
-        return game;
-    }
-
     // Stores the league; then, unless the test stores more, saves and forgets everything loaded.
     League storeLeague(bool thenSaveAndForget = true) {
         League l;

@@ -1,8 +1,8 @@
 #include "Page.h"
 #include "PageFactory.h"
-#include "ScheduleImportEngine.h"
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
+#include "SeasonsScheduleImport.h"
 #include "SeasonsViewController.h"
 #include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
@@ -315,7 +315,7 @@ TEST_P(SeasonMemory, RestoresTheStoredSeasonWhenAsked) {
     UserDefaults::setInteger(QStringLiteral("SaveSeason"), c.saveSeason);
     UserDefaults::setInteger(QStringLiteral("Season"), c.storedIndex);
     openPage();
-    EXPECT_EQ(page->UDselectedSeasonIndex, c.expectedIndex);
+    EXPECT_EQ(page->storedSeason.index, c.expectedIndex);
     EXPECT_EQ(rows(), c.expectedRows);
     leavePage();
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), c.expectedIndex);
@@ -444,8 +444,8 @@ TEST_P(GameNumberFields, AcceptOnlyWholeNumbersInRangeAndSayWhyNot) {
 
     type(QStringLiteral("gameEndTextField"), QString::fromUtf8(c.last));
     type(QStringLiteral("gameStartTextField"), QString::fromUtf8(c.first));
-    EXPECT_EQ(page->UDgameStart, c.storedFirst);
-    EXPECT_EQ(page->UDgameEnd, c.storedLast);
+    EXPECT_EQ(page->UDrange.startGame, c.storedFirst);
+    EXPECT_EQ(page->UDrange.endGame, c.storedLast);
     EXPECT_EQ(shown("gameStartErrorLabel"), c.firstError);
     EXPECT_EQ(shown("gameEndErrorLabel"), c.lastError);
 }

@@ -619,7 +619,7 @@ TEST_P(RememberedSeason, IsReadLoweredAndWrittenBackOnLeaving) {
         UserDefaults::remove(QStringLiteral("Season"));
 
     page->viewWillAppear();
-    EXPECT_EQ(page->UDselectedSeasonIndex, c.remembered);
+    EXPECT_EQ(page->storedSeason.index, c.remembered);
     EXPECT_EQ(page->selectedSeasonTitle, QString::fromLatin1(c.title));
     page->viewWillDisappear();
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), c.remembered);
@@ -640,7 +640,7 @@ TEST_F(SeasonsPageTest, TheRememberedSeasonIsLoadedInTheTeamsSegmentAndFollowsIt
     addSeason(QStringLiteral("1910"));
     showTeamsOf(QStringLiteral("1910"));
     addTeam(QStringLiteral("Detroit"), QStringLiteral("Tigers"), QStringLiteral("DET"), {});
-    EXPECT_EQ(page->UDselectedSeasonIndex, 2);
+    EXPECT_EQ(page->storedSeason.index, 2);
     UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
     page->viewWillDisappear();
 
@@ -653,11 +653,11 @@ TEST_F(SeasonsPageTest, TheRememberedSeasonIsLoadedInTheTeamsSegmentAndFollowsIt
     // A season added before it moves the remembered item with it; deleting it forgets it.
     switchToSegment(0);
     addSeason(QStringLiteral("1900"));
-    EXPECT_EQ(page->UDselectedSeasonIndex, 3);
+    EXPECT_EQ(page->storedSeason.index, 3);
     clickSeason(QStringLiteral("1910"));
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteButtonState"));
-    EXPECT_EQ(page->UDselectedSeasonIndex, 0);
+    EXPECT_EQ(page->storedSeason.index, 0);
     page->viewWillDisappear();
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 0);
 }
@@ -667,14 +667,14 @@ TEST_F(SeasonsPageTest, TheRememberedSeasonIsReFoundByItsNameSoRenamingItForgets
     addSeason(QStringLiteral("1905"));
     addSeason(QStringLiteral("1910"));
     showTeamsOf(QStringLiteral("1910"));
-    ASSERT_EQ(page->UDselectedSeasonIndex, 2);
+    ASSERT_EQ(page->storedSeason.index, 2);
     switchToSegment(0);
     clickSeason(QStringLiteral("1910"));
     type(QStringLiteral("seasonNameField"), QStringLiteral("1911"));
     press(QStringLiteral("updateButtonState"));
 
     addSeason(QStringLiteral("1900"));
-    EXPECT_EQ(page->UDselectedSeasonIndex, 0);
+    EXPECT_EQ(page->storedSeason.index, 0);
 }
 
 // After a column sort the popups keep the order they were filled in, while the season list has a new
@@ -689,7 +689,7 @@ TEST_F(SeasonsPageTest, TheSeasonPopupShowsLoadsAndRemembersOneSeasonAfterAColum
         addTeam(QStringLiteral("Team of"), name, QStringLiteral("T"), {});
     }
     showTeamsOf(QStringLiteral("Abc"));
-    ASSERT_EQ(page->UDselectedSeasonIndex, 1);
+    ASSERT_EQ(page->storedSeason.index, 1);
 
     switchToSegment(0);
     clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("eastID"));
@@ -704,7 +704,7 @@ TEST_F(SeasonsPageTest, TheSeasonPopupShowsLoadsAndRemembersOneSeasonAfterAColum
     chooseItem(QStringLiteral("seasonPopupMenu"), 1);
     EXPECT_EQ(currentSeasonID, season(QStringLiteral("Abc"))->ID);
     EXPECT_EQ(page->selectedSeasonTitle, QStringLiteral("Abc"));
-    EXPECT_EQ(page->UDselectedSeasonIndex, 2);
+    EXPECT_EQ(page->storedSeason.index, 2);
 
     page->viewWillDisappear();
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 2);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "StoreStack.h"
+#include "TestLeague.h"
 #include "ViewFixture.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QSize>
 #include <memory>
@@ -63,17 +65,34 @@ public:
         return season;
     }
 
-    // A player of the team, in the team's season.
+    // A team of the season, made by the league builder (abbreviation: the first three letters of its name
+    // in capitals); the given season record is left as it is.
+    static TeamPtr storeTeam(const SeasonPtr& season, const QString& city, const QString& name,
+                             const QString& league = kUndefined, const QString& division = kUndefined) {
+        TestLeague builder;
+        builder.season = std::make_shared<Season>(*season);
+        TeamPtr team = builder.addTeam(city, name, league, division);
+        globalDatabase.SaveTeamCD(team);
+        return team;
+    }
+
+    // A scheduled game of the season on the day (local midnight), not yet played.
+    static GamePtr storeGame(const SeasonPtr& season, qint64 number, const QDate& day, const TeamPtr& home,
+                             const TeamPtr& visitor) {
+        auto game = std::make_shared<Game>();
+        game->seasonID = season->ID;
+        game->game_number = number;
+        game->date = day.startOfDay();
+        game->homeID = home->ID;
+        game->visitorID = visitor->ID;
+        globalDatabase.SaveGameCD(game);
+        return game;
+    }
+
+    // A player of the team, in the team's season, made by the league builder.
     static PlayerPtr storePlayer(const TeamPtr& team, const QString& first, const QString& last,
                                  qint64 pitcher, qint64 active = 1) {
-        auto player = std::make_shared<Player>();
-        player->ID = newRecordID();
-        player->firstName = first;
-        player->lastName = last;
-        player->pitcher = pitcher;
-        player->active = active;
-        player->teamID = team->ID;
-        player->seasonID = team->seasonID;
+        PlayerPtr player = TestLeague().addPlayer(team, first, last, pitcher, active);
         globalDatabase.SavePlayerCD(player);
         return player;
     }

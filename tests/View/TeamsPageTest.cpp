@@ -58,16 +58,7 @@ public:
 
     // ---- stored data ----
     static TeamPtr storeTeam(const SeasonPtr& season, const QString& city, const QString& name) {
-        auto team = std::make_shared<Team>();
-        team->city = city;
-        team->name = name;
-        team->abbr = name.left(3).toUpper();
-        team->league = QStringLiteral("al");
-        team->division = QStringLiteral("empty");
-        team->seasonID = season->ID;
-        team->ID = newRecordID();
-        globalDatabase.SaveTeamCD(team);
-        return team;
+        return StorePageFixture::storeTeam(season, city, name, QStringLiteral("al"), QStringLiteral("empty"));
     }
 
     League storeLeague() {

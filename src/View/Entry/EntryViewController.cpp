@@ -183,7 +183,9 @@ QGroupBox* EntryViewController::buildSeasonTeamBox() {
     seasonTeamBox->setObjectName(QStringLiteral("seasonTeamBox"));
     seasonPopup = makePopup(QStringLiteral("seasonPopup"), QStringLiteral("Season"));
     seasonPopup->setToolTip(QStringLiteral("The season of the games"));
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);
     teamPopup = makePopup(QStringLiteral("teamPopup"), QStringLiteral("Team"));
+    teamChooser = std::make_unique<TeamChooser>(teamPopup);
     teamPopup->setToolTip(QStringLiteral("The team whose lines you enter, or to which you add players"));
     pickASeasonDot = makeDot(QStringLiteral("pickASeasonDot"), QStringLiteral("Choose a season"));
     pickATeamDot = makeDot(QStringLiteral("pickATeamDot"), QStringLiteral("Choose a team"));
@@ -245,6 +247,7 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     pickADateDot = makeDot(QStringLiteral("pickADateDot"), QStringLiteral("Choose a game"));
 
     opponentPopup = makePopup(QStringLiteral("opponentPopup"), QStringLiteral("Team"));
+    opponentChooser = std::make_unique<TeamChooser>(opponentPopup);
     opponentPopup->setToolTip(QStringLiteral("The team played against"));
     opponentTextField = new QLineEdit(this);
     opponentTextField->setObjectName(QStringLiteral("opponentTextField"));

@@ -2,12 +2,15 @@
 
 #include "EntryEngine.h"
 #include "Page.h"
+#include "SeasonChooser.h"
+#include "TeamChooser.h"
 #include "myCoreData.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -70,9 +73,8 @@ public:
     void showMessage(const QString& text);
 
     // ---- season, team and opponent ----
-    void fillSeasonPopup();
     void seasonsPopupButton(int index);
-    void loadSeason(qint64 index);
+    void loadSeason(const SeasonPtr& season);
     void detectSeasonSchedule(const QString& seasonID);
     void buildTeamLists();
     void teamPopupButton(int index);
@@ -119,7 +121,6 @@ public:
     QString playerID;
     QString opponentID;
     std::vector<TeamPtr> teamsForPopup;
-    std::vector<TeamPtr> opponentsForPopup;
     std::vector<PlayerPtr> hittersForSelectedTeam;
     std::vector<PlayerPtr> pitchersForSelectedTeam;
     std::vector<qint64> leaguesInSeason;
@@ -129,8 +130,7 @@ public:
     qint64 selectedSeason = 0;
     qint64 selectedTeam = 0;
     qint64 selectedOpponent = 0;
-    qint64 UDselectedSeasonIndex = 0;
-    qint64 UDsaveSeason = -1;
+    SeasonChooser::Stored storedSeason{-1, 0}; // "SaveSeason" and the popup index kept in "Season"
     qint64 nameFormat = 1;
     qint64 teamNameFormat = 1;
     QDateTime selectedDate = QDateTime::currentDateTime();
@@ -280,6 +280,9 @@ private:
     QGroupBox* newPlayerBox = nullptr;
     QGroupBox* actionsBox = nullptr;
     QComboBox* seasonPopup = nullptr;
+    std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<TeamChooser> teamChooser;
+    std::unique_ptr<TeamChooser> opponentChooser;
     QComboBox* teamPopup = nullptr;
     QCheckBox* gameEntryCheckbox = nullptr;
     QCheckBox* playerEntryCheckbox = nullptr;

@@ -18,25 +18,6 @@ constexpr qsizetype shortestScheduleName = 3;
 
 // ---- season ----
 
-void EntryViewController::fillSeasonPopup() {
-    const auto seasonCount = static_cast<qint64>(loadedSeasons.size());
-    if (UDselectedSeasonIndex > seasonCount)
-        UDselectedSeasonIndex = seasonCount - 1;
-    seasonPopup->clear();
-    seasonPopup->addItem(QStringLiteral("Season"));
-    for (const SeasonPtr& season : loadedSeasons)
-        seasonPopup->addItem(season->name);
-    if (UDsaveSeason == 1) {
-        seasonPopup->setCurrentIndex(static_cast<int>(UDselectedSeasonIndex));
-        selectedSeason = UDselectedSeasonIndex;
-        if (selectedSeason > 0)
-            loadSeason(selectedSeason);
-    } else {
-        seasonPopup->setCurrentIndex(0);
-        selectedSeason = 0;
-    }
-}
-
 void EntryViewController::seasonsPopupButton(int index) {
     selectedSeason = index;
     if (index == 0) {
@@ -50,14 +31,13 @@ void EntryViewController::seasonsPopupButton(int index) {
     opponentID.clear();
     opponentIndex = 0;
     selectedOpponent = 0;
-    UDselectedSeasonIndex = index;
-    loadSeason(index);
+    storedSeason.index = index;
+    loadSeason(seasonChooser->at(index));
 }
 
-void EntryViewController::loadSeason(qint64 index) {
+void EntryViewController::loadSeason(const SeasonPtr& season) {
     leaguesInSeason.clear();
     divisionsInSeason.clear();
-    const SeasonPtr season = entryForItem(loadedSeasons, index);
     if (!season)
         return;
     currentSeasonID = season->ID;
@@ -95,24 +75,13 @@ bool EntryViewController::teamListsBelongToCurrentSeason() const {
 void EntryViewController::buildTeamLists() {
     teamsForPopup =
         teamsForPopups(loadedTeams, leaguesInSeason, divisionsInSeason, leagueSettings, divisionSettings);
-    opponentsForPopup = teamsForPopup;
-    opponentIndex = 0;
-    QStringList titles{QStringLiteral("Team")};
-    for (size_t i = 0; i < teamsForPopup.size(); ++i) {
-        if (teamsForPopup[i]->ID == opponentID)
-            opponentIndex = static_cast<qint64>(i) + 1;
-        titles.append(teamDisplayName(*teamsForPopup[i], teamNameFormat));
-    }
-    teamPopup->clear();
-    teamPopup->addItems(titles);
-    teamPopup->setCurrentIndex(0);
+    teamChooser->fillTeams(teamsForPopup, teamNameFormat);
+    opponentChooser->fillTeams(teamsForPopup, teamNameFormat);
+    opponentIndex = opponentChooser->indexOfID(opponentID);
     currentTeamID.clear();
     selectedTeam = 0;
     selectedOpponent = opponentIndex;
-    opponentPopup->clear();
-    opponentPopup->addItems(titles);
     if (opponentIndex < 1) {
-        opponentPopup->setCurrentIndex(0);
         opponentID.clear();
     } else {
         // A kept opponent stays chosen.
@@ -136,7 +105,7 @@ void EntryViewController::loadTeam(qint64 index) {
     }
     if (!changedGameIDs.isEmpty())
         updateChangedGames();
-    if (const TeamPtr team = entryForItem(teamsForPopup, index)) {
+    if (const TeamPtr team = teamChooser->at(index)) {
         currentTeamID = team->ID;
         if (!seasonHasSchedule)
             warnIfTeamMatchesOpponent();
@@ -168,7 +137,7 @@ void EntryViewController::warnIfTeamMatchesOpponent() {
 void EntryViewController::opponentPopupButton(int index) {
     selectedOpponent = index;
     opponentID.clear();
-    if (const TeamPtr team = entryForItem(opponentsForPopup, index)) {
+    if (const TeamPtr team = opponentChooser->at(index)) {
         opponentID = team->ID;
         warnIfTeamMatchesOpponent();
     }

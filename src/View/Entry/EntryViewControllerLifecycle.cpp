@@ -14,7 +14,6 @@ namespace {
 
 const QString gameNumberKey = QStringLiteral("GameNumber");
 const QString gameDateKey = QStringLiteral("GameDate");
-const QString seasonKey = QStringLiteral("Season");
 const QString opponentKey = QStringLiteral("Opponent");
 constexpr qint64 keptDateType = 2;
 
@@ -44,7 +43,11 @@ void EntryViewController::viewWillAppear() {
     opponentID.clear();
     loadEntryDefaults();
     showDefaultDate();
-    fillSeasonPopup();
+    seasonChooser->fillSeasons();
+    const SeasonPtr season = seasonChooser->reselectStored(storedSeason);
+    selectedSeason = seasonPopup->currentIndex();
+    if (season)
+        loadSeason(season);
     // Another page may have made another season current since this page listed its teams; a line
     // recorded for one of them would be filed under that other season and linked to its games.
     if (!teamListsBelongToCurrentSeason())
@@ -60,7 +63,7 @@ void EntryViewController::viewDidAppear() {
 void EntryViewController::viewWillDisappear() {
     UserDefaults::setObject(gameNumberKey, gameNumberTextField->text());
     UserDefaults::setObject(gameDateKey, selectedDate);
-    UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
+    SeasonChooser::writeStoredIndex(storedSeason.index);
     UserDefaults::setObject(opponentKey, opponentID);
     // The games of the lines recorded here get their results before the store is saved.
     if (!changedGameIDs.isEmpty())
@@ -79,8 +82,7 @@ void EntryViewController::loadEntryDefaults() {
     using UserDefaults::readInto;
     using UserDefaults::storedBool;
     using UserDefaults::storedInteger;
-    readInto(UDsaveSeason, storedInteger(QStringLiteral("SaveSeason")));
-    readInto(UDselectedSeasonIndex, storedInteger(seasonKey));
+    storedSeason = SeasonChooser::readStored(storedSeason);
     readInto(leagueSettings.al, storedBool(QStringLiteral("AL")));
     readInto(leagueSettings.nl, storedBool(QStringLiteral("NL")));
     readInto(leagueSettings.negro, storedBool(QStringLiteral("Negro")));

@@ -229,7 +229,7 @@ bool EntryViewController::stateConditionHolds(const StateStep& step) const {
     case W::NoTeamIsCurrent:
         return currentTeamID.isEmpty();
     case W::SeasonIndexKept:
-        return UDselectedSeasonIndex > 0;
+        return storedSeason.index > 0;
     }
     return false;
 }
@@ -296,8 +296,7 @@ void EntryViewController::applyStateStep(const StateStep& step) {
         break;
     case A::EmptyTeamChoice:
         loadedTeams.clear();
-        teamPopup->clear();
-        teamPopup->addItem(QStringLiteral("Team"));
+        teamChooser->clear();
         currentTeamID.clear();
         selectedTeam = 0;
         break;

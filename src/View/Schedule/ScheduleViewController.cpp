@@ -71,6 +71,7 @@ QWidget* ScheduleViewController::buildTopBar() {
     seasonPopup->setToolTip(QStringLiteral("The season whose games are listed"));
     seasonPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     seasonPopup->setMinimumContentsLength(10);
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);
 
     teamPopup = new QComboBox(bar);
     teamPopup->setObjectName(QStringLiteral("teamPopup"));
@@ -78,6 +79,7 @@ QWidget* ScheduleViewController::buildTopBar() {
     teamPopup->setToolTip(QStringLiteral("A team whose games are marked, or shown alone"));
     teamPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     teamPopup->setMinimumContentsLength(16);
+    teamChooser = std::make_unique<TeamChooser>(teamPopup);
     teamPopup->setEnabled(false);
 
     onlyShowButton = new QCheckBox(QStringLiteral("Only show "), bar);

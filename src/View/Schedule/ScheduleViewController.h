@@ -3,11 +3,14 @@
 #include "Page.h"
 #include "ScheduleListing.h"
 #include "ScheduleTeamButtons.h"
+#include "SeasonChooser.h"
+#include "TeamChooser.h"
 #include "myCoreData.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,8 +66,7 @@ public:
 
     // ---- listing ----
     void loadScheduleDefaults();
-    void fillSeasonPopup();
-    void scheduleSeasonChosen(qsizetype position);
+    void scheduleSeasonChosen(const SeasonPtr& season);
     void fillTeamPopup();
     void buildScheduleListing();
     void resetTableListing();
@@ -73,9 +75,11 @@ public:
     // The range box with the controls of the chosen kind of range when the range box is checked;
     // hidden otherwise.
     void showRangeBox();
+    // The range controls as the shared range preferences left them, over the page's defaults.
+    void showStoredRange();
     // The range pickers take the first and last game dates of the listed season.
     void startRangeAtSeasonDates();
-    void setRangeControls(RangeMode mode);
+    void setRangeControls(RangeBy mode);
     void setSortPrototypes();
     void sortListingByColumn(bool ascending);
 
@@ -101,17 +105,10 @@ public:
     // ---- page state ----
     std::vector<GamePtr> mainSchedule;
     std::vector<GamePtr> scheduleForTable;
-    QStringList teamPopupIDs;
     GamePtr currentGame = std::make_shared<Game>();
     qsizetype currentGamesIndex = -1;
-    qint64 UDsaveSeason = -1;
-    qint64 UDselectedSeasonIndex = 0;
-    qint64 UDrangeCheckBox = 0; // control state: 1 on, 0 off
-    qint64 UDdateGameRadios = -1;
-    QDateTime UDdateStart = QDateTime::currentDateTime();
-    QDateTime UDdateEnd = QDateTime::currentDateTime();
-    qint64 UDgameStart = -1;
-    qint64 UDgameEnd = -1;
+    SeasonChooser::Stored storedSeason{-1, 0}; // "SaveSeason" and the popup index kept in "Season"
+    StoredRange UDrange; // the range controls' state, kept in the shared range preferences
     qint64 UDlistFormat = -1;
     QString teamSelected;
     qint64 teamNameFormat = 1;
@@ -199,8 +196,6 @@ private:
     void relistSeasonGames();
     void endGameAction();
 
-    // The seasons the popup was filled from, in item order after the placeholder.
-    std::vector<SeasonPtr> popupSeasons;
     // Names, pitcher names and game-number counts the cells read, made at every reload.
     ListingNames listingNames;
     bool sortPrototypesSet = false;
@@ -208,6 +203,8 @@ private:
     // ---- controls (children of the page; tests find them by object name) ----
     QComboBox* seasonPopup = nullptr;
     QComboBox* teamPopup = nullptr;
+    std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<TeamChooser> teamChooser;
     QCheckBox* onlyShowButton = nullptr;
     QCheckBox* rangeCheckBox = nullptr;
     QGroupBox* rangeBox = nullptr;

@@ -1,5 +1,5 @@
-// The page's lifecycle and page memory, the season and team popups, the range controls, and the
-// building, filtering and sorting of the listing.
+// The season and team popups, the range controls, and the building, filtering and sorting of the
+// listing.
 #include "ScheduleViewController.h"
 
 #include "DisplayNames.h"
@@ -21,31 +21,11 @@
 
 namespace {
 
-const QString saveSeasonKey = QStringLiteral("SaveSeason");
-const QString seasonKey = QStringLiteral("Season");
-const QString teamNameFormatKey = QStringLiteral("TeamNameFormat");
-const QString rangeCheckBoxKey = QStringLiteral("RangeCheckBox");
-const QString rangeRadioButtonsKey = QStringLiteral("RangeRadioButtons");
-const QString rangeStartDateKey = QStringLiteral("RangeStartDate");
-const QString rangeEndDateKey = QStringLiteral("RangeEndDate");
-const QString rangeStartGameKey = QStringLiteral("RangeStartGame");
-const QString rangeEndGameKey = QStringLiteral("RangeEndGame");
-const QString listFormatKey = QStringLiteral("ListFormat");
-
 constexpr qint64 highestGameNumber = 99999;
 
 const QColor black(0, 0, 0);
 const QColor grey(170, 170, 170);      // 2/3 of white
 const QColor lightGrey(221, 221, 221); // 13/15 of white
-
-// A stored value that is not a date leaves the field as it is.
-void readDate(const QString& key, QDateTime& field) {
-    if (!UserDefaults::contains(key))
-        return;
-    const QDateTime date = UserDefaults::object(key).toDateTime();
-    if (date.isValid())
-        field = date;
-}
 
 void setTextColor(QWidget* control, const QColor& color) {
     QPalette palette = control->palette();
@@ -65,112 +45,13 @@ QDateTime pickerDate(const QDateEdit* picker) {
 
 } // namespace
 
-// ---- lifecycle ----
-
-void ScheduleViewController::viewDidLoad() {
-    if (managedContext == nullptr)
-        myDatabase.SetupMyDatabase();
-}
-
-void ScheduleViewController::viewWillAppear() {
-    rangeBox->hide();
-    gameStartTextField->setText(QStringLiteral("1"));
-    gameEndTextField->setText(QStringLiteral("9999"));
-    gameStartErrorLabel->hide();
-    gameEndErrorLabel->hide();
-    setPickerDate(dateEndDatePicker, QDateTime::currentDateTime());
-
-    UDrangeCheckBox = 0;
-    UDdateGameRadios = 0;
-    UDgameStart = 1;
-    UDgameEnd = 9999;
-    UDdateStart = pickerDate(dateStartDatePicker);
-    UDdateEnd = pickerDate(dateEndDatePicker);
-    loadScheduleDefaults();
-
-    rangeCheckBox->setChecked(UDrangeCheckBox == 1);
-    if (UDgameStart > 1)
-        gameStartTextField->setText(QString::number(UDgameStart));
-    if (UDdateGameRadios == 1)
-        dateRadioButton->setChecked(true);
-    else if (UDdateGameRadios == 2)
-        gameRadioButton->setChecked(true);
-    gameEndTextField->setText(QString::number(UDgameEnd));
-    setPickerDate(dateStartDatePicker, UDdateStart);
-    setPickerDate(dateEndDatePicker, UDdateEnd);
-    showRangeBox();
-
-    hideGameInformation();
-    homeVisitorButton->setChecked(true);
-    tableListingButtonState = homeVisitorListing;
-    setGameActionsEnabled(false, false);
-    updateGameDot->hide();
-}
-
-void ScheduleViewController::viewDidAppear() {
-    if (!loadedSeasons.empty()) {
-        onlyShowButton->setChecked(false);
-        onlyShowButtonState = 0;
-        teamSelected.clear();
-        // The popup shows what the page now filters by: no team.
-        teamPopup->setCurrentIndex(0);
-        onlyShowButton->hide();
-        fillSeasonPopup();
-    }
-    setSortPrototypes();
-    refreshListing();
-}
-
-void ScheduleViewController::viewWillDisappear() {
-    UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
-    UserDefaults::setInteger(rangeCheckBoxKey, UDrangeCheckBox);
-    UserDefaults::setInteger(rangeRadioButtonsKey, UDdateGameRadios);
-    UserDefaults::setObject(rangeStartDateKey, UDdateStart);
-    UserDefaults::setObject(rangeEndDateKey, UDdateEnd);
-    UserDefaults::setInteger(rangeStartGameKey, UDgameStart);
-    UserDefaults::setInteger(rangeEndGameKey, UDgameEnd);
-    saveChangedGames();
-}
-
-void ScheduleViewController::loadScheduleDefaults() {
-    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(saveSeasonKey));
-    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(seasonKey));
-    UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));
-    UserDefaults::readInto(UDrangeCheckBox, UserDefaults::storedInteger(rangeCheckBoxKey));
-    UserDefaults::readInto(UDdateGameRadios, UserDefaults::storedInteger(rangeRadioButtonsKey));
-    readDate(rangeStartDateKey, UDdateStart);
-    readDate(rangeEndDateKey, UDdateEnd);
-    UserDefaults::readInto(UDgameStart, UserDefaults::storedInteger(rangeStartGameKey));
-    UserDefaults::readInto(UDgameEnd, UserDefaults::storedInteger(rangeEndGameKey));
-    UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(listFormatKey));
-}
-
 // ---- season popup ----
-
-void ScheduleViewController::fillSeasonPopup() {
-    const auto count = static_cast<qint64>(loadedSeasons.size());
-    // count - 1, not count: the stored index is lowered one further than the last season.
-    if (UDselectedSeasonIndex > count)
-        UDselectedSeasonIndex = count - 1;
-    popupSeasons = loadedSeasons;
-    seasonPopup->clear();
-    seasonPopup->addItem(QStringLiteral("Season"));
-    for (const SeasonPtr& season : popupSeasons)
-        seasonPopup->addItem(season->name);
-    if (UDsaveSeason == 1) {
-        seasonPopup->setCurrentIndex(static_cast<int>(qBound<qint64>(0, UDselectedSeasonIndex, count)));
-        if (UDselectedSeasonIndex > 0)
-            scheduleSeasonChosen(UDselectedSeasonIndex - 1);
-    } else {
-        seasonPopup->setCurrentIndex(0);
-    }
-}
 
 void ScheduleViewController::handleSeasonPopup(int index) {
     if (index <= 0) {
         // Changes waiting for the write-back are written before their listing goes.
         saveChangedGames();
-        UDselectedSeasonIndex = 0;
+        storedSeason.index = 0;
         teamPopup->setEnabled(false);
         onlyShowButton->hide();
         rangeCheckBox->setEnabled(false);
@@ -180,22 +61,22 @@ void ScheduleViewController::handleSeasonPopup(int index) {
         reloadTable();
         return;
     }
-    if (index > static_cast<int>(popupSeasons.size()))
+    const SeasonPtr season = seasonChooser->at(index);
+    if (!season)
         return;
     onlyShowButton->setChecked(false);
     onlyShowButtonState = 0;
     hideGameInformation();
-    UDselectedSeasonIndex = index;
+    storedSeason.index = index;
     rangeCheckBox->setEnabled(true);
     rangeBox->setVisible(rangeCheckBox->isChecked());
-    scheduleSeasonChosen(index - 1);
+    scheduleSeasonChosen(season);
 }
 
-void ScheduleViewController::scheduleSeasonChosen(qsizetype position) {
+void ScheduleViewController::scheduleSeasonChosen(const SeasonPtr& season) {
     saveChangedGames();
-    if (position < 0 || position >= static_cast<qsizetype>(popupSeasons.size()))
+    if (!season)
         return;
-    const SeasonPtr& season = popupSeasons[static_cast<size_t>(position)];
     currentSeasonID = season->ID;
     seasonFilename = season->schedule_filename.size();
 
@@ -215,26 +96,20 @@ void ScheduleViewController::scheduleSeasonChosen(qsizetype position) {
 // ---- team popup and team filter ----
 
 void ScheduleViewController::fillTeamPopup() {
-    teamPopupIDs = {QString()};
-    QStringList titles = {QStringLiteral("Team")};
-    for (const TeamPtr& team : loadedTeams) {
-        if (leagueFilter == QStringLiteral("mlb") || leagueFilter == team->league) {
-            titles.append(teamDisplayName(*team, teamNameFormat));
-            teamPopupIDs.append(team->ID);
-        }
-    }
-    teamPopup->clear();
-    teamPopup->addItems(titles);
-    teamPopup->setCurrentIndex(0);
+    std::vector<TeamPtr> teams;
+    for (const TeamPtr& team : loadedTeams)
+        if (leagueFilter == QStringLiteral("mlb") || leagueFilter == team->league)
+            teams.push_back(team);
+    teamChooser->fillTeams(teams, teamNameFormat);
     // The placeholder stands for no team, so no team stays marked behind it.
-    teamSelected = teamPopupIDs.first();
+    teamSelected.clear();
     onlyShowButton->hide();
 }
 
 void ScheduleViewController::handleTeamPopup(int index) {
-    if (index < 0 || index >= teamPopupIDs.size())
+    if (index < 0 || index > static_cast<int>(teamChooser->records().size()))
         return;
-    teamSelected = teamPopupIDs[index];
+    teamSelected = teamChooser->idAt(index);
     if (index == 0) {
         onlyShowButton->hide();
         onlyShowButtonState = 0;
@@ -255,6 +130,32 @@ void ScheduleViewController::handleOnlyShowButton() {
 
 // ---- range controls ----
 
+void ScheduleViewController::showStoredRange() {
+    rangeBox->hide();
+    gameStartTextField->setText(QStringLiteral("1"));
+    gameEndTextField->setText(QStringLiteral("9999"));
+    gameStartErrorLabel->hide();
+    gameEndErrorLabel->hide();
+    setPickerDate(dateEndDatePicker, QDateTime::currentDateTime());
+
+    StoredRange shown;
+    shown.startDate = pickerDate(dateStartDatePicker);
+    shown.endDate = pickerDate(dateEndDatePicker);
+    UDrange = readStoredRange(shown);
+
+    rangeCheckBox->setChecked(UDrange.on());
+    if (UDrange.startGame > 1)
+        gameStartTextField->setText(QString::number(UDrange.startGame));
+    if (UDrange.by() == RangeBy::Dates)
+        dateRadioButton->setChecked(true);
+    else if (UDrange.by() == RangeBy::GameNumbers)
+        gameRadioButton->setChecked(true);
+    gameEndTextField->setText(QString::number(UDrange.endGame));
+    setPickerDate(dateStartDatePicker, UDrange.startDate);
+    setPickerDate(dateEndDatePicker, UDrange.endDate);
+    showRangeBox();
+}
+
 void ScheduleViewController::startRangeAtSeasonDates() {
     if (mainSchedule.empty())
         return;
@@ -263,8 +164,8 @@ void ScheduleViewController::startRangeAtSeasonDates() {
                             [](const GamePtr& a, const GamePtr& b) { return a->date < b->date; });
     setPickerDate(dateStartDatePicker, (*first)->date);
     setPickerDate(dateEndDatePicker, (*last)->date);
-    UDdateStart = pickerDate(dateStartDatePicker);
-    UDdateEnd = pickerDate(dateEndDatePicker);
+    UDrange.startDate = pickerDate(dateStartDatePicker);
+    UDrange.endDate = pickerDate(dateEndDatePicker);
 }
 
 void ScheduleViewController::handleDateGameRangeButton() {
@@ -272,17 +173,17 @@ void ScheduleViewController::handleDateGameRangeButton() {
     if (rangeCheckBox->isChecked())
         startRangeAtSeasonDates();
     showRangeBox();
-    UDrangeCheckBox = rangeCheckBox->isChecked() ? 1 : 0;
+    UDrange.checkBox = rangeCheckBox->isChecked() ? 1 : 0;
     refreshListing();
 }
 
 void ScheduleViewController::handleRangeButtons(int tag) {
     if (tag == 1) {
-        setRangeControls(RangeMode::Dates);
-        UDdateGameRadios = 1;
+        setRangeControls(RangeBy::Dates);
+        UDrange.radios = 1;
     } else if (tag == 2) {
-        setRangeControls(RangeMode::GameNumbers);
-        UDdateGameRadios = 2;
+        setRangeControls(RangeBy::GameNumbers);
+        UDrange.radios = 2;
     }
     refreshListing();
 }
@@ -291,18 +192,18 @@ void ScheduleViewController::showRangeBox() {
     if (rangeCheckBox->isChecked()) {
         rangeBox->show();
         if (dateRadioButton->isChecked())
-            setRangeControls(RangeMode::Dates);
+            setRangeControls(RangeBy::Dates);
         else if (gameRadioButton->isChecked())
-            setRangeControls(RangeMode::GameNumbers);
+            setRangeControls(RangeBy::GameNumbers);
     } else {
         rangeBox->hide();
     }
 }
 
-void ScheduleViewController::setRangeControls(RangeMode mode) {
+void ScheduleViewController::setRangeControls(RangeBy mode) {
     rangeBox->show();
-    const bool dates = mode == RangeMode::Dates;
-    const bool games = mode == RangeMode::GameNumbers;
+    const bool dates = mode == RangeBy::Dates;
+    const bool games = mode == RangeBy::GameNumbers;
     if (!dates && !games)
         return;
     for (QDateEdit* picker : {dateStartDatePicker, dateEndDatePicker}) {
@@ -316,12 +217,12 @@ void ScheduleViewController::setRangeControls(RangeMode mode) {
 }
 
 void ScheduleViewController::handleStartDatePicker() {
-    UDdateStart = pickerDate(dateStartDatePicker);
+    UDrange.startDate = pickerDate(dateStartDatePicker);
     refreshListing();
 }
 
 void ScheduleViewController::handleEndDatePicker() {
-    UDdateEnd = pickerDate(dateEndDatePicker);
+    UDrange.endDate = pickerDate(dateEndDatePicker);
     refreshListing();
 }
 
@@ -351,11 +252,11 @@ void ScheduleViewController::controlTextDidChange(QObject* sender) {
         return;
     // Both fields are read on every change, in order: the first number is kept even when the last is
     // not valid, and the listing follows only when both are.
-    if (!acceptGameNumberField(gameStartTextField, gameStartErrorLabel, UDgameStart)) {
+    if (!acceptGameNumberField(gameStartTextField, gameStartErrorLabel, UDrange.startGame)) {
         gameEndErrorLabel->setVisible(!gameNumberOf(gameEndTextField->text()));
         return;
     }
-    if (!acceptGameNumberField(gameEndTextField, gameEndErrorLabel, UDgameEnd))
+    if (!acceptGameNumberField(gameEndTextField, gameEndErrorLabel, UDrange.endGame))
         return;
     refreshListing();
 }
@@ -372,13 +273,13 @@ ListingFilter ScheduleViewController::listingFilter() const {
     ListingFilter filter;
     filter.rangeOn = rangeCheckBox->isChecked();
     if (dateRadioButton->isChecked())
-        filter.rangeMode = RangeMode::Dates;
+        filter.rangeMode = RangeBy::Dates;
     else if (gameRadioButton->isChecked())
-        filter.rangeMode = RangeMode::GameNumbers;
-    filter.dateStart = UDdateStart;
-    filter.dateEnd = UDdateEnd;
-    filter.gameStart = UDgameStart;
-    filter.gameEnd = UDgameEnd;
+        filter.rangeMode = RangeBy::GameNumbers;
+    filter.dateStart = UDrange.startDate;
+    filter.dateEnd = UDrange.endDate;
+    filter.gameStart = UDrange.startGame;
+    filter.gameEnd = UDrange.endGame;
     filter.onlyShowTeam = onlyShowButtonState == 1;
     filter.teamSelected = teamSelected;
     filter.listByDate = UDlistFormat == 1;

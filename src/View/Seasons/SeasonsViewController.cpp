@@ -169,6 +169,7 @@ QGroupBox* SeasonsViewController::buildSeasonNameBox() {
     copySeasonPopupMenu = new QComboBox(this);
     copySeasonPopupMenu->setObjectName(QStringLiteral("copySeasonPopupMenu"));
     copySeasonPopupMenu->setToolTip(QStringLiteral("Create the new season as a copy of this season"));
+    copySeasonChooser = std::make_unique<SeasonChooser>(copySeasonPopupMenu, QStringLiteral("Copy Season"));
     copyTeamsButton = new QCheckBox(QStringLiteral("Copy its teams"), this);
     copyTeamsButton->setObjectName(QStringLiteral("copyTeamsButton"));
     copyTeamsButton->setChecked(true);
@@ -192,6 +193,7 @@ QGroupBox* SeasonsViewController::buildTeamNameBox() {
     seasonPopupMenu = new QComboBox(this);
     seasonPopupMenu->setObjectName(QStringLiteral("seasonPopupMenu"));
     seasonPopupMenu->setToolTip(QStringLiteral("The season whose teams are listed"));
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopupMenu);
     teamCityField = makeField(QStringLiteral("teamCityField"), QStringLiteral("e.g. New York"));
     teamNameField = makeField(QStringLiteral("teamNameField"), QStringLiteral("e.g. Yankees"));
     teamAbbrField = makeField(QStringLiteral("teamAbbrField"), QStringLiteral("e.g. NYY"));

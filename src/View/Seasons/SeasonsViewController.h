@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Page.h"
-#include "ScheduleImportEngine.h"
+#include "SeasonChooser.h"
+#include "SeasonsScheduleImport.h"
 #include "myCoreData.h"
 
 #include <QUrl>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,7 +65,8 @@ public:
     bool compareTeamsByColumn(const TeamPtr& a, const TeamPtr& b) const;
     void loadSeason(qsizetype position);
     void selectSeasonRow(int row);
-    void fillSeasonPopups();
+    // Both season popups, from the loaded seasons.
+    void refillSeasonChoosers();
     void restoreSeasonTitle();
     void loadSeasonsDefaults();
     void takeSnapshot();
@@ -106,8 +109,7 @@ public:
     bool fileSelected = false;
     std::optional<QString> filePath;
     std::optional<QUrl> fileURL;
-    qint64 UDsaveSeason = -1;
-    qint64 UDselectedSeasonIndex = 0;
+    SeasonChooser::Stored storedSeason{-1, 0}; // "SaveSeason"; "Season": the season's place in the list + 1
     QString selectedSeasonTitle;
     int selectedRowTeam = -1;
     int selectedColTeam = -1;
@@ -143,6 +145,9 @@ private:
     void setTabOrder();
 
     // ---- helpers ----
+    // The segments of the page's tab bar.
+    static constexpr int seasonSegment = 0;
+    static constexpr int teamSegment = 1;
     int selectedSegment() const;
     bool isOn(const QAbstractButton* button) const;
     qint64 stateOf(const QAbstractButton* button) const;
@@ -190,8 +195,9 @@ private:
     void nameScheduleFile(const SeasonPtr& season, const QString& fileName);
     void reportImport(const ScheduleImportSummary& summary);
 
-    // The seasons both popups were filled from, in item order after the placeholder.
-    std::vector<SeasonPtr> popupSeasons;
+    // Both popups are filled from the same list; an item stands for the season that filled it.
+    std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<SeasonChooser> copySeasonChooser;
     // The season the pending schedule file was chosen for.
     QString scheduleFileSeasonID;
 

@@ -1,4 +1,5 @@
-// The page's lifecycle, the set-up of its two segments, the control operations and change marking.
+// The set-up of the page's two segments, the control operations, change marking and the remembered
+// season.
 #include "SeasonsViewController.h"
 
 #include "ConsoleLine.h"
@@ -13,45 +14,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
-
-namespace {
-
-const QString seasonKey = QStringLiteral("Season");
-const QString saveSeasonKey = QStringLiteral("SaveSeason");
-constexpr int seasonSegment = 0;
-constexpr int teamSegment = 1;
-
-} // namespace
-
-// ---- lifecycle ----
-
-void SeasonsViewController::viewDidLoad() {
-    if (managedContext == nullptr)
-        myDatabase.SetupMyDatabase();
-}
-
-void SeasonsViewController::viewWillAppear() {
-    // A file chosen before the page was left is not imported behind the user's back.
-    forgetScheduleFile();
-    resetSeasonsPage();
-    clearLoadedTeams();
-    reloadTeamsTable();
-    loadSeasonsDefaults();
-    copyTeamsButton->hide();
-    copyPlayersButton->hide();
-    restoreSeasonTitle();
-    fillSeasonPopups();
-    if (selectedSegment() == seasonSegment)
-        setUpSeasonSegment();
-    else
-        setUpTeamSegment();
-    takeSnapshot();
-}
-
-void SeasonsViewController::viewWillDisappear() {
-    UserDefaults::setInteger(seasonKey, UDselectedSeasonIndex);
-    myDatabase.SaveMyDatabase();
-}
 
 void SeasonsViewController::handleSegmentedControl(int segment) {
     forgetScheduleFile();
@@ -134,14 +96,15 @@ void SeasonsViewController::setUpTeamSegment() {
     seasonPopupMenu->setEnabled(true);
     wcBox->hide();
     scheduleInputBox->hide();
-    if (UDsaveSeason == 1) {
-        seasonPopupMenu->setCurrentIndex(static_cast<int>(UDselectedSeasonIndex));
-        if (UDselectedSeasonIndex > 0) {
-            loadSeason(UDselectedSeasonIndex - 1);
+    // The stored index is the season's place in the list, which a column sort may have changed since
+    // the popups were filled: the list's season is loaded, and the popup then shows that season.
+    seasonChooser->reselectStored(storedSeason);
+    if (storedSeason.saveSeason == 1) {
+        if (storedSeason.index > 0) {
+            loadSeason(storedSeason.index - 1);
             showLoadedSeasonInPopup();
         }
     } else {
-        seasonPopupMenu->setCurrentIndex(0);
         copySeasonPopupMenu->setCurrentIndex(0);
     }
     // A season chosen in the seasons table stays chosen here, and the popup names it.
@@ -355,26 +318,21 @@ void SeasonsViewController::handleDivisionRadioButtons(QAbstractButton* sender) 
 
 // ---- remembered season ----
 
-void SeasonsViewController::loadSeasonsDefaults() {
-    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(saveSeasonKey));
-    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(seasonKey));
-}
-
 void SeasonsViewController::restoreSeasonTitle() {
     const auto count = static_cast<qint64>(loadedSeasons.size());
     // count - 1, not count: the stored index is lowered one further than the last season.
-    if (count < UDselectedSeasonIndex)
-        UDselectedSeasonIndex = count - 1;
-    if (UDselectedSeasonIndex >= 1)
-        selectedSeasonTitle = loadedSeasons[static_cast<size_t>(UDselectedSeasonIndex - 1)]->name;
+    if (count < storedSeason.index)
+        storedSeason.index = count - 1;
+    if (storedSeason.index >= 1)
+        selectedSeasonTitle = loadedSeasons[static_cast<size_t>(storedSeason.index - 1)]->name;
 }
 
 void SeasonsViewController::refindRememberedSeason() {
     // By name, so a season renamed since it was remembered is no longer the remembered one.
-    UDselectedSeasonIndex = 0;
+    storedSeason.index = 0;
     for (size_t position = 0; position < loadedSeasons.size(); ++position) {
         if (loadedSeasons[position]->name == selectedSeasonTitle) {
-            UDselectedSeasonIndex = static_cast<qint64>(position) + 1;
+            storedSeason.index = static_cast<qint64>(position) + 1;
             return;
         }
     }
@@ -383,19 +341,11 @@ void SeasonsViewController::refindRememberedSeason() {
 void SeasonsViewController::showLoadedSeasonInPopup() {
     // A column sort re-orders the season list but not the popups; the item shown is the one that
     // stands for the loaded season, so teams are never added to a season other than the one shown.
-    const auto item = std::find(popupSeasons.begin(), popupSeasons.end(), theSeason);
-    if (item != popupSeasons.end())
-        seasonPopupMenu->setCurrentIndex(static_cast<int>(item - popupSeasons.begin()) + 1);
+    if (const int item = seasonChooser->indexOf(theSeason); item > 0)
+        seasonPopupMenu->setCurrentIndex(item);
 }
 
-void SeasonsViewController::fillSeasonPopups() {
-    popupSeasons = loadedSeasons;
-    seasonPopupMenu->clear();
-    copySeasonPopupMenu->clear();
-    seasonPopupMenu->addItem(QStringLiteral("Season"));
-    copySeasonPopupMenu->addItem(QStringLiteral("Copy Season"));
-    for (const SeasonPtr& season : popupSeasons) {
-        seasonPopupMenu->addItem(season->name);
-        copySeasonPopupMenu->addItem(season->name);
-    }
+void SeasonsViewController::refillSeasonChoosers() {
+    seasonChooser->fillSeasons();
+    copySeasonChooser->fillSeasons();
 }

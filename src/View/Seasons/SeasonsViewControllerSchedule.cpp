@@ -19,7 +19,6 @@
 namespace {
 
 const QString abbreviationListPath = QStringLiteral(":/Abbr.txt");
-constexpr int seasonSegment = 0;
 
 // The whole file as UTF-8 text; false with a description when it cannot be read or is not UTF-8.
 bool readUtf8File(const QString& path, QString* text, QString* errorDescription) {

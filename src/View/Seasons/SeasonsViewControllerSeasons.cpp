@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int seasonSegment = 0;
-constexpr int teamSegment = 1;
 const QString copySeasonTitle = QStringLiteral("Copy Season");
 
 bool nameTaken(const QString& name) {
@@ -104,10 +102,10 @@ void SeasonsViewController::addSeason() {
         showDuplicateNameAlert();
         return;
     }
-    const bool copying = addButtonState->text() == copySeasonTitle && selectedCopySeasonIndex > 0 &&
-                         selectedCopySeasonIndex <= static_cast<qint64>(popupSeasons.size());
+    const SeasonPtr copySource = copySeasonChooser->at(static_cast<int>(selectedCopySeasonIndex));
+    const bool copying = addButtonState->text() == copySeasonTitle && copySource;
     if (copying) {
-        const QString source = popupSeasons[static_cast<size_t>(selectedCopySeasonIndex - 1)]->name;
+        const QString source = copySource->name;
         if (!confirmCopySeason(source, name))
             return;
         copySeason(selectedCopySeasonIndex, name);
@@ -121,7 +119,7 @@ void SeasonsViewController::addSeason() {
     loadedSeasons.push_back(season);
     sortSeasons(loadedSeasons);
     refindRememberedSeason();
-    fillSeasonPopups();
+    refillSeasonChoosers();
     reloadSeasonsTable();
     seasonNameField->clear();
     clearGroupingButtons();
@@ -134,10 +132,10 @@ void SeasonsViewController::addSeason() {
 }
 
 void SeasonsViewController::copySeason(qint64 from, const QString& name) {
-    if (from < 1 || from > static_cast<qint64>(popupSeasons.size()))
+    const SeasonPtr source = copySeasonChooser->at(static_cast<int>(from));
+    if (!source)
         return;
     auto season = std::make_shared<Season>();
-    const SeasonPtr source = popupSeasons[static_cast<size_t>(from - 1)];
     const QString sourceID = source->ID;
     season->name = name;
     season->ID = newRecordID();
@@ -155,7 +153,7 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
     loadedSeasons.push_back(season);
     sortSeasonsByColumn();
     refindRememberedSeason();
-    fillSeasonPopups();
+    refillSeasonChoosers();
     reloadSeasonsTable();
     myDatabase.SaveSeasonCD(season);
     syncSeasonRows();
@@ -176,7 +174,7 @@ void SeasonsViewController::updateSeason() {
         return;
     fillSeasonFromControls(*loadedSeasons[static_cast<size_t>(selectedRowSeason)]);
     reloadSeasonsTable();
-    fillSeasonPopups();
+    refillSeasonChoosers();
     setUpSeasonSegment();
     myDatabase.UpdateSeasonCD(selectedRowSeason);
 }
@@ -215,7 +213,7 @@ void SeasonsViewController::deleteSeason() {
     copyTeamsButton->hide();
     copyPlayersButton->hide();
     refindRememberedSeason();
-    fillSeasonPopups();
+    refillSeasonChoosers();
     reloadSeasonsTable();
     // The deleted season's row is gone: the page returns to no chosen season rather than leaving
     // update and delete aimed at whichever season moved into that row.
@@ -290,15 +288,16 @@ void SeasonsViewController::handleSeasonPopup(int index) {
         reloadTeamsTable();
         return;
     }
-    if (index > static_cast<int>(popupSeasons.size()))
+    const SeasonPtr chosen = seasonChooser->at(index);
+    if (!chosen)
         return;
     // The item stands for the season that filled it, wherever that season sits in the list now; the
     // remembered index is that season's place in the list, as every reader of "Season" takes it.
-    const auto found = std::find(loadedSeasons.begin(), loadedSeasons.end(), popupSeasons[index - 1]);
+    const auto found = std::find(loadedSeasons.begin(), loadedSeasons.end(), chosen);
     if (found == loadedSeasons.end())
         return;
     const qsizetype position = found - loadedSeasons.begin();
-    UDselectedSeasonIndex = position + 1;
+    storedSeason.index = position + 1;
     restoreSeasonTitle();
     loadSeason(position);
     clearTeamFields();

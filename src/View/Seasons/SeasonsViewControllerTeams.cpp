@@ -83,11 +83,8 @@ bool SeasonsViewController::teamChecksFail() {
 }
 
 SeasonPtr SeasonsViewController::seasonOfTeamPopup() const {
-    const int item = seasonPopupMenu->currentIndex();
-    if (item <= 0 || item > static_cast<int>(popupSeasons.size()))
-        return nullptr;
-    const SeasonPtr& season = popupSeasons[static_cast<size_t>(item - 1)];
-    return season == theSeason && season->ID == currentSeasonID ? season : nullptr;
+    const SeasonPtr season = seasonChooser->chosen();
+    return season && season == theSeason && season->ID == currentSeasonID ? season : nullptr;
 }
 
 void SeasonsViewController::addTeam() {

@@ -1,5 +1,6 @@
-// The page's controls, their layout and the page's lifecycle; the popups and the table live in
-// TeamsViewControllerChoices.cpp, the player editing in TeamsViewControllerEditing.cpp.
+// The page's controls and their layout; the lifecycle lives in TeamsViewControllerLifecycle.cpp, the
+// popups and the table in TeamsViewControllerChoices.cpp, the player editing in
+// TeamsViewControllerActions.cpp.
 #include "TeamsViewController.h"
 
 #include "PageControls.h"
@@ -81,6 +82,8 @@ QGroupBox* TeamsViewController::buildSeasonAndTeamBox() {
     teamPopup = new QComboBox(this);
     teamPopup->setObjectName(QStringLiteral("teamPopup"));
     teamPopup->setToolTip(QStringLiteral("The team whose players are listed"));
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);
+    teamChooser = std::make_unique<TeamChooser>(teamPopup);
     auto* layout = new QFormLayout(seasonAndTeamBox);
     layout->addRow(QStringLiteral("Season:"), seasonPopup);
     layout->addRow(QStringLiteral("Team:"), teamPopup);
@@ -156,43 +159,6 @@ void TeamsViewController::setTabOrder() {
                                    addButton,     deleteButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-// ---- lifecycle ----
-
-void TeamsViewController::viewDidLoad() {
-    if (managedContext == nullptr)
-        myDatabase.SetupMyDatabase();
-}
-
-void TeamsViewController::viewWillAppear() {
-    loadTeamsDefaults();
-    myDatabase.RetrievePlayersCD(QStringLiteral("All"), false);
-    teamPopup->clear();
-    teamPopup->addItem(QStringLiteral("Team"));
-    chosenTeam.reset();
-    playersForSelectedTeam.clear();
-    reloadPlayerTable();
-    resetTeamsPage();
-    seasonPopup->setEnabled(true);
-    teamPopup->setEnabled(false);
-    fillSeasonPopup(seasonPopup);
-    rememberPlayerFields();
-}
-
-void TeamsViewController::viewWillDisappear() {
-    UserDefaults::setInteger(QStringLiteral("Season"), UDselectedSeasonIndex);
-    myDatabase.SaveMyDatabase();
-}
-
-void TeamsViewController::loadTeamsDefaults() {
-    // An absent key leaves its value as it was.
-    const std::pair<QString, qint64*> keys[] = {{QStringLiteral("SaveSeason"), &UDsaveSeason},
-                                                {QStringLiteral("Season"), &UDselectedSeasonIndex},
-                                                {QStringLiteral("NameFormat"), &nameFormat},
-                                                {QStringLiteral("TeamNameFormat"), &teamNameFormat}};
-    for (const auto& [key, value] : keys)
-        UserDefaults::readInto(*value, UserDefaults::storedInteger(key));
 }
 
 // ---- control operations ----

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Page.h"
+#include "SeasonChooser.h"
+#include "TeamChooser.h"
 #include "myCoreData.h"
 
 #include <QSet>
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -17,7 +20,8 @@ class PageTable;
 
 // The Teams page, the roster editor: the user chooses a season, then one of its teams, and adds,
 // changes or deletes that team's players. The methods are split by subject into TeamsViewController*.cpp
-// files: the layout and lifecycle here, the popups and the table in ...Choices, the editing in ...Editing.
+// files: the layout here, the lifecycle in ...Lifecycle, the popups and the table in ...Choices, the editing
+// in ...Actions.
 class TeamsViewController : public Page {
     Q_OBJECT
 public:
@@ -45,8 +49,7 @@ public:
 
     // ---- page operations ----
     void loadTeamsDefaults();
-    void fillSeasonPopup(QComboBox* popup);
-    void LoadSeason(qsizetype index);
+    void loadSeason(const SeasonPtr& season);
     void fillTeamPopup();
     void loadPlayersForTeam(const QString& teamID);
     void rememberPlayerFields();
@@ -66,13 +69,11 @@ public:
     QString lastNameValue;
     qint64 initialPitcherButtonState = 0;
     qint64 initialActiveButtonState = 0;
-    std::vector<TeamPtr> teamsForSelectedSeason;
     // The table's rows in display order: the very objects of loadedPlayers.
     std::vector<PlayerPtr> playersForSelectedTeam;
     int selectedRowPlayer = -1;
     int selectedColPlayer = -1;
-    qint64 UDsaveSeason = -1;
-    qint64 UDselectedSeasonIndex = 0;
+    SeasonChooser::Stored storedSeason{-1, 0}; // "SaveSeason" and the popup index kept in "Season"
     qint64 nameFormat = 1;
     qint64 teamNameFormat = 1;
 
@@ -119,6 +120,8 @@ private:
     // ---- controls (children of the page; tests find them by object name) ----
     QComboBox* seasonPopup = nullptr;
     QComboBox* teamPopup = nullptr;
+    std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<TeamChooser> teamChooser;
     QLineEdit* firstNameField = nullptr;
     QLineEdit* lastNameField = nullptr;
     QCheckBox* pitcherCheckBox = nullptr;

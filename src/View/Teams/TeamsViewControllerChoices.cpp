@@ -13,27 +13,6 @@
 
 // ---- season popup ----
 
-void TeamsViewController::fillSeasonPopup(QComboBox* popup) {
-    QStringList titles{QStringLiteral("Season")};
-    for (const SeasonPtr& season : loadedSeasons)
-        titles.append(season->name);
-    const auto seasonCount = static_cast<qint64>(loadedSeasons.size());
-    // count - 1, not count: a stored index past the list is lowered one further than the last season.
-    if (UDselectedSeasonIndex > seasonCount)
-        UDselectedSeasonIndex = seasonCount - 1;
-    popup->clear();
-    popup->addItems(titles);
-    if (popup != seasonPopup)
-        return;
-    if (UDsaveSeason != 1) {
-        popup->setCurrentIndex(0);
-        return;
-    }
-    popup->setCurrentIndex(UDselectedSeasonIndex >= 0 ? static_cast<int>(UDselectedSeasonIndex) : -1);
-    if (UDselectedSeasonIndex > 0)
-        LoadSeason(UDselectedSeasonIndex - 1);
-}
-
 void TeamsViewController::seasonPopupButton(int index) {
     clearPlayerFields();
     firstNameErrorLabel->hide();
@@ -47,17 +26,17 @@ void TeamsViewController::seasonPopupButton(int index) {
     enablePlayerFields(false);
     // By the item's place, not its title: a season named "Season" is a season like any other.
     if (index > 0) {
-        UDselectedSeasonIndex = index;
-        LoadSeason(index - 1);
+        storedSeason.index = index;
+        loadSeason(seasonChooser->at(index));
     } else {
         teamPopup->setEnabled(false);
     }
 }
 
-void TeamsViewController::LoadSeason(qsizetype index) {
-    if (index < 0 || index >= static_cast<qsizetype>(loadedSeasons.size()))
+void TeamsViewController::loadSeason(const SeasonPtr& season) {
+    if (!season)
         return;
-    currentSeasonID = loadedSeasons[static_cast<size_t>(index)]->ID;
+    currentSeasonID = season->ID;
     teamPopup->setEnabled(true);
     fillTeamPopup();
 }
@@ -66,13 +45,7 @@ void TeamsViewController::LoadSeason(qsizetype index) {
 
 void TeamsViewController::fillTeamPopup() {
     myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
-    teamsForSelectedSeason = loadedTeams;
-    QStringList titles{QStringLiteral("Team")};
-    for (const TeamPtr& team : teamsForSelectedSeason)
-        titles.append(teamDisplayName(*team, teamNameFormat));
-    teamPopup->clear();
-    teamPopup->addItems(titles);
-    teamPopup->setCurrentIndex(0);
+    teamChooser->fillTeams(loadedTeams, teamNameFormat);
     chosenTeam.reset();
 }
 
@@ -81,13 +54,12 @@ void TeamsViewController::teamPopupButton(int index) {
     setActionButtons(false, false, false);
     dropRowChoice();
     // By the item's place, not its title: two teams shown with the same text stay two choices.
-    if (index <= 0 || index > static_cast<int>(teamsForSelectedSeason.size())) {
-        chosenTeam.reset();
+    chosenTeam = teamChooser->at(index);
+    if (!chosenTeam) {
         playersForSelectedTeam.clear();
         reloadPlayerTable();
         return;
     }
-    chosenTeam = teamsForSelectedSeason[static_cast<size_t>(index - 1)];
     currentTeamID = chosenTeam->ID;
     enablePlayerFields(true);
     setActionButtons(false, true, false);

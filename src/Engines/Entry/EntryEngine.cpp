@@ -1,7 +1,6 @@
 #include "EntryEngine.h"
 
 #include "DisplayNames.h"
-#include "GameBookkeeping.h"
 #include "Innings.h"
 #include "StatRates.h"
 #include "TextNumbers.h"

@@ -1,4 +1,4 @@
-#include "ScheduleImportEngine.h"
+#include "SeasonsScheduleImport.h"
 #include "CaseNames.h"
 #include "StoreStack.h"
 #include "Support/QStringPrinter.h"

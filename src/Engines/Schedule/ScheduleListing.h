@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game.h"
+#include "GameRange.h"
 #include "Player.h"
 #include "Team.h"
 
@@ -18,13 +19,11 @@ inline const QString kBlankedDate = QStringLiteral("      ");
 
 // ---- building and filtering ----
 
-enum class RangeMode { None, Dates, GameNumbers };
-
 // What narrows the listing; the page's fields as the filter reads them.
 struct ListingFilter {
-    bool rangeOn = false;                  // the range switch
-    RangeMode rangeMode = RangeMode::None; // the chosen radio button
-    QDateTime dateStart;                   // first and last day, both inclusive, by calendar day
+    bool rangeOn = false;                 // the range switch
+    RangeBy rangeMode = RangeBy::Nothing; // the chosen radio button
+    QDateTime dateStart;                  // first and last day, both inclusive, by calendar day
     QDateTime dateEnd;
     qint64 gameStart = 1; // first and last game number, both inclusive
     qint64 gameEnd = 9999;
@@ -36,8 +35,8 @@ struct ListingFilter {
 // A separate copy of each game, in order; each copy still stands for its stored game.
 std::vector<GamePtr> copyGames(const std::vector<GamePtr>& games);
 
-// The range test alone: true when the range is off or the game lies within it.
-bool gameInRange(const Game& game, const ListingFilter& filter);
+// The filter's range test, built once per filtering: passes every game when the range is off.
+RangeTest rangeTestOf(const ListingFilter& filter);
 
 // Takes out the games outside the range and, with the filter by team on, those the team did not play
 // in (their date texts are made anew). Afterwards, with the filter by team off, "ListFormat" 1 and

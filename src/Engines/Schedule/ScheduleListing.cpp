@@ -1,7 +1,5 @@
 #include "ScheduleListing.h"
 
-#include "GameBookkeeping.h"
-
 #include <algorithm>
 #include <array>
 
@@ -17,10 +15,6 @@ const QString oneBlank = QStringLiteral(" ");
 
 bool isColumn(int column) {
     return column >= 0 && column < ScheduleColumnCount;
-}
-
-QDate calendarDay(const QDateTime& date) {
-    return date.toLocalTime().date();
 }
 
 bool playedIn(const Game& game, const QString& teamID) {
@@ -67,23 +61,18 @@ std::vector<GamePtr> copyGames(const std::vector<GamePtr>& games) {
     return copies;
 }
 
-bool gameInRange(const Game& game, const ListingFilter& filter) {
+RangeTest rangeTestOf(const ListingFilter& filter) {
     if (!filter.rangeOn)
-        return true;
-    if (filter.rangeMode == RangeMode::Dates) {
-        const QDate day = calendarDay(game.date);
-        return calendarDay(filter.dateStart) <= day && day <= calendarDay(filter.dateEnd);
-    }
-    if (filter.rangeMode == RangeMode::GameNumbers)
-        return filter.gameStart <= game.game_number && game.game_number <= filter.gameEnd;
-    return true;
+        return {};
+    return RangeTest(filter.rangeMode, filter.dateStart, filter.dateEnd, filter.gameStart, filter.gameEnd);
 }
 
 void filterListing(std::vector<GamePtr>& listing, const ListingFilter& filter, bool keepOrder) {
     std::vector<GamePtr> kept;
     kept.reserve(listing.size());
+    const RangeTest range = rangeTestOf(filter);
     for (const GamePtr& game : listing) {
-        if (!gameInRange(*game, filter))
+        if (!range.passes(game->date, game->game_number))
             continue;
         if (filter.onlyShowTeam) {
             game->dateString = formatGameDate(game->date);

@@ -430,15 +430,15 @@ struct RateTextCase {
     QString three;
     QString two;
 };
-class RateTextTest : public testing::TestWithParam<RateTextCase> {};
+class EntryRateTextTest : public testing::TestWithParam<RateTextCase> {};
 
-TEST_P(RateTextTest, DropsTheLeadingZeroOnlyFromTheThreeDecimalText) {
+TEST_P(EntryRateTextTest, DropsTheLeadingZeroOnlyFromTheThreeDecimalText) {
     const EnglishLocale english;
     EXPECT_EQ(threeDecimalRateText(GetParam().rate), GetParam().three);
     EXPECT_EQ(twoDecimalRateText(GetParam().rate), GetParam().two);
 }
 
-INSTANTIATE_TEST_SUITE_P(EntryTexts, RateTextTest,
+INSTANTIATE_TEST_SUITE_P(EntryTexts, EntryRateTextTest,
                          testing::Values(RateTextCase{"Zero", 0.0, ".000", "0.00"},
                                          RateTextCase{"BelowOne", 0.3, ".300", "0.30"},
                                          RateTextCase{"Half", 0.5, ".500", "0.50"},

@@ -1,7 +1,7 @@
 #include "ScheduleListing.h"
+#include "CaseNames.h"
 #include "ScheduleTeamButtons.h"
 #include "Support/QStringPrinter.h"
-#include "ViewFixture.h"
 
 #include <QDate>
 #include <QTime>
@@ -84,7 +84,7 @@ struct FilterCase {
 ListingFilter gameRange(qint64 first, qint64 last) {
     ListingFilter f;
     f.rangeOn = true;
-    f.rangeMode = RangeMode::GameNumbers;
+    f.rangeMode = RangeBy::GameNumbers;
     f.gameStart = first;
     f.gameEnd = last;
     return f;
@@ -93,7 +93,7 @@ ListingFilter gameRange(qint64 first, qint64 last) {
 ListingFilter dateRange(const QDateTime& first, const QDateTime& last) {
     ListingFilter f;
     f.rangeOn = true;
-    f.rangeMode = RangeMode::Dates;
+    f.rangeMode = RangeBy::Dates;
     f.dateStart = first;
     f.dateEnd = last;
     return f;

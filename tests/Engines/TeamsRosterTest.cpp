@@ -1,6 +1,6 @@
-#include "Support/QStringPrinter.h"
 #include "TeamsRoster.h"
-#include "ViewFixture.h"
+#include "CaseNames.h"
+#include "Support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ScheduleImportEngine.h"
+#include "SeasonsScheduleImport.h"
 
 #include "TextNumbers.h"
 
