@@ -1,7 +1,9 @@
 #include "StandingsEngine.h"
+#include "StandingsTexts.h"
 #include "CaseNames.h"
 #include "PennantRace.h"
 #include "Support/QStringPrinter.h"
+#include "TestLeague.h"
 
 #include <QTime>
 #include <gtest/gtest.h>
@@ -16,53 +18,51 @@ struct CaseName {
     template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
 };
 
-// A small season: teams are named by their IDs ("A", "B", …) so rows read back by name; cities start
-// with the ID so the season's order (ascending city) is the order of the IDs.
+// A small season over the test league: teams take their names as IDs ("A", "B", …) so games and rows
+// read back by name; cities start with the name, so the season's order (ascending city) is the order of
+// the names. A game's home and visitor play no part in the standings: only its winner and loser do.
 class SeasonFixture {
 public:
-    Season season;
-    std::vector<TeamPtr> teams;
-    std::vector<GamePtr> games;
+    TestLeague league;
+    Season& season = *league.season;
 
-    TeamPtr addTeam(const QString& id, const QString& league = kUndefined,
+    TeamPtr addTeam(const QString& id, const QString& leagueName = kUndefined,
                     const QString& division = kUndefined) {
-        auto team = std::make_shared<Team>();
+        const TeamPtr team = league.addTeam(id + QStringLiteral(" City"), id, leagueName, division);
         team->ID = id;
-        team->city = id + QStringLiteral(" City");
-        team->name = id;
-        team->league = league;
-        team->division = division;
-        teams.push_back(team);
         return team;
     }
 
     GamePtr addGame(const QString& winner, const QString& loser, qint64 number = 0,
                     const QDateTime& date = QDateTime(QDate(2019, 5, 1), QTime(19, 5))) {
-        auto game = std::make_shared<Game>();
-        game->game_number = number == 0 ? qint64(games.size()) + 1 : number;
+        const GamePtr game = league.addGame(number == 0 ? qint64(league.games.size()) + 1 : number,
+                                            date.date(), outsider, outsider);
         game->date = date;
         game->winnerID = winner;
         game->loserID = loser;
-        games.push_back(game);
         return game;
     }
 
-    // wins and losses against a club outside the season, so only this team's record moves.
+    // Wins and losses against a club outside the season, so only this team's record moves.
     void addRecord(const QString& id, int wins, int losses) {
         for (int i = 0; i < wins; ++i)
-            addGame(id, outsider);
+            addGame(id, outsider->ID);
         for (int i = 0; i < losses; ++i)
-            addGame(outsider, id);
+            addGame(outsider->ID, id);
     }
 
-    StandingsEngine computed(const StandingsRange& range = {}) const {
+    StandingsEngine computed(const RangeTest& range = {}) const {
         StandingsEngine engine;
-        engine.loadSeason(season, teams, games);
+        engine.loadSeason(season, league.teams, league.games);
         engine.recompute(range);
         return engine;
     }
 
-    const QString outsider = QStringLiteral("OUTSIDE-CLUB");
+    const TeamPtr outsider = [] {
+        auto team = std::make_shared<Team>();
+        team->ID = QStringLiteral("OUTSIDE-CLUB");
+        return team;
+    }();
 };
 
 QStringList namesOf(const StandingList& list) {
@@ -134,25 +134,17 @@ INSTANTIATE_TEST_SUITE_P(Standings, GameCounting,
 
 struct RangeCase {
     const char* name;
-    StandingsRange range;
+    RangeTest range;
     qint64 counted;
     int winsOfA;
 };
 
-StandingsRange dates(QDate first, QDate last) {
-    StandingsRange range;
-    range.kind = StandingsRange::Kind::dates;
-    range.firstDay = first;
-    range.lastDay = last;
-    return range;
+RangeTest dates(QDate first, QDate last) {
+    return RangeTest(RangeBy::Dates, first.startOfDay(), last.startOfDay(), 1, 9999);
 }
 
-StandingsRange numbers(qint64 first, qint64 last) {
-    StandingsRange range;
-    range.kind = StandingsRange::Kind::gameNumbers;
-    range.firstGame = first;
-    range.lastGame = last;
-    return range;
+RangeTest numbers(qint64 first, qint64 last) {
+    return RangeTest(RangeBy::GameNumbers, QDateTime(), QDateTime(), first, last);
 }
 
 class GameRange : public testing::TestWithParam<RangeCase> {};
@@ -180,7 +172,7 @@ TEST_P(GameRange, CountsGamesInsideBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Standings, GameRange,
-    testing::Values(RangeCase{"allGames", StandingsRange{}, 6, 6},
+    testing::Values(RangeCase{"allGames", RangeTest(), 6, 6},
                     RangeCase{"oneDayWholeDay", dates(QDate(2019, 5, 2), QDate(2019, 5, 2)), 2, 2},
                     RangeCase{"daysBothEnds", dates(QDate(2019, 5, 2), QDate(2019, 5, 4)), 4, 4},
                     RangeCase{"datesStartAfterEnd", dates(QDate(2019, 5, 4), QDate(2019, 5, 1)), 0, 0},
@@ -196,11 +188,11 @@ TEST(StandingsEngine, RecomputesFromItsOwnCopiesOfTheSeason) {
     f.addTeam(QStringLiteral("B"));
     f.addRecord(QStringLiteral("A"), 3, 1);
     StandingsEngine engine;
-    engine.loadSeason(f.season, f.teams, f.games);
+    engine.loadSeason(f.season, f.league.teams, f.league.games);
     // Another page replaces the app-wide lists and re-derives a game: the loaded season stays as loaded.
-    f.games.front()->winnerID = QStringLiteral("B");
-    f.games.clear();
-    f.teams.clear();
+    f.league.games.front()->winnerID = QStringLiteral("B");
+    f.league.games.clear();
+    f.league.teams.clear();
     engine.recompute(numbers(1, 9999));
     EXPECT_EQ(recordsOf(engine.standings()), QStringList({"A 3-1 0", "B 0-0 1"}));
 }
@@ -604,6 +596,61 @@ TEST(StandingsEngine, WildCardTableOfTwoLeaguesWithDivisions) {
                         .arg(row->games_back));
     EXPECT_EQ(rows, QStringList({"LNE1 0", "LNW1 3", "*NE2 6", "NW2 6", "L*  0", "LAE1 0", "LAW1 4", "*AE2 4",
                                  "AW2 4"}));
+}
+
+} // namespace
+
+// ---- cell texts ----
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    qint64 wins;
+    qint64 losses;
+    float gamesBack;
+    bool leader;
+    bool wildCard;
+    QString pct;
+    QString gamesBackText;
+    QString wildCardText;
+};
+
+class CellTexts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(CellTexts, PercentageAndGamesBack) {
+    const TextCase& c = GetParam();
+    Standing row;
+    row.wins = c.wins;
+    row.losses = c.losses;
+    row.games_back = c.gamesBack;
+    row.division_leader = c.leader;
+    row.wild_card = c.wildCard;
+    EXPECT_EQ(standingPctText(row), c.pct);
+    EXPECT_EQ(standingGamesBackText(row), c.gamesBackText);
+    EXPECT_EQ(wildCardGamesBackText(row), c.wildCardText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Standings, CellTexts,
+                         testing::Values(TextCase{"leader", 9, 7, 0, true, false, ".563", "-", "-"},
+                                         TextCase{"halfBehind", 8, 7, 0.5f, false, false, ".533", "½", "½"},
+                                         TextCase{"wholeAndHalf", 6, 9, 2.5f, false, false, ".400", "2½", "2½"},
+                                         TextCase{"wholeGames", 5, 9, 3, false, false, ".357", "3", "3"},
+                                         TextCase{"spotAhead", 9, 6, 1.5f, false, true, ".600", "1½", "+1½"},
+                                         TextCase{"spotLevel", 9, 6, 0, false, true, ".600", "-", "-"},
+                                         TextCase{"separator", 0, 0, 0, true, true, ".000", "-", " "},
+                                         TextCase{"unbeaten", 5, 0, 0, false, false, "1.000", "-", "0"},
+                                         TextCase{"twoThirds", 2, 1, 0, false, false, ".667", "-", "0"}),
+                         CaseName());
+
+TEST(StandingsTexts, TeamNameByFormat) {
+    Standing row;
+    row.city = QStringLiteral("Akron");
+    row.name = QStringLiteral("Aces");
+    EXPECT_EQ(standingTeamName(row, 1), QStringLiteral("Akron Aces"));
+    EXPECT_EQ(standingTeamName(row, 2), QStringLiteral("Akron"));
+    EXPECT_EQ(standingTeamName(row, 3), QStringLiteral("Aces"));
+    EXPECT_EQ(standingTeamName(row, 7), QStringLiteral("Akron Aces"));
 }
 
 } // namespace

@@ -1,18 +1,11 @@
 #include "Standing.h"
 
+#include "StatRates.h"
+
 #include <algorithm>
 
-namespace {
-
-// A row without a decided game counts as 0 of 1, so the cross-multiplication still compares it as 0.
-qint64 decidedGames(const Standing& row) {
-    return std::max<qint64>(row.wins + row.losses, 1);
-}
-
-} // namespace
-
 bool hasHigherPct(const Standing& a, const Standing& b) {
-    return a.wins * decidedGames(b) > b.wins * decidedGames(a);
+    return compareRates(winningPercentage(a.wins, a.losses), winningPercentage(b.wins, b.losses)) > 0;
 }
 
 void sortByWminusL(StandingList& list) {

@@ -63,7 +63,7 @@ void StandingsEngine::loadSeason(const Season& season, const std::vector<TeamPtr
     games.clear();
     games.reserve(seasonGames.size());
     for (const GamePtr& game : seasonGames) {
-        CountedGame counted{game->date.toLocalTime().date(), game->game_number, -1, -1};
+        CountedGame counted{game->date, game->game_number, -1, -1};
         // A game decides nothing unless both its winner and loser are set and differ (one recorded with
         // hitting lines only, or a tie, gives nobody a win).
         if (isSet(game->winnerID) && isSet(game->loserID) && game->winnerID != game->loserID) {
@@ -83,19 +83,7 @@ void StandingsEngine::loadSeason(const Season& season, const std::vector<TeamPtr
     seasonLoaded = true;
 }
 
-bool StandingsEngine::inRange(const CountedGame& game, const StandingsRange& range) const {
-    switch (range.kind) {
-    case StandingsRange::Kind::dates:
-        return range.firstDay <= game.day && game.day <= range.lastDay;
-    case StandingsRange::Kind::gameNumbers:
-        return range.firstGame <= game.game_number && game.game_number <= range.lastGame;
-    case StandingsRange::Kind::allGames:
-        break;
-    }
-    return true;
-}
-
-void StandingsEngine::countGames(const StandingsRange& range) {
+void StandingsEngine::countGames(const RangeTest& range) {
     StandingList& rows = lists[static_cast<size_t>(StandingsList::standings)];
     rows.clear();
     rows.reserve(teams.size());
@@ -110,7 +98,7 @@ void StandingsEngine::countGames(const StandingsRange& range) {
     }
     culledGames = 0;
     for (const CountedGame& game : games) {
-        if (!inRange(game, range))
+        if (!range.passes(game.date, game.game_number))
             continue;
         ++culledGames;
         if (game.winnerRow >= 0)
@@ -136,7 +124,7 @@ void StandingsEngine::groupAndRank() {
         rankStandings(lists[list]);
 }
 
-void StandingsEngine::recompute(const StandingsRange& range) {
+void StandingsEngine::recompute(const RangeTest& range) {
     for (StandingList& list : lists)
         list.clear();
     countGames(range);

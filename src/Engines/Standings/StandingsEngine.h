@@ -1,34 +1,22 @@
 #pragma once
 
 #include "Game.h"
+#include "GameRange.h"
 #include "Season.h"
 #include "Standing.h"
 #include "StandingsLayout.h"
 #include "Team.h"
 
-#include <QDate>
-
 #include <array>
 #include <vector>
-
-// Which games count: all of them, those played from one day to another (both days included), or those
-// numbered from one number to another (both included). A range whose start lies after its end counts none.
-struct StandingsRange {
-    enum class Kind { allGames, dates, gameNumbers };
-    Kind kind = Kind::allGames;
-    QDate firstDay;
-    QDate lastDay;
-    qint64 firstGame = 1;
-    qint64 lastGame = 9999;
-};
 
 // The standings of one season: wins and losses over a range of games, the ranked league and division
 // lists with their games back, the nine division tables, and for the pennant race the magic numbers and
 // the wild-card table.
 //
-// A season load copies what the recomputations need (each game's day, number and the rows of its
-// winner and loser), so a range change never reads lists that another page has since replaced, and a
-// recomputation is one pass over the games.
+// A season load copies what the recomputations need (each game's date and number and the rows of its
+// winner and loser, found once through a map from team ID to row), so a range change never reads lists
+// that another page has since replaced, and a recomputation is one pass over the games.
 class StandingsEngine {
 public:
     // teams: the season's teams in the order the rows start in (ascending city); games: its games.
@@ -41,7 +29,7 @@ public:
 
     // New rows for every team, wins and losses over the range, the ranked lists and the nine tables.
     // Magic numbers stay "" and the wild-card table is emptied until the two steps below run.
-    void recompute(const StandingsRange& range);
+    void recompute(const RangeTest& range);
     // Magic numbers of every shown table; none in a season of 0 games or for a table whose leader has
     // not played.
     void updateMagicNumbers();
@@ -62,14 +50,13 @@ public:
 
 private:
     struct CountedGame {
-        QDate day;
+        QDateTime date;
         qint64 game_number = 0;
         int winnerRow = -1; // position in the season's teams; -1: the game gives nobody a win
         int loserRow = -1;
     };
 
-    bool inRange(const CountedGame& game, const StandingsRange& range) const;
-    void countGames(const StandingsRange& range);
+    void countGames(const RangeTest& range);
     void groupAndRank();
 
     bool seasonLoaded = false;
