@@ -5,6 +5,7 @@
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
+#include "StandingsViewController.h"
 #include "TeamsViewController.h"
 
 #include <array>
@@ -57,6 +58,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new SeasonsViewController(parent);
     case 4:
         return new TeamsViewController(parent);
+    case 7:
+        return new StandingsViewController(parent);
     case 8:
         return new ScheduleViewController(parent);
     default:
