@@ -203,6 +203,8 @@ QWidget* StandingsViewController::buildDivisionTables() {
         grid->addWidget(tableViews[i], 2 + 2 * row, gridColumnOf(i));
     }
     grid->setRowStretch(7, 1);
+    // Room the tables cannot take (they stop at a long name's width) stays to their right.
+    grid->setColumnStretch(3, 1);
     divisionGrid = grid;
     return holder;
 }
@@ -218,6 +220,7 @@ QWidget* StandingsViewController::buildWildCardTable() {
     wildCardTableView->setParent(wcTable);
     // As wide as its rows' names need (set at each reload); the division tables take the rest of the page.
     wildCardTableView->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Maximum);
+    wildCardTableView->setMaximumWidth(QWIDGETSIZE_MAX);
     auto* layout = new QVBoxLayout(wcTable);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title);
@@ -268,6 +271,8 @@ QTableView* StandingsViewController::makeTable(const QString& identifier, Standi
     // The columns always fit across: the name gives way first, down to a short name.
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setMinimumWidth(numbersWidth + fit("Milwaukee") + 2 * table->frameWidth());
+    // No wider than a long name needs: a table across the whole page would part names from numbers.
+    table->setMaximumWidth(numbersWidth + 2 * fit("San Francisco Giants") + 2 * table->frameWidth());
     return table;
 }
 

@@ -29,12 +29,13 @@ void StandingsViewController::setStandingsTitles() {
         showTitle(divisionLabels[table], slot.divisionTitle);
         tableViews[table]->setVisible(slot.list.has_value());
     }
-    // The columns in use share the width; an unused one takes none.
+    // The columns in use share the width (the spare column after them only what they cannot take); an
+    // unused one takes none.
     std::array<bool, 3> used{};
     for (size_t table = 0; table < layout.tables.size(); ++table)
         used[static_cast<size_t>(gridColumnOf(table))] |= layout.tables[table].list.has_value();
     for (int column = 0; column < 3; ++column)
-        divisionGrid->setColumnStretch(column, used[static_cast<size_t>(column)] ? 1 : 0);
+        divisionGrid->setColumnStretch(column, used[static_cast<size_t>(column)] ? 100 : 0);
 }
 
 void StandingsViewController::reloadStandingsTables() {
