@@ -6,6 +6,7 @@
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
+#include "StandingsViewController.h"
 #include "TeamsViewController.h"
 #include "TopFiveViewController.h"
 #include "ValidationViewController.h"
@@ -34,7 +35,7 @@ constexpr std::array<PageRow, lastPageNumber> pageRows{{
     {"TeamsID", "Teams", make<TeamsViewController>},
     {"LeaderboardID", "Leaderboard", make<LeaderboardViewController>},
     {"EditGamesID", "Edit Games", nullptr},
-    {"StandingsID", "Standings", nullptr},
+    {"StandingsID", "Standings", make<StandingsViewController>},
     {"ScheduleID", "Schedule", make<ScheduleViewController>},
     {"DataScalingID", "Data Scaling", nullptr},
     {"TopFiveID", "Top Five", make<TopFiveViewController>},
