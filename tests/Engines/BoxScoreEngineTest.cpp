@@ -1,4 +1,5 @@
 #include "BoxScoreEngine.h"
+#include "BoxScoreGamesListing.h"
 #include "CaseNames.h"
 #include "Support/QStringPrinter.h"
 
@@ -562,3 +563,203 @@ TEST(BoxScoreRunStrings, FirstBadCellIsFoundVisitorsFirstAndXOnlyEndsTheHomeRow)
     EXPECT_TRUE(homeX->home);
     EXPECT_EQ(homeX->inning, 1);
 }
+
+// ---- games list ---------------------------------------------------------------------------------
+
+namespace {
+
+// A game of May 1927 with its date text as the retrieval makes it.
+GamePtr listedGame(const QString& id, qint64 number, int day, const QString& visitor, const QString& home,
+                   qint64 visitorScore, qint64 homeScore) {
+    auto game = std::make_shared<Game>();
+    game->ID = id;
+    game->game_number = number;
+    game->date = QDateTime(QDate(1927, 5, day), QTime(0, 0));
+    game->dateString = QStringLiteral("May %1, 1927").arg(day);
+    game->visitorID = visitor;
+    game->homeID = home;
+    game->visitor_score = visitorScore;
+    game->home_score = homeScore;
+    const bool homeWon = homeScore > visitorScore;
+    game->winnerID = homeWon ? home : visitor;
+    game->loserID = homeWon ? visitor : home;
+    game->winner_score = std::max(homeScore, visitorScore);
+    game->loser_score = std::min(homeScore, visitorScore);
+    game->wPitcherID = QStringLiteral("W-") + id;
+    game->lPitcherID = QStringLiteral("L-") + id;
+    return game;
+}
+
+TeamPtr team(const QString& id, const QString& city, const QString& name) {
+    auto t = std::make_shared<Team>();
+    t->ID = id;
+    t->city = city;
+    t->name = name;
+    return t;
+}
+
+QStringList column(const GamesListing& listing, GameColumn which, qint64 mode, const GameNames& names = {}) {
+    QStringList texts;
+    for (int row = 0; row < int(listing.games.size()); ++row)
+        texts << gameCellText(listing, row, int(which), mode, names);
+    return texts;
+}
+
+// Game numbers 1 to 4: games 2 and 4 on May 2, game 3 on May 1, game 1 on May 3.
+std::vector<GamePtr> seasonGames() {
+    return {listedGame("G1", 1, 3, "NY", "BOS", 5, 3), listedGame("G2", 2, 2, "BOS", "NY", 2, 4),
+            listedGame("G3", 3, 1, "PHI", "BOS", 1, 7), listedGame("G4", 4, 2, "NY", "PHI", 6, 6)};
+}
+
+QStringList idsOf(const GamesListing& listing) {
+    QStringList ids;
+    for (const GamePtr& game : listing.games)
+        ids << game->ID;
+    return ids;
+}
+
+} // namespace
+
+TEST(BoxScoreGamesList, ByDateShowsEachDayOnceWithoutChangingTheGames) {
+    const auto season = seasonGames();
+    const GamesListing listing = listGames(season, {false, QString(), true});
+    EXPECT_EQ(idsOf(listing), QStringList({"G3", "G2", "G4", "G1"}));
+    EXPECT_EQ(column(listing, GameColumn::Date, kVisitorHomeListing),
+              QStringList({"May 1, 1927", "May 2, 1927", kBlankedDate, "May 3, 1927"}));
+    EXPECT_EQ(season[3]->dateString, "May 2, 1927");
+
+    const GamesListing byNumber = listGames(season, {false, QString(), false});
+    EXPECT_EQ(idsOf(byNumber), QStringList({"G1", "G2", "G3", "G4"}));
+    EXPECT_EQ(column(byNumber, GameColumn::Date, kVisitorHomeListing),
+              QStringList({"May 3, 1927", "May 2, 1927", "May 1, 1927", "May 2, 1927"}));
+}
+
+TEST(BoxScoreGamesList, OnlyShowKeepsTheTeamsDecidedGamesInSeasonOrder) {
+    auto season = seasonGames();
+    auto undecided = listedGame("G5", 5, 4, "NY", "BOS", 0, 0);
+    undecided->winnerID = kUndefined;
+    undecided->loserID = kUndefined;
+    season.push_back(undecided);
+    const GamesListing listing = listGames(season, {true, "PHI", true});
+    EXPECT_EQ(idsOf(listing), QStringList({"G3", "G4"}));
+    EXPECT_FALSE(listing.byDate);
+    EXPECT_EQ(idsOf(listGames(season, {true, "NY", false})), QStringList({"G1", "G2", "G4"}));
+    EXPECT_TRUE(listGames(season, {true, QString(), false}).games.empty());
+}
+
+struct GameSortCase {
+    const char* name;
+    GameColumn column;
+    bool ascending;
+    qint64 mode;
+    QStringList order;
+};
+class GameSortTest : public testing::TestWithParam<GameSortCase> {};
+
+TEST_P(GameSortTest, OrdersByWhatTheClickedColumnShows) {
+    const GameSortCase& c = GetParam();
+    const GameNames names =
+        makeGameNames({team("NY", "New York", "Yankees"), team("BOS", "Boston", "Red Sox"),
+                       team("PHI", "Philadelphia", "Athletics")},
+                      {});
+    GamesListing listing = listGames(seasonGames(), {false, QString(), false});
+    sortGames(listing, int(c.column), c.ascending, c.mode, names);
+    EXPECT_EQ(idsOf(listing), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, GameSortTest,
+    testing::Values(
+        GameSortCase{"DateAscending", GameColumn::Date, true, kVisitorHomeListing, {"G3", "G2", "G4", "G1"}},
+        GameSortCase{
+            "DateDescending", GameColumn::Date, false, kVisitorHomeListing, {"G1", "G2", "G4", "G3"}},
+        GameSortCase{
+            "GameDescending", GameColumn::Game, false, kVisitorHomeListing, {"G4", "G3", "G2", "G1"}},
+        GameSortCase{"VisitorName", GameColumn::Winner, true, kVisitorHomeListing, {"G2", "G1", "G4", "G3"}},
+        GameSortCase{
+            "VisitorScore", GameColumn::WScore, false, kVisitorHomeListing, {"G4", "G1", "G2", "G3"}},
+        GameSortCase{"HomeName", GameColumn::Loser, true, kVisitorHomeListing, {"G1", "G3", "G2", "G4"}},
+        GameSortCase{"HomeScore", GameColumn::LScore, true, kVisitorHomeListing, {"G1", "G2", "G4", "G3"}},
+        GameSortCase{"WinnerName", GameColumn::Winner, true, kWinnerLoserListing, {"G3", "G1", "G2", "G4"}},
+        GameSortCase{"LoserScore", GameColumn::LScore, false, kWinnerLoserListing, {"G4", "G1", "G2", "G3"}},
+        GameSortCase{"PitcherColumnKeepsTheOrder",
+                     GameColumn::WPitcher,
+                     true,
+                     kVisitorHomeListing,
+                     {"G1", "G2", "G3", "G4"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BoxScoreGamesList, DateBlankingFollowsTheOrderTheListingIsIn) {
+    GamesListing listing = listGames(seasonGames(), {false, QString(), false});
+    sortGames(listing, int(GameColumn::Date), false, kVisitorHomeListing, {});
+    EXPECT_EQ(column(listing, GameColumn::Date, kVisitorHomeListing),
+              QStringList({"May 3, 1927", "May 2, 1927", kBlankedDate, "May 1, 1927"}));
+    sortGames(listing, int(GameColumn::Game), true, kVisitorHomeListing, {});
+    EXPECT_EQ(column(listing, GameColumn::Date, kVisitorHomeListing),
+              QStringList({"May 3, 1927", "May 2, 1927", "May 1, 1927", "May 2, 1927"}));
+    EXPECT_TRUE(firstClickAscending(int(GameColumn::Date)));
+    EXPECT_FALSE(firstClickAscending(int(GameColumn::LScore)));
+    EXPECT_FALSE(isSortableGameColumn(int(GameColumn::LPitcher)));
+}
+
+TEST(BoxScoreGamesList, CellsNameTeamsAndPitchersByListing) {
+    auto pitcherW = std::make_shared<Player>();
+    pitcherW->ID = "W-G1";
+    pitcherW->lastName = "Hoyt";
+    pitcherW->firstName = "Waite";
+    const GameNames names = makeGameNames({team("NY", "New York", "Yankees")}, {pitcherW});
+    const GamesListing listing = listGames({seasonGames()[0]}, {});
+    const auto cells = [&](qint64 mode) {
+        QStringList texts;
+        for (int c = 0; c < kGameColumnCount; ++c)
+            texts << gameCellText(listing, 0, c, mode, names);
+        return texts;
+    };
+    EXPECT_EQ(cells(kVisitorHomeListing), QStringList({"May 3, 1927", "1", "New York Yankees", "5",
+                                                       "Not Found", "3", "Hoyt, Waite", "Not found"}));
+    EXPECT_EQ(cells(kWinnerLoserListing), QStringList({"May 3, 1927", "1", "New York Yankees", "5",
+                                                       "Not Found", "3", "Hoyt, Waite", "Not found"}));
+    EXPECT_EQ(gameColumnTitle(int(GameColumn::Winner), kVisitorHomeListing), "Visitor");
+    EXPECT_EQ(gameColumnTitle(int(GameColumn::Loser), kWinnerLoserListing), "Loser");
+    EXPECT_EQ(gameCellIdentifier(int(GameColumn::LPitcher)), "lPitcherCellID");
+    EXPECT_EQ(gameCellText(listing, 1, 0, kVisitorHomeListing, names), QString());
+    EXPECT_EQ(rowOfGame(listing, "G1"), 0);
+    EXPECT_EQ(rowOfGame(listing, "G2"), -1);
+}
+
+struct RedCase {
+    const char* name;
+    std::function<void(Game&)> change;
+    bool onlyShow;
+    qint64 mode;
+    bool red;
+};
+class GameRowColourTest : public testing::TestWithParam<RedCase> {};
+
+TEST_P(GameRowColourTest, RedMarksIncompleteGamesTiesAndTheChosenTeam) {
+    const RedCase& c = GetParam();
+    GamePtr game = listedGame("G1", 1, 3, "NY", "BOS", 5, 3);
+    c.change(*game);
+    EXPECT_EQ(gameRowIsRed(*game, c.onlyShow, "PHI", c.mode), c.red);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GameRowColourTest,
+    testing::Values(
+        RedCase{"Complete", [](Game&) {}, false, kVisitorHomeListing, false},
+        RedCase{"ChosenTeamWon", [](Game& g) { g.winnerID = "PHI"; }, false, kVisitorHomeListing, true},
+        RedCase{"ChosenTeamWhileNarrowed", [](Game& g) { g.winnerID = "PHI"; }, true, kVisitorHomeListing,
+                false},
+        RedCase{"NoWinner", [](Game& g) { g.winnerID = kUndefined; }, true, kVisitorHomeListing, true},
+        RedCase{"LoserNotFound", [](Game& g) { g.loserID = "Not found"; }, true, kVisitorHomeListing, true},
+        RedCase{"EmptyLoser", [](Game& g) { g.loserID.clear(); }, true, kVisitorHomeListing, true},
+        RedCase{"NoWinningPitcher", [](Game& g) { g.wPitcherID = kUndefined; }, true, kVisitorHomeListing,
+                true},
+        RedCase{"EmptyLosingPitcher", [](Game& g) { g.lPitcherID.clear(); }, true, kVisitorHomeListing, true},
+        RedCase{"TieByHomeAndVisitor", [](Game& g) { g.home_score = g.visitor_score; }, true,
+                kVisitorHomeListing, true},
+        RedCase{"TieByWinnerAndLoser", [](Game& g) { g.loser_score = g.winner_score; }, true,
+                kWinnerLoserListing, true},
+        RedCase{"HomeTieNotShownInWinnerLoser", [](Game& g) { g.home_score = g.visitor_score; }, true,
+                kWinnerLoserListing, false}),
+    [](const auto& info) { return std::string(info.param.name); });
