@@ -1,5 +1,6 @@
 #include "PageFactory.h"
 
+#include "BoxScoreViewController.h"
 #include "EntryViewController.h"
 #include "PlaceholderPage.h"
 #include "ScheduleViewController.h"
@@ -59,6 +60,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new TeamsViewController(parent);
     case 8:
         return new ScheduleViewController(parent);
+    case 11:
+        return new BoxScoreViewController(parent);
     default:
         return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
     }

@@ -127,6 +127,7 @@ struct PitcherLineCase {
     const char* name;
     float ip;
     QString text;
+    qint64 hits = 5;
 };
 class PitcherLineTest : public testing::TestWithParam<PitcherLineCase> {};
 
@@ -134,7 +135,7 @@ TEST_P(PitcherLineTest, OnlyTwoCharacterInningsStartInColumnZero) {
     const PitcherLineCase& c = GetParam();
     PitcherGame line;
     line.ip = c.ip;
-    line.h = 5;
+    line.h = c.hits;
     line.r = 2;
     line.er = 2;
     line.bb = 1;
@@ -152,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         PitcherLineCase{"OneThird", 0.1f, QString::fromUtf8(" ⅓   5   2   2   1   7   0      ")},
         PitcherLineCase{"None", 0.0f, " 0   5   2   2   1   7   0      "},
         PitcherLineCase{"Ten", 10.0f, "10   5   2   2   1   7   0       "},
-        PitcherLineCase{"TenAndOneThird", 10.1f, QString::fromUtf8(" 10⅓ 5   2   2   1   7   0        ")}),
+        PitcherLineCase{"TenAndOneThird", 10.1f, QString::fromUtf8(" 10⅓ 5   2   2   1   7   0        ")},
+        PitcherLineCase{"WideInningsNeverTouchWideHits", 10.1f,
+                        QString::fromUtf8(" 10⅓ 15  2   2   1   7   0          "), 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoxScoreTotals, SideSumsCountEveryLineOfTheSideOnly) {
@@ -492,6 +495,17 @@ TEST(BoxScoreRunStrings, WrittenEntriesReadBackHoweverManyBlanksEndThem) {
     EXPECT_EQ(runEntries(written), entries);
     EXPECT_EQ(runEntries("0 0 0  0 0 0  0 0 0"), QStringList(9, "0"));
     EXPECT_EQ(runEntries(""), QStringList());
+}
+
+TEST(BoxScoreRunStrings, LineScoreRowsShowTheirInningsInColumnsOfOneWidth) {
+    const AlignedRuns usual = alignedRunTexts("0 0 0  1 0 2  0 0 1  ", "1 0 0  0 0 0  0 0 x ");
+    EXPECT_EQ(usual.visitor, "0 0 0  1 0 2  0 0 1");
+    EXPECT_EQ(usual.home, "1 0 0  0 0 0  0 0 x");
+    const AlignedRuns bigInning = alignedRunTexts("0 10 0  0", "2 1 0  0 1");
+    EXPECT_EQ(bigInning.visitor, "0 10 0  0  ");
+    EXPECT_EQ(bigInning.home, "2  1 0  0 1");
+    const AlignedRuns none = alignedRunTexts("", "");
+    EXPECT_TRUE(none.visitor.isEmpty() && none.home.isEmpty());
 }
 
 struct InningsCase {

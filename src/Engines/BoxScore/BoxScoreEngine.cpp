@@ -13,10 +13,14 @@ const QString kBlank = QStringLiteral(" ");
 
 // Inserts each count at its column: at the column itself when it has two digits or more, one further
 // when it has one, so it stands right-aligned in two characters. Columns are positions in the text as
-// the earlier insertions left it, so a wide count pushes every later one right.
+// the earlier insertions left it, so a wide count pushes every later one right; where a wide figure
+// before it reaches the column, a blank keeps the two apart ("10⅓ 18", not "10⅓18").
 QString insertCounts(QString text, const std::vector<std::pair<int, qint64>>& columns) {
-    for (const auto& [column, count] : columns)
-        text.insert(count >= 10 ? column : column + 1, QString::number(count));
+    for (const auto& [column, count] : columns) {
+        const int at = count >= 10 ? column : column + 1;
+        const bool touches = at > 0 && at <= text.size() && text[at - 1] != QLatin1Char(' ');
+        text.insert(at, (touches ? kBlank : QString()) + QString::number(count));
+    }
     return text;
 }
 
@@ -420,6 +424,26 @@ QString runString(const QStringList& entries) {
 int inningsOfRunStrings(const QString& visitorRuns, const QString& homeRuns) {
     const auto innings = std::max(runEntries(visitorRuns).size(), runEntries(homeRuns).size());
     return innings == 0 ? 9 : int(innings);
+}
+
+AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns) {
+    const QStringList visitor = runEntries(visitorRuns);
+    const QStringList home = runEntries(homeRuns);
+    const qsizetype innings = std::max(visitor.size(), home.size());
+    AlignedRuns aligned;
+    for (qsizetype i = 0; i < innings; ++i) {
+        const QString v = visitor.value(i);
+        const QString h = home.value(i);
+        const qsizetype width = std::max(v.size(), h.size());
+        if (i > 0) {
+            const QString separator = i % 3 == 0 ? QStringLiteral("  ") : kBlank;
+            aligned.visitor += separator;
+            aligned.home += separator;
+        }
+        aligned.visitor += v.rightJustified(width);
+        aligned.home += h.rightJustified(width);
+    }
+    return aligned;
 }
 
 QStringList inningCells(const QString& runString, int innings) {

@@ -174,6 +174,14 @@ QStringList runEntries(const QString& runString);
 QString runString(const QStringList& entries);
 // The innings a stored line score has: the longer of its two rows; 9 when both are empty.
 int inningsOfRunStrings(const QString& visitorRuns, const QString& homeRuns);
+// Both rows of the line score as the page shows them: each inning's two entries right-aligned in a
+// column as wide as the wider of them (a ten-run inning widens its column in both rows), one blank
+// between innings and two after every third, nothing where a row has no entry.
+struct AlignedRuns {
+    QString visitor;
+    QString home;
+};
+AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns);
 // A row's cell texts for the given number of innings: the row's entries, "0" where the row is short.
 QStringList inningCells(const QString& runString, int innings);
 

@@ -1,0 +1,52 @@
+// The page's lifecycle: what it loads, resets and stores as the menu shows and leaves it.
+#include "BoxScoreViewController.h"
+
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+void BoxScoreViewController::viewDidLoad() {
+    if (managedContext == nullptr)
+        myDatabase.SetupMyDatabase();
+}
+
+void BoxScoreViewController::viewWillAppear() {
+    loadBoxScoreDefaults();
+    // Another page may have replaced the loaded rows and runs since the page was left: no game is shown
+    // until one is chosen again.
+    closeShownGame();
+    tableListingButtonState = BoxScoreEngine::kVisitorHomeListing;
+    homeVisitorButton->setChecked(true);
+    {
+        const QSignalBlocker quiet(homeVisitorControl);
+        homeVisitorControl->setCurrentIndex(0);
+    }
+    homeVisitorControlState = homeVisitorControl->currentIndex() + 1;
+}
+
+void BoxScoreViewController::viewDidAppear() {
+    if (!seasonsCD.empty()) {
+        onlyShowButton->setChecked(false);
+        onlyShowButtonState = 0;
+        teamSelected.clear();
+        fillSeasonPopup();
+    }
+    filterGameListing();
+}
+
+void BoxScoreViewController::viewWillDisappear() {
+    UserDefaults::setInteger(QStringLiteral("Season"), UDselectedSeasonIndex);
+    writeBackChangedRows();
+    myDatabase.SaveMyDatabase();
+    storeChanged = false;
+}
+
+void BoxScoreViewController::loadBoxScoreDefaults() {
+    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(QStringLiteral("SaveSeason")));
+    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(QStringLiteral("Season")));
+    UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(QStringLiteral("TeamNameFormat")));
+    UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(QStringLiteral("ListFormat")));
+}
