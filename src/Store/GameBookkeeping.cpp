@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -37,21 +39,27 @@ std::vector<PitcherGamePtr> pitchingLinesOf(const QString& gameID) {
     return lines;
 }
 
-// The runs team A's pitchers allowed are the other side's score; team A's own side keeps its score.
-void setOpponentScore(Game& game, const QString& teamA, qint64 runsAllowed) {
-    if (teamA.isEmpty())
-        return;
-    if (referenceNames(game.winnerID, teamA))
-        game.loser_score = runsAllowed;
-    if (referenceNames(game.loserID, teamA))
-        game.winner_score = runsAllowed;
-    if (referenceNames(game.homeID, teamA))
-        game.visitor_score = runsAllowed;
-    if (referenceNames(game.visitorID, teamA))
-        game.home_score = runsAllowed;
+// The runs allowed by the game's stored pitching lines (unsaved work included) of every team but
+// team A: team A's own score. The page may hold team A's lines only, so the other side's are read
+// from the store; a line deleted a moment ago counts no more. nullopt when they cannot be read.
+std::optional<qint64> runsAllowedByOtherSide(const QString& gameID, const QString& teamA) {
+    StoreError error;
+    const auto rows = managedContext->fetch(
+        FetchRequest(QStringLiteral("PitchingGame")).where(keyEquals(QStringLiteral("game_id"), gameID)),
+        &error);
+    if (error.isSet()) {
+        printConsoleLine({QStringLiteral("updateChangedGames()"),
+                          QStringLiteral(" Could not fetch pitchingGames: ") + errorText(error)});
+        return std::nullopt;
+    }
+    qint64 runs = 0;
+    for (const ManagedObjectPtr& row : rows)
+        if (!referenceNames(row->stringValue(QStringLiteral("team_id")), teamA))
+            runs += row->intValue(QStringLiteral("r"));
+    return runs;
 }
 
-// lines: the game's pitching lines in list order.
+// lines: the game's loaded pitching lines in list order.
 void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
     QString teamA;
     qint64 runsAllowed = 0;
@@ -66,7 +74,8 @@ void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
             runsAllowed += line->r;
         applyPitchingDecision(game, *line);
     }
-    setOpponentScore(game, teamA, runsAllowed);
+    if (!teamA.isEmpty())
+        setScoresOfSides(game, teamA, runsAllowed, runsAllowedByOtherSide(game.ID, teamA));
     game.dirty_flag = false;
 }
 
@@ -131,6 +140,23 @@ void applyPitchingDecision(Game& game, const PitcherGame& line) {
         game.winnerID = line.opponentID;
         game.loserID = line.teamID;
         game.lPitcherID = line.playerID;
+    }
+}
+
+void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,
+                      std::optional<qint64> allowedByOther) {
+    // Each place the game may name team A, with the score of the side opposite and its own score.
+    const std::tuple<const QString&, qint64&, qint64&> places[] = {
+        {game.winnerID, game.loser_score, game.winner_score},
+        {game.loserID, game.winner_score, game.loser_score},
+        {game.homeID, game.visitor_score, game.home_score},
+        {game.visitorID, game.home_score, game.visitor_score}};
+    for (const auto& [named, opposite, own] : places) {
+        if (!referenceNames(named, teamA))
+            continue;
+        opposite = allowedByA;
+        if (allowedByOther)
+            own = *allowedByOther;
     }
 }
 

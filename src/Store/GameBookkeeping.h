@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Game results are derived from the pitching lines, never entered. Recording or changing a line marks
@@ -21,7 +22,9 @@ void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& o
 // line refers to any more, empties changedGameIDs and saves once.
 void updateChangedGames();
 
-// Re-derives one loaded game from the loaded pitching lines, writes it back and saves.
+// Re-derives one loaded game from the loaded pitching lines, writes it back and saves. Team A (the
+// first line's team) gives the other side's score; team A's own score comes from the other side's
+// lines the store still holds, so it follows deleted lines too.
 void FillGameResult(const QString& gameID);
 
 // A new game of a season for a game number and date, with teams and results not set; stores nothing.
@@ -38,6 +41,12 @@ bool referenceNames(const QString& reference, const QString& id);
 // A line with w = 1 makes its team the winner and its pitcher the winning pitcher; a line with l = 1
 // makes its opponent the winner and its pitcher the losing pitcher (w first, then l).
 void applyPitchingDecision(Game& game, const PitcherGame& line);
+
+// Scores from the runs each side's pitchers allowed: team A's runs allowed are the other side's
+// score, the other side's runs allowed team A's, each put where the game names team A (winner or
+// loser, home or visitor). Without a count for the other side, team A's own scores stay as they are.
+void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,
+                      std::optional<qint64> allowedByOther);
 
 // The loaded pitching lines by game reference, each game's lines in list order. A reference is one
 // game ID (or "Undefined"), so grouping by the whole reference finds every game's lines in one pass.

@@ -185,22 +185,15 @@ void deriveFromBothSides(Game& game, const std::vector<PitcherGamePtr>& lines) {
             runsB += line->r;
         applyPitchingDecision(game, *line);
     }
-    if (referenceNames(game.winnerID, sideA)) {
-        game.winner_score = runsB;
-        game.loser_score = runsA;
-    }
-    if (referenceNames(game.loserID, sideA)) {
-        game.winner_score = runsA;
-        game.loser_score = runsB;
-    }
-    if (referenceNames(game.homeID, sideA)) {
-        game.home_score = runsB;
-        game.visitor_score = runsA;
-    }
-    if (referenceNames(game.visitorID, sideA)) {
-        game.home_score = runsA;
-        game.visitor_score = runsB;
-    }
+    setScoresOfSides(game, sideA, runsA, runsB);
+}
+
+// A game built from lines by the steps above names no team until its result is derived here. A game
+// the pages made names its teams, and its result is the one the bookkeeping keeps: deriving it again
+// by this batch rule could change it (a game without decisions), so it is left as it is. A game that
+// names no team and carries no decision gains nothing from the derivation, so it is safe either way.
+bool awaitsDerivedResult(const Game& game) {
+    return isUnset(game.homeID) && isUnset(game.visitorID) && isUnset(game.winnerID) && isUnset(game.loserID);
 }
 
 void deriveSeasonResults(const QString& seasonID) {
@@ -212,7 +205,8 @@ void deriveSeasonResults(const QString& seasonID) {
     if (!loadedPitcherGames.empty()) {
         const auto linesByGame = pitchingLinesByGame();
         for (const GamePtr& game : loadedGames)
-            deriveFromBothSides(*game, linesByGame.value(game->ID));
+            if (awaitsDerivedResult(*game))
+                deriveFromBothSides(*game, linesByGame.value(game->ID));
     }
     globalDatabase.UpdateAllGamesCD();
 }

@@ -16,7 +16,8 @@ void moveGameIDsToLineIDs();
 void buildGamesFromLines();
 // Step 2: links every line without a game to the season's game of its number, making missing games.
 void FillGameFromLines();
-// Step 2: derives every game's result from both sides' pitching lines. Saves.
+// Step 2: derives, from both sides' pitching lines, the result of every game built from lines that
+// has none yet; games the pages made keep theirs. Saves.
 void FillGameResults();
 // Step 3: players in playersCD without a season take the season of their team. Saves.
 void fillPlayerSeasonIDs();

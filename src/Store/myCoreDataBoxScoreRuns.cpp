@@ -81,7 +81,8 @@ void myCoreData::UpdateBoxScoreRunsCD() {
 }
 
 // Works on the loaded rows only: a game's runs are deleted when they were loaded. One save at the
-// end, only when a row went, leaves the file as a save per row would.
+// end, only when a row went, leaves the file as a save per row would; a failed one is told as every
+// failed save is.
 void myCoreData::DeleteBoxScoreRunsCD(const QString& gameID) {
     startTiming();
     RowList remaining;
@@ -95,11 +96,7 @@ void myCoreData::DeleteBoxScoreRunsCD(const QString& gameID) {
         }
     }
     boxScoreRunsCD = std::move(remaining);
-    if (deletedAny) {
-        StoreError error;
-        if (!managedContext->save(&error))
-            printConsoleLine({QStringLiteral("DeleteBoxScoreRunsCD(_:)"),
-                              QStringLiteral(" Could not remove ") + errorText(error)});
-    }
     stopTiming(QStringLiteral("DeleteBoxScoreRunsCD"));
+    if (deletedAny)
+        SaveMyDatabase();
 }

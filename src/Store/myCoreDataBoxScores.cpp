@@ -26,22 +26,18 @@ void replaceLoadedBoxScores(const FetchRequest& request, const QString& operatio
         loadedBoxScores.push_back(boxScoreFromRow(row));
 }
 
-// Deletes every matching row and saves once at the end, only when something was deleted: one save
-// leaves the file as a save per row would, without rewriting a full store for every row.
-void deleteBoxScoresAndSave(const FetchRequest& request, const QString& operationName) {
+// Deletes every matching row; true when one went. Its caller then saves once: one save leaves the
+// file as a save per row would, without rewriting a full store for every row.
+bool deleteBoxScores(const FetchRequest& request, const QString& operationName) {
     StoreError error;
     const auto rows = managedContext->fetch(request, &error);
     if (error.isSet()) {
         printConsoleLine({operationName, QStringLiteral(" Could not fetch Games: ") + errorText(error)});
-        return;
+        return false;
     }
-    if (rows.empty())
-        return;
     for (const ManagedObjectPtr& row : rows)
         managedContext->deleteObject(row);
-    StoreError saveError;
-    if (!managedContext->save(&saveError))
-        printConsoleLine({operationName, QStringLiteral(" Could not remove ") + errorText(saveError)});
+    return !rows.empty();
 }
 
 } // namespace
@@ -111,17 +107,21 @@ void myCoreData::DeleteBoxScoreForDeletedPlayerGameCD(const QString& player_id, 
     request.where(keyEquals(QStringLiteral("game_id"), game_id) &&
                   keyEquals(QStringLiteral("player_id"), player_id) &&
                   keyEquals(QStringLiteral("pitcher"), pitcher_flag));
-    deleteBoxScoresAndSave(
+    const bool deleted = deleteBoxScores(
         request, QStringLiteral("DeleteBoxScoreForDeletedPlayerGameCD(player_id:game_id:pitcher_flag:)"));
     stopTiming(QStringLiteral("DeleteBoxScoreForDeletedPlayerGameCD"));
+    if (deleted)
+        SaveMyDatabase();
 }
 
 void myCoreData::RemovePlayerBoxScoresCD(const QString& player_id) {
     startTiming();
     FetchRequest request(kBoxScore);
     request.where(keyEquals(QStringLiteral("player_id"), player_id));
-    deleteBoxScoresAndSave(request, QStringLiteral("RemovePlayerBoxScoresCD(player_id:)"));
+    const bool deleted = deleteBoxScores(request, QStringLiteral("RemovePlayerBoxScoresCD(player_id:)"));
     stopTiming(QStringLiteral("RemovePlayerBoxScoresCD"));
+    if (deleted)
+        SaveMyDatabase();
 }
 
 void myCoreData::DeleteBoxScoresCD(const QString& gameID) {

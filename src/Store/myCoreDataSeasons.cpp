@@ -69,10 +69,6 @@ void myCoreData::DeleteSeasonCD(qsizetype position) {
     DeletePlayersCD(seasonID, QStringLiteral("Season"));
     DeleteGamesCD(seasonID);
 
-    startTiming();
-    StoreError error;
-    if (!managedContext->save(&error))
-        printConsoleLine(
-            {QStringLiteral("DeleteSeasonCD(_:)"), QStringLiteral(" Could not remove ") + errorText(error)});
-    stop_time = Clock::now();
+    // A failed save is told the way every failed save is, and the deletions stay pending.
+    SaveMyDatabase();
 }

@@ -304,9 +304,7 @@ TEST_F(BoxScoresDataAccess, FailedSaveOfARemovalIsReportedOnceAndKeptPending) {
     managedContext->failNextSaves(1);
     CaptureStdout();
     db.RemovePlayerBoxScoresCD(kRuth);
-    const std::string console = GetCapturedStdout();
-    EXPECT_EQ(console.rfind("RemovePlayerBoxScoresCD(player_id:)  Could not remove ", 0), 0u) << console;
-    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
+    expectSaveFailureTold(GetCapturedStdout());
     EXPECT_TRUE(managedContext->hasChanges());
     EXPECT_EQ(rowsInFile(QStringLiteral("BoxScore")).size(), 5u);
     db.RetrieveAllBoxScoresCD();
@@ -320,13 +318,7 @@ TEST_F(BoxScoresDataAccess, FailedSaveOfALineDeleteIsReported) {
     managedContext->failNextSaves(1);
     CaptureStdout();
     db.DeleteBoxScoreForDeletedPlayerGameCD(kRuth, kGame1, 1);
-    const std::string console = GetCapturedStdout();
-    EXPECT_EQ(
-        console.rfind("DeleteBoxScoreForDeletedPlayerGameCD(player_id:game_id:pitcher_flag:)  Could not "
-                      "remove ",
-                      0),
-        0u)
-        << console;
+    expectSaveFailureTold(GetCapturedStdout());
     EXPECT_TRUE(managedContext->hasChanges());
 }
 
@@ -527,9 +519,7 @@ TEST_F(BoxScoreRunsDataAccess, FailedSaveOfADeleteStillTakesTheRowsOutOfTheList)
     managedContext->failNextSaves(1);
     CaptureStdout();
     db.DeleteBoxScoreRunsCD(kGame1);
-    const std::string console = GetCapturedStdout();
-    EXPECT_EQ(console.rfind("DeleteBoxScoreRunsCD(_:)  Could not remove ", 0), 0u) << console;
-    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
+    expectSaveFailureTold(GetCapturedStdout());
     EXPECT_TRUE(boxScoreRunsCD.empty());
     EXPECT_TRUE(managedContext->hasChanges());
     db.SaveMyDatabase();

@@ -64,10 +64,13 @@ const LineSpec kARelief{true, kTeamA, 1, 0, 0, "PA2", 3};
 const LineSpec kBLoser{true, kTeamB, 5, 0, 1, "PB1", 2};
 const LineSpec kAHitter{false, kTeamA, 1, 0, 0, "HA1", 4};
 
+// A's own score comes from B's stored line, loaded or not.
 const GameValues kDerivedFromA = game1With([](GameValues& v) {
     v.wPitcherID = "PA1";
     v.loser_score = 3;   // A's pitchers allowed 2 + 1
     v.visitor_score = 3; // A is at home
+    v.winner_score = 5;  // B's pitcher allowed 5
+    v.home_score = 5;
     v.day = 3;
 });
 
@@ -77,6 +80,18 @@ const GameValues kDerivedFromBothSides = game1With([](GameValues& v) {
     v.lPitcherID = "PB1";
     v.loser_score = 3;
     v.visitor_score = 3;
+    v.winner_score = 5;
+    v.home_score = 5;
+    v.day = 3;
+});
+
+// B's lines are gone (deleted with their player): no run of A's is left, whatever A's old score.
+const GameValues kDerivedWithoutOtherSide = game1With([](GameValues& v) {
+    v.wPitcherID = "PA1";
+    v.loser_score = 3;
+    v.visitor_score = 3;
+    v.winner_score = 0;
+    v.home_score = 0;
     v.day = 3;
 });
 
@@ -110,12 +125,18 @@ const Scenario kScenarios[] = {
          v.lPitcherID = "PB1";
          v.winner_score = 5; // B is the loser and allowed 5
          v.home_score = 5;   // B is the visitor
+         v.loser_score = 2;  // A's stored line allowed 2
+         v.visitor_score = 2;
          v.day = 2;
      })},
     {.name = "ChangedGameWithBothSidesLoaded",
      .lines = {kAWinner, kBLoser, kARelief},
      .loaded = "both",
      .expected = kDerivedFromBothSides},
+    {.name = "ChangedGameWhoseOtherSideHasNoLinesLeft",
+     .lines = {kAWinner, kARelief},
+     .loaded = "both",
+     .expected = kDerivedWithoutOtherSide},
     {.name = "ChangedGameWithOnlyHittingLinesKeepsItsResult", .lines = {kAHitter}, .loaded = kTeamA},
     {.name = "ChangedGameWithoutLinesIsDeleted", .loaded = kTeamA, .gamesAfter = 1, .expected = std::nullopt},
     {.name = "ChangedGameWithOtherTeamsStoredLinesStays", .lines = {kBLoser}, .loaded = kTeamA},
@@ -271,6 +292,15 @@ protected:
         EXPECT_EQ(row.dateValue("date"), aprilDay(v.day));
     }
 
+    // Game 1 marked as changed and updated while the store's next read fails; the console's lines.
+    std::string updateGame1WithAFailedRead() {
+        changedGameIDs = {game1->ID};
+        managedContext->failNextFetches(1);
+        testing::internal::CaptureStdout();
+        updateChangedGames();
+        return testing::internal::GetCapturedStdout();
+    }
+
     static void expectListsParallel() {
         ASSERT_EQ(loadedGames.size(), gamesCD.size());
         for (size_t i = 0; i < loadedGames.size(); ++i)
@@ -375,17 +405,27 @@ TEST_F(GameBookkeepingTest, UpdateChangedGamesSavesOnceAtTheEnd) {
 // When the store cannot tell whether lines remain, the game is kept rather than risk losing it.
 TEST_F(GameBookkeepingTest, FailedLineCheckKeepsTheGame) {
     loadAsPage(kTeamA);
-    changedGameIDs = {game1->ID};
-    managedContext->failNextFetches(1);
-
-    testing::internal::CaptureStdout();
-    updateChangedGames();
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = updateGame1WithAFailedRead();
 
     EXPECT_NE(console.find("updateChangedGames()  Could not fetch "), std::string::npos);
     EXPECT_EQ(loadedGames.size(), 2u);
     EXPECT_EQ(rowsInFile("Game", "id", game1->ID).size(), 1u);
     EXPECT_TRUE(changedGameIDs.isEmpty());
+}
+
+// When the other side's stored lines cannot be read, team A's own scores are kept rather than zeroed.
+TEST_F(GameBookkeepingTest, FailedReadOfTheOtherSideKeepsTeamAsOwnScores) {
+    storeLine(kAWinner, game1->ID);
+    storeLine(kBLoser, game1->ID);
+    loadAsPage(kTeamA);
+    const std::string console = updateGame1WithAFailedRead();
+
+    EXPECT_NE(console.find("updateChangedGames()  Could not fetch pitchingGames: "), std::string::npos);
+    const ManagedObjectPtr row = rowsInFile("Game", "id", game1->ID).front();
+    EXPECT_EQ(row->intValue("loser_score"), 2);
+    EXPECT_EQ(row->intValue("visitor_score"), 2);
+    EXPECT_EQ(row->intValue("winner_score"), kGame1Before.winner_score);
+    EXPECT_EQ(row->intValue("home_score"), kGame1Before.home_score);
 }
 
 // A game deleted ahead of another changed one must not shift that one into the wrong row.

@@ -2,6 +2,8 @@
 #include "StoreFixture.h"
 #include "UserDefaults.h"
 
+#include <QFile>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -211,6 +213,12 @@ public:
         return rows;
     }
 
+    QByteArray fileBytes() const {
+        QFile file(storePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     // The context's view, unsaved work included.
     static ManagedObjectPtr rowWhere(const QString& entity, const QString& key, const QVariant& value) {
         const auto rows = managedContext->fetch(FetchRequest(entity).where(keyEquals(key, value)));
@@ -391,7 +399,7 @@ std::vector<StepCase> stepCases() {
              EXPECT_EQ(LaunchUpgradesTest::gameCount(), 2);
              EXPECT_FALSE(managedContext->hasChanges());
          }},
-        {"FillGameResultsDerivesEveryGameFromBothSides",
+        {"FillGameResultsDerivesTheBuiltGamesFromBothSides",
          [](T& t) {
              t.storeOldLayout();
              stepOne();
@@ -510,17 +518,32 @@ TEST_F(LaunchUpgradesTest, OldLayoutStoreIsUpgradedInFull) {
 }
 
 // Flags lost (settings reset) on a store the program wrote today: every step finds nothing to do.
+// Game 3 is stored as the Entry page's bookkeeping leaves a game without decisions: the recording
+// team A stands as the winner, and with no loser named, the winner's score stays 0 although B's
+// pitcher allowed 2. Deriving it from both sides would make that score 2.
 TEST_F(LaunchUpgradesTest, CurrentLayoutStoreWithoutFlagsIsLeftUnchanged) {
     storeCurrentLayout();
+    const QString game3 = storeGame(3, kTeamA, kTeamB, kTeamA, kUndefined, kUndefined, kUndefined, 2, 4, 8);
+    storeCurrentPitchingLine(game3, 3, kTeamA, "PA3", 4, 0, 0, 8);
+    storeCurrentPitchingLine(game3, 3, kTeamB, "PB3", 2, 0, 0, 8);
+    rowWhere("Game", "id", game3)->setValue("winner_score", 0);
+    rowWhere("Game", "id", game3)->setValue("loser_score", 4);
+    db.SaveMyDatabase();
+    resetAppState();
+    const ManagedObjectPtr stored = rowsInFile("Game", "id", game3).front();
+    ASSERT_EQ(stored->intValue("winner_score"), 0);
+    ASSERT_EQ(stored->intValue("loser_score"), 4);
     const Snapshot before = snapshotOfFile();
+    const QByteArray bytesBefore = fileBytes();
 
     testing::internal::CaptureStdout();
     runStartupUpgrades(db);
     const std::string console = testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(managedContext->hasChanges());
-    EXPECT_EQ(gameCount(), 2);
+    EXPECT_EQ(gameCount(), 3);
     EXPECT_EQ(snapshotOfFile(), before);
+    EXPECT_TRUE(fileBytes() == bytesBefore) << "the store file changed";
     EXPECT_NE(console.find("No players need updating"), std::string::npos);
 }
 

@@ -193,8 +193,7 @@ TEST_F(SeasonsDataAccess, FailedSaveOfADeleteIsReportedAndKeptPending) {
     managedContext->failNextSaves(1);
     CaptureStdout();
     db.DeleteSeasonCD(0);
-    const std::string console = GetCapturedStdout();
-    EXPECT_NE(console.find("DeleteSeasonCD(_:)  Could not remove "), std::string::npos);
+    expectSaveFailureTold(GetCapturedStdout());
     EXPECT_TRUE(managedContext->hasChanges());
     db.SaveMyDatabase();
     EXPECT_TRUE(rowsInFile(QStringLiteral("Season")).empty());

@@ -6,8 +6,10 @@
 #include "myCoreData.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 // A fresh, empty store in a temporary data folder for every test, set up the way the program sets it
 // up (SetupMyDatabase through the shared store owner), with alerts scripted.
@@ -59,6 +61,14 @@ protected:
         auto rows = context->fetch(request);
         keepAlive.push_back(std::move(context));
         return rows;
+    }
+
+    // A failed save is told as SaveMyDatabase tells it: its one console line and one error alert.
+    static void expectSaveFailureTold(const std::string& console) {
+        EXPECT_EQ(console.rfind("Could not save ", 0), 0u) << console;
+        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+        ASSERT_EQ(Alerts::shown().size(), 1);
+        EXPECT_EQ(Alerts::shown().front().kind, QStringLiteral("error"));
     }
 
     QTemporaryDir dataHome;

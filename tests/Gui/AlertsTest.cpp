@@ -1,7 +1,7 @@
 #include "Alerts.h"
 #include "ButtonTitle.h"
 
-#include "QStringPrinter.h"
+#include "Support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
