@@ -84,6 +84,8 @@ BoxScoreViewController::BoxScoreViewController(QWidget* parent) : Page(QStringLi
     layout->setContentsMargins(24, 16, 24, 16);
     layout->addWidget(splitter);
 
+    seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);
+    teamChooser = std::make_unique<TeamChooser>(teamPopup);
     connectControls();
     setTabOrder();
 }

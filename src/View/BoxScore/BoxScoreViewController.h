@@ -3,9 +3,11 @@
 #include "BoxScoreEngine.h"
 #include "BoxScoreGamesListing.h"
 #include "Page.h"
+#include "SeasonChooser.h"
+#include "TeamChooser.h"
 #include "myCoreData.h"
 
-#include <QStringList>
+#include <memory>
 #include <vector>
 
 class BoxScoreGamesTableModel;
@@ -111,7 +113,7 @@ private:
     // ---- season, team and listing ----
     void loadBoxScoreDefaults();
     void fillSeasonPopup();
-    void boxScoreSeasonChosen(qsizetype position);
+    void boxScoreSeasonChosen(const SeasonPtr& season);
     void fillTeamPopup();
     void buildGameListing();
     void filterGameListing();
@@ -143,8 +145,8 @@ private:
     void applyOrder(bool pitching);
     BoxScoreEngine::PlayersByID playerLookup;
 
-    std::vector<SeasonPtr> popupSeasons;
-    QStringList teamPopupIDs;
+    std::unique_ptr<SeasonChooser> seasonChooser;
+    std::unique_ptr<TeamChooser> teamChooser;
     BoxScoreEngine::GameNames gameNames;
     // A row or the runs record was created or changed since the last save.
     bool storeChanged = false;

@@ -41,7 +41,8 @@ BoxScorePtr rowOfKind(const QString& playerID, bool pitching) {
 // ---- season, team and listing ----
 
 void BoxScoreViewController::seasonPopupButton(int index) {
-    if (index <= 0) {
+    const SeasonPtr season = seasonChooser->at(index);
+    if (!season) {
         closeShownGame();
         UDselectedSeasonIndex = 0;
         teamPopup->setEnabled(false);
@@ -54,14 +55,14 @@ void BoxScoreViewController::seasonPopupButton(int index) {
     onlyShowButton->setChecked(false);
     onlyShowButtonState = 0;
     UDselectedSeasonIndex = index;
-    boxScoreSeasonChosen(index - 1);
+    boxScoreSeasonChosen(season);
 }
 
 void BoxScoreViewController::teamPopupButton(int index) {
-    if (index < 0 || index >= teamPopupIDs.size())
+    if (index < 0 || index > int(teamChooser->records().size()))
         return;
     closeShownGame();
-    teamSelected = teamPopupIDs[index];
+    teamSelected = teamChooser->idAt(index);
     if (index == 0) {
         onlyShowButton->hide();
         onlyShowButtonState = 0;
@@ -90,8 +91,12 @@ void BoxScoreViewController::tableListingButtons(int tag) {
 
 void BoxScoreViewController::homeVisitorSegmentedControl(int segment) {
     homeVisitorControlState = segment + 1;
-    if (currentGame)
-        drawSelectedSide();
+    if (!currentGame)
+        return;
+    // Drawing the pitchers may anchor the starter and the save pitcher anew.
+    drawSelectedSide();
+    writeBackChangedRows();
+    scheduleSave();
 }
 
 // ---- the line score ----

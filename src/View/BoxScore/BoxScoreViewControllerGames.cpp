@@ -3,7 +3,6 @@
 #include "BoxScoreViewController.h"
 
 #include "BoxScoreGamesTableModel.h"
-#include "DisplayNames.h"
 #include "GameBookkeeping.h"
 
 #include <QCheckBox>
@@ -29,27 +28,16 @@ bool isNumberColumn(int column) {
 // ---- season and team ----
 
 void BoxScoreViewController::fillSeasonPopup() {
-    popupSeasons = loadedSeasons;
-    const auto seasons = qint64(popupSeasons.size());
-    if (seasons < UDselectedSeasonIndex)
-        UDselectedSeasonIndex = seasons - 1;
-    QStringList titles = {QStringLiteral("Season")};
-    for (const SeasonPtr& season : popupSeasons)
-        titles << season->name;
-    seasonPopup->clear();
-    seasonPopup->addItems(titles);
-    if (UDsaveSeason == 1 && UDselectedSeasonIndex > 0) {
-        seasonPopup->setCurrentIndex(int(UDselectedSeasonIndex));
-        boxScoreSeasonChosen(UDselectedSeasonIndex - 1);
-    } else {
-        seasonPopup->setCurrentIndex(0);
-    }
+    seasonChooser->fillSeasons();
+    SeasonChooser::Stored stored{UDsaveSeason, UDselectedSeasonIndex};
+    const SeasonPtr season = seasonChooser->reselectStored(stored);
+    UDselectedSeasonIndex = stored.index;
+    if (season)
+        boxScoreSeasonChosen(season);
 }
 
-void BoxScoreViewController::boxScoreSeasonChosen(qsizetype position) {
-    if (position < 0 || position >= qsizetype(popupSeasons.size()))
-        return;
-    currentSeasonID = popupSeasons[size_t(position)]->ID;
+void BoxScoreViewController::boxScoreSeasonChosen(const SeasonPtr& season) {
+    currentSeasonID = season->ID;
     // The box scores fetch their own lines by game: only the names and the games are needed here.
     myDatabase.RetrievePlayersCD(QStringLiteral("Season"), false);
     myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
@@ -63,17 +51,11 @@ void BoxScoreViewController::boxScoreSeasonChosen(qsizetype position) {
 }
 
 void BoxScoreViewController::fillTeamPopup() {
-    teamPopupIDs = {QString()};
-    QStringList titles = {QStringLiteral("Team")};
-    for (const TeamPtr& team : loadedTeams) {
-        if (leagueFilter != QLatin1String("mlb") && leagueFilter != team->league)
-            continue;
-        titles << teamDisplayName(*team, teamNameFormat);
-        teamPopupIDs << team->ID;
-    }
-    teamPopup->clear();
-    teamPopup->addItems(titles);
-    teamPopup->setCurrentIndex(0);
+    std::vector<TeamPtr> offered;
+    for (const TeamPtr& team : loadedTeams)
+        if (leagueFilter == QLatin1String("mlb") || leagueFilter == team->league)
+            offered.push_back(team);
+    teamChooser->fillTeams(offered, teamNameFormat);
     onlyShowButton->hide();
 }
 

@@ -38,15 +38,16 @@ void BoxScoreViewController::viewDidAppear() {
 }
 
 void BoxScoreViewController::viewWillDisappear() {
-    UserDefaults::setInteger(QStringLiteral("Season"), UDselectedSeasonIndex);
+    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
     writeBackChangedRows();
     myDatabase.SaveMyDatabase();
     storeChanged = false;
 }
 
 void BoxScoreViewController::loadBoxScoreDefaults() {
-    UserDefaults::readInto(UDsaveSeason, UserDefaults::storedInteger(QStringLiteral("SaveSeason")));
-    UserDefaults::readInto(UDselectedSeasonIndex, UserDefaults::storedInteger(QStringLiteral("Season")));
+    const SeasonChooser::Stored stored = SeasonChooser::readStored({UDsaveSeason, UDselectedSeasonIndex});
+    UDsaveSeason = stored.saveSeason;
+    UDselectedSeasonIndex = stored.index;
     UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(QStringLiteral("TeamNameFormat")));
     UserDefaults::readInto(UDlistFormat, UserDefaults::storedInteger(QStringLiteral("ListFormat")));
 }
