@@ -62,6 +62,18 @@ QPushButton* makeNameButton(QWidget* parent, const QString& outlet, const QStrin
     return button;
 }
 
+// A popup on its placeholder item, as wide as its longest item.
+QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& placeholder, const QString& tip,
+                     int minimumLength) {
+    auto* popup = new QComboBox(parent);
+    popup->setObjectName(outlet);
+    popup->addItem(placeholder);
+    popup->setToolTip(tip);
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    popup->setMinimumContentsLength(minimumLength);
+    return popup;
+}
+
 QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
     auto* radio = new QRadioButton(title, parent);
     radio->setObjectName(outlet);
@@ -100,19 +112,10 @@ QWidget* BoxScoreViewController::buildGamesSide() {
     auto* side = new QWidget(this);
     QLabel* heading = makeHeading(side, QStringLiteral("BoxScoreHeading"), QStringLiteral("Box Score"));
 
-    seasonPopup = new QComboBox(side);
-    seasonPopup->setObjectName(QStringLiteral("seasonPopup"));
-    seasonPopup->addItem(QStringLiteral("Season"));
-    seasonPopup->setToolTip(QStringLiteral("The season whose games are listed"));
-    seasonPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    seasonPopup->setMinimumContentsLength(10);
-
-    teamPopup = new QComboBox(side);
-    teamPopup->setObjectName(QStringLiteral("teamPopup"));
-    teamPopup->addItem(QStringLiteral("Team"));
-    teamPopup->setToolTip(QStringLiteral("A team whose games are marked, or shown alone"));
-    teamPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    teamPopup->setMinimumContentsLength(14);
+    seasonPopup = makePopup(side, QStringLiteral("seasonPopup"), QStringLiteral("Season"),
+                            QStringLiteral("The season whose games are listed"), 10);
+    teamPopup = makePopup(side, QStringLiteral("teamPopup"), QStringLiteral("Team"),
+                          QStringLiteral("A team whose games are marked, or shown alone"), 14);
     teamPopup->setEnabled(false);
 
     onlyShowButton = new QCheckBox(QStringLiteral("Only show "), side);
