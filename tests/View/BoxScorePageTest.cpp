@@ -335,6 +335,17 @@ TEST_F(BoxScorePageTest, ShownGameStaysSelectedThroughSortsAndFiltersAndGoesWhen
     EXPECT_EQ(selectedRow(), -1);
 }
 
+TEST_F(BoxScorePageTest, SeasonPlaceholderKeepsTheListAndTheShownGame) {
+    openWithLeague();
+    choose(data.second);
+    chooseItem("seasonPopup", 0);
+    EXPECT_FALSE(enabled("teamPopup"));
+    EXPECT_EQ(page->numberOfRowsInTableView(), 3);
+    EXPECT_EQ(selectedRow(), rowOf(data.second));
+    EXPECT_TRUE(boxesShown());
+    EXPECT_TRUE(loadedPitcherGames.empty());
+}
+
 TEST_F(BoxScorePageTest, VisitorAndHomeColumnsSortByWhatTheyShow) {
     openWithLeague();
     QHeaderView* header = table()->horizontalHeader();

@@ -43,12 +43,13 @@ BoxScorePtr rowOfKind(const QString& playerID, bool pitching) {
 void BoxScoreViewController::seasonPopupButton(int index) {
     const SeasonPtr season = seasonChooser->at(index);
     if (!season) {
-        closeShownGame();
+        writeBackChangedRows();
+        scheduleSave();
         UDselectedSeasonIndex = 0;
         teamPopup->setEnabled(false);
         onlyShowButton->hide();
         loadedPitcherGames.clear();
-        // The season's games stay listed until another season is chosen.
+        // The season's games stay listed, and the game shown stays shown, until another season is chosen.
         filterGameListing();
         return;
     }

@@ -4,6 +4,7 @@
 #include "UserDefaults.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -32,6 +33,9 @@ void BoxScoreViewController::viewDidAppear() {
         onlyShowButton->setChecked(false);
         onlyShowButtonState = 0;
         teamSelected.clear();
+        // No team is chosen any more, whatever the popup showed when the page was left.
+        teamPopup->setCurrentIndex(0);
+        onlyShowButton->hide();
         fillSeasonPopup();
     }
     filterGameListing();
