@@ -113,6 +113,24 @@ public:
     void UpdateBoxScoreRunsCD();
     void DeleteBoxScoreRunsCD(const QString& gameID);
 
+    // ---- one game's box score ----
+    // The stored hitting or pitching lines of one game (by "game_id"), in store order, each record with
+    // its own row; unsaved changes included, no app-wide list changed.
+    std::vector<HitterGamePtr> RetrieveGameHittingLinesCD(const QString& game_id);
+    std::vector<PitcherGamePtr> RetrieveGamePitchingLinesCD(const QString& game_id);
+    // A player's figures so far in one season, up to and including one game: his lines of the season
+    // dated on an earlier day, or on the game's day with a game number not above the game's. Home runs
+    // are summed (not games with one); decisions are (wins, losses); saves and holds count lines with
+    // the flag 1. A failed fetch prints its line and counts 0.
+    qint64 HomeRunsSoFarInSeason(const QString& player_id, const QString& season_id,
+                                 const QDateTime& game_date, qint64 game_number);
+    std::pair<qint64, qint64> DecisionsSoFarInSeason(const QString& player_id, const QString& season_id,
+                                                     const QDateTime& game_date, qint64 game_number);
+    qint64 SavesSoFarInSeason(const QString& player_id, const QString& season_id, const QDateTime& game_date,
+                              qint64 game_number);
+    qint64 HoldsSoFarInSeason(const QString& player_id, const QString& season_id, const QDateTime& game_date,
+                              qint64 game_number);
+
     // ---- routines shared by several kinds ----
     qint64 CountRecordsInSeason(const QString& season_id, const QString& entityName, const QString& label,
                                 const QString& operationName);

@@ -1,5 +1,6 @@
 #include "BoxScoreRows.h"
 #include "ConsoleLine.h"
+#include "LineRows.h"
 #include "RowForUpdate.h"
 #include "myCoreData.h"
 
@@ -151,4 +152,86 @@ void myCoreData::UpdateDirtyBoxScoresCD() {
         boxScore->dirty_flag = false;
     }
     stopTiming(QStringLiteral("UpdateDirtyBoxScoresCD"));
+}
+
+namespace {
+
+// A player's lines of the season up to and including a game, narrowed by `condition`: those of an earlier
+// day, and those of the game's day whose game number is not above the game's (the second game of a
+// doubleheader is not yet played in the first). Days are the local calendar days the dates fall on.
+Predicate linesSoFarInSeason(const QString& player_id, const QString& season_id, const QDateTime& game_date,
+                             qint64 game_number, const Predicate& condition) {
+    const QDate day = game_date.toLocalTime().date();
+    const QDateTime dayStart = day.startOfDay();
+    const QDateTime nextDayStart = day.addDays(1).startOfDay();
+    const QString dateKey = QStringLiteral("date");
+    return keyEquals(QStringLiteral("season_id"), season_id) &&
+           keyEquals(QStringLiteral("player_id"), player_id) && condition &&
+           (keyLess(dateKey, dayStart) ||
+            (keyLess(dateKey, nextDayStart) && keyLessOrEqual(QStringLiteral("game_number"), game_number)));
+}
+
+QString soFarOperationName(const QString& name) {
+    return name + QStringLiteral("(player_id:season_id:game_date:game_number:)");
+}
+
+// The matching rows; none after a failed fetch, which prints its line.
+RowList linesSoFar(const QString& entity, const Predicate& predicate, const QString& operationName) {
+    StoreError error;
+    RowList rows = managedContext->fetch(FetchRequest(entity).where(predicate), &error);
+    if (error.isSet()) {
+        printConsoleLine({operationName, QStringLiteral(" Could not fetch ") + errorText(error)});
+        rows.clear();
+    }
+    return rows;
+}
+
+} // namespace
+
+qint64 myCoreData::HomeRunsSoFarInSeason(const QString& player_id, const QString& season_id,
+                                         const QDateTime& game_date, qint64 game_number) {
+    startTiming();
+    const QString hr = QStringLiteral("hr");
+    qint64 homeRuns = 0;
+    for (const ManagedObjectPtr& row :
+         linesSoFar(kHittingGameEntity,
+                    linesSoFarInSeason(player_id, season_id, game_date, game_number, keyGreater(hr, 0)),
+                    soFarOperationName(QStringLiteral("HomeRunsSoFarInSeason"))))
+        homeRuns += row->intValue(hr);
+    stopTiming(QStringLiteral("HomeRunsSoFarInSeason"));
+    return homeRuns;
+}
+
+std::pair<qint64, qint64> myCoreData::DecisionsSoFarInSeason(const QString& player_id,
+                                                             const QString& season_id,
+                                                             const QDateTime& game_date, qint64 game_number) {
+    startTiming();
+    const QString w = QStringLiteral("w");
+    const QString l = QStringLiteral("l");
+    qint64 wins = 0;
+    qint64 losses = 0;
+    for (const ManagedObjectPtr& row :
+         linesSoFar(kPitchingGameEntity,
+                    linesSoFarInSeason(player_id, season_id, game_date, game_number,
+                                       keyEquals(w, 1) || keyEquals(l, 1)),
+                    soFarOperationName(QStringLiteral("DecisionsSoFarInSeason")))) {
+        wins += row->intValue(w) == 1 ? 1 : 0;
+        losses += row->intValue(l) == 1 ? 1 : 0;
+    }
+    stopTiming(QStringLiteral("DecisionsSoFarInSeason"));
+    return {wins, losses};
+}
+
+qint64 myCoreData::SavesSoFarInSeason(const QString& player_id, const QString& season_id,
+                                      const QDateTime& game_date, qint64 game_number) {
+    return CountPitchingGames(
+        linesSoFarInSeason(player_id, season_id, game_date, game_number, keyEquals(QStringLiteral("sv"), 1)),
+        QStringLiteral("SavesSoFarInSeason"), soFarOperationName(QStringLiteral("SavesSoFarInSeason")));
+}
+
+qint64 myCoreData::HoldsSoFarInSeason(const QString& player_id, const QString& season_id,
+                                      const QDateTime& game_date, qint64 game_number) {
+    return CountPitchingGames(
+        linesSoFarInSeason(player_id, season_id, game_date, game_number, keyEquals(QStringLiteral("hld"), 1)),
+        QStringLiteral("HoldsSoFarInSeason"), soFarOperationName(QStringLiteral("HoldsSoFarInSeason")));
 }

@@ -152,3 +152,16 @@ void myCoreData::DeleteGameLinesByGameID(const QString& gameID, const QString& e
         managedContext->deleteObject(row);
     stopTiming(label);
 }
+
+std::vector<HitterGamePtr> myCoreData::RetrieveGameHittingLinesCD(const QString& game_id) {
+    startTiming();
+    StoreError error;
+    const RowList rows = managedContext->fetch(
+        FetchRequest(kHittingGameEntity).where(keyEquals(QStringLiteral("game_id"), game_id)), &error);
+    if (error.isSet())
+        printConsoleLine(
+            {QStringLiteral("RetrieveGameHittingLinesCD(game_id:)"), kNotFetchedHitting + errorText(error)});
+    auto records = hitterGamesFromRows(rows);
+    stopTiming(QStringLiteral("RetrieveGameHittingLinesCD"));
+    return records;
+}

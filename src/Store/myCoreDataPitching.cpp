@@ -188,3 +188,16 @@ void myCoreData::RetrievePitchersCD(const QString& seasonID) {
         loadedPitchers.push_back(pitcherFromRow(row));
     stopTiming(QStringLiteral("RetrievePitchersCD"));
 }
+
+std::vector<PitcherGamePtr> myCoreData::RetrieveGamePitchingLinesCD(const QString& game_id) {
+    startTiming();
+    StoreError error;
+    const RowList rows = managedContext->fetch(
+        FetchRequest(kPitchingGameEntity).where(keyEquals(QStringLiteral("game_id"), game_id)), &error);
+    if (error.isSet())
+        printConsoleLine({QStringLiteral("RetrieveGamePitchingLinesCD(game_id:)"),
+                          kNotFetchedPitching + errorText(error)});
+    auto records = pitcherGamesFromRows(rows);
+    stopTiming(QStringLiteral("RetrieveGamePitchingLinesCD"));
+    return records;
+}

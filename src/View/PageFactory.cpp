@@ -1,5 +1,6 @@
 #include "PageFactory.h"
 
+#include "BoxScoreViewController.h"
 #include "EntryViewController.h"
 #include "LeaderboardViewController.h"
 #include "PlaceholderPage.h"
@@ -39,7 +40,7 @@ constexpr std::array<PageRow, lastPageNumber> pageRows{{
     {"ScheduleID", "Schedule", make<ScheduleViewController>},
     {"DataScalingID", "Data Scaling", nullptr},
     {"TopFiveID", "Top Five", make<TopFiveViewController>},
-    {"BoxScoreID", "Box Score", nullptr},
+    {"BoxScoreID", "Box Score", make<BoxScoreViewController>},
     {"ValidationID", "Validation", make<ValidationViewController>},
 }};
 

@@ -1,0 +1,555 @@
+#include "BoxScoreInningsSingleton.h"
+#include "BoxScoreOrderSingleton.h"
+#include "BoxScoreViewController.h"
+#include "StorePageFixture.h"
+#include "StoredTestLeague.h"
+#include "Support/QStringPrinter.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+
+namespace {
+
+using CaseNames::PrintTo;
+
+// Two games of one day between the Foxes (visiting) and the Gulls, and a game of two other teams the
+// day after. Game 1 is a full box score: the Gulls' starter Hollis also bats, Dunn holds and Kemp saves;
+// the Foxes' Vance loses and throws a wild pitch; Lyle makes two errors in one line.
+struct BoxScoreLeague {
+    TestLeague league{QStringLiteral("1927")};
+    TeamPtr gulls, foxes, owls, bears;
+    PlayerPtr quill, mast, rook, hollis, dunn, kemp, tarn, lyle, vance, ober;
+    GamePtr first, second, other;
+
+    BoxScoreLeague() {
+        gulls = league.addTeam("Harbor City", "Gulls");
+        foxes = league.addTeam("Ridgeport", "Foxes");
+        owls = league.addTeam("Eastport", "Owls", "nl", "west");
+        bears = league.addTeam("Westfield", "Bears", "nl", "west");
+        gulls->stadium = QStringLiteral("Harbor Field");
+        quill = league.addPlayer(gulls, "Ada", "Quill");
+        mast = league.addPlayer(gulls, "Bo", "Mast");
+        rook = league.addPlayer(gulls, "Cal", "Rook");
+        hollis = league.addPlayer(gulls, "Cy", "Hollis", 1);
+        dunn = league.addPlayer(gulls, "Dee", "Dunn", 1);
+        kemp = league.addPlayer(gulls, "Kit", "Kemp", 1);
+        tarn = league.addPlayer(foxes, "Dot", "Tarn");
+        lyle = league.addPlayer(foxes, "Lou", "Lyle");
+        vance = league.addPlayer(foxes, "Eli", "Vance", 1);
+        ober = league.addPlayer(foxes, "Oz", "Ober", 1);
+
+        first = league.addGame(1, QDate(1927, 4, 12), gulls, foxes);
+        league.play(first, 6, 3);
+        league.addHitting(first, quill, {.ab = 4, .r = 2, .h = 2, .rbi = 1, .hr = 1, .bb = 1});
+        league.addHitting(first, mast, {.ab = 4, .r = 1, .h = 1, .rbi = 2, .dou = 1, .e = 1});
+        league.addHitting(first, rook, {.ab = 3, .so = 2, .sb = 1});
+        league.addHitting(first, hollis, {.ab = 3, .h = 1});
+        league.addPitching(first, hollis,
+                           {.ip = 7.0f, .h = 5, .bb = 2, .so = 6, .er = 3, .r = 3, .w = 1, .gs = 1});
+        league.addPitching(first, dunn, {.ip = 1.0f, .h = 1, .hld = 1});
+        league.addPitching(first, kemp, {.ip = 1.0f, .so = 2, .sv = 1});
+        league.addHitting(first, tarn, {.ab = 4, .r = 1, .h = 3, .rbi = 1, .hr = 1});
+        league.addHitting(first, lyle, {.ab = 4, .r = 2, .h = 3, .e = 2});
+        league.addPitching(first, vance,
+                           {.ip = 6.2f, .h = 7, .bb = 1, .so = 3, .er = 4, .r = 5, .wp = 1, .l = 1, .gs = 1});
+        league.addPitching(first, ober, {.ip = 1.1f, .h = 1, .er = 1, .r = 1});
+
+        second = league.addGame(2, QDate(1927, 4, 12), foxes, gulls);
+        league.play(second, 1, 2);
+        league.addHitting(second, quill, {.ab = 4, .h = 1, .hr = 1});
+        league.addPitching(second, dunn, {.ip = 8.0f, .h = 4, .er = 1, .r = 1, .w = 1, .gs = 1});
+        league.addPitching(second, kemp, {.ip = 1.0f, .sv = 1});
+        league.addPitching(second, ober, {.ip = 9.0f, .h = 6, .er = 2, .r = 2, .l = 1, .gs = 1});
+
+        other = league.addGame(3, QDate(1927, 4, 13), owls, bears);
+        league.play(other, 4, 1);
+    }
+};
+
+class BoxScorePageTest : public StorePageFixture<BoxScoreViewController> {
+public:
+    BoxScorePageTest() : StorePageFixture({1100, 760}, StoreAtStart::SetUp) {}
+
+    // The league stored and the page opened with its season brought back, as after a restart.
+    BoxScoreViewController& openWithLeague() {
+        storeLeague();
+        UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+        UserDefaults::setInteger(QStringLiteral("Season"), 1);
+        return openPage();
+    }
+
+    // The league in the store and its season loaded, as the Seasons page leaves it.
+    void storeLeague() {
+        storeTestLeague(data.league);
+        globalDatabase.RetrieveSeasonsCD();
+    }
+
+    QTableView* table() const { return find<QTableView>(QStringLiteral("GamesTable")); }
+    QTabBar* sides() const { return find<QTabBar>(QStringLiteral("homeVisitorControl")); }
+
+    int rowOf(const GamePtr& game) const {
+        return BoxScoreEngine::rowOfGame(page->scheduleForTable, game->ID);
+    }
+    void choose(const GamePtr& game) {
+        table()->selectRow(rowOf(game));
+        settle();
+    }
+    // Lets the page finish what it does after drawing (saving what it created or changed).
+    static void settle() { QCoreApplication::processEvents(); }
+
+    QString shownGameID() const { return page->currentGame ? page->currentGame->ID : QString(); }
+    int selectedRow() const {
+        const QModelIndexList rows = table()->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.front().row();
+    }
+    bool boxesShown() const { return shown("boxScoreContainer") && shown("battingPitchingOrderBox"); }
+    bool boxesHidden() const { return !shown("boxScoreContainer") && !shown("battingPitchingOrderBox"); }
+
+    // The texts of the shown rows of a section ("hitter" or "pitcher"), top down.
+    QStringList names(const QString& kind) const {
+        QStringList texts;
+        for (int slot = 1;; ++slot) {
+            const auto* name = page->findChild<QPushButton*>(kind + QString::number(slot));
+            if (!name || !name->isVisibleTo(page.get()))
+                return texts;
+            texts << name->text();
+        }
+        return texts;
+    }
+    QString text(const QString& label) const { return find<QLabel>(label)->text(); }
+    QStringList noteLines(const QString& section) const {
+        QStringList lines;
+        for (int line = 1; page->findChild<QLabel*>(QStringLiteral("%1%2Label").arg(section).arg(line));
+             ++line)
+            if (shown(QStringLiteral("%1%2Label").arg(section).arg(line)))
+                lines << text(QStringLiteral("%1%2Label").arg(section).arg(line));
+        return lines;
+    }
+
+    // The sheet the page opened, while it is open (a closed one may linger until it is deleted).
+    QDialog* sheet(const QString& identifier) const {
+        for (QDialog* dialog : page->findChildren<QDialog*>(identifier))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    template <typename T> T* inSheet(const QString& identifier, const QString& name) const {
+        return control<T>(sheet(identifier), name);
+    }
+
+    // The stored box-score rows of the player in the game, "b" batting or "p" pitching with the order
+    // number and position: "b2 SS".
+    QStringList storedRows(const PlayerPtr& player, const GamePtr& game) {
+        QStringList rows;
+        for (const ManagedObjectPtr& row :
+             rowsInFile(QStringLiteral("BoxScore"), QStringLiteral("player_id"), player->ID))
+            if (row->stringValue(QStringLiteral("game_id")) == game->ID)
+                rows << QStringLiteral("%1%2 %3")
+                            .arg(row->boolValue(QStringLiteral("pitcher")) ? "p" : "b")
+                            .arg(row->intValue(QStringLiteral("order")))
+                            .arg(row->stringValue(QStringLiteral("position")));
+        rows.sort();
+        return rows;
+    }
+    ManagedObjectPtr storedRuns(const GamePtr& game) {
+        const auto rows = rowsInFile(QStringLiteral("BoxScoreRuns"), QStringLiteral("boxscore_id"), game->ID);
+        return rows.size() == 1 ? rows.front() : nullptr;
+    }
+    QByteArray fileDigest() const {
+        QFile file(stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName());
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    BoxScoreLeague data;
+};
+
+} // namespace
+
+// ---- one game's box score ------------------------------------------------------------------------
+
+TEST_F(BoxScorePageTest, ShowsTheChosenGameFromItsOwnLinesWhateverOtherPagesLeftLoaded) {
+    openWithLeague();
+    EXPECT_TRUE(boxesHidden());
+    // The Entry page leaves one team's lines behind, other pages empty the lists.
+    loadedHitterGames.clear();
+    loadedPitcherGames = {data.league.pitching.back()};
+    choose(data.first);
+
+    EXPECT_EQ(shownGameID(), data.first->ID);
+    EXPECT_TRUE(boxesShown());
+    EXPECT_EQ(find<QPushButton>("visitingTeam")->text(), "Ridgeport Foxes");
+    EXPECT_EQ(find<QPushButton>("homeTeam")->text(), "Harbor City Gulls");
+    EXPECT_EQ(text("stadiumString"), "Harbor Field");
+    EXPECT_EQ(text("visitorScoreTotalsString"), " 3  6  2");
+    EXPECT_EQ(text("homeScoreTotalsString"), " 6  8  1");
+    EXPECT_EQ(sides()->tabText(0), "Ridgeport");
+    EXPECT_EQ(sides()->tabText(1), "Harbor City");
+
+    EXPECT_EQ(names("hitter"), QStringList({"Tarn ", "Lyle "}));
+    EXPECT_EQ(text("hitterStat1"), BoxScoreEngine::formatHitterLine(*data.league.hittingOf(data.tarn)[0]));
+    EXPECT_EQ(names("pitcher"), QStringList({"Vance (L, 0-1)", "Ober"}));
+    EXPECT_EQ(noteLines("fielding"), QStringList({"E : Lyle"}));
+    EXPECT_EQ(noteLines("batting"), QStringList({"HR : Tarn(1)"}));
+    EXPECT_EQ(noteLines("pitching"), QStringList({"WP : Vance"}));
+    EXPECT_FALSE(shown("baserunningTitle"));
+
+    sides()->setCurrentIndex(1);
+    EXPECT_EQ(names("hitter"), QStringList({"Quill ", "Mast ", "Rook ", "Hollis "}));
+    EXPECT_EQ(names("pitcher"), QStringList({"Hollis (W, 1-0)", "Dunn (H, 1)", "Kemp (S, 1)"}));
+    EXPECT_EQ(noteLines("batting"), QStringList({"2B : Mast", "HR : Quill(1)"}));
+    EXPECT_EQ(noteLines("baserunning"), QStringList({"SB: Rook"}));
+    EXPECT_EQ(text("homeScoreTotalsString"), " 6  8  1"); // the line score does not follow the side
+}
+
+TEST_F(BoxScorePageTest, SeasonFiguresCountTheGamesUpToTheShownOneOfADoubleHeader) {
+    openWithLeague();
+    choose(data.second); // the Gulls visit in game 2
+    EXPECT_EQ(names("pitcher"), QStringList({"Dunn (W, 1-0)", "Kemp (S, 2)"}));
+    EXPECT_EQ(noteLines("batting"), QStringList({"HR : Quill(2)"}));
+    sides()->setCurrentIndex(1);
+    EXPECT_EQ(names("pitcher"), QStringList({"Ober (L, 0-1)"}));
+
+    choose(data.first); // the side shown stays the home team's
+    EXPECT_EQ(names("pitcher"), QStringList({"Hollis (W, 1-0)", "Dunn (H, 1)", "Kemp (S, 1)"}));
+    EXPECT_EQ(noteLines("batting"), QStringList({"2B : Mast", "HR : Quill(1)"}));
+    sides()->setCurrentIndex(0);
+    EXPECT_EQ(names("pitcher"), QStringList({"Vance (L, 0-1)", "Ober"}));
+}
+
+TEST_F(BoxScorePageTest, RowsAndRunsAreCreatedOnceAndBrowsingSavesNothingMore) {
+    openWithLeague();
+    choose(data.first);
+    EXPECT_EQ(storedRows(data.hollis, data.first), QStringList({"b4 ", "p1 "}));
+    EXPECT_EQ(storedRows(data.lyle, data.first), QStringList({"b2 "}));
+    EXPECT_EQ(rowsInFile("BoxScore", "game_id", data.first->ID).size(), 11u);
+    const ManagedObjectPtr runs = storedRuns(data.first);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(runs->stringValue("home_runs"), "0 0 0  0 0 0  0 0 0");
+    EXPECT_EQ(runs->intValue("innings"), 0);
+    EXPECT_EQ(find<QLabel>("homeInningsString")->palette().color(QPalette::WindowText),
+              QColor(187, 187, 187));
+
+    choose(data.second);
+    const QByteArray afterCreating = fileDigest();
+    choose(data.first);
+    choose(data.second);
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_EQ(fileDigest(), afterCreating);
+    EXPECT_EQ(rowsInFile("BoxScore", "game_id", data.first->ID).size(), 11u);
+}
+
+TEST_F(BoxScorePageTest, AnchoringWritesEveryMovedRowAndAReloadDrawsTheSameOrder) {
+    storeLeague();
+    // Stored before: the closer first, the starter second.
+    for (const auto& [player, order] : {std::pair{data.kemp, 1}, {data.hollis, 2}, {data.dunn, 3}}) {
+        auto row = std::make_shared<BoxScore>();
+        row->seasonID = data.league.season->ID;
+        row->gameID = data.first->ID;
+        row->teamID = data.gulls->ID;
+        row->playerID = player->ID;
+        row->order_number = order;
+        row->pitcher_flag = true;
+        globalDatabase.SaveBoxScoreCD(row);
+    }
+    globalDatabase.SaveMyDatabase();
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    openPage();
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(names("pitcher"), QStringList({"Hollis (W, 1-0)", "Dunn (H, 1)", "Kemp (S, 1)"}));
+    EXPECT_EQ(storedRows(data.hollis, data.first), QStringList({"b4 ", "p1 "}));
+    EXPECT_EQ(storedRows(data.kemp, data.first), QStringList({"p4 "}));
+    EXPECT_EQ(storedRows(data.dunn, data.first), QStringList({"p3 "}));
+
+    reopen();
+    const QByteArray stored = fileDigest();
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(names("pitcher"), QStringList({"Hollis (W, 1-0)", "Dunn (H, 1)", "Kemp (S, 1)"}));
+    EXPECT_EQ(fileDigest(), stored);
+}
+
+TEST_F(BoxScorePageTest, SixteenBattersStandOneRowApartAndASeventeenthIsNotDrawn) {
+    for (int i = 1; i <= 17; ++i)
+        data.league.addHitting(
+            data.other, data.league.addPlayer(data.owls, "P", QStringLiteral("Owl%1").arg(i)), {.ab = 1});
+    openWithLeague();
+    choose(data.other);
+    sides()->setCurrentIndex(1);
+    settle();
+    const QStringList drawn = names("hitter");
+    ASSERT_EQ(drawn.size(), 16);
+    EXPECT_EQ(drawn.front(), "Owl1 ");
+    EXPECT_EQ(drawn.back(), "Owl16 ");
+    const auto top = [&](int slot) { return find<QPushButton>(QStringLiteral("hitter%1").arg(slot))->y(); };
+    EXPECT_EQ(top(16) - top(15), top(2) - top(1));
+}
+
+// ---- the games list ------------------------------------------------------------------------------
+
+TEST_F(BoxScorePageTest, ShownGameStaysSelectedThroughSortsAndFiltersAndGoesWhenItIsNotListed) {
+    openWithLeague();
+    choose(data.second);
+    QHeaderView* header = table()->horizontalHeader();
+
+    header->sectionClicked(int(BoxScoreEngine::GameColumn::Game)); // descending: 3, 2, 1
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(shownGameID(), data.second->ID);
+    EXPECT_TRUE(boxesShown());
+
+    // Only the Gulls' games (the teams are offered by city): game 2 stays.
+    chooseItem("teamPopup", 2);
+    EXPECT_TRUE(boxesHidden());
+    EXPECT_EQ(selectedRow(), -1);
+    choose(data.second);
+    press("onlyShowButton");
+    EXPECT_EQ(page->numberOfRowsInTableView(), 2);
+    EXPECT_EQ(selectedRow(), rowOf(data.second));
+    EXPECT_EQ(shownGameID(), data.second->ID);
+    header->sectionClicked(int(BoxScoreEngine::GameColumn::Date)); // a sort keeps the list narrowed
+    EXPECT_EQ(page->numberOfRowsInTableView(), 2);
+    EXPECT_EQ(shownGameID(), data.second->ID);
+
+    // The Owls' games: game 2 is no longer listed.
+    chooseItem("teamPopup", 1);
+    EXPECT_TRUE(boxesHidden());
+    EXPECT_EQ(page->numberOfRowsInTableView(), 1);
+    EXPECT_EQ(selectedRow(), -1);
+    EXPECT_EQ(shownGameID(), QString());
+
+    choose(data.other);
+    press("winnerLoserButton");
+    EXPECT_TRUE(boxesHidden());
+    EXPECT_EQ(selectedRow(), -1);
+}
+
+TEST_F(BoxScorePageTest, SeasonPlaceholderKeepsTheListAndTheShownGame) {
+    openWithLeague();
+    choose(data.second);
+    chooseItem("seasonPopup", 0);
+    EXPECT_FALSE(enabled("teamPopup"));
+    EXPECT_EQ(page->numberOfRowsInTableView(), 3);
+    EXPECT_EQ(selectedRow(), rowOf(data.second));
+    EXPECT_TRUE(boxesShown());
+    EXPECT_TRUE(loadedPitcherGames.empty());
+}
+
+TEST_F(BoxScorePageTest, VisitorAndHomeColumnsSortByWhatTheyShow) {
+    openWithLeague();
+    QHeaderView* header = table()->horizontalHeader();
+    const auto visitors = [&] {
+        QStringList texts;
+        for (int row = 0; row < page->numberOfRowsInTableView(); ++row)
+            texts << page->viewForTableColumn(int(BoxScoreEngine::GameColumn::Winner), row, Qt::DisplayRole)
+                         .toString();
+        return texts;
+    };
+    header->sectionClicked(int(BoxScoreEngine::GameColumn::Winner));
+    EXPECT_EQ(visitors(), QStringList({"Westfield Bears", "Ridgeport Foxes", "Harbor City Gulls"}));
+    header->sectionClicked(int(BoxScoreEngine::GameColumn::Winner));
+    EXPECT_EQ(visitors(), QStringList({"Harbor City Gulls", "Ridgeport Foxes", "Westfield Bears"}));
+    EXPECT_EQ(page->tableColumnTitle(int(BoxScoreEngine::GameColumn::Winner)), "Visitor");
+}
+
+TEST_F(BoxScorePageTest, ByDateARepeatedDateIsBlankOnlyInTheDrawnCell) {
+    UserDefaults::setInteger(QStringLiteral("ListFormat"), 1);
+    openWithLeague();
+    const int dateColumn = int(BoxScoreEngine::GameColumn::Date);
+    EXPECT_EQ(page->viewForTableColumn(dateColumn, 0, Qt::DisplayRole).toString(), data.first->dateString);
+    EXPECT_EQ(page->viewForTableColumn(dateColumn, 1, Qt::DisplayRole).toString(),
+              BoxScoreEngine::kBlankedDate);
+    EXPECT_EQ(page->scheduleForTable.games[1]->dateString, data.second->dateString);
+}
+
+// ---- the sheets ----------------------------------------------------------------------------------
+
+TEST_F(BoxScorePageTest, LineScoreOfTenInningsWithAnXAndATenRunInningIsKeptAfterARestart) {
+    openWithLeague();
+    choose(data.first);
+    const QString totals = text("homeScoreTotalsString");
+    press("runsButton");
+    QDialog* dialog = sheet("BoxScoreInningsWindowController");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(inSheet<QComboBox>("BoxScoreInningsWindowController", "inningsPopup")->currentText(), "9");
+
+    QComboBox* innings = inSheet<QComboBox>("BoxScoreInningsWindowController", "inningsPopup");
+    innings->setCurrentIndex(9);
+    innings->activated(9);
+    const QStringList visitor = {"0", "0", "1", "0", "0", "2", "0", "0", "0", "0"};
+    const QStringList home = {"1", "0", "0", "10", "0", "0", "0", "0", "0", "x"};
+    for (int i = 0; i < 10; ++i) {
+        inSheet<QLineEdit>("BoxScoreInningsWindowController", QStringLiteral("visitor%1TextField").arg(i + 1))
+            ->setText(visitor[i]);
+        inSheet<QLineEdit>("BoxScoreInningsWindowController", QStringLiteral("home%1TextField").arg(i + 1))
+            ->setText(home[i]);
+    }
+    QTest::mouseClick(inSheet<QPushButton>("BoxScoreInningsWindowController", "okButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(sheet("BoxScoreInningsWindowController"), nullptr);
+    EXPECT_EQ(text("visitorInningsString"), "0 0 1   0 0 2  0 0 0  0");
+    EXPECT_EQ(text("homeInningsString"), "1 0 0  10 0 0  0 0 0  x");
+    EXPECT_NE(find<QLabel>("homeInningsString")->palette().color(QPalette::WindowText),
+              QColor(187, 187, 187));
+    EXPECT_EQ(text("homeScoreTotalsString"), totals);
+
+    reopen();
+    const ManagedObjectPtr runs = storedRuns(data.first);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(runs->stringValue("home_runs"), "1 0 0  10 0 0  0 0 0  x ");
+    EXPECT_EQ(runs->intValue("innings"), 10);
+    choose(data.first);
+    press("runsButton");
+    EXPECT_EQ(inSheet<QComboBox>("BoxScoreInningsWindowController", "inningsPopup")->currentText(), "10");
+    EXPECT_EQ(inSheet<QLineEdit>("BoxScoreInningsWindowController", "home4TextField")->text(), "10");
+    EXPECT_FALSE(inSheet<QLineEdit>("BoxScoreInningsWindowController", "home11TextField")
+                     ->isVisibleTo(sheet("BoxScoreInningsWindowController")));
+}
+
+struct RefusedCellCase {
+    const char* name;
+    QString cell; // "visitor3" or "home9"
+    QString text;
+};
+class LineScoreRefusal : public BoxScorePageTest, public testing::WithParamInterface<RefusedCellCase> {};
+
+TEST_P(LineScoreRefusal, RefusesOkAndMarksTheCellUntilItIsMended) {
+    const RefusedCellCase& c = GetParam();
+    openWithLeague();
+    choose(data.first);
+    press("runsButton");
+    const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+    QLineEdit* cell = inSheet<QLineEdit>(sheetName, c.cell + QStringLiteral("TextField"));
+    cell->setText(c.text);
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    ASSERT_NE(sheet(sheetName), nullptr);
+    EXPECT_TRUE(cell->property("invalidEntry").toBool());
+    EXPECT_TRUE(inSheet<QLabel>(sheetName, "invalidEntryLabel")->isVisibleTo(sheet(sheetName)));
+    EXPECT_EQ(BoxScoreInningsSingleton::shared().innings, 0);
+
+    cell->selectAll();
+    QTest::keyClicks(cell, "2");
+    EXPECT_FALSE(cell->property("invalidEntry").toBool());
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(sheet(sheetName), nullptr);
+    EXPECT_EQ(BoxScoreInningsSingleton::shared().innings, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, LineScoreRefusal,
+                         testing::Values(RefusedCellCase{"Letters", "visitor3", "a"},
+                                         RefusedCellCase{"Empty", "home2", ""},
+                                         RefusedCellCase{"Negative", "home5", "-1"},
+                                         RefusedCellCase{"XForTheVisitors", "visitor9", "x"},
+                                         RefusedCellCase{"XBeforeTheHomeTeamsLastInning", "home8", "x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoxScorePageTest, FiveInningGameKeepsItsLengthAndEachGameKeepsItsOwnRunsRow) {
+    openWithLeague();
+    choose(data.first);
+    choose(data.second);
+    press("runsButton");
+    const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+    QComboBox* innings = inSheet<QComboBox>(sheetName, "inningsPopup");
+    innings->setCurrentIndex(4);
+    innings->activated(4);
+    inSheet<QLineEdit>(sheetName, "visitor2TextField")->setText("2");
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(text("visitorInningsString"), "0 2 0  0 0");
+
+    reopen();
+    EXPECT_EQ(storedRuns(data.second)->stringValue("visitor_runs"), "0 2 0  0 0 ");
+    EXPECT_EQ(storedRuns(data.second)->intValue("innings"), 5);
+    EXPECT_EQ(storedRuns(data.first)->stringValue("visitor_runs"), "0 0 0  0 0 0  0 0 0");
+    choose(data.second);
+    press("runsButton");
+    EXPECT_EQ(inSheet<QComboBox>(sheetName, "inningsPopup")->currentText(), "5");
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(sheet(sheetName), nullptr);
+    EXPECT_EQ(text("visitorInningsString"), "0 2 0  0 0");
+}
+
+TEST_F(BoxScorePageTest, BattingOrderMovesPlayersAndTheirRowsTakeTheNewPlaces) {
+    openWithLeague();
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    press("battingOrderButton");
+    const QString sheetName = QStringLiteral("BoxScoreOrderWindowController");
+    ASSERT_NE(sheet(sheetName), nullptr);
+    EXPECT_EQ(inSheet<QPushButton>(sheetName, "player1")->text(), "Quill, A");
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "upButton")->isEnabled());
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player5")->isVisibleTo(sheet(sheetName)));
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "player2"), Qt::LeftButton);
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "upButton"), Qt::LeftButton);
+    EXPECT_EQ(inSheet<QPushButton>(sheetName, "player1")->text(), "Mast, B");
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "upButton")->isEnabled());
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(names("hitter"), QStringList({"Mast ", "Quill ", "Rook ", "Hollis "}));
+
+    reopen();
+    EXPECT_EQ(storedRows(data.mast, data.first), QStringList({"b1 "}));
+    EXPECT_EQ(storedRows(data.quill, data.first), QStringList({"b2 "}));
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    EXPECT_EQ(names("hitter"), QStringList({"Mast ", "Quill ", "Rook ", "Hollis "}));
+}
+
+TEST_F(BoxScorePageTest, PitchingOrderKeepsTheStarterFirstAndTheSavePitcherLast) {
+    openWithLeague();
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    press("pitchingOrderButton");
+    const QString sheetName = QStringLiteral("BoxScoreOrderWindowController");
+    ASSERT_NE(sheet(sheetName), nullptr);
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player1")->isEnabled());
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player3")->isEnabled());
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "player2"), Qt::LeftButton);
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "upButton"), Qt::LeftButton);
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "dnButton"), Qt::LeftButton);
+    EXPECT_EQ(BoxScoreOrderSingleton::shared().players,
+              QStringList({data.hollis->ID, data.dunn->ID, data.kemp->ID}));
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(names("pitcher"), QStringList({"Hollis (W, 1-0)", "Dunn (H, 1)", "Kemp (S, 1)"}));
+}
+
+TEST_F(BoxScorePageTest, PositionsGoIntoThePlayersBattingRowOfTheShownGame) {
+    openWithLeague();
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    press("hitter4"); // Hollis, who also pitched
+    const QString sheetName = QStringLiteral("BoxScorePositionsWindowController");
+    ASSERT_NE(sheet(sheetName), nullptr);
+    EXPECT_EQ(inSheet<QLabel>(sheetName, "playerName")->text(), "Hollis ");
+    click(sheet(sheetName), "ButtonP");
+    click(sheet(sheetName), "ButtonPH");
+    click(sheet(sheetName), "substituteBox");
+    EXPECT_EQ(inSheet<QLabel>(sheetName, "playerName")->text(), "    Hollis P-PH");
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(find<QPushButton>("hitter4")->text(), "  Hollis P-PH");
+
+    press("hitter1");
+    click(sheet(sheetName), "ButtonLF");
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(find<QPushButton>("hitter1")->text(), "Quill ");
+
+    reopen();
+    EXPECT_EQ(storedRows(data.hollis, data.first), QStringList({"b4 P-PH", "p1 "}));
+    EXPECT_EQ(storedRows(data.quill, data.first), QStringList({"b1 "}));
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    EXPECT_EQ(find<QPushButton>("hitter4")->text(), "  Hollis P-PH");
+}
