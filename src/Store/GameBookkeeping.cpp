@@ -130,19 +130,6 @@ bool referenceNames(const QString& reference, const QString& id) {
     return !id.isEmpty() && reference.contains(id);
 }
 
-void applyPitchingDecision(Game& game, const PitcherGame& line) {
-    if (line.w == 1) {
-        game.winnerID = line.teamID;
-        game.loserID = line.opponentID;
-        game.wPitcherID = line.playerID;
-    }
-    if (line.l == 1) {
-        game.winnerID = line.opponentID;
-        game.loserID = line.teamID;
-        game.lPitcherID = line.playerID;
-    }
-}
-
 void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,
                       std::optional<qint64> allowedByOther) {
     // Each place the game may name team A, with the score of the side opposite and its own score.

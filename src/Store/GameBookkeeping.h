@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "PitcherGame.h"
+#include "PitchingDecision.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -37,10 +38,6 @@ GamePtr copyGame(const Game& game);
 
 // A reference names an ID when the ID's text occurs within it; the empty ID is named by nothing.
 bool referenceNames(const QString& reference, const QString& id);
-
-// A line with w = 1 makes its team the winner and its pitcher the winning pitcher; a line with l = 1
-// makes its opponent the winner and its pitcher the losing pitcher (w first, then l).
-void applyPitchingDecision(Game& game, const PitcherGame& line);
 
 // Scores from the runs each side's pitchers allowed: team A's runs allowed are the other side's
 // score, the other side's runs allowed team A's, each put where the game names team A (winner or
