@@ -28,6 +28,13 @@ void updateChangedGames();
 // lines the store still holds, so it follows deleted lines too.
 void FillGameResult(const QString& gameID);
 
+// Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
+// count answers true: deleting a game that still has lines would be far worse than keeping an empty one.
+bool storeHoldsLinesOf(const QString& gameID);
+
+// Deletes the stored game and takes it out of loadedGames and its rows at the position (not saved).
+void deleteGameAt(qsizetype position, const QString& gameID);
+
 // A new game of a season for a game number and date, with teams and results not set; stores nothing.
 GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateTime& date);
 
