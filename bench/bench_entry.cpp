@@ -1,6 +1,7 @@
 // The Entry page on a full season: recording one hitting line for an everyday hitter and showing his
 // season totals, on the page itself with his team chosen the way the user chooses it.
 
+#include "Alerts.h"
 #include "AppState.h"
 #include "BenchMain.h"
 #include "EntryViewController.h"
@@ -67,8 +68,10 @@ struct EntryPageSession {
 
     QLineEdit* field(const QString& name) const { return page->findChild<QLineEdit*>(name); }
 
-    // The hitter chosen and his line typed, as before each press of Record.
+    // The hitter chosen and his line typed, as before each press of Record. He already has a line in
+    // this game, so the page asks before recording another: the answer is Yes.
     void typeLine() {
+        Alerts::primeAnswer(0);
         page->hittersPopupButton(hitterItem);
         for (qsizetype i = 0; i < kTypedLine.size(); ++i)
             field(QStringLiteral("TextField%1").arg(i + 1))->setText(kTypedLine[i]);

@@ -1,3 +1,5 @@
+#include "Alerts.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Wembrit-Software");
     QApplication::setApplicationName("Quorvantell");
+    // The layers below the pages ask and report through the same scripted alerts as the pages.
+    Alerts::installAsUserPrompts();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvantell"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    Alerts::installAsUserPrompts();
     AppDelegate delegate;
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);

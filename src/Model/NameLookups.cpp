@@ -1,7 +1,7 @@
 #include "NameLookups.h"
 
-#include "Alerts.h"
 #include "AppState.h"
+#include "UserPrompts.h"
 
 QString teamFullName(const QString& teamID) {
     for (const TeamPtr& team : loadedTeams) {
@@ -12,8 +12,8 @@ QString teamFullName(const QString& teamID) {
 }
 
 QString askHomeTeam(const QString& teamA, const QString& teamB) {
-    const Alerts::Question question{QStringLiteral("Warning"),
-                                    QStringLiteral("Please assign a home team"),
-                                    {teamFullName(teamA), teamFullName(teamB)}};
-    return Alerts::ask(question) == 0 ? teamA : teamB;
+    const UserQuestion question{QStringLiteral("Warning"),
+                                QStringLiteral("Please assign a home team"),
+                                {teamFullName(teamA), teamFullName(teamB)}};
+    return askUser(question) == 0 ? teamA : teamB;
 }

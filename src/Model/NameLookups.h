@@ -3,7 +3,7 @@
 #include <QString>
 
 // Lookups of team names in the loaded teams, and the question that settles which team of a new game
-// plays at home. Main thread only: they read loadedTeams and may show a modal alert.
+// plays at home. Main thread only: they read loadedTeams and may ask the user (through UserPrompts).
 
 // The city, one blank and the name of the first loaded team with exactly this ID; "Not Found" otherwise.
 QString teamFullName(const QString& teamID);

@@ -1,5 +1,7 @@
 #include "AttributeValues.h"
 
+#include "StoreValueText.h"
+
 #include <QDateTime>
 #include <cfloat>
 #include <cmath>
@@ -138,12 +140,16 @@ std::optional<QVariant> toDate(const QVariant& value) {
     return date.isValid() ? QVariant(date.toUTC()) : QVariant();
 }
 
+// A text as the file can hold it: in memory it then matches what a save and a reopen give.
 std::optional<QVariant> toText(const QVariant& value) {
-    if (value.metaType().id() == QMetaType::QString)
-        return value;
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString& text = held<QString>(value);
+        QString stored = StoreValueText::storableText(text);
+        return stored.isSharedWith(text) ? value : QVariant(std::move(stored));
+    }
     if (!value.canConvert<QString>())
         return std::nullopt;
-    return QVariant(value.toString());
+    return QVariant(StoreValueText::storableText(value.toString()));
 }
 
 } // namespace
@@ -178,8 +184,11 @@ QVariant normalizeOperand(const QVariant& value) {
         return QVariant(value.toDouble());
     if (typeId == QMetaType::QDateTime)
         return value.toDateTime().isValid() ? QVariant(value.toDateTime().toUTC()) : QVariant();
+    // A text is looked for as the store would hold it, so that a row is found by the text it was set with.
     if (typeId == QMetaType::QByteArray)
-        return QVariant(QString::fromUtf8(value.toByteArray()));
+        return QVariant(StoreValueText::storableText(QString::fromUtf8(value.toByteArray())));
+    if (typeId == QMetaType::QString)
+        return QVariant(StoreValueText::storableText(held<QString>(value)));
     return value;
 }
 

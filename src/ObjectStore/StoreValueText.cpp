@@ -1,5 +1,6 @@
 #include "StoreValueText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -176,14 +177,65 @@ char* appendAscii(char* out, char16_t unit) {
     case '\t':
         *out++ = char(unit);
         return out;
+    case '\r':
+    case 0x7F:
+        // A carriage return would not survive a reader's line-end handling, and DEL is invisible;
+        // as references they come back exactly.
+        return appendCharacterReference(out, unit);
     default:
-        // Other control characters (a carriage return above all) would not survive a reader's
-        // line-end handling; as references they come back exactly.
-        if (unit < 0x20 || unit == 0x7F)
-            return appendCharacterReference(out, unit);
+        if (unit < 0x20)
+            return out; // XML has no form for it, not even a reference
         *out++ = char(unit);
         return out;
     }
+}
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at bytes[at] when it is a character XML allows, else 0.
+size_t xmlSequenceLength(const unsigned char* bytes, size_t at, size_t size) {
+    const unsigned char lead = bytes[at];
+    size_t length = 0;
+    char32_t code = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80)
+        return isXmlCharacter(lead) ? 1 : 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (!isContinuation(bytes[at + i]))
+            return 0;
+        code = (code << 6) | (bytes[at + i] & 0x3F);
+    }
+    return code >= smallest && isXmlCharacter(code) ? length : 0;
+}
+
+// Whether all eight bytes of the word are printable ASCII: a byte below 0x20 borrows in the
+// subtraction and sets its top bit, a byte from 0x80 has it set already.
+bool allPrintableAscii(quint64 word) {
+    return (((word - 0x2020202020202020ULL) | word) & 0x8080808080808080ULL) == 0;
+}
+
+bool isNonXmlUnit(char16_t unit) {
+    return (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || unit >= 0xFFFE ||
+           QChar::isSurrogate(unit);
 }
 
 } // namespace
@@ -221,7 +273,53 @@ std::optional<qint64> parseDate(std::string_view text) {
     return *sinceReference + ReferenceDateMSecs;
 }
 
-bool decodeReferences(std::string_view raw, std::string* decoded) {
+bool isXmlCharacter(char32_t code) {
+    return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code < 0xD800) ||
+           (code >= 0xE000 && code < 0xFFFE) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+size_t findNonXmlText(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t at = 0;
+    while (at < size) {
+        // Nearly all of a store file is printable ASCII: passed over a word at a time.
+        for (quint64 word = 0; size - at >= sizeof word; at += sizeof word) {
+            std::memcpy(&word, bytes + at, sizeof word);
+            if (!allPrintableAscii(word))
+                break;
+        }
+        if (at == size)
+            break;
+        const size_t length = xmlSequenceLength(bytes, at, size);
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
+QString storableText(const QString& text) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype length = text.size();
+    if (std::none_of(units, units + length, isNonXmlUnit))
+        return text;
+    QString stored;
+    stored.reserve(length);
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (QChar::isHighSurrogate(unit) && i + 1 < length && QChar::isLowSurrogate(units[i + 1])) {
+            stored.append(QChar(unit)).append(QChar(units[++i]));
+        } else if (QChar::isSurrogate(unit)) {
+            stored.append(QChar(QChar::ReplacementCharacter));
+        } else if (isXmlCharacter(unit)) {
+            stored.append(QChar(unit));
+        }
+    }
+    return stored;
+}
+
+bool decodeReferences(std::string_view raw, std::string* decoded, NonXmlReference nonXml) {
     decoded->clear();
     decoded->reserve(raw.size());
     size_t pos = 0;
@@ -240,7 +338,10 @@ bool decodeReferences(std::string_view raw, std::string* decoded) {
             !name.empty() && name.front() == '#' ? numericReference(name.substr(1)) : namedReference(name);
         if (!code)
             return false;
-        appendUtf8(decoded, *code);
+        if (isXmlCharacter(*code))
+            appendUtf8(decoded, *code);
+        else if (nonXml == NonXmlReference::Refuse)
+            return false;
         pos = semicolon + 1;
     }
     return true;
@@ -275,6 +376,8 @@ char* appendEscapedText(char* out, const QChar* text, qsizetype length) {
         const char16_t unit = units[i];
         if (unit < 0x80) {
             out = appendAscii(out, unit);
+        } else if (unit >= 0xFFFE) {
+            continue; // not a character XML allows
         } else if (unit < 0xD800 || unit > 0xDFFF) {
             out = appendEncoded(out, unit);
         } else if (unit < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {

@@ -2,6 +2,8 @@
 
 #include "ManagedObjectAccess.h"
 #include "StoreValueText.h"
+#include "XmlNodes.h"
+#include "XmlStoreHeader.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -94,7 +96,7 @@ bool XmlRowReader::readObject(pugi::xml_node node, size_t position, std::vector<
                     {{QStringLiteral("type"), QString::fromUtf8(type)}});
     const std::optional<qint64> number =
         id[0] == 'z' && id[1] >= '0' && id[1] <= '9' ? StoreValueText::parseInteger(id + 1) : std::nullopt;
-    if (!number || *number < 1 || *number >= (qint64(1) << 53))
+    if (!number || *number < 1 || *number > XmlStoreHeader::MaxObjectID)
         return fail(QStringLiteral("an object without a valid id"),
                     {{QStringLiteral("id"), QString::fromUtf8(id)}});
     m_ids.push_back(quint64(*number));
@@ -106,9 +108,14 @@ bool XmlRowReader::readObject(pugi::xml_node node, size_t position, std::vector<
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         // Relationship elements of older files carry nothing this store keeps.
         const char* name = child.name();
-        if (name[0] == 'a' && named(name, "attribute") && child.type() == pugi::node_element)
-            if (!readAttribute(child, entityIndex, attributePosition++, *object))
-                return false;
+        if (child.type() != pugi::node_element)
+            continue;
+        if (named(name, "object") || (child.first_child() && XmlNodes::holdsObject(child)))
+            return fail(QStringLiteral("an object inside another object"),
+                        {{QStringLiteral("id"), QString::fromUtf8(id)}});
+        if (name[0] == 'a' && named(name, "attribute") &&
+            !readAttribute(child, entityIndex, attributePosition++, *object))
+            return false;
     }
     (*rows)[position] = std::move(object);
     return true;

@@ -1,6 +1,7 @@
 #include "XmlStore.h"
 
 #include "ManagedObjectAccess.h"
+#include "ParallelWork.h"
 #include "XmlStoreReader.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <memory>
-#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -35,19 +35,12 @@ bool readRange(const QString& path, char* into, qint64 from, qint64 length) {
 
 // Copying a large file out of the page cache is faster on several threads.
 bool readInParallel(const QString& path, char* into, qint64 size) {
-    const qint64 threads = std::clamp<qint64>(std::min<qint64>(std::thread::hardware_concurrency(), 8), 1,
-                                              size / BytesPerReadThread + 1);
+    const qint64 threads = std::clamp<qint64>(size / BytesPerReadThread + 1, 1, qint64(maxParallelParts()));
     std::vector<char> succeeded(size_t(threads), 0);
-    std::vector<std::thread> workers;
-    const auto readPart = [&](qint64 part) {
-        const qint64 from = size * part / threads;
-        succeeded[size_t(part)] = readRange(path, into + from, from, size * (part + 1) / threads - from);
-    };
-    for (qint64 part = 1; part < threads; ++part)
-        workers.emplace_back(readPart, part);
-    readPart(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    runInParallel(size_t(threads), [&](size_t part) {
+        const qint64 from = size * qint64(part) / threads;
+        succeeded[part] = readRange(path, into + from, from, size * qint64(part + 1) / threads - from);
+    });
     return std::find(succeeded.begin(), succeeded.end(), 0) == succeeded.end();
 }
 
@@ -98,15 +91,29 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     return true;
 }
 
-void XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables) {
+bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
+    const auto needsID = [](const ManagedObjectPtr& row) {
+        return !row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0;
+    };
+    qint64 needed = 0;
+    for (const XmlStoreWriter::Table& table : tables)
+        needed += std::count_if(table.rows->begin(), table.rows->end(), needsID);
+    // An id the reader would refuse is never written: the save fails instead, keeping the file.
+    if (needed > XmlStoreHeader::MaxObjectID + 1 - m_header.nextObjectID) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           QStringLiteral("no ids are left for new rows"));
+        return false;
+    }
     for (const XmlStoreWriter::Table& table : tables)
         for (const ManagedObjectPtr& row : *table.rows)
-            if (!row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0)
+            if (needsID(row))
                 ManagedObjectAccess::setFileID(*row, m_header.nextObjectID++);
+    return true;
 }
 
 bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
-    assignFileIDs(tables);
+    if (!assignFileIDs(tables, error))
+        return false;
     const std::vector<QByteArray> chunks =
         XmlStoreWriter::write(m_header, tables, m_lastSize + m_lastSize / 8 + (1 << 16));
     const QString folder = QFileInfo(m_path).absolutePath();

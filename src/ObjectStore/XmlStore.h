@@ -25,12 +25,13 @@ public:
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
     // Gives every row without a file id the next free number, then replaces the file with a
-    // complete new one (written beside it, synced, renamed over it). A failure keeps the old file.
+    // complete new one (written beside it, synced, renamed over it). A failure keeps the old file;
+    // so does a save whose new rows would need ids past the range the reader accepts.
     bool save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
 
 private:
     bool readFile(XmlStoreReader::FileBytes* bytes, StoreError* error) const;
-    void assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables);
+    bool assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
 
     QString m_path;

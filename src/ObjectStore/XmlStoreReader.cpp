@@ -1,16 +1,18 @@
 #include "XmlStoreReader.h"
 
+#include "ParallelWork.h"
 #include "StoreValueText.h"
+#include "XmlNodes.h"
 #include "XmlRowReader.h"
 #include "XmlTextDecoder.h"
 
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -20,25 +22,15 @@ namespace {
 constexpr unsigned ParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_doctype |
                                   pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
-// Below these sizes one thread does the work; above them it is split between threads.
+// Below this many rows one thread converts them; above it they are split between threads.
 constexpr size_t RowsPerThread = 16384;
-constexpr size_t BytesPerThread = 4 * 1024 * 1024;
-constexpr size_t MaxThreads = 8;
 
-size_t threadsFor(size_t work, size_t workPerThread) {
-    return std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), MaxThreads), 1,
-                              work / workPerThread + 1);
-}
+// A property list nests a few levels. Far deeper metadata is damage, and written back indented
+// it would take room in the square of its depth.
+constexpr size_t MaxMetadataDepth = 64;
 
-// Runs work(0) … work(count - 1), each on its own thread, the first on this one.
-template <typename Work> void inParallel(size_t count, const Work& work) {
-    std::vector<std::thread> threads;
-    for (size_t part = 1; part < count; ++part)
-        threads.emplace_back(work, part);
-    if (count > 0)
-        work(0);
-    for (std::thread& thread : threads)
-        thread.join();
+size_t partsFor(size_t work, size_t workPerPart, size_t maxParts) {
+    return std::clamp<size_t>(work / workPerPart + 1, 1, maxParts);
 }
 
 bool isSpace(char c) {
@@ -69,6 +61,13 @@ const char* findObjectTag(const char* from, const char* to) {
     return nullptr;
 }
 
+size_t countObjectTags(const char* from, const char* to) {
+    size_t count = 0;
+    for (const char* tag = findObjectTag(from, to); tag; tag = findObjectTag(tag + 1, to))
+        ++count;
+    return count;
+}
+
 // Comments, CDATA sections, declarations and processing instructions can hide or fake tags;
 // a part holding any is left to the whole-document parse.
 bool hasSpecialMarkup(const char* from, const char* to) {
@@ -94,10 +93,45 @@ struct ParsedStore {
     std::vector<pugi::xml_node> objects;
 };
 
-void collectObjects(pugi::xml_node parent, std::vector<pugi::xml_node>* objects) {
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
-        if (node.type() == pugi::node_element && named(node.name(), "object"))
+enum class InfoAmongRows { Allowed, NotAllowed };
+
+// Appends the object elements among parent's children. False when an object stands anywhere
+// else below parent, or when a databaseInfo element is found where it is not allowed.
+bool collectObjects(pugi::xml_node parent, InfoAmongRows info, std::vector<pugi::xml_node>* objects) {
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (named(node.name(), "object"))
             objects->push_back(node);
+        else if (XmlNodes::holdsObject(node) ||
+                 (info == InfoAmongRows::NotAllowed && named(node.name(), "databaseInfo")))
+            return false;
+    }
+    return true;
+}
+
+// The offset of the first byte that is not text XML allows, npos when there is none. A large
+// file is checked in parts, each moved on to the first byte of a character.
+size_t findNonXmlText(const char* data, size_t size, size_t parts) {
+    std::vector<size_t> starts{0};
+    for (size_t part = 1; part < parts; ++part) {
+        size_t at = std::max(size * part / parts, starts.back());
+        for (int step = 0; step < 3 && at < size && (static_cast<unsigned char>(data[at]) & 0xC0) == 0x80;
+             ++step)
+            ++at;
+        starts.push_back(at);
+    }
+    starts.push_back(size);
+    std::vector<size_t> found(parts, std::string_view::npos);
+    runInParallel(parts, [&](size_t part) {
+        const size_t at = StoreValueText::findNonXmlText(
+            std::string_view(data + starts[part], starts[part + 1] - starts[part]));
+        if (at != std::string_view::npos)
+            found[part] = starts[part] + at;
+    });
+    const auto first =
+        std::find_if(found.begin(), found.end(), [](size_t at) { return at != std::string_view::npos; });
+    return first == found.end() ? std::string_view::npos : *first;
 }
 
 } // namespace
@@ -107,10 +141,13 @@ struct XmlStoreReader::Impl {
 
     const ManagedObjectModel& model;
     ManagedObjectContext* context;
+    Splitting splitting;
     XmlTextDecoder decoder;
     StoreError error;
 
     bool fail(const QString& reason, const QVariantMap& details = {});
+    size_t partsFor(size_t size) const;
+    bool load(const FileSource& source, FileBytes* bytes, StoreError* sourceError);
     bool parseWhole(char* data, size_t size, ParsedStore* parsed);
     Outcome parseInParts(char* data, size_t size, ParsedStore* parsed);
     std::vector<const char*> cutsForParts(const char* first, const char* close);
@@ -120,7 +157,7 @@ struct XmlStoreReader::Impl {
     bool readStore(const ParsedStore& parsed, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
     bool readInfo(pugi::xml_node info, XmlStoreHeader* header);
     bool readMetadata(pugi::xml_node metadata, XmlStoreHeader* header);
-    bool referencesAreStandard(pugi::xml_node node);
+    static bool referencesAreStandard(pugi::xml_node node);
     bool readRows(const std::vector<pugi::xml_node>& objects, XmlStoreHeader* header,
                   std::vector<ManagedObjectPtr>* rows);
     bool checkIds(std::vector<quint64>* ids, XmlStoreHeader* header);
@@ -133,31 +170,57 @@ bool XmlStoreReader::Impl::fail(const QString& reason, const QVariantMap& detail
     return false;
 }
 
+size_t XmlStoreReader::Impl::partsFor(size_t size) const {
+    return ::partsFor(size, splitting.bytesPerPart,
+                      splitting.maxParts ? splitting.maxParts : maxParallelParts());
+}
+
+// The file's bytes from the source, checked to be text a parser may be given: the parser
+// itself takes a NUL for the end of its input and lets bad UTF-8 through.
+bool XmlStoreReader::Impl::load(const FileSource& source, FileBytes* bytes, StoreError* sourceError) {
+    if (!source(bytes, sourceError)) {
+        error = *sourceError;
+        return false;
+    }
+    const char* data = bytes->data.get();
+    if (blank(data, data + bytes->size))
+        return fail(QStringLiteral("the file is empty"));
+    const size_t bad = findNonXmlText(data, bytes->size, partsFor(bytes->size));
+    if (bad != std::string_view::npos)
+        return fail(QStringLiteral("text that is not UTF-8, or a character XML does not allow"),
+                    {{QStringLiteral("offset"), qint64(bad)}});
+    return true;
+}
+
 bool XmlStoreReader::Impl::parseWhole(char* data, size_t size, ParsedStore* parsed) {
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result =
-        document->load_buffer_inplace(data, size, ParseOptions, pugi::encoding_auto);
+        document->load_buffer_inplace(data, size, ParseOptions, pugi::encoding_utf8);
+    if (result.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
     if (!result)
         return fail(QString::fromUtf8(result.description()),
                     {{QStringLiteral("offset"), qint64(result.offset)}});
     if (!checkDocument(*document, &parsed->database))
         return false;
-    collectObjects(parsed->database, &parsed->objects);
+    if (!collectObjects(parsed->database, InfoAmongRows::Allowed, &parsed->objects))
+        return fail(QStringLiteral("an object inside another element"));
     parsed->documents.push_back(std::move(document));
     return true;
 }
 
 // A large file is parsed in parts on several threads: the head (everything before the first
 // object, closed by hand) and runs of whole objects cut at object tags, each parsed as a
-// fragment. Whatever this cannot vouch for gives NotTried (the buffer is untouched) or Spoiled
-// (parts were parsed in place), and the whole-document parse decides.
+// fragment. Every part runs from its cut to the next, and the checked text holds no NUL, so
+// each part is parsed to its last byte; each must hold as many objects as object tags start in
+// it. Whatever this cannot vouch for gives NotTried (the buffer is untouched) or Spoiled (parts
+// were parsed in place), and the whole-document parse decides.
 XmlStoreReader::Impl::Outcome XmlStoreReader::Impl::parseInParts(char* data, size_t size,
                                                                  ParsedStore* parsed) {
     const char* end = data + size;
     const char* first = findObjectTag(data, end);
     const size_t closeAt = std::string_view(data, size).rfind("</database");
-    if (threadsFor(size, BytesPerThread) < 2 || !first || closeAt == std::string_view::npos ||
-        data + closeAt <= first)
+    if (partsFor(size) < 2 || !first || closeAt == std::string_view::npos || data + closeAt <= first)
         return Outcome::NotTried;
     const char* close = data + closeAt;
     const char* tail = close + std::strlen("</database");
@@ -170,9 +233,9 @@ XmlStoreReader::Impl::Outcome XmlStoreReader::Impl::parseInParts(char* data, siz
     head += "</database>";
     auto headDocument = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result headResult =
-        headDocument->load_buffer(head.data(), head.size(), ParseOptions, pugi::encoding_auto);
-    if (!headResult || headResult.encoding != pugi::encoding_utf8 ||
-        !checkDocument(*headDocument, &parsed->database)) {
+        headDocument->load_buffer(head.data(), head.size(), ParseOptions, pugi::encoding_utf8);
+    if (!headResult || !checkDocument(*headDocument, &parsed->database) ||
+        !collectObjects(parsed->database, InfoAmongRows::Allowed, &parsed->objects)) {
         error = StoreError();
         return Outcome::NotTried;
     }
@@ -180,30 +243,26 @@ XmlStoreReader::Impl::Outcome XmlStoreReader::Impl::parseInParts(char* data, siz
     const std::vector<const char*> cuts = cutsForParts(first, close);
     const size_t parts = cuts.size() - 1;
     std::vector<std::unique_ptr<pugi::xml_document>> documents(parts);
+    std::vector<std::vector<pugi::xml_node>> objects(parts);
     std::vector<char> parsedOK(parts, 0); // not vector<bool>: each thread writes its own element
-    inParallel(parts, [&](size_t part) {
+    runInParallel(parts, [&](size_t part) {
         if (hasSpecialMarkup(cuts[part], cuts[part + 1]))
             return;
+        const size_t tags = countObjectTags(cuts[part], cuts[part + 1]);
         documents[part] = std::make_unique<pugi::xml_document>();
         char* from = data + (cuts[part] - data);
         const size_t length = size_t(cuts[part + 1] - cuts[part]);
-        parsedOK[part] = bool(documents[part]->load_buffer_inplace(
-            from, length, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8));
+        // A databaseInfo among the rows is read where it stands, by the whole-document parse.
+        parsedOK[part] = documents[part]->load_buffer_inplace(
+                             from, length, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8) &&
+                         collectObjects(*documents[part], InfoAmongRows::NotAllowed, &objects[part]) &&
+                         objects[part].size() == tags;
     });
     if (std::find(parsedOK.begin(), parsedOK.end(), 0) != parsedOK.end())
         return Outcome::Spoiled;
 
-    collectObjects(parsed->database, &parsed->objects);
-    for (const std::unique_ptr<pugi::xml_document>& document : documents) {
-        for (pugi::xml_node node = document->first_child(); node; node = node.next_sibling()) {
-            if (node.type() != pugi::node_element)
-                continue;
-            if (named(node.name(), "databaseInfo"))
-                return Outcome::Spoiled; // to be read where it stands, by the whole-document parse
-            if (named(node.name(), "object"))
-                parsed->objects.push_back(node);
-        }
-    }
+    for (const std::vector<pugi::xml_node>& partObjects : objects)
+        parsed->objects.insert(parsed->objects.end(), partObjects.begin(), partObjects.end());
     parsed->documents.push_back(std::move(headDocument));
     for (std::unique_ptr<pugi::xml_document>& document : documents)
         parsed->documents.push_back(std::move(document));
@@ -211,7 +270,7 @@ XmlStoreReader::Impl::Outcome XmlStoreReader::Impl::parseInParts(char* data, siz
 }
 
 std::vector<const char*> XmlStoreReader::Impl::cutsForParts(const char* first, const char* close) {
-    const size_t threads = threadsFor(size_t(close - first), BytesPerThread);
+    const size_t threads = partsFor(size_t(close - first));
     std::vector<const char*> cuts{first};
     for (size_t part = 1; part < threads; ++part) {
         const char* target = first + (close - first) * ptrdiff_t(part) / ptrdiff_t(threads);
@@ -297,14 +356,24 @@ bool XmlStoreReader::Impl::readInfo(pugi::xml_node info, XmlStoreHeader* header)
         const std::optional<qint64> next = StoreValueText::parseInteger(text->view);
         if (!next || *next < 1)
             return fail(QStringLiteral("nextObjectID is not a number"));
+        if (*next > XmlStoreHeader::MaxObjectID + 1)
+            return fail(QStringLiteral("nextObjectID is beyond the id range"));
         header->nextObjectID = *next;
     }
     return true;
 }
 
 bool XmlStoreReader::Impl::readMetadata(pugi::xml_node metadata, XmlStoreHeader* header) {
-    if (!referencesAreStandard(metadata))
-        return fail(QStringLiteral("an undeclared entity reference in the metadata"));
+    bool tooDeep = false;
+    const bool standard = referencesAreStandard(metadata) &&
+                          XmlNodes::visitDescendants(metadata, [&](pugi::xml_node node, size_t depth) {
+                              tooDeep = depth > MaxMetadataDepth;
+                              return !tooDeep && referencesAreStandard(node);
+                          });
+    if (tooDeep)
+        return fail(QStringLiteral("the metadata nests too deeply"));
+    if (!standard)
+        return fail(QStringLiteral("an undeclared entity or a character XML does not allow in the metadata"));
     // Texts were not unescaped on parsing, so printing them unescaped gives back what was read.
     ByteArrayWriter writer;
     for (pugi::xml_node node = metadata.first_child(); node; node = node.next_sibling())
@@ -313,16 +382,18 @@ bool XmlStoreReader::Impl::readMetadata(pugi::xml_node metadata, XmlStoreHeader*
     return true;
 }
 
+// The node's own text and attribute values; the metadata is written back as it was read, so a
+// reference to a character XML does not allow is refused rather than dropped.
 bool XmlStoreReader::Impl::referencesAreStandard(pugi::xml_node node) {
     std::string ignored;
-    if (node.type() != pugi::node_cdata && !StoreValueText::decodeReferences(node.value(), &ignored))
+    const auto standard = [&](const char* raw) {
+        return StoreValueText::decodeReferences(raw, &ignored, StoreValueText::NonXmlReference::Refuse);
+    };
+    if (node.type() != pugi::node_cdata && !standard(node.value()))
         return false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute())
-        if (!StoreValueText::decodeReferences(attribute.value(), &ignored))
-            return false;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (!referencesAreStandard(child))
+        if (!standard(attribute.value()))
             return false;
     return true;
 }
@@ -330,7 +401,7 @@ bool XmlStoreReader::Impl::referencesAreStandard(pugi::xml_node node) {
 bool XmlStoreReader::Impl::readRows(const std::vector<pugi::xml_node>& objects, XmlStoreHeader* header,
                                     std::vector<ManagedObjectPtr>* rows) {
     const XmlRowReader::Schema schema(model);
-    const size_t threads = threadsFor(objects.size(), RowsPerThread);
+    const size_t threads = ::partsFor(objects.size(), RowsPerThread, maxParallelParts());
     std::vector<XmlRowReader> readers;
     readers.reserve(threads);
     for (size_t part = 0; part < threads; ++part)
@@ -338,7 +409,7 @@ bool XmlStoreReader::Impl::readRows(const std::vector<pugi::xml_node>& objects, 
     std::vector<char> succeeded(threads, 0);
     rows->resize(objects.size());
     // Objects are independent and the documents are only read, so ranges convert in parallel.
-    inParallel(threads, [&](size_t part) {
+    runInParallel(threads, [&](size_t part) {
         const size_t first = objects.size() * part / threads;
         const size_t last = objects.size() * (part + 1) / threads;
         succeeded[part] = readers[part].read(objects, first, last, rows);
@@ -367,36 +438,48 @@ bool XmlStoreReader::Impl::checkIds(std::vector<quint64>* ids, XmlStoreHeader* h
 }
 
 XmlStoreReader::XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context)
-    : m_model(model), m_context(context) {}
+    : XmlStoreReader(model, context, Splitting()) {}
+
+XmlStoreReader::XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context,
+                               Splitting splitting)
+    : m_model(model), m_context(context), m_splitting(splitting) {}
 
 bool XmlStoreReader::read(const FileSource& source, XmlStoreHeader* header,
                           std::vector<ManagedObjectPtr>* rows, StoreError* error) {
-    Impl impl{m_model, m_context, {}, {}};
-    FileBytes bytes;
-    if (!source(&bytes, error))
-        return false;
-    if (blank(bytes.data.get(), bytes.data.get() + bytes.size)) {
-        impl.fail(QStringLiteral("the file is empty"));
-        *error = impl.error;
+    Impl impl{m_model, m_context, m_splitting, {}, {}};
+    try {
+        return readBytes(impl, source, header, rows, error);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory left: an error to report, not a reason to end.
+        *error = StoreError::make(
+            StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+            {{QStringLiteral("reason"), QStringLiteral("there is not enough memory to read it")}});
         return false;
     }
+}
+
+bool XmlStoreReader::readBytes(Impl& impl, const FileSource& source, XmlStoreHeader* header,
+                               std::vector<ManagedObjectPtr>* rows, StoreError* error) {
+    const auto failed = [&] {
+        *error = impl.error;
+        return false;
+    };
+    FileBytes bytes;
+    if (!impl.load(source, &bytes, error))
+        return failed();
     ParsedStore parsed;
     const Impl::Outcome outcome = impl.parseInParts(bytes.data.get(), bytes.size, &parsed);
     if (outcome == Impl::Outcome::Spoiled) {
         parsed = ParsedStore();
-        if (!source(&bytes, error))
-            return false;
+        if (!impl.load(source, &bytes, error))
+            return failed();
     }
-    if (outcome != Impl::Outcome::Parsed && !impl.parseWhole(bytes.data.get(), bytes.size, &parsed)) {
-        *error = impl.error;
-        return false;
-    }
+    if (outcome != Impl::Outcome::Parsed && !impl.parseWhole(bytes.data.get(), bytes.size, &parsed))
+        return failed();
     XmlStoreHeader read;
     std::vector<ManagedObjectPtr> objects;
-    if (!impl.readStore(parsed, &read, &objects)) {
-        *error = impl.error;
-        return false;
-    }
+    if (!impl.readStore(parsed, &read, &objects))
+        return failed();
     if (read.uuid.isEmpty())
         read.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     *header = std::move(read);

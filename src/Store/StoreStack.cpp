@@ -1,6 +1,6 @@
 #include "StoreStack.h"
 
-#include "Alerts.h"
+#include "UserPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,8 +99,8 @@ ManagedObjectContext* StoreStack::managedObjectContext() {
     StoreError error;
     m_context = buildContext(&error);
     if (!m_context) {
-        Alerts::showError(error.description,
-                          error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString());
+        reportError(error.description,
+                    error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString());
         // Nothing may be written after a failed set-up: leave at once, without the quit decision.
         std::_Exit(1);
     }

@@ -1,8 +1,8 @@
 #include "myCoreData.h"
 
-#include "Alerts.h"
 #include "ConsoleLine.h"
 #include "StoreOwner.h"
+#include "UserPrompts.h"
 
 #include <cmath>
 
@@ -48,9 +48,9 @@ void myCoreData::SaveMyDatabase() {
             printConsoleLine({QStringLiteral("Could not save ") + errorText(error)});
             if (!saveFailureShown) {
                 saveFailureShown = true;
-                Alerts::showError(QStringLiteral("Could not save your changes."),
-                                  error.description + QStringLiteral(" They are kept and will be saved "
-                                                                     "with the next successful save."));
+                reportError(QStringLiteral("Could not save your changes."),
+                            error.description + QStringLiteral(" They are kept and will be saved "
+                                                               "with the next successful save."));
             }
         }
     }

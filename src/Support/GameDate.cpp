@@ -9,6 +9,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -60,6 +61,69 @@ QDate dayOfUtcDate(UDate date) {
     return epochDay.addDays(static_cast<qint64>(std::floor(date / millisecondsPerDay)));
 }
 
+// One run of a pattern letter of the medium date in the picker's notation; empty for what a date
+// picker cannot show (an era, a time zone).
+QString pickerField(QChar letter, qsizetype run) {
+    switch (letter.unicode()) {
+    case u'y':
+    case u'u':
+    case u'Y':
+        return run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+    case u'M':
+    case u'L':
+        return QString(qMin<qsizetype>(run, 4), QLatin1Char('M'));
+    case u'd':
+        return run == 1 ? QStringLiteral("d") : QStringLiteral("dd");
+    case u'E':
+    case u'c':
+    case u'e':
+        return run <= 3 ? QStringLiteral("ddd") : QStringLiteral("dddd");
+    default:
+        return QString();
+    }
+}
+
+bool isPatternLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The medium date pattern ("MMM d, y") rewritten in the picker's notation ("MMM d, yyyy"). Quoted
+// text stays quoted, with the same doubling of a quote that both notations use.
+QString pickerFormatFromPattern(const QString& pattern) {
+    QString format;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\'')) {
+            qsizetype end = i + 1;
+            while (end < pattern.size()) {
+                if (pattern[end] == QLatin1Char('\'')) {
+                    if (end + 1 < pattern.size() && pattern[end + 1] == QLatin1Char('\'')) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            format += pattern.mid(i, end + 1 - i);
+            i = end + 1;
+        } else if (isPatternLetter(c)) {
+            qsizetype run = 1;
+            while (i + run < pattern.size() && pattern[i + run] == c)
+                ++run;
+            format += pickerField(c, run);
+            i += run;
+        } else {
+            format += c;
+            ++i;
+        }
+    }
+    return format.trimmed();
+}
+
+const QString fallbackPickerFormat = QStringLiteral("MMM d, yyyy");
+
 } // namespace
 
 QString formatGameDate(const QDateTime& date) {
@@ -86,4 +150,14 @@ std::optional<QDateTime> gameDateFromString(const QString& text) {
         return std::nullopt;
     // Not QTime(0, 0): where the clocks skip midnight, the day starts at the first time that exists.
     return day.startOfDay();
+}
+
+QString gameDatePickerFormat() {
+    const icu::DateFormat* format = mediumDateFormat();
+    if (!format || format->getDynamicClassID() != icu::SimpleDateFormat::getStaticClassID())
+        return fallbackPickerFormat;
+    icu::UnicodeString pattern;
+    static_cast<const icu::SimpleDateFormat*>(format)->toPattern(pattern);
+    const QString converted = pickerFormatFromPattern(toQString(pattern));
+    return converted.isEmpty() ? fallbackPickerFormat : converted;
 }

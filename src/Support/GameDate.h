@@ -8,3 +8,6 @@
 QString formatGameDate(const QDateTime& date);
 // The date a game-date text denotes: local midnight of that day; nullopt when the text does not read.
 std::optional<QDateTime> gameDateFromString(const QString& text);
+// The display format (QDateTimeEdit's notation) that shows a date as formatGameDate writes it, for the
+// date pickers of every page: one date format throughout the program.
+QString gameDatePickerFormat();

@@ -100,9 +100,100 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
         {"entity in the metadata",
          storeFile("", "<plist version=\"1.0\"><dict><key>&boom;</key></dict></plist>")},
         {"entity in an integer", storeFile(item("z1", attribute("count", "int64", "&boom;")))},
+        {"control character reference in the metadata",
+         storeFile("", "<plist version=\"1.0\"><dict><key>a&#1;b</key></dict></plist>")},
+        {"NUL after the root", storeFile(ValidObjects) + QByteArray(1, '\0') + "garbage"},
+        {"UTF-16",
+         QByteArray("\xff\xfe") +
+             QByteArray(reinterpret_cast<const char*>(QString::fromUtf8(storeFile(ValidObjects)).utf16()),
+                        storeFile(ValidObjects).size() * 2)},
+        {"nextObjectID beyond the id range",
+         storeFile("").replace("<nextObjectID>100", "<nextObjectID>9007199254740993")},
+        {"id beyond the id range", storeFile(item("z9007199254740992", ""))},
+        {"object in an unknown element", storeFile(ValidObjects + "<group>" + item("z3", "") + "</group>")},
+        {"object in an object", storeFile(item("z1", item("z2", "")))},
+        {"object in an attribute",
+         storeFile(item("z1", "<attribute name=\"id\" type=\"string\">a" + item("z2", "") + "</attribute>"))},
+        {"object in the database info",
+         storeFile("").replace("</databaseInfo>", item("z1", "") + "</databaseInfo>")},
+        {"object in the metadata",
+         storeFile(ValidObjects, "<plist version=\"1.0\"><dict>" + item("z3", "") + "</dict></plist>")},
+        {"metadata nested 200,000 deep",
+         storeFile(ValidObjects, QByteArray("<plist>") + QByteArray("<dict>").repeated(200000) +
+                                     QByteArray("</dict>").repeated(200000) + "</plist>")},
     };
     for (const auto& c : cases)
         expectRefused(c.name, c.bytes);
+}
+
+TEST_F(BadFiles, TextThatIsNotUtf8OrNotXmlIsRefusedWhereverItStands) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } sequences[] = {
+        {"NUL", QByteArray(1, '\0')},
+        {"control character", "\x01"},
+        {"escape character", "\x1b"},
+        {"lone continuation byte", "\x80"},
+        {"lead byte without its continuation", "\xc3("},
+        {"sequence cut short", "\xe2\x82"},
+        {"overlong slash", "\xc0\xaf"},
+        {"overlong three bytes", "\xe0\x80\xaf"},
+        {"encoded surrogate", "\xed\xa0\x80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80"},
+        {"byte never in UTF-8", "\xff"},
+        {"U+FFFE", "\xef\xbf\xbe"},
+        {"U+FFFF", "\xef\xbf\xbf"},
+    };
+    const auto places = [](const QByteArray& bad) {
+        return std::vector<std::pair<const char*, QByteArray>>{
+            {"in a value", storeFile(item("z1", attribute("id", "string", "a" + bad + "b")))},
+            {"in an attribute name", storeFile(item("z1", attribute("i" + bad, "string", "a")))},
+            {"in the metadata", storeFile("", "<plist><dict><key>" + bad + "</key></dict></plist>")},
+            {"in a comment", storeFile("<!-- " + bad + " -->" + ValidObjects)},
+            {"between objects", storeFile(item("z1", "") + bad + item("z2", ""))},
+            {"at the end", storeFile(ValidObjects) + bad},
+        };
+    };
+    for (const auto& sequence : sequences)
+        for (const auto& [place, bytes] : places(sequence.bytes))
+            expectRefused((std::string(sequence.name) + " " + place).c_str(), bytes);
+}
+
+TEST_F(BadFiles, TextXmlAllowsIsRead) {
+    writeFile(
+        storeFile(item("z1", attribute("id", "string", "\xc2\x80 \xef\xbf\xbd \xf4\x8f\xbf\xbf \x7f\t")),
+                  "<plist><dict><key>\xe2\x82\xac</key></dict></plist>")
+            .prepend("\xef\xbb\xbf"));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(idsOf(context->fetch(FetchRequest(Item))),
+              std::vector<QString>{QString::fromUtf8("\xc2\x80 \xef\xbf\xbd \xf4\x8f\xbf\xbf \x7f\t")});
+}
+
+TEST_F(BadFiles, DeepNestingIsWalkedWithoutRecursion) {
+    const QByteArray deep = QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"in the metadata", storeFile(ValidObjects, "<plist><dict>" + deep + "</dict></plist>"), false},
+        {"in an unknown element", storeFile(ValidObjects + "<note>" + deep + "</note>"), true},
+        {"in a value", storeFile(item("z1", attribute("id", "string", deep)) + item("z2", "")), true},
+        {"in a relationship",
+         storeFile(item("z1", "<relationship>" + deep + "</relationship>") + item("z2", "")), true},
+    };
+    for (const auto& c : cases) {
+        if (!c.opens) {
+            expectRefused(c.name, c.bytes);
+            continue;
+        }
+        writeFile(c.bytes);
+        std::unique_ptr<ManagedObjectContext> context = open();
+        ASSERT_TRUE(context) << c.name;
+        EXPECT_EQ(context->count(FetchRequest(Item)), 2) << c.name;
+    }
 }
 
 TEST_F(BadFiles, ReadingToleratesAnOlderOrNewerModel) {
@@ -181,6 +272,13 @@ TEST_F(BadFiles, LargeFilesWithAFaultAreRefusedAndLeftAlone) {
         {"info among the rows",
          QByteArray(original).insert(original.indexOf("    <object", original.size() / 2),
                                      "<databaseInfo><nextObjectID>x</nextObjectID></databaseInfo>")},
+        {"NUL between two objects late",
+         QByteArray(original).insert(original.indexOf("    <object", original.size() * 3 / 4), '\0')},
+        {"bad UTF-8 late", QByteArray(original).insert(late, "\xc3(")},
+        {"objects in an unknown element late",
+         QByteArray(original)
+             .insert(original.indexOf("    <object", original.size() * 3 / 4), "<group>")
+             .insert(original.indexOf("    <object", original.size() * 7 / 8) + 7, "</group>")},
     };
     for (const auto& c : cases)
         expectRefused(c.name, c.bytes);

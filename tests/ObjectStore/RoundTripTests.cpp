@@ -52,7 +52,7 @@ TEST_F(RoundTrip, EveryTypeComesBackExactly) {
         {"text", QStringLiteral("line1\nline2\r\nline3\rend\n")},
         {"text", QStringLiteral("\ttab\t")},
         {"text", QString::fromUtf8("Ünïcödé – 日本語 😀")},
-        {"text", QString(QChar(0x1)) + QStringLiteral("control") + QChar(0x7F)},
+        {"text", QStringLiteral("delete") + QChar(0x7F) + QChar(0x80) + QChar(0xFFFD)},
         {"text", QStringLiteral("<attribute name=\"x\">y</attribute></object>")},
     };
     for (const auto& c : cases) {
@@ -256,4 +256,59 @@ TEST_F(RoundTrip, NamesWithMarkupCharactersSurvive) {
     const std::vector<ManagedObjectPtr> rows = context->fetch(FetchRequest(QStringLiteral("Odd&\"Co'")));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->intValue(QStringLiteral("a<b>&\"c'")), 5);
+}
+
+// XML has no form for some characters, not even a reference: a text holds none of them, from
+// the moment it is set, so that the value in memory is the one a save and a reopen give.
+TEST_F(RoundTrip, TextsDropWhatXmlCannotHold) {
+    const QChar high(0xD83D), low(0xDE00);
+    const struct {
+        const char* name;
+        QString set;
+        QString held;
+    } cases[] = {
+        {"control character", QStringLiteral("Red\x01 Sox"), QStringLiteral("Red Sox")},
+        {"NUL and unit separator", QString(QChar(0)) + QStringLiteral("A") + QChar(0x1F),
+         QStringLiteral("A")},
+        {"escape", QStringLiteral("\x1b[1mBold"), QStringLiteral("[1mBold")},
+        {"U+FFFE and U+FFFF", QStringLiteral("x") + QChar(0xFFFE) + QStringLiteral("y") + QChar(0xFFFF),
+         QStringLiteral("xy")},
+        {"lone surrogates", QStringLiteral("a") + high + QStringLiteral("b") + low,
+         QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b") + QChar(0xFFFD)},
+        {"tab, line feed, carriage return", QStringLiteral("a\tb\nc\rd"), QStringLiteral("a\tb\nc\rd")},
+        {"a pair of surrogates", QStringLiteral("smile ") + high + low,
+         QStringLiteral("smile ") + high + low},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path());
+        std::unique_ptr<ManagedObjectContext> context = open();
+        ManagedObjectPtr item = insertItem(*context, c.set, {}, c.set);
+        EXPECT_EQ(item->stringValue(QStringLiteral("id")), c.held) << c.name;
+        EXPECT_EQ(context->count(FetchRequest(Item).where(keyEquals(QStringLiteral("id"), c.set))), 1)
+            << c.name;
+        context = saveAndReopen(std::move(context));
+        const QByteArray file = fileBytes();
+        for (const QRegularExpressionMatch& reference :
+             QRegularExpression(QStringLiteral("&#(x?)([0-9a-fA-F]+);"))
+                 .globalMatch(QString::fromUtf8(file))) {
+            const uint code =
+                reference.captured(2).toUInt(nullptr, reference.captured(1).isEmpty() ? 10 : 16);
+            EXPECT_TRUE(code == 0xD || code >= 0x20) << c.name << " wrote &#" << code << ";";
+        }
+        EXPECT_FALSE(file.contains("\xef\xbf\xbe") || file.contains("\xef\xbf\xbf")) << c.name;
+        const ManagedObjectPtr read = onlyItem(*context);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->stringValue(QStringLiteral("id")), c.held) << c.name;
+        EXPECT_EQ(read->stringValue(QStringLiteral("text")), c.held) << c.name;
+        EXPECT_EQ(context->count(FetchRequest(Item).where(keyEquals(QStringLiteral("id"), c.set))), 1)
+            << c.name;
+    }
+}
+
+TEST_F(RoundTrip, ControlCharacterReferencesOfEarlierFilesAreDropped) {
+    writeFile(storeFile("    <object type=\"ITEM\" id=\"z1\"><attribute name=\"id\" type=\"string\">"
+                        "Red&#1; So&#x1F;x&#13;&#65534;</attribute></object>\n"));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(onlyItem(*context)->stringValue(QStringLiteral("id")), QStringLiteral("Red Sox\r"));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 
 #include <ctime>
@@ -75,6 +76,40 @@ TEST_F(GameDate, OtherLocaleHasItsOwnTextThatReadsBack) {
     EXPECT_EQ(*read, localAt(2019, 3, 28, 0, 0));
     EXPECT_FALSE(gameDateFromString(english).has_value());
 }
+
+// The date pickers show a date as the game lists do, whatever the user's locale: the picker renders its
+// display format with the locale's own month names, as QDateTimeEdit does. (Where Qt's locale data and
+// ICU's abbreviate a month differently, as for Dutch, only the month's abbreviation can differ.)
+struct PickerLocale {
+    const char* language;
+    const char* country;
+};
+
+void PrintTo(const PickerLocale& locale, std::ostream* out) {
+    *out << locale.language << '_' << locale.country;
+}
+
+class GameDatePicker : public GameDate, public testing::WithParamInterface<PickerLocale> {};
+
+TEST_P(GameDatePicker, ShowsTheGameDateText) {
+    const PickerLocale& param = GetParam();
+    setIcuLocale(icu::Locale(param.language, param.country));
+    const QLocale locale(
+        QStringLiteral("%1_%2").arg(QLatin1String(param.language), QLatin1String(param.country)));
+    const QString format = gameDatePickerFormat();
+    for (const QDate& day : {QDate(1900, 1, 1), QDate(1927, 9, 30), QDate(2019, 3, 28), QDate(2020, 12, 9)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString() + " as " + format.toStdString());
+        EXPECT_EQ(locale.toString(day, format), formatGameDate(day.startOfDay()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, GameDatePicker,
+                         testing::Values(PickerLocale{"en", "US"}, PickerLocale{"en", "GB"},
+                                         PickerLocale{"de", "DE"}, PickerLocale{"fr", "FR"},
+                                         PickerLocale{"es", "ES"}, PickerLocale{"pt", "BR"},
+                                         PickerLocale{"it", "IT"}, PickerLocale{"ja", "JP"},
+                                         PickerLocale{"zh", "CN"}, PickerLocale{"ko", "KR"},
+                                         PickerLocale{"sv", "SE"}));
 
 // Runs a test under another local time zone and restores the process's own afterwards.
 class ScopedTimeZone {

@@ -231,8 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"NoOpponent", "T1", "", 1, "Choose an opponent"},
                     MissingCase{"UndefinedOpponent", "T1", "Undefined", 1, "Choose an opponent"},
                     MissingCase{"SameTeam", "T1", "T1", 1, "Team and Opponent match"},
-                    MissingCase{"GameZero", "T1", "T2", 0, "Game number must be 1 or more"},
-                    MissingCase{"GameNegative", "T1", "T2", -1, "Game number must be 1 or more"}),
+                    MissingCase{"GameZero", "T1", "T2", 0, "Game number must be from 1 to 99,999"},
+                    MissingCase{"GameNegative", "T1", "T2", -1, "Game number must be from 1 to 99,999"},
+                    MissingCase{"GameLargest", "T1", "T2", 99999, ""},
+                    MissingCase{"GameAboveTheRange", "T1", "T2", 100000,
+                                "Game number must be from 1 to 99,999"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- season totals -----------------------------------------------------------------------------
@@ -454,6 +457,57 @@ TEST(EntryRateTexts, FollowTheUsersLocale) {
     EXPECT_EQ(twoDecimalRateText(3.857), "3,86");
     QLocale::setDefault(saved);
 }
+
+// ---- a second line in one game ------------------------------------------------------------------
+
+// A pitching line of the player for the team in the season's game of this number.
+PitcherGamePtr lineInGame(const QString& playerID, const QString& teamID, const QString& seasonID,
+                          qint64 gameNumber, qint64 w = 0, qint64 l = 0) {
+    auto line = std::make_shared<PitcherGame>();
+    line->playerID = playerID;
+    line->teamID = teamID;
+    line->seasonID = seasonID;
+    line->game_number = gameNumber;
+    line->w = w;
+    line->l = l;
+    return line;
+}
+
+TEST(EntrySecondLine, APlayersLineCountsOnlyInTheSameGameOfTheSameSeason) {
+    const std::vector<PitcherGamePtr> lines{lineInGame("P", "T", "S1", 7), lineInGame("Q", "T", "S1", 8)};
+    EXPECT_TRUE(hasLineInGame(lines, "P", "S1", 7));
+    EXPECT_FALSE(hasLineInGame(lines, "P", "S1", 8)) << "another game";
+    EXPECT_FALSE(hasLineInGame(lines, "P", "S2", 7)) << "another season";
+    EXPECT_FALSE(hasLineInGame(lines, "Q", "S1", 7)) << "another player";
+    EXPECT_FALSE(hasLineInGame(std::vector<HitterGamePtr>{}, "P", "S1", 7));
+}
+
+struct DecisionHolderCase {
+    const char* label;
+    PitcherGamePtr line; // the one line already recorded
+    PitchingDecision decision;
+    QString holder; // expected for player "P" of team "T" in game 7 of season "S1"
+};
+class OtherPitcherWithDecisionTest : public testing::TestWithParam<DecisionHolderCase> {};
+
+TEST_P(OtherPitcherWithDecisionTest, NamesAnotherPitcherOfTheSameClubAndGame) {
+    const DecisionHolderCase& c = GetParam();
+    EXPECT_EQ(otherPitcherWithDecision({c.line}, "T", "S1", 7, c.decision, "P"), c.holder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntrySecondLine, OtherPitcherWithDecisionTest,
+    testing::Values(
+        DecisionHolderCase{"Winner", lineInGame("Q", "T", "S1", 7, 1), PitchingDecision::Win, "Q"},
+        DecisionHolderCase{"Loser", lineInGame("Q", "T", "S1", 7, 0, 1), PitchingDecision::Loss, "Q"},
+        DecisionHolderCase{"LoserAskedForTheWin", lineInGame("Q", "T", "S1", 7, 0, 1), PitchingDecision::Win,
+                           ""},
+        DecisionHolderCase{"NoDecision", lineInGame("Q", "T", "S1", 7), PitchingDecision::Win, ""},
+        DecisionHolderCase{"ThePlayerHimself", lineInGame("P", "T", "S1", 7, 1), PitchingDecision::Win, ""},
+        DecisionHolderCase{"TheOtherClub", lineInGame("Q", "U", "S1", 7, 1), PitchingDecision::Win, ""},
+        DecisionHolderCase{"AnotherGame", lineInGame("Q", "T", "S1", 8, 1), PitchingDecision::Win, ""},
+        DecisionHolderCase{"AnotherSeason", lineInGame("Q", "T", "S2", 7, 1), PitchingDecision::Win, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- pitching decision boxes -------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -176,6 +178,16 @@ public:
         chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
         type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
         chooseDate(day);
+    }
+
+    // The league with a second active Gulls pitcher, Lem Lowry; the page open on the Gulls against the
+    // Foxes in game 1.
+    void openGullsWithTwoPitchers() {
+        const League l = storeLeague(false);
+        storePlayer(l.gulls, QStringLiteral("Lem"), QStringLiteral("Lowry"), 1);
+        saveAndForget();
+        openPage();
+        setUpGulls();
     }
 
     static qint64 integer(const ManagedObjectPtr& row, const char* key) {
@@ -518,12 +530,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoOpponent", false, 0, "", "1", false, false, "Choose an opponent", "", false},
         RefusalCase{"OpponentIsTheTeam", false, 0, "", "1", false, true, "Team and Opponent match", "",
                     false},
-        RefusalCase{"GameNumberZero", false, 0, "", "0", true, false, "Game number must be 1 or more", "",
-                    false},
-        RefusalCase{"GameNumberNotANumber", false, 0, "", "12a", true, false, "Game number must be 1 or more",
+        RefusalCase{"GameNumberZero", false, 0, "", "0", true, false, "Game number must be from 1 to 99,999",
                     "", false},
+        RefusalCase{"GameNumberNotANumber", false, 0, "", "12a", true, false,
+                    "Game number must be from 1 to 99,999", "", false},
         RefusalCase{"GameNumberTooLarge", false, 0, "", "100000", true, false,
-                    "Game number must be 1 or more", "", false}),
+                    "Game number must be from 1 to 99,999", "", false}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EntryPageTest, AMendedFieldRecordsAfterARefusal) {
@@ -545,29 +557,235 @@ TEST_F(EntryPageTest, AMendedFieldRecordsAfterARefusal) {
     EXPECT_EQ(textOf("Totals1"), QStringLiteral("6⅔"));
 }
 
-TEST_F(EntryPageTest, ReturnRecordsFromTheLastFieldOfTheLineOrOnRecord) {
+TEST_F(EntryPageTest, ReturnRecordsFromAnyFieldOfTheLineOrOnRecord) {
     storeLeague();
     openPage();
     setUpGulls();
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine({"4", "1", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"});
+    // Return in a field before the last records as well: the user need not tab to the end.
+    Alerts::primeAnswer(0);
+    QTest::keyClick(field(QStringLiteral("TextField1")), Qt::Key_Return);
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+    EXPECT_EQ(loadedHitterGames.front()->h, 2);
+    // With the line recorded its fields are off: Return there records nothing more.
+    QTest::keyClick(field(QStringLiteral("TextField1")), Qt::Key_Return);
+    EXPECT_EQ(loadedHitterGames.size(), 1u);
+
     chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
     typeLine({"6.2", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"});
-    // Return in a field before the last does nothing.
     QTest::keyClick(field(QStringLiteral("TextField5")), Qt::Key_Return);
-    EXPECT_TRUE(loadedPitcherGames.empty());
-    Alerts::primeAnswer(0);
-    QTest::keyClick(field(QStringLiteral("TextField11")), Qt::Key_Return);
     ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_EQ(loadedPitcherGames.front()->er, 2);
 
+    // His line of the next game, by Return on Record.
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("2"));
     chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
     typeLine({"0.2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     auto* record = find<QPushButton>(QStringLiteral("recordButton"));
     record->setFocus();
+    Alerts::primeAnswer(0);
     QTest::keyClick(record, Qt::Key_Return);
     ASSERT_EQ(loadedPitcherGames.size(), 2u);
     // Thirds carry into whole innings: 6⅔ and ⅔ are 7⅓.
     EXPECT_EQ(textOf("Totals1"), QStringLiteral("7⅓"));
     EXPECT_EQ(textOf("gamesStartedTotal"), QStringLiteral("0"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Choosing a player by keyboard
+
+struct PopupKeysCase {
+    const char* name;
+    QString popup;
+    std::vector<int> keys; // pressed in turn; each goes to the popup's list while it is open
+    int chosenItem;        // the item chosen by the last key; 0 when nothing is chosen
+    QString chosenPlayer;
+};
+
+class PlayerPopupKeys : public EntryPageTest, public testing::WithParamInterface<PopupKeysCase> {};
+
+// Choosing moves the focus into the player's line: a key that only steps through the popup must not
+// choose, or only the first player could ever be reached by keys.
+TEST_P(PlayerPopupKeys, ChooseOnlyWhenTheListCommits) {
+    const PopupKeysCase& c = GetParam();
+    openGullsWithTwoPitchers();
+    ASSERT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Ada Quill"}));
+    ASSERT_EQ(itemsOf(popup("pitchersPopup")), (QStringList{"Pitcher", "Cy Hollis", "Lem Lowry"}));
+    QComboBox* box = popup(c.popup);
+    const qint64& selected =
+        c.popup == QStringLiteral("hittersPopup") ? page->selectedHitter : page->selectedPitcher;
+    box->setFocus();
+
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        // As the platform sends keys to an open list rather than to the page.
+        QWidget* target = box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : box;
+        QTest::keyClick(target, static_cast<Qt::Key>(c.keys[i]));
+        if (i + 1 == c.keys.size())
+            break;
+        EXPECT_EQ(selected, 0) << "after key " << i;
+        EXPECT_EQ(box->currentIndex(), 0) << "after key " << i;
+        EXPECT_FALSE(shown("TextField1")) << "after key " << i;
+    }
+
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(selected, c.chosenItem);
+    EXPECT_EQ(box->currentIndex(), c.chosenItem);
+    if (c.chosenItem > 0) {
+        EXPECT_EQ(box->currentText(), c.chosenPlayer);
+        EXPECT_EQ(textOf("playerTextField"), c.chosenPlayer);
+        EXPECT_TRUE(shown("TextField1"));
+        EXPECT_EQ(focused(), QStringLiteral("TextField1"));
+    } else {
+        EXPECT_FALSE(shown("TextField1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, PlayerPopupKeys,
+    testing::Values(
+        PopupKeysCase{"DownOpensTheListAndReturnChooses",
+                      "hittersPopup",
+                      {Qt::Key_Down, Qt::Key_Return},
+                      1,
+                      "Ben Marsh"},
+        PopupKeysCase{"ArrowsReachTheSecondPlayer",
+                      "hittersPopup",
+                      {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+                      2,
+                      "Ada Quill"},
+        PopupKeysCase{"ALetterFindsThePlayer", "hittersPopup", {Qt::Key_A, Qt::Key_Return}, 2, "Ada Quill"},
+        PopupKeysCase{
+            "EndReachesTheLastPlayer", "pitchersPopup", {Qt::Key_End, Qt::Key_Return}, 2, "Lem Lowry"},
+        PopupKeysCase{"ALetterFindsThePitcher", "pitchersPopup", {Qt::Key_L, Qt::Key_Return}, 2, "Lem Lowry"},
+        PopupKeysCase{"EscapeClosesTheListWithoutAChoice",
+                      "pitchersPopup",
+                      {Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape},
+                      0,
+                      ""}),
+    [](const testing::TestParamInfo<PopupKeysCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntryPageTest, TheWheelOverAPlayerPopupChoosesNoOne) {
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ben Marsh"));
+    typeLine({"4", "1"});
+    QComboBox* box = popup("hittersPopup");
+    const QPointF middle(box->width() / 2.0, box->height() / 2.0);
+    QWheelEvent turn(middle, box->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box, &turn);
+    // The player and what was typed for him stand.
+    EXPECT_EQ(box->currentText(), QStringLiteral("Ben Marsh"));
+    EXPECT_EQ(page->selectedHitter, 1);
+    EXPECT_EQ(textOf("TextField2"), QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A second line in one game
+
+struct SecondLineCase {
+    const char* name;
+    bool pitching;
+    QString firstPlayer; // his line is recorded first, in game 1
+    QString firstBox;    // its decision box, or empty
+    QString secondPlayer;
+    QString secondGame; // the game number of the second line
+    QString secondBox;
+    QString question; // asked before the second line is recorded; empty when nothing is asked
+};
+
+class SecondLineInAGame : public EntryPageTest, public testing::WithParamInterface<SecondLineCase> {};
+
+// Recorded silently, such a line doubles a player's totals or gives a club two winners.
+TEST_P(SecondLineInAGame, IsRecordedOnlyWhenTheUserSaysSo) {
+    const SecondLineCase& c = GetParam();
+    openGullsWithTwoPitchers();
+    const QString playerPopup = c.pitching ? QStringLiteral("pitchersPopup") : QStringLiteral("hittersPopup");
+    const QStringList firstValues = c.pitching
+                                        ? QStringList{"6", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"}
+                                        : QStringList{"4", "1", "2", "0", "0", "0", "0", "0", "1",
+                                                      "0", "0", "0", "0", "0", "0", "0", "0"};
+    const QStringList secondValues =
+        c.pitching ? QStringList{"2.1", "1", "0", "2", "0", "0", "0", "0", "0", "0", "0"}
+                   : QStringList{"3", "0", "1", "1", "1", "0", "0", "1", "0",
+                                 "0", "0", "0", "0", "0", "0", "0", "0"};
+    const auto lineCount = [&] { return c.pitching ? loadedPitcherGames.size() : loadedHitterGames.size(); };
+
+    chooseTitled(playerPopup, c.firstPlayer);
+    typeLine(firstValues);
+    if (!c.firstBox.isEmpty())
+        setBox(c.firstBox, true);
+    Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(lineCount(), 1u);
+
+    type(QStringLiteral("gameNumberTextField"), c.secondGame);
+    chooseTitled(playerPopup, c.secondPlayer);
+    typeLine(secondValues);
+    if (!c.secondBox.isEmpty())
+        setBox(c.secondBox, true);
+    Alerts::clearScript();
+
+    if (c.question.isEmpty()) {
+        Alerts::primeAnswer(0); // the home club of a new game, when asked
+        press(QStringLiteral("recordButton"));
+        for (const Alerts::Shown& shown : Alerts::shown()) {
+            EXPECT_FALSE(shown.question.informative.contains(QStringLiteral("already")))
+                << shown.question.informative.toStdString();
+        }
+        EXPECT_EQ(lineCount(), 2u);
+        return;
+    }
+
+    Alerts::primeAnswer(1); // No
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.message, QStringLiteral("Warning"));
+    EXPECT_EQ(Alerts::shown().front().question.informative, c.question);
+    EXPECT_EQ(Alerts::shown().front().question.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(lineCount(), 1u);
+    // Nothing recorded, and nothing to type again: the player, the line and its boxes stand.
+    for (qsizetype i = 0; i < secondValues.size(); ++i)
+        EXPECT_EQ(textOf(QStringLiteral("TextField%1").arg(i + 1)), secondValues[i]) << i + 1;
+    if (!c.secondBox.isEmpty()) {
+        EXPECT_TRUE(on(c.secondBox));
+    }
+    EXPECT_EQ(popup(playerPopup)->currentText(), c.secondPlayer);
+    EXPECT_TRUE(enabled("recordButton"));
+    EXPECT_TRUE(enabled("TextField1"));
+
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(Alerts::shown().size(), 2);
+    ASSERT_EQ(lineCount(), 2u);
+    EXPECT_EQ(popup(playerPopup)->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, SecondLineInAGame,
+    testing::Values(
+        SecondLineCase{"HitterAgain", false, "Ada Quill", "", "Ada Quill", "1", "",
+                       "Ada Quill already has a line in game 1. Record another?"},
+        SecondLineCase{"PitcherAgain", true, "Cy Hollis", "", "Cy Hollis", "1", "",
+                       "Cy Hollis already has a line in game 1. Record another?"},
+        // His own line already holds the win: one question says it all.
+        SecondLineCase{"WinnerAgain", true, "Cy Hollis", "winCheckbox", "Cy Hollis", "1", "winCheckbox",
+                       "Cy Hollis already has a line in game 1. Record another?"},
+        SecondLineCase{"SecondWinner", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "1", "winCheckbox",
+                       "Cy Hollis already has the win in game 1. Record another winning pitcher?"},
+        SecondLineCase{"SecondLoser", true, "Cy Hollis", "lossCheckbox", "Lem Lowry", "1", "lossCheckbox",
+                       "Cy Hollis already has the loss in game 1. Record another losing pitcher?"},
+        SecondLineCase{"AnotherHitter", false, "Ada Quill", "", "Ben Marsh", "1", "", ""},
+        SecondLineCase{"HitterInAnotherGame", false, "Ada Quill", "", "Ada Quill", "2", "", ""},
+        SecondLineCase{"ReliefPitcherWithoutDecision", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "1", "",
+                       ""},
+        SecondLineCase{"WinnerAndLoserOfOneClub", true, "Cy Hollis", "lossCheckbox", "Lem Lowry", "1",
+                       "winCheckbox", ""},
+        SecondLineCase{"WinnerOfAnotherGame", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "2",
+                       "winCheckbox", ""}),
+    [](const testing::TestParamInfo<SecondLineCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // States, as the table sets them
@@ -922,8 +1140,8 @@ TEST_F(EntryPageTest, TheDatePickerShowsTheWholeYear) {
     openPage();
     setUpGulls(QDate(1927, 4, 12));
     QLocale::setDefault(before);
-    // The short US date alone would read 4/12/27.
-    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->text(), QStringLiteral("4/12/1927"));
+    // The short US date alone would read 4/12/27; the picker shows the date as the game lists do.
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->text(), QStringLiteral("Apr 12, 1927"));
 }
 
 TEST_F(EntryPageTest, ChoosingASeasonAgainOffersNothingOfTheTeamChosenBefore) {

@@ -168,9 +168,12 @@ class ScheduleLineTest : public testing::TestWithParam<ScheduleLineCase> {};
 TEST_P(ScheduleLineTest, ReadsOrSkipsTheLine) {
     const ScheduleLineCase& c = GetParam();
     // A good line after the one under test: it is game 1 exactly when the line under test is skipped.
-    const std::vector<ScheduleGame> games =
-        parseSchedule(c.line + QStringLiteral("\n20190929,0,Sun,TBA,AL,162,TOR,AL,162,d,,"));
+    const ScheduleFile file =
+        readSchedule(c.line + QStringLiteral("\n20190929,0,Sun,TBA,AL,162,TOR,AL,162,d,,"));
+    const std::vector<ScheduleGame>& games = file.games;
     ASSERT_EQ(games.size(), c.read ? 2u : 1u);
+    // A skipped line is counted, unless there was nothing on it to read.
+    EXPECT_EQ(file.skippedLines, c.read || c.line.trimmed().isEmpty() ? 0 : 1);
     EXPECT_EQ(games.back().visitorCode, "TBA");
     EXPECT_EQ(games.back().game_number, static_cast<qint64>(games.size()));
     if (!c.read)
@@ -202,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleLineCase{"TenCharacters", "20190328,,", false, {}, {}, {}},
         ScheduleLineCase{"ElevenCharactersTooFewFields", "20190328,,,", false, {}, {}, {}},
         ScheduleLineCase{"EmptyLine", "", false, {}, {}, {}},
+        ScheduleLineCase{"OnlyBlanksAndTabs", "   \t        \t ", false, {}, {}, {}},
         ScheduleLineCase{"HeaderLine", "date,type,day,visitor,vleague,vgame,home,hleague", false, {}, {}, {}},
         ScheduleLineCase{"DayThatDoesNotExist", "20190230,0,Sat,ANA,AL,1,OAK", false, {}, {}, {}},
         ScheduleLineCase{"MonthThirteen", "20191301,0,Sat,ANA,AL,1,OAK", false, {}, {}, {}},
@@ -225,7 +229,10 @@ TEST(ScheduleFile, NumbersUsableLinesInFileOrderWithoutGaps) {
     crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 
     for (const QString& file : {text, crlf}) {
-        const std::vector<ScheduleGame> games = parseSchedule(file);
+        const ScheduleFile parsed = readSchedule(file);
+        // The blank line and the pieces between CR and LF are not counted as skipped.
+        EXPECT_EQ(parsed.skippedLines, 3);
+        const std::vector<ScheduleGame>& games = parsed.games;
         ASSERT_EQ(games.size(), 3u);
         EXPECT_EQ(games[0].game_number, 1);
         EXPECT_EQ(games[0].visitorCode, "AAA");
@@ -421,7 +428,9 @@ protected:
             return QString::compare(a->city, b->city) < 0;
         });
         abbreviations = parseAbbreviations(shippedListText());
-        games = parseSchedule(readText(dataFile("2019SKED.TXT")));
+        const ScheduleFile file = readSchedule(readText(dataFile("2019SKED.TXT")));
+        EXPECT_EQ(file.skippedLines, 0);
+        games = file.games;
     }
 
     std::vector<TeamPtr> teams;

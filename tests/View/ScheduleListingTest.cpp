@@ -355,6 +355,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  g.lPitcherID = QStringLiteral("x") + kUndefined;
                              },
                              {"7", "Gamma Cats", " ", "Alpha Ants", " ", " ", " "}},
+                    // Not played yet: no winner, no loser, no scores, no pitchers.
+                    CellCase{"Unplayed",
+                             winnerLoserListing,
+                             [](Game& g) {
+                                 g.winnerID = g.loserID = kUndefined;
+                                 g.wPitcherID = g.lPitcherID = kUndefined;
+                             },
+                             {"7", "", " ", "", " ", " ", " "}},
+                    CellCase{"UnsetHomeAndVisitor",
+                             homeVisitorListing,
+                             [](Game& g) { g.homeID = g.visitorID = kUndefined; },
+                             {"7", "", "3", "", "5", "Walker", "Not Found"}},
                     CellCase{"EmptyPitcherID",
                              homeVisitorListing,
                              [](Game& g) { g.wPitcherID.clear(); },

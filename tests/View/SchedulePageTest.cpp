@@ -1,3 +1,5 @@
+#include "Page.h"
+#include "PageFactory.h"
 #include "ScheduleImportEngine.h"
 #include "ScheduleListing.h"
 #include "ScheduleViewController.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -197,6 +200,15 @@ public:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
     void pickDate(const QString& name, const QDate& date) { find<QDateEdit>(name)->setDate(date); }
+    // Leaves the page, lets the Entry page load one team's games of the season (as it does when a team
+    // is chosen there), and comes back, as the page menu does.
+    void comeBackAfterTheEntryPageLoaded(const TeamPtr& team) {
+        leavePage();
+        currentTeamID = team->ID;
+        globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
+        page->viewWillAppear();
+        page->viewDidAppear();
+    }
 
     // ---- what the table shows ----
     int rows() const { return table()->model()->rowCount(); }
@@ -455,6 +467,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// Dates
+
+// Every page shows a date as the game lists do; the pickers too.
+TEST_F(SchedulePageTest, EveryPageShowsDatesInTheGameDateFormat) {
+    for (int number = firstPageNumber; number <= lastPageNumber; ++number) {
+        std::unique_ptr<Page> other(makePage(number, nullptr));
+        ASSERT_NE(other, nullptr);
+        for (const QDateEdit* picker : other->findChildren<QDateEdit*>())
+            EXPECT_EQ(picker->displayFormat(), gameDatePickerFormat())
+                << pageTitle(number).toStdString() << ' ' << picker->objectName().toStdString();
+    }
+
+    makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    clickRow(rowOfGame(1));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->text(), cell(rowOfGame(1), DateColumn));
+    EXPECT_EQ(cell(rowOfGame(1), DateColumn), formatGameDate(day(4, 20)));
+}
+
+TEST_F(SchedulePageTest, RangeSwitchedOnStartsAtTheSeasonsFirstAndLastGameDates) {
+    makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+
+    press(QStringLiteral("rangeCheckBox"));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateStartDatePicker"))->date(), QDate(1950, 4, 18));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateEndDatePicker"))->date(), QDate(1950, 4, 21));
+    EXPECT_EQ(rows(), 6);
+
+    // The range chosen then is the range remembered.
+    pickDate(QStringLiteral("dateEndDatePicker"), QDate(1950, 4, 19));
+    EXPECT_EQ(gameNumbers(), (QStringList{"2", "3", "4", "6"}));
+    leavePage();
+    EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeStartDate")).toDateTime().date(), QDate(1950, 4, 18));
+    EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeEndDate")).toDateTime().date(), QDate(1950, 4, 19));
+    page->viewWillAppear();
+    page->viewDidAppear();
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateEndDatePicker"))->date(), QDate(1950, 4, 19));
+}
+
+TEST_F(SchedulePageTest, UnplayedGamesShowNoWinnerOrLoser) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    press(QStringLiteral("winnerLoserButton"));
+    for (qint64 number = 1; number <= 6; ++number) {
+        const int row = rowOfGame(number);
+        const bool played = number == 5;
+        EXPECT_EQ(cell(row, WinnerColumn), played ? QStringLiteral("Avon Anchors") : QString()) << number;
+        EXPECT_EQ(cell(row, LoserColumn), played ? QStringLiteral("Cedar Cubs") : QString()) << number;
+        EXPECT_EQ(cell(row, WScoreColumn), played ? QStringLiteral("4") : blank) << number;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sorting
 
 TEST_F(SchedulePageTest, HeaderClicksSortByDateOrGameNumber) {
@@ -704,6 +775,7 @@ TEST_F(SchedulePageTest, RenumberingFollowsTheDatesAndTheLinesFollowTheirGames) 
     finishSeeding();
     openPage();
     chooseSeason(1);
+    Alerts::primeAnswer(0); // Yes
     press(QStringLiteral("renumberButton"));
 
     // By date: 2 and 4 (Apr 18), 3 and 6 (Apr 19), 1 (Apr 20), 5 (Apr 21).
@@ -728,6 +800,88 @@ TEST_F(SchedulePageTest, RenumberingFollowsTheDatesAndTheLinesFollowTheirGames) 
     EXPECT_EQ(inFile.front()->intValue("game_number"), 6);
 }
 
+TEST_F(SchedulePageTest, RenumberingAsksFirstNamingTheSeasonAndItsGames) {
+    const SmallSeason s = makeSmallSeason();
+    makeSmallSeason(QStringLiteral("1951"));
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+
+    Alerts::primeAnswer(1); // No
+    press(QStringLiteral("renumberButton"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& question = Alerts::shown().last().question;
+    EXPECT_EQ(question.message, QStringLiteral("Warning"));
+    EXPECT_EQ(question.informative,
+              QStringLiteral("Renumber all 6 games of the season 1950 in date order? Every game gets a new "
+                             "number."));
+    EXPECT_EQ(question.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    for (size_t index = 0; index < s.games.size(); ++index)
+        EXPECT_EQ(gameRow(s.games[index]->ID)->intValue("game_number"), qint64(index) + 1);
+    EXPECT_EQ(loadedPitcherGames.front()->game_number, 5);
+
+    // Escape, or an alert closed without an answer, renumbers nothing either.
+    press(QStringLiteral("renumberButton"));
+    EXPECT_EQ(Alerts::shown().size(), 2);
+    EXPECT_EQ(gameRow(s.games[0]->ID)->intValue("game_number"), 1);
+
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("renumberButton"));
+    EXPECT_EQ(gameRow(s.games[0]->ID)->intValue("game_number"), 5);
+}
+
+namespace {
+
+enum class ManyRecordsAction { Update, Delete };
+
+struct FocusCase {
+    const char* name;
+    ManyRecordsAction action;
+};
+
+} // namespace
+
+class FocusAfterAction : public SchedulePageTest, public testing::WithParamInterface<FocusCase> {};
+
+// An action done from the keyboard disables its own button; the focus goes back to the table, never on
+// to Renumber, where the next Space would number the whole season anew.
+TEST_P(FocusAfterAction, GoesBackToTheTableNotOnToRenumber) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    clickRow(rowOfGame(1));
+
+    QPushButton* button = nullptr;
+    if (GetParam().action == ManyRecordsAction::Update) {
+        pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
+        button = find<QPushButton>(QStringLiteral("updateGameButton"));
+    } else {
+        Alerts::primeAnswer(0); // Yes
+        button = find<QPushButton>(QStringLiteral("deleteGameButton"));
+    }
+    ASSERT_TRUE(button->isEnabled());
+    button->setFocus();
+    ASSERT_EQ(focused(), button->objectName());
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_FALSE(button->isEnabled());
+
+    EXPECT_EQ(focused(), QStringLiteral("ScheduleTable"));
+    // Space goes to the table: nothing is renumbered, nothing is asked.
+    QTest::keyClick(page->focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(gameRow(s.games[1]->ID)->intValue("game_number"), 2);
+    // Tab leads on through the side panel in reading order.
+    QTest::keyClick(page->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("rangeCheckBox"));
+    EXPECT_EQ(Alerts::shown().size(), GetParam().action == ManyRecordsAction::Delete ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FocusAfterAction,
+                         testing::Values(FocusCase{"Update", ManyRecordsAction::Update},
+                                         FocusCase{"Delete", ManyRecordsAction::Delete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Back on the page without a remembered season, the listing is the one kept from the last visit, while
 // another page has left only one team's games loaded meanwhile (as the Entry page does).
 TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
@@ -746,6 +900,7 @@ TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
     clickRow(rowOfGame(1));
     press(QStringLiteral("team2Button")); // a change waiting for the write-back: the Bears at home
 
+    Alerts::primeAnswer(0); // Yes
     press(QStringLiteral("renumberButton"));
     const qint64 byDate[] = {5, 1, 3, 2, 6, 4}; // the new number of old games 1 to 6
     for (size_t index = 0; index < 6; ++index)
@@ -780,30 +935,86 @@ TEST_F(SchedulePageTest, DeletingFromAKeptListingListsItsOwnSeasonAgain) {
     EXPECT_NE(gameRow(other.games[1]->ID), nullptr);
 }
 
-// A listed game that is not among the loaded games cannot be changed: its controls go back to what the
-// game holds instead of showing a change that was not made.
-TEST_F(SchedulePageTest, ControlsOfAGameThatCannotBeChangedShowTheGameAsItIs) {
+// Without a remembered season the page comes back with the listing of its last visit, while the Entry
+// page has left only one team's games loaded. A change acts on the listing's own season all the same.
+TEST_F(SchedulePageTest, ChangesOnAKeptListingActOnItsOwnSeason) {
     const SmallSeason s = makeSmallSeason();
     finishSeeding();
     openPage();
     chooseSeason(1);
-    leavePage();
-    currentTeamID = s.teams[0]->ID; // the Anchors: games 1, 4 and 5
-    globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
-    page->viewWillAppear();
-    page->viewDidAppear();
+    comeBackAfterTheEntryPageLoaded(s.teams[0]); // the Anchors: games 1, 4 and 5
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    ASSERT_EQ(rows(), 6);
 
-    clickRow(rowOfGame(3)); // the Cubs at the Bears, not loaded
+    clickRow(rowOfGame(3)); // the Cubs at the Bears, not among the loaded games
     ASSERT_TRUE(shown("gameInformationBox"));
-    ASSERT_TRUE(find<QRadioButton>(QStringLiteral("team1Button"))->isChecked());
+    ASSERT_TRUE(on("team1Button")); // Brook Bears
     press(QStringLiteral("team2Button"));
-    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("team1Button"))->isChecked());
-    EXPECT_FALSE(find<QRadioButton>(QStringLiteral("team2Button"))->isChecked());
+    EXPECT_TRUE(on("team2Button"));
+    EXPECT_FALSE(on("team1Button"));
+    EXPECT_EQ(focused(), QStringLiteral("team2Button"));
+    EXPECT_EQ(cell(rowOfGame(3), LoserColumn), QStringLiteral("Cedar Cubs")); // the home column
+    EXPECT_EQ(cell(rowOfGame(3), WinnerColumn), QStringLiteral("Brook Bears"));
+
     pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
-    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->date(), QDate(1950, 4, 19));
-    EXPECT_FALSE(enabled("updateGameButton"));
-    EXPECT_EQ(cell(rowOfGame(3), LoserColumn), QStringLiteral("Brook Bears"));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateChangePicker"))->date(), QDate(1950, 5, 2));
+    EXPECT_TRUE(enabled("updateGameButton"));
+    EXPECT_TRUE(shown("updateGameDot"));
+    press(QStringLiteral("updateGameButton"));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+
+    leavePage();
+    const ManagedObjectPtr stored = gameRow(s.games[2]->ID);
+    EXPECT_EQ(stored->stringValue("home_id"), s.teams[2]->ID);
+    EXPECT_EQ(stored->stringValue("visitor_id"), s.teams[1]->ID);
+    EXPECT_EQ(stored->dateValue("date").date(), QDate(1950, 5, 2));
+    EXPECT_EQ(rowsWhere(QStringLiteral("Game"), QStringLiteral("season_id"), s.season->ID).size(), 6u);
+    EXPECT_FALSE(managedContext->hasChanges());
 }
+
+namespace {
+
+struct RefusedChangeCase {
+    const char* name;
+    std::function<void(SchedulePageTest&)> change;
+};
+
+} // namespace
+
+class RefusedChanges : public SchedulePageTest, public testing::WithParamInterface<RefusedChangeCase> {};
+
+// A game that went from the store since the listing was made cannot be changed: the page says so and
+// lists the season as it is stored now.
+TEST_P(RefusedChanges, SayWhyAndListTheSeasonAsStored) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    comeBackAfterTheEntryPageLoaded(s.teams[0]);
+    clickRow(rowOfGame(3));
+    globalDatabase.DeleteGameCD(s.games[2]->ID); // gone meanwhile, as when its last line was deleted
+
+    GetParam().change(*this);
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("Game 3 is no longer in the store, so it cannot be changed. The listing now "
+                             "shows the season's games as they are stored."));
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "4", "5", "6"}));
+    EXPECT_FALSE(shown("gameInformationBox"));
+    EXPECT_FALSE(enabled("updateGameButton"));
+    leavePage();
+    EXPECT_EQ(gameRow(s.games[2]->ID), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RefusedChanges,
+    testing::Values(RefusedChangeCase{"HomeTeam",
+                                      [](SchedulePageTest& t) { t.press(QStringLiteral("team2Button")); }},
+                    RefusedChangeCase{"Date",
+                                      [](SchedulePageTest& t) {
+                                          t.pickDate(QStringLiteral("dateChangePicker"), QDate(1950, 5, 2));
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredForIt) {
     const SmallSeason s = makeSmallSeason();
@@ -1031,6 +1242,7 @@ TEST_F(Schedule2019Test, TheImportedScheduleIsListedFilteredChangedRenumberedAnd
     press(firstIsHome ? QStringLiteral("team2Button") : QStringLiteral("team1Button"));
     pickDate(QStringLiteral("dateChangePicker"), QDate(2019, 9, 30));
     press(QStringLiteral("updateGameButton"));
+    Alerts::primeAnswer(0); // Yes
     press(QStringLiteral("renumberButton"));
     EXPECT_EQ(cell(2427, GameColumn), QStringLiteral("2428"));
     EXPECT_EQ(cell(2427, DateColumn), formatGameDate(QDate(2019, 9, 30).startOfDay()));

@@ -24,6 +24,14 @@ namespace {
 
 const QString scheduleFile2019 = QStringLiteral(QV_SOURCE_DIR "/tests/data/2019SKED.TXT");
 constexpr int gamesIn2019File = 2428;
+// Five lines: a good one, one with a code the team list lacks, a short one, one without a usable
+// date, and one with a team the season lacks.
+const QByteArray mixedLines =
+    "\"20190328\",\"0\",\"Thu\",\"NYA\",\"AL\",1,\"BOS\",\"AL\",1,\"d\",\"\",\"\"\n"
+    "\"20190329\",\"0\",\"Fri\",\"XYZ\",\"AL\",2,\"BOS\",\"AL\",2,\"d\",\"\",\"\"\n"
+    "too short\n"
+    "\"2019-03-30\",\"0\",\"Sat\",\"NYA\",\"AL\",3,\"BOS\",\"AL\",3,\"d\",\"\",\"\"\n"
+    "\"20190331\",\"0\",\"Sun\",\"SEA\",\"AL\",4,\"NYA\",\"AL\",4,\"d\",\"\",\"\"\n";
 
 struct TeamEntry {
     const char* code;
@@ -72,6 +80,9 @@ const QStringList groupingButtons = {"ALButton",   "NLButton",      "NegroButton
 
 using CaseNames::PrintTo;
 
+// The test name of a table case: its name.
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
 // The page starts with no store set up: it sets the store up itself when it first shows.
 class SeasonsPageTest : public StorePageFixture<SeasonsViewController> {
 public:
@@ -109,6 +120,8 @@ public:
                           t->visualRect(t->model()->index(row, 0)).center());
     }
     void clickSeason(const QString& name) { clickRow(QStringLiteral("SeasonsTable"), rowOf(name)); }
+    // Escape in the seasons table: no season row chosen.
+    void dropSeasonRow() { QTest::keyClick(table("SeasonsTable"), Qt::Key_Escape); }
     void clickHeader(const QString& tableName, const QString& identifier) {
         PageTable* t = table(tableName);
         QHeaderView* header = t->horizontalHeader();
@@ -168,6 +181,14 @@ public:
         Alerts::primeFile(path);
         press(QStringLiteral("fileSelectionButton"));
     }
+    // A schedule file of the test, in its temporary folder.
+    QString scheduleFileWith(const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return path;
+    }
 
     // ---- the data ----
     static SeasonPtr season(const QString& name) {
@@ -224,6 +245,12 @@ public:
     }
 
     QTemporaryDir files;
+};
+
+// A table case that is one step of the user's.
+struct StepCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -503,8 +530,10 @@ TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) 
     clickSeason(QStringLiteral("1927"));
     Alerts::primeAnswer(1); // No
     press(QStringLiteral("deleteButtonState"));
-    EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("Are you sure you want to delete this season?"));
+    EXPECT_EQ(
+        Alerts::shown().last().question.informative,
+        QStringLiteral("Are you sure you want to delete the season 1927 and its 1 team, 1 player, 1 hitting "
+                       "line and 1 pitching line?"));
     EXPECT_EQ(seasonNames(), (QStringList{"1927", "1928"}));
     EXPECT_TRUE(enabled("deleteButtonState"));
 
@@ -524,6 +553,47 @@ TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) 
     EXPECT_EQ(rowsInFile(QStringLiteral("Team")).size(), 1u);
     EXPECT_EQ(rowsInFile(QStringLiteral("Player")).size(), 1u);
 }
+
+// The delete question names the season and counts what goes with it.
+struct DeleteQuestionCase {
+    const char* name;
+    bool filled; // two teams, a player with a hitting and a pitching line, three games
+    const char* informative;
+};
+
+class DeleteQuestion : public SeasonsPageTest, public testing::WithParamInterface<DeleteQuestionCase> {};
+
+TEST_P(DeleteQuestion, NamesTheSeasonAndWhatGoesWithIt) {
+    openPage();
+    addSeason(QStringLiteral("1950"));
+    if (GetParam().filled) {
+        showTeamsOf(QStringLiteral("1950"));
+        addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"), {});
+        addTeam(QStringLiteral("New York"), QStringLiteral("Yankees"), QStringLiteral("NYA"), {});
+        savePlayerWithLines(loadedTeam(QStringLiteral("Yankees")), QStringLiteral("DiMaggio"));
+        switchToSegment(0);
+        clickSeason(QStringLiteral("1950"));
+        chooseScheduleFile(scheduleFileWith(QStringLiteral("S.TXT"), mixedLines));
+        press(QStringLiteral("updateButtonState"));
+    }
+    clickSeason(QStringLiteral("1950"));
+    Alerts::clearScript();
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("deleteButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.informative, QString::fromLatin1(GetParam().informative));
+    EXPECT_EQ(Alerts::shown().first().question.icon, Alerts::Icon::Warning);
+    EXPECT_EQ(seasonNames(), QStringList{"1950"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, DeleteQuestion,
+    testing::Values(DeleteQuestionCase{"Empty", false, "Are you sure you want to delete the season 1950?"},
+                    DeleteQuestionCase{
+                        "Filled", true,
+                        "Are you sure you want to delete the season 1950 and its 2 teams, 1 player, "
+                        "3 games, 1 hitting line and 1 pitching line?"}),
+    [](const testing::TestParamInfo<DeleteQuestionCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Remembered season
@@ -714,6 +784,30 @@ INSTANTIATE_TEST_SUITE_P(Choices, CopySeason,
                              return std::string(info.param.name);
                          });
 
+TEST_F(SeasonsPageTest, AfterACopyTheNextSeasonTakesItsOwnGamesAndWildCard) {
+    openPage();
+    addSeason(QStringLiteral("1930"), {"ALButton"}, QStringLiteral("154"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1931"));
+    chooseItem(QStringLiteral("copySeasonPopupMenu"), 1);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("addButtonState"));
+    ASSERT_EQ(seasonNames(), (QStringList{"1930", "1931"}));
+
+    for (const char* name : {"gamesInSeasonField", "wildCardButtonState", "ALButton"})
+        EXPECT_TRUE(enabled(name)) << name;
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1995"));
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("144"));
+    press(QStringLiteral("wildCardButtonState"));
+    ASSERT_TRUE(shown("wildCardTeamsField"));
+    EXPECT_TRUE(enabled("wildCardTeamsField"));
+    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("2"));
+    press(QStringLiteral("addButtonState"));
+    const SeasonPtr added = season(QStringLiteral("1995"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ((std::vector<qint64>{added->games_in_season, added->wild_card, added->teams_in_wild_card}),
+              (std::vector<qint64>{144, 1, 2}));
+}
+
 TEST_F(SeasonsPageTest, AnsweringNoCopiesNothingAndThePlaceholderMakesAddPlainAgain) {
     openPage();
     addSeason(QStringLiteral("1930"), {"ALButton"});
@@ -765,6 +859,8 @@ TEST_P(AddTeam, ChecksTheFieldsAndTheSeasonsGroupings) {
         showTeamsAfterChoosingRow(QString::fromLatin1(c.season));
     else
         showTeamsOf(QString::fromLatin1(c.season));
+    // The popup names the season the teams go to, however it was chosen.
+    EXPECT_EQ(popup("seasonPopupMenu")->currentText(), QString::fromLatin1(c.season));
 
     addTeam(QString::fromLatin1(c.city), QString::fromLatin1(c.teamName), QString::fromLatin1(c.abbr),
             c.groupings);
@@ -903,6 +999,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddTeam,
                          [](const testing::TestParamInfo<TeamCheckCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// With the season popup on its placeholder no season is chosen, whatever season was loaded before:
+// Add Team says so and stores nothing, keeping what was typed. Each step ends in the teams segment
+// with the popup on "Season".
+class AddTeamWithoutSeason : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(AddTeamWithoutSeason, IsRefusedAndStoresNothing) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton", "eastButton"});
+    GetParam().step(*this);
+    ASSERT_EQ(popup("seasonPopupMenu")->currentIndex(), 0);
+
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
+            {"ALButton", "eastButton"});
+    EXPECT_TRUE(shown("nameBoxErrorLabel"));
+    EXPECT_EQ(label("nameBoxErrorLabel")->text(), QStringLiteral("Please choose a Season"));
+    EXPECT_EQ(focused(), QStringLiteral("seasonPopupMenu"));
+    EXPECT_EQ(field("teamNameField")->text(), QStringLiteral("Red Sox"));
+    EXPECT_TRUE(teamNames().isEmpty());
+    EXPECT_EQ(managedContext->count(FetchRequest(QStringLiteral("Team"))), 0);
+
+    // Choosing the season makes the same Add store the team there.
+    chooseItem(QStringLiteral("seasonPopupMenu"), 1);
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
+            {"ALButton", "eastButton"});
+    EXPECT_FALSE(shown("nameBoxErrorLabel"));
+    EXPECT_EQ(teamNames(), QStringList{"Boston Red Sox"});
+    EXPECT_EQ(countInContext(QStringLiteral("Team"), QStringLiteral("season_id"), season("2019")->ID), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AddTeamWithoutSeason,
+                         testing::Values(StepCase{"NoSeasonEverChosen",
+                                                  [](SeasonsPageTest& t) { t.switchToSegment(1); }},
+                                         StepCase{"PlaceholderAfterASeason",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.showTeamsOf(QStringLiteral("2019"));
+                                                      t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+                                                  }},
+                                         StepCase{"RowChosenThenDropped",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.clickSeason(QStringLiteral("2019"));
+                                                      QTest::keyClick(t.table("SeasonsTable"),
+                                                                      Qt::Key_Escape);
+                                                      t.switchToSegment(1);
+                                                  }},
+                                         StepCase{"RowChosenThenPlaceholder",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.showTeamsAfterChoosingRow(QStringLiteral("2019"));
+                                                      t.chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+                                                  }}),
+                         caseName);
 
 TEST_F(SeasonsPageTest, TheTeamsSegmentOffersOnlyTheSeasonsGroupings) {
     openPage();
@@ -1186,6 +1333,7 @@ TEST_F(SeasonsPageTest, ANewUserBuildsThe2019SeasonAndImportsItsSchedule) {
     EXPECT_EQ(Alerts::shown().last().question.informative,
               QStringLiteral("2428 games were created from 2019SKED.TXT."));
     EXPECT_EQ(Alerts::shown().last().question.buttons, QStringList{"OK"});
+    EXPECT_EQ(Alerts::shown().last().question.icon, Alerts::Icon::Information);
     EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
 
     const auto games = rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), season("2019")->ID,
@@ -1225,6 +1373,7 @@ struct ImportCase {
     const char* message;
     QStringList informativeParts;
     QStringList visitorIDs; // by game number; team names stand for their IDs
+    Alerts::Icon icon;      // information only for a clean success
 };
 
 class ScheduleImport : public SeasonsPageTest, public testing::WithParamInterface<ImportCase> {};
@@ -1250,6 +1399,7 @@ TEST_P(ScheduleImport, StoresEveryUsableLineAndTellsWhatItDid) {
     EXPECT_EQ(gamesOf("2019"), c.games);
     ASSERT_EQ(Alerts::shown().last().kind, QStringLiteral("ask"));
     EXPECT_EQ(Alerts::shown().last().question.message, QString::fromLatin1(c.message));
+    EXPECT_EQ(Alerts::shown().last().question.icon, c.icon);
     for (const QString& part : c.informativeParts)
         EXPECT_TRUE(Alerts::shown().last().question.informative.contains(part))
             << Alerts::shown().last().question.informative.toStdString() << " lacks " << part.toStdString();
@@ -1266,47 +1416,49 @@ TEST_P(ScheduleImport, StoresEveryUsableLineAndTellsWhatItDid) {
     EXPECT_EQ(visitors, c.visitorIDs);
 }
 
-const QByteArray mixedLines =
-    "\"20190328\",\"0\",\"Thu\",\"NYA\",\"AL\",1,\"BOS\",\"AL\",1,\"d\",\"\",\"\"\n"
-    "\"20190329\",\"0\",\"Fri\",\"XYZ\",\"AL\",2,\"BOS\",\"AL\",2,\"d\",\"\",\"\"\n"
-    "too short\n"
-    "\"2019-03-30\",\"0\",\"Sat\",\"NYA\",\"AL\",3,\"BOS\",\"AL\",3,\"d\",\"\",\"\"\n"
-    "\"20190331\",\"0\",\"Sun\",\"SEA\",\"AL\",4,\"NYA\",\"AL\",4,\"d\",\"\",\"\"\n";
-
 QByteArray withCarriageReturns(QByteArray text) {
     return text.replace("\n", "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScheduleImport,
-    testing::Values(
-        ImportCase{"MatchedAndUnmatchedCodes",
-                   mixedLines,
-                   3,
-                   "Schedule imported with unmatched teams",
-                   {"3 games were created from SCHED.TXT.", "Team codes not in the team list: XYZ.",
-                    "Team codes with no team of this season: SEA."},
-                   {"Yankees", "XYZ does not match", "Not found"}},
-        ImportCase{"CarriageReturnLineFeed",
-                   withCarriageReturns(mixedLines),
-                   3,
-                   "Schedule imported with unmatched teams",
-                   {"3 games were created"},
-                   {"Yankees", "XYZ does not match", "Not found"}},
-        ImportCase{"OneGame",
-                   "20190401,,,NYA,,,BOS\n2019040,,,NYA\n",
-                   1,
-                   "Schedule imported",
-                   {"1 game was created from SCHED.TXT."},
-                   {"Yankees"}},
-        ImportCase{"NoUsableLine",
-                   "short\nnot a schedule line at all\n",
-                   0,
-                   "No games were imported",
-                   {"SCHED.TXT has no usable game lines."},
-                   {}},
-        ImportCase{
-            "NotUtf8", "\xff\xfe\xfd 20190401", 0, "No games were imported", {"could not be read"}, {}}),
+    testing::Values(ImportCase{"MatchedAndUnmatchedCodes",
+                               mixedLines,
+                               3,
+                               "Schedule imported with unmatched teams",
+                               {"3 games were created from SCHED.TXT. 2 lines were skipped.",
+                                "Team codes not in the team list: XYZ.",
+                                "Team codes with no team of this season: SEA."},
+                               {"Yankees", "XYZ does not match", "Not found"},
+                               Alerts::Icon::Warning},
+                    ImportCase{"CarriageReturnLineFeed",
+                               withCarriageReturns(mixedLines),
+                               3,
+                               "Schedule imported with unmatched teams",
+                               {"3 games were created from SCHED.TXT. 2 lines were skipped."},
+                               {"Yankees", "XYZ does not match", "Not found"},
+                               Alerts::Icon::Warning},
+                    ImportCase{"OneGame",
+                               "20190401,,,NYA,,,BOS\n2019040,,,NYA\n",
+                               1,
+                               "Schedule imported",
+                               {"1 game was created from SCHED.TXT. 1 line was skipped."},
+                               {"Yankees"},
+                               Alerts::Icon::Information},
+                    ImportCase{"NoUsableLine",
+                               "short\nnot a schedule line at all\n",
+                               0,
+                               "No games were imported",
+                               {"SCHED.TXT has no usable game lines. 2 lines were skipped."},
+                               {},
+                               Alerts::Icon::Warning},
+                    ImportCase{"NotUtf8",
+                               "\xff\xfe\xfd 20190401",
+                               0,
+                               "No games were imported",
+                               {"could not be read"},
+                               {},
+                               Alerts::Icon::Warning}),
     [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
@@ -1321,6 +1473,7 @@ TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
     for (int round = 0; round < 2; ++round) {
         clickSeason(QStringLiteral("2019"));
         chooseScheduleFile(path);
+        Alerts::primeAnswer(0); // the second import asks first
         press(QStringLiteral("updateButtonState"));
     }
     QList<qint64> numbers;
@@ -1330,6 +1483,54 @@ TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (QList<qint64>{1, 1, 2, 2, 3, 3}));
 }
+
+// Importing into a season that already has games asks first; only Yes stores the file's games.
+class ImportIntoSeasonWithGames : public SeasonsPageTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ImportIntoSeasonWithGames, AsksFirst) {
+    const bool yes = GetParam();
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    addSeason(QStringLiteral("2020"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("FIRST.TXT"), mixedLines));
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(gamesOf("2019"), 3);
+
+    // A season without games is not asked about.
+    clickSeason(QStringLiteral("2020"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("OTHER.TXT"), mixedLines));
+    Alerts::clearScript();
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.message,
+              QStringLiteral("Schedule imported with unmatched teams"));
+
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
+    Alerts::clearScript();
+    Alerts::primeAnswer(yes ? 0 : 1);
+    press(QStringLiteral("updateButtonState"));
+
+    ASSERT_FALSE(Alerts::shown().isEmpty());
+    const Alerts::Question& asked = Alerts::shown().first().question;
+    EXPECT_EQ(asked.message, QStringLiteral("Import ONE.TXT into 2019?"));
+    EXPECT_EQ(asked.informative,
+              QStringLiteral("This season already has 3 games. Importing adds another 1."));
+    EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(gamesOf("2019"), yes ? 4 : 3);
+    EXPECT_EQ(gamesOf("2020"), 3);
+    EXPECT_EQ(Alerts::shown().size(), yes ? 2 : 1); // Yes: the import's own message follows
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"),
+              (QStringList{yes ? "ONE.TXT" : "FIRST.TXT", "OTHER.TXT"}));
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_FALSE(shown("updateDot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ImportIntoSeasonWithGames, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Yes") : std::string("No");
+                         });
 
 TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     openPage();
@@ -1349,13 +1550,9 @@ TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
 }
 
-// A schedule file chosen for one season is never imported into another.
-struct PendingFileCase {
-    const char* name;
-    std::function<void(SeasonsPageTest&)> step; // what happens between the choice and the update
-};
-
-class PendingScheduleFile : public SeasonsPageTest, public testing::WithParamInterface<PendingFileCase> {};
+// A schedule file chosen for one season is never imported into another. Each step comes between the
+// choice and the update.
+class PendingScheduleFile : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(PendingScheduleFile, IsForgottenWhenTheChosenSeasonChanges) {
     openPage();
@@ -1378,22 +1575,194 @@ TEST_P(PendingScheduleFile, IsForgottenWhenTheChosenSeasonChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PendingScheduleFile,
-    testing::Values(PendingFileCase{"AnotherRowChosen",
-                                    [](SeasonsPageTest& t) { t.clickSeason(QStringLiteral("1999")); }},
-                    PendingFileCase{
-                        "RowDropped",
-                        [](SeasonsPageTest& t) { QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape); }},
-                    PendingFileCase{"SeasonAdded",
-                                    [](SeasonsPageTest& t) {
-                                        QTest::keyClick(t.table("SeasonsTable"), Qt::Key_Escape);
-                                        t.addSeason(QStringLiteral("2020"));
-                                    }},
-                    PendingFileCase{"OtherSeasonInTheTeamsPopup",
-                                    [](SeasonsPageTest& t) {
-                                        t.showTeamsOf(QStringLiteral("1999"));
-                                        t.switchToSegment(0);
-                                    }}),
-    [](const testing::TestParamInfo<PendingFileCase>& info) { return std::string(info.param.name); });
+    testing::Values(StepCase{"AnotherRowChosen",
+                             [](SeasonsPageTest& t) { t.clickSeason(QStringLiteral("1999")); }},
+                    StepCase{"RowDropped", [](SeasonsPageTest& t) { t.dropSeasonRow(); }},
+                    StepCase{"SeasonAdded",
+                             [](SeasonsPageTest& t) {
+                                 t.dropSeasonRow();
+                                 t.addSeason(QStringLiteral("2020"));
+                             }},
+                    StepCase{"OtherSeasonInTheTeamsPopup",
+                             [](SeasonsPageTest& t) {
+                                 t.showTeamsOf(QStringLiteral("1999"));
+                                 t.switchToSegment(0);
+                             }}),
+    caseName);
+
+// With no season row chosen there is no season to tie a schedule file to: the box is hidden and the
+// file choice (reached however it is reached) offers no file. Each step goes from the 2019 row chosen
+// to no row chosen.
+class NoSeasonRow : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(NoSeasonRow, HidesTheScheduleBoxAndOffersNoFile) {
+    openPage();
+    addSeason(QStringLiteral("1999"));
+    addSeason(QStringLiteral("2019"));
+    clickSeason(QStringLiteral("2019"));
+    ASSERT_TRUE(shown("scheduleInputBox"));
+
+    GetParam().step(*this);
+    EXPECT_EQ(table("SeasonsTable")->selectedRowIndex(), -1);
+    EXPECT_FALSE(shown("scheduleInputBox"));
+    Alerts::clearScript();
+    Alerts::primeFile(scheduleFile2019);
+    page->handleScheduleInputButton(); // a stray click on the hidden button
+    for (const Alerts::Shown& asked : Alerts::shown())
+        EXPECT_NE(asked.kind, QStringLiteral("file"));
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_FALSE(shown("updateDot"));
+
+    // Choosing either season afterwards and updating it imports nothing.
+    Alerts::clearScript();
+    for (const QString& name : {QStringLiteral("1999"), QStringLiteral("2019")}) {
+        clickSeason(name);
+        EXPECT_EQ(field("filenameTextField")->text(), QString()) << name.toStdString();
+        EXPECT_FALSE(shown("updateDot")) << name.toStdString();
+        press(QStringLiteral("updateButtonState"));
+    }
+    EXPECT_EQ(gamesOf("1999"), 0);
+    EXPECT_EQ(gamesOf("2019"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, NoSeasonRow,
+    testing::Values(StepCase{"UpdateSeason",
+                             [](SeasonsPageTest& t) { t.press(QStringLiteral("updateButtonState")); }},
+                    StepCase{"Escape", [](SeasonsPageTest& t) { t.dropSeasonRow(); }},
+                    StepCase{"ColumnSort",
+                             [](SeasonsPageTest& t) {
+                                 t.clickHeader(QStringLiteral("SeasonsTable"), QStringLiteral("alID"));
+                             }},
+                    StepCase{"DeleteAnswered",
+                             [](SeasonsPageTest& t) {
+                                 Alerts::primeAnswer(0);
+                                 t.press(QStringLiteral("deleteButtonState"));
+                                 t.addSeason(QStringLiteral("2019"));
+                             }},
+                    StepCase{"BackFromTheTeamsSegment",
+                             [](SeasonsPageTest& t) {
+                                 t.switchToSegment(1);
+                                 t.switchToSegment(0);
+                             }}),
+    caseName);
+
+// A chosen file stays shown as pending, with the change dot, until it is imported or forgotten: undoing
+// an edit of the season's fields does not hide it.
+class PendingFileDot : public SeasonsPageTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(PendingFileDot, StaysUntilTheImport) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {}, QStringLiteral("162"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFile2019);
+    ASSERT_TRUE(shown("updateDot"));
+
+    GetParam().step(*this);
+    EXPECT_TRUE(shown("updateDot"));
+    EXPECT_EQ(field("filenameTextField")->text(), QStringLiteral("2019SKED.TXT"));
+    EXPECT_TRUE(page->fileSelected);
+
+    press(QStringLiteral("updateButtonState"));
+    EXPECT_FALSE(shown("updateDot"));
+    EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, PendingFileDot,
+                         testing::Values(StepCase{"NoEdit", [](SeasonsPageTest&) {}},
+                                         StepCase{"GamesTypedAndRestored",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.type(QStringLiteral("gamesInSeasonField"),
+                                                             QStringLiteral("154"));
+                                                      t.type(QStringLiteral("gamesInSeasonField"),
+                                                             QStringLiteral("162"));
+                                                  }},
+                                         StepCase{"LeagueClickedTwice",
+                                                  [](SeasonsPageTest& t) {
+                                                      t.press(QStringLiteral("ALButton"));
+                                                      t.press(QStringLiteral("ALButton"));
+                                                  }},
+                                         StepCase{"DeleteAnsweredNo",
+                                                  [](SeasonsPageTest& t) {
+                                                      Alerts::primeAnswer(1);
+                                                      t.press(QStringLiteral("deleteButtonState"));
+                                                  }}),
+                         caseName);
+
+// A season's Schedule column names only a file whose import into that season stored games.
+struct ScheduleNameCase {
+    const char* name;
+    std::function<void(SeasonsPageTest&)> step; // after GOOD.TXT was imported into 2019
+    QStringList scheduleColumn;                 // the seasons in name order
+};
+
+class ScheduleFileName : public SeasonsPageTest, public testing::WithParamInterface<ScheduleNameCase> {};
+
+TEST_P(ScheduleFileName, IsStoredOnlyWithASuccessfulImportIntoThatSeason) {
+    openPage();
+    addSeason(QStringLiteral("2019"), {"ALButton"}, QStringLiteral("162"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("GOOD.TXT"), mixedLines));
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"GOOD.TXT"});
+
+    GetParam().step(*this);
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), GetParam().scheduleColumn);
+    reopen();
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), GetParam().scheduleColumn);
+}
+
+void importInto2019(SeasonsPageTest& t, const QString& name, const QByteArray& content) {
+    t.clickSeason(QStringLiteral("2019"));
+    t.chooseScheduleFile(t.scheduleFileWith(name, content));
+    Alerts::primeAnswer(0);
+    t.press(QStringLiteral("updateButtonState"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScheduleFileName,
+    testing::Values(
+        ScheduleNameCase{"UpdateWithoutAFile",
+                         [](SeasonsPageTest& t) {
+                             t.clickSeason(QStringLiteral("2019"));
+                             t.press(QStringLiteral("updateButtonState"));
+                         },
+                         {"GOOD.TXT"}},
+        ScheduleNameCase{
+            "AnotherFileImported",
+            [](SeasonsPageTest& t) { importInto2019(t, QStringLiteral("MORE.TXT"), mixedLines); },
+            {"MORE.TXT"}},
+        ScheduleNameCase{
+            "UnreadableFile",
+            [](SeasonsPageTest& t) { importInto2019(t, QStringLiteral("BAD.TXT"), "\xff\xfe 20190401"); },
+            {"GOOD.TXT"}},
+        ScheduleNameCase{"NoUsableLine",
+                         [](SeasonsPageTest& t) { importInto2019(t, QStringLiteral("NONE.TXT"), "short\n"); },
+                         {"GOOD.TXT"}},
+        ScheduleNameCase{"NewSeasonAfterAForgottenFile",
+                         [](SeasonsPageTest& t) {
+                             t.clickSeason(QStringLiteral("2019"));
+                             t.chooseScheduleFile(t.scheduleFileWith(QStringLiteral("MORE.TXT"), mixedLines));
+                             t.dropSeasonRow();
+                             t.addSeason(QStringLiteral("2020"));
+                         },
+                         {"GOOD.TXT", ""}},
+        ScheduleNameCase{"NewSeasonAfterChoosingTheImportedOne",
+                         [](SeasonsPageTest& t) {
+                             t.clickSeason(QStringLiteral("2019"));
+                             t.dropSeasonRow();
+                             t.addSeason(QStringLiteral("2020"));
+                         },
+                         {"GOOD.TXT", ""}},
+        ScheduleNameCase{"CopiedSeason",
+                         [](SeasonsPageTest& t) {
+                             t.type(QStringLiteral("seasonNameField"), QStringLiteral("2020"));
+                             t.chooseItem(QStringLiteral("copySeasonPopupMenu"), 1);
+                             Alerts::primeAnswer(0);
+                             t.press(QStringLiteral("addButtonState"));
+                         },
+                         {"GOOD.TXT", ""}}),
+    [](const testing::TestParamInfo<ScheduleNameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonsPageTest, ReadingTheTeamListAgainReplacesItAndAFailedReadKeepsIt) {
     openPage();

@@ -57,6 +57,40 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"UnknownColumnOrdersByName", 7, "Baker", 1, 1, "Adams", 0, 0, false}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
+struct FollowCase {
+    const char* name;
+    int column;
+    std::vector<Player> players;
+    bool follows;
+};
+
+class PlayersFollowColumn : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(PlayersFollowColumn, TellsWhetherTheRowsStandInTheColumnsOrder) {
+    std::vector<PlayerPtr> players;
+    for (const Player& player : GetParam().players)
+        players.push_back(std::make_shared<Player>(player));
+    EXPECT_EQ(playersFollowColumn(players, GetParam().column), GetParam().follows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, PlayersFollowColumn,
+    testing::Values(
+        FollowCase{"NoPlayers", 0, {}, true},
+        FollowCase{"ByName", 0, {playerWith("Adams", 0, 1), playerWith("Baker", 1, 0)}, true},
+        FollowCase{"NotByName", 0, {playerWith("Baker", 0, 1), playerWith("Adams", 1, 0)}, false},
+        FollowCase{"EqualNamesEitherWay", 0, {playerWith("Smith", 1, 1), playerWith("Smith", 0, 0)}, true},
+        FollowCase{"PitchersFirstWhateverTheNames",
+                   1,
+                   {playerWith("Zimmer", 1, 1), playerWith("Adams", 1, 0), playerWith("Baker", 0, 1)},
+                   true},
+        FollowCase{"APitcherAfterAHitter", 1, {playerWith("Adams", 0, 1), playerWith("Zimmer", 1, 1)}, false},
+        FollowCase{"AnInactivePlayerBeforeAnActiveOne",
+                   2,
+                   {playerWith("Adams", 0, 1), playerWith("Baker", 0, 0), playerWith("Cole", 0, 1)},
+                   false}),
+    [](const testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+
 struct NameCase {
     const char* name;
     qint64 nameFormat;

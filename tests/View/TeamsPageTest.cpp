@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -129,6 +131,12 @@ public:
         type(QStringLiteral("firstNameField"), first);
         type(QStringLiteral("lastNameField"), last);
     }
+    // Chooses the player's row, types the text over the field and presses Update.
+    void updatePlayer(const QString& shownName, const QString& fieldName, const QString& text) {
+        clickPlayer(shownName);
+        type(fieldName, text);
+        press(QStringLiteral("updateButton"));
+    }
     void clickRow(int row) {
         PageTable* t = table();
         ASSERT_LT(row, t->rowCount());
@@ -163,6 +171,17 @@ public:
         return texts;
     }
     QStringList names() const { return column(QStringLiteral("nameID")); }
+    // The identifier of the column whose title is marked as the sort column; empty for none.
+    QString markedColumn() const {
+        PageTable* t = table();
+        QString marked;
+        for (const QString identifier : {"nameID", "pitcherID", "activeID"}) {
+            const QTableWidgetItem* title = t->horizontalHeaderItem(t->columnOf(identifier));
+            if (title != nullptr && title->font().bold())
+                marked += identifier;
+        }
+        return marked;
+    }
     QString markOf(const QString& identifier, const QString& shownName) const {
         const qsizetype row = names().indexOf(shownName);
         return row < 0 ? QStringLiteral("(no row)") : column(identifier).at(row);
@@ -172,6 +191,12 @@ public:
     ManagedObjectPtr playerInFile(const QString& id) {
         const auto rows = rowsInFile(QStringLiteral("Player"), QStringLiteral("id"), id);
         return rows.empty() ? nullptr : rows.front();
+    }
+    static PlayerPtr loadedPlayerWithID(const QString& id) {
+        for (const PlayerPtr& player : loadedPlayers)
+            if (player->ID == id)
+                return player;
+        return nullptr;
     }
     static PlayerPtr loadedPlayer(const QString& lastName) {
         for (const PlayerPtr& player : loadedPlayers)
@@ -482,6 +507,68 @@ TEST_F(TeamsPageTest, ATeamWithoutPlayersShowsAnEmptyTableReadyToAdd) {
     EXPECT_TRUE(enabled("addButton"));
 }
 
+struct SortMarkCase {
+    const char* name;
+    std::function<void(TeamsPageTest&)> afterSorting;
+    QString header; // clicked first
+    QString mark;   // the column marked at the end; empty for none
+};
+
+class TeamsSortMark : public TeamsPageTest, public testing::WithParamInterface<SortMarkCase> {};
+
+// The marked column tells the user how the rows stand: it goes when they no longer stand so, and
+// stays while they do.
+TEST_P(TeamsSortMark, FollowsTheOrderTheRowsStandIn) {
+    const SortMarkCase& c = GetParam();
+    openYankees();
+    EXPECT_EQ(markedColumn(), QString());
+    clickHeader(c.header);
+    ASSERT_EQ(markedColumn(), c.header);
+
+    c.afterSorting(*this);
+
+    EXPECT_EQ(markedColumn(), c.mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TeamsSortMark,
+    testing::Values(
+        SortMarkCase{"AnotherTeamComesInNameOrder",
+                     [](TeamsPageTest& t) { t.chooseItem("teamPopup", cubsItem); }, "pitcherID", ""},
+        SortMarkCase{"TheSameTeamChosenAgain",
+                     [](TeamsPageTest& t) {
+                         t.chooseItem("teamPopup", 0);
+                         t.chooseItem("teamPopup", yankeesItem);
+                     },
+                     "activeID", ""},
+        SortMarkCase{"ARowChosen", [](TeamsPageTest& t) { t.clickPlayer("John Smith"); }, "pitcherID",
+                     "pitcherID"},
+        SortMarkCase{"UpdateKeepingTheOrder",
+                     [](TeamsPageTest& t) { t.updatePlayer("John Smith", "firstNameField", "Johnny"); },
+                     "pitcherID", "pitcherID"},
+        SortMarkCase{"UpdateBreakingTheOrder",
+                     [](TeamsPageTest& t) { t.updatePlayer("John Smith", "lastNameField", "Adams"); },
+                     "nameID", ""},
+        SortMarkCase{"AddAppendingOutOfOrder",
+                     [](TeamsPageTest& t) {
+                         t.typeNames("Zed", "Adams");
+                         t.press("addButton");
+                     },
+                     "nameID", ""},
+        SortMarkCase{"AddAppendingInOrder",
+                     [](TeamsPageTest& t) {
+                         t.typeNames("Zed", "Adams");
+                         t.press("addButton");
+                     },
+                     "pitcherID", "pitcherID"},
+        SortMarkCase{"Delete",
+                     [](TeamsPageTest& t) {
+                         t.clickPlayer("John Smith");
+                         t.deleteAnswering(0);
+                     },
+                     "activeID", "activeID"}),
+    [](const testing::TestParamInfo<SortMarkCase>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------------
 // Adding
 
@@ -544,12 +631,16 @@ TEST_P(TeamsMissingName, ShowsWhatIsMissingAndStoresNothing) {
     EXPECT_EQ(managedContext->count(FetchRequest(QStringLiteral("Player"))), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TeamsMissingName,
-    testing::Values(MissingNameCase{"Both", "", "", true, true, "firstNameField"},
-                    MissingNameCase{"Last", "Zed", "", false, true, "lastNameField"},
-                    MissingNameCase{"First", "", "Adams", true, false, "firstNameField"}),
-    [](const testing::TestParamInfo<MissingNameCase>& info) { return std::string(info.param.name); });
+const MissingNameCase missingNameCases[] = {
+    {"Both", "", "", true, true, "firstNameField"},
+    {"Last", "Zed", "", false, true, "lastNameField"},
+    {"First", "", "Adams", true, false, "firstNameField"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, TeamsMissingName, testing::ValuesIn(missingNameCases),
+                         [](const testing::TestParamInfo<MissingNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TeamsPageTest, AddAppendsThePlayerAndLeavesTheSaveToLeaving) {
     const League l = openYankees();
@@ -700,14 +791,91 @@ TEST_F(TeamsPageTest, UpdateWritesThePlayerIntoHisOwnRow) {
     EXPECT_EQ(loadedPlayer(QStringLiteral("Jones"))->firstName, QStringLiteral("Bob"));
 }
 
-TEST_F(TeamsPageTest, UpdateStoresAnEmptiedFirstName) {
-    openYankees();
+class TeamsMissingNameOnUpdate : public TeamsPageTest, public testing::WithParamInterface<MissingNameCase> {};
+
+// A player without a name could no longer be told apart in any list: Update refuses it as Add does.
+TEST_P(TeamsMissingNameOnUpdate, ShowsWhatIsMissingAndStoresNothing) {
+    const MissingNameCase& c = GetParam();
+    const League l = openYankees();
     clickPlayer(QStringLiteral("John Smith"));
-    type(QStringLiteral("firstNameField"), QString());
+    typeNames(c.first, c.last);
+    ASSERT_TRUE(enabled("updateButton"));
     press(QStringLiteral("updateButton"));
 
+    EXPECT_EQ(shown("firstNameErrorLabel"), c.firstLabel);
+    EXPECT_EQ(shown("lastNameErrorLabel"), c.lastLabel);
+    EXPECT_EQ(focused(), c.focus);
+    EXPECT_EQ(field("firstNameField")->text(), c.first);
+    EXPECT_EQ(field("lastNameField")->text(), c.last);
+    // The row stays chosen with its change pending, for the user to mend.
+    EXPECT_TRUE(shown("updateDot"));
+    EXPECT_TRUE(playerFieldsEnabled());
+    EXPECT_EQ(names(), yankeesByLastName);
     reopen();
-    EXPECT_EQ(loadedPlayer(QStringLiteral("Smith"))->firstName, QString());
+    const PlayerPtr stored = loadedPlayerWithID(l.smith->ID);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->firstName, QStringLiteral("John"));
+    EXPECT_EQ(stored->lastName, QStringLiteral("Smith"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TeamsMissingNameOnUpdate, testing::ValuesIn(missingNameCases),
+                         [](const testing::TestParamInfo<MissingNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct UpdateNameCase {
+    const char* name;
+    QString first;
+    QString last;
+    bool kept; // Update is on and keeps the names
+};
+
+class TeamsDuplicateNameOnUpdate : public TeamsPageTest,
+                                   public testing::WithParamInterface<UpdateNameCase> {};
+
+// John Smith renamed as another player of the team: refused as Add refuses that name, even when the
+// action is reached with the button off.
+TEST_P(TeamsDuplicateNameOnUpdate, OnlyAnotherPlayerWithBothNamesRefusesIt) {
+    const UpdateNameCase& c = GetParam();
+    const League l = openYankees();
+    clickPlayer(QStringLiteral("John Smith"));
+    typeNames(c.first, c.last);
+    EXPECT_TRUE(shown("updateDot"));
+    EXPECT_EQ(enabled("updateButton"), c.kept);
+
+    page->updateButtonClicked();
+
+    const PlayerPtr smith = loadedPlayerWithID(l.smith->ID);
+    ASSERT_NE(smith, nullptr);
+    EXPECT_EQ(smith->firstName, c.kept ? c.first : QStringLiteral("John"));
+    EXPECT_EQ(smith->lastName, c.kept ? c.last : QStringLiteral("Smith"));
+    EXPECT_EQ(playerFieldsEnabled(), !c.kept);
+    EXPECT_FALSE(enabled("updateButton"));
+    if (!c.kept) {
+        EXPECT_EQ(field("firstNameField")->text(), c.first);
+        EXPECT_EQ(field("lastNameField")->text(), c.last);
+        EXPECT_EQ(names(), yankeesByLastName);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TeamsDuplicateNameOnUpdate,
+    testing::Values(UpdateNameCase{"BothNamesOfAnotherPlayer", "Bob", "Jones", false},
+                    UpdateNameCase{"CanonicalSpellingOfAnotherPlayer", QString::fromUtf16(u"Jose\u0301"),
+                                   QString::fromUtf16(u"Pe\u0301rez"), false},
+                    UpdateNameCase{"NamesOfTwoPlayers", "Walt", "Jones", true},
+                    UpdateNameCase{"HisOwnLastName", "Johnny", "Smith", true},
+                    UpdateNameCase{"PlayerOfAnotherTeam", "Sam", "Sox", true}),
+    [](const testing::TestParamInfo<UpdateNameCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TeamsPageTest, UpdateOfAFlagAloneKeepsThePlayersOwnName) {
+    const League l = openYankees();
+    clickPlayer(QStringLiteral("John Smith"));
+    press(QStringLiteral("pitcherCheckBox"));
+    press(QStringLiteral("updateButton"));
+    EXPECT_EQ(loadedPlayerWithID(l.smith->ID)->pitcher, 1);
+    EXPECT_FALSE(shown("firstNameErrorLabel"));
+    EXPECT_TRUE(playerFieldsDisabled());
 }
 
 TEST_F(TeamsPageTest, DeactivatingAPlayerClearsHisActiveMark) {
@@ -762,6 +930,11 @@ TEST_F(TeamsPageTest, DeletingAPlayerWithoutGameDataLeavesTheSaveToLeaving) {
     clickPlayer(QStringLiteral("John Smith"));
     deleteAnswering(0);
 
+    // Nothing of the deleted player stays in the fields.
+    EXPECT_EQ(field("firstNameField")->text(), QString());
+    EXPECT_EQ(field("lastNameField")->text(), QString());
+    EXPECT_FALSE(on("pitcherCheckBox"));
+    EXPECT_FALSE(on("activeCheckBox"));
     EXPECT_EQ(names(), (QStringList{"Walt Hurler", "Bob Jones", "José Pérez", "Hans de Vries"}));
     EXPECT_EQ(loadedPlayer(QStringLiteral("Smith")), nullptr);
     expectPlayerRowsParallel();
@@ -976,6 +1149,49 @@ TEST_F(TeamsPlayerDeletion, ALosingPitcherOfRecordIsDroppedAsWell) {
     EXPECT_NE(gameInFile(game1), nullptr);
     EXPECT_EQ(linesInFile(QStringLiteral("player_id"), l.mack->ID), 0);
 }
+
+struct RowActionCase {
+    const char* name;
+    std::function<void(TeamsPageTest&)> act; // on the chosen row of John Smith
+};
+
+class TeamsFocusAfterRowAction : public TeamsPageTest, public testing::WithParamInterface<RowActionCase> {};
+
+// As in the program's window, the page sits beside a menu that takes the focus: when the focused
+// button goes off, the focus must not leave the page for the menu (nor rest on Delete on its way).
+TEST_P(TeamsFocusAfterRowAction, StaysOnThePageInTheTable) {
+    openYankees();
+    QWidget window;
+    auto* menu = new QListWidget(&window);
+    menu->setObjectName(QStringLiteral("menu"));
+    menu->addItems({QStringLiteral("Seasons"), QStringLiteral("Teams")});
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(menu);
+    page->setParent(&window);
+    layout->addWidget(page.get());
+    window.resize(1400, 800);
+    window.show();
+    clickPlayer(QStringLiteral("John Smith"));
+
+    GetParam().act(*this);
+
+    const QWidget* focus = window.focusWidget();
+    EXPECT_NE(focus, nullptr);
+    EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("playerTable"));
+    // The page belongs to the fixture, not to this window.
+    layout->removeWidget(page.get());
+    page->setParent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TeamsFocusAfterRowAction,
+    testing::Values(RowActionCase{"Update",
+                                  [](TeamsPageTest& t) {
+                                      t.type("firstNameField", "Johnny");
+                                      t.press("updateButton");
+                                  }},
+                    RowActionCase{"Delete", [](TeamsPageTest& t) { t.deleteAnswering(0); }}),
+    [](const testing::TestParamInfo<RowActionCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // The page in the program

@@ -3,6 +3,7 @@
 #include "DisplayNames.h"
 #include "GameBookkeeping.h"
 #include "Innings.h"
+#include "StatRates.h"
 #include "TextNumbers.h"
 
 #include <QLocale>
@@ -164,8 +165,23 @@ QString missingBeforeRecording(const QString& teamID, const QString& opponentID,
         return QStringLiteral("Choose an opponent");
     if (teamID == opponentID)
         return QStringLiteral("Team and Opponent match");
-    if (gameNumber < 1)
-        return QStringLiteral("Game number must be 1 or more");
+    // The text names kLargestGameNumber.
+    if (gameNumber < 1 || gameNumber > kLargestGameNumber)
+        return QStringLiteral("Game number must be from 1 to 99,999");
+    return {};
+}
+
+// ---- a second line in one game ----
+
+QString otherPitcherWithDecision(const std::vector<PitcherGamePtr>& lines, const QString& teamID,
+                                 const QString& seasonID, qint64 gameNumber, PitchingDecision decision,
+                                 const QString& playerID) {
+    for (const PitcherGamePtr& line : lines) {
+        const qint64 flag = decision == PitchingDecision::Win ? line->w : line->l;
+        if (flag > 0 && line->teamID == teamID && line->seasonID == seasonID &&
+            line->game_number == gameNumber && line->playerID != playerID)
+            return line->playerID;
+    }
     return {};
 }
 
@@ -234,29 +250,13 @@ Pitcher seasonPitchingTotals(const std::vector<PitcherGamePtr>& lines, const QSt
 }
 
 HittingRates hittingRates(const Hitter& totals) {
-    HittingRates rates;
-    const double atBats = static_cast<double>(totals.ab);
-    if (totals.ab > 0) {
-        const double totalBases = static_cast<double>(totals.h + totals.dou + 2 * totals.tri + 3 * totals.hr);
-        rates.avg = static_cast<double>(totals.h) / atBats;
-        rates.slg = totalBases / atBats;
-    }
-    const qint64 plateAppearances = totals.ab + totals.bb + totals.sf + totals.hbp;
-    if (plateAppearances > 0)
-        rates.obp =
-            static_cast<double>(totals.h + totals.bb + totals.hbp) / static_cast<double>(plateAppearances);
-    rates.ops = rates.slg + rates.obp;
-    return rates;
+    const HittingRatios exact = hittingRatios(totals);
+    return {exact.avg.value(), exact.slg.value(), exact.obp.value(), exact.ops.value()};
 }
 
 PitchingRates pitchingRates(const Pitcher& totals) {
-    PitchingRates rates;
-    const double innings = inningsValue(totals.ip);
-    if (innings > 0) {
-        rates.era = static_cast<double>(totals.er) / innings * 9.0;
-        rates.whip = static_cast<double>(totals.h + totals.bb) / innings;
-    }
-    return rates;
+    const PitchingRatios exact = pitchingRatios(totals);
+    return {exact.era.value(), exact.whip.value()};
 }
 
 QString threeDecimalRateText(double rate) {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -72,8 +73,27 @@ void fillPitchingCounts(PitcherGame& line, const QStringList& texts);
 std::optional<qint64> typedGameNumber(const QString& text);
 
 // What a line still needs before it can be recorded, as the message line shows it; empty when nothing.
-// Needs a chosen team, a chosen opponent other than the team, and a game number of at least 1.
+// Needs a chosen team, a chosen opponent other than the team, and a game number from 1 to 99999.
 QString missingBeforeRecording(const QString& teamID, const QString& opponentID, qint64 gameNumber);
+
+// ---- a second line in one game ----
+
+// Whether the player already has one of these lines in the season's game of this number.
+template <typename Line>
+bool hasLineInGame(const std::vector<std::shared_ptr<Line>>& lines, const QString& playerID,
+                   const QString& seasonID, qint64 gameNumber) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::shared_ptr<Line>& line) {
+        return line->playerID == playerID && line->seasonID == seasonID && line->game_number == gameNumber;
+    });
+}
+
+enum class PitchingDecision { Win, Loss };
+
+// The ID of a pitcher other than playerID whose line for the team in the season's game of this number
+// already carries the decision; empty when there is none.
+QString otherPitcherWithDecision(const std::vector<PitcherGamePtr>& lines, const QString& teamID,
+                                 const QString& seasonID, qint64 gameNumber, PitchingDecision decision,
+                                 const QString& playerID);
 
 // ---- season totals ----
 
@@ -89,8 +109,9 @@ struct HittingRates {
 struct PitchingRates {
     double era = 0, whip = 0;
 };
-// AVG and SLG need at-bats; OBP is computed whenever its denominator (AB + BB + SF + HBP) is above 0,
-// so a hitter with only walks has OBP 1.000; OPS = SLG + OBP. ERA and WHIP need innings above 0.
+// The shared rates (StatRates) as values: AVG and SLG need at-bats; OBP is computed whenever its
+// denominator (AB + BB + SF + HBP) is above 0, so a hitter with only walks has OBP 1.000; OPS = SLG + OBP.
+// ERA and WHIP need an out recorded, and are 0 here without one.
 HittingRates hittingRates(const Hitter& totals);
 PitchingRates pitchingRates(const Pitcher& totals);
 

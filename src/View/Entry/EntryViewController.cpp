@@ -4,8 +4,10 @@
 
 #include "PageControls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
@@ -43,13 +45,45 @@ void keepRoomWhenHidden(QWidget* widget) {
     widget->setSizePolicy(policy);
 }
 
-// The locale's short date with the whole year: seasons go back a century and more, and "4/12/27"
-// would not say which.
-QString fourDigitYearFormat(const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
+// Keys with which a closed popup steps through its items, or searches them by a typed letter, and
+// chooses each item it passes.
+bool stepsThroughItems(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().front().isPrint() && !key.text().front().isSpace();
+    }
+}
+
+// Choosing a player moves the focus into his line, so a player popup must not choose as the keyboard
+// steps through it (only the first player could be reached) or as the wheel turns over it. Such keys
+// open its list and move there instead, the wheel does nothing, and the choice is made when the list
+// commits it (Return or a click); closing the list otherwise leaves the choice as it was.
+bool holdsBackUncommittedChoice(QComboBox* popup, QEvent* event) {
+    // While the list is open, the keys and the wheel are the list's.
+    if (popup->view()->isVisible())
+        return false;
+    if (event->type() == QEvent::Wheel)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!stepsThroughItems(*key))
+        return false;
+    popup->showPopup();
+    // The key that opened the list moves in it, so Down, End or a letter is not lost.
+    QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        key->count());
+    QCoreApplication::sendEvent(popup->view(), &forwarded);
+    return true;
 }
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false) {
@@ -204,7 +238,7 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     gameDate = new QDateEdit(this);
     gameDate->setObjectName(QStringLiteral("gameDate"));
     gameDate->setCalendarPopup(true);
-    gameDate->setDisplayFormat(fourDigitYearFormat(gameDate->locale()));
+    gameDate->setDisplayFormat(gameDatePickerFormat());
     gameDate->setToolTip(QStringLiteral("The day of the game"));
     gameDatePopup = makePopup(QStringLiteral("gameDatePopup"), QStringLiteral("Date"));
     gameDatePopup->setToolTip(QStringLiteral("A scheduled game of the team, by date"));
@@ -346,7 +380,7 @@ QGroupBox* EntryViewController::buildActionsBox() {
     actionsBox->setObjectName(QStringLiteral("actionsBox"));
     recordButton =
         makeButton(this, QStringLiteral("recordButton"), QStringLiteral("Record"), ReturnPresses::Yes,
-                   QStringLiteral("Record the line (Return in the last field)"));
+                   QStringLiteral("Record the line (Return in any of its fields)"));
     addPlayerButton = makeButton(this, QStringLiteral("addPlayerButton"), QStringLiteral("Add Player"),
                                  ReturnPresses::Yes, QStringLiteral("Add the player to the team"));
     recordDot = makeDot(QStringLiteral("recordDot"), QStringLiteral("Record the line"));
@@ -479,13 +513,14 @@ void EntryViewController::connectControls() {
     connect(gameNumberStepUp, &QToolButton::clicked, this, [this] { gameNumberBump(1); });
     connect(gameNumberStepDown, &QToolButton::clicked, this, [this] { gameNumberBump(0); });
     gameNumberTextField->installEventFilter(this);
-    // Return in the last field of a line records it, as the Record button does.
+    // Return in any field of a line records it, as the Record button does.
     for (QLineEdit* field : TextField)
-        connect(field, &QLineEdit::returnPressed, this, [this, field] {
-            const QLineEdit* last = enteringPitchingData ? TextField[10] : TextField[16];
-            if (field == last && recordButton->isEnabled())
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (recordButton->isEnabled())
                 RecordButtonPressed();
         });
+    hittersPopup->installEventFilter(this);
+    pitchersPopup->installEventFilter(this);
     for (QLineEdit* field : {firstNameTextField, lastNameTextField}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
         // Return adds the player; addPlayer refuses a duplicate name however it is reached.
@@ -503,6 +538,9 @@ bool EntryViewController::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if ((watched == hittersPopup || watched == pitchersPopup) &&
+        holdsBackUncommittedChoice(static_cast<QComboBox*>(watched), event))
+        return true;
     return Page::eventFilter(watched, event);
 }
 

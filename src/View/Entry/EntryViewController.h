@@ -219,6 +219,13 @@ private:
     template <typename Line> void placeLineInGame(Line& line);
     void recordHittingLine();
     void recordPitchingLine();
+    // False when the line would double what its game already holds and the user declined it.
+    bool hittingLineAgreed();
+    bool pitchingLineAgreed();
+    template <typename Line>
+    bool secondLineAgreed(const std::vector<std::shared_ptr<Line>>& lines, const Player& player) const;
+    // The name of the loaded player with this ID, by the page's name format.
+    QString loadedPlayerName(const QString& id) const;
     QString gameIDForNumber(qint64 gameNumber) const;
 
     // The scheduled games behind the game-number and game-date popups, in item order after the

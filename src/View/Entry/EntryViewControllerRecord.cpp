@@ -3,6 +3,7 @@
 #include "EntryViewController.h"
 
 #include "Alerts.h"
+#include "DisplayNames.h"
 #include "GameBookkeeping.h"
 #include "NameLookups.h"
 
@@ -19,6 +20,11 @@ qint64 stateOf(const QCheckBox* box) {
     return box->isChecked() ? 1 : 0;
 }
 
+bool askToRecordAnother(const QString& question) {
+    return Alerts::ask(
+               {QStringLiteral("Warning"), question, {QStringLiteral("Yes"), QStringLiteral("No")}}) == 0;
+}
+
 } // namespace
 
 void EntryViewController::RecordButtonPressed() {
@@ -29,16 +35,72 @@ void EntryViewController::recordLine() {
     // A line that is not ready ends the action with everything left as chosen, so the user can mend
     // what the message line names and record again.
     if (enteringHittingData) {
-        if (!lineIsReady(lastHittingTag))
+        if (!lineIsReady(lastHittingTag) || !hittingLineAgreed())
             return;
         recordHittingLine();
     }
     if (enteringPitchingData) {
-        if (!lineIsReady(lastPitchingTag))
+        if (!lineIsReady(lastPitchingTag) || !pitchingLineAgreed())
             return;
         recordPitchingLine();
     }
     resetPlayerPopups();
+}
+
+// ---- a second line in one game ----
+
+// A second line of one player in one game, or a second winner or loser of one club, would double a
+// player's totals: such a line is recorded only when the user says so. No leaves everything as typed.
+bool EntryViewController::hittingLineAgreed() {
+    const PlayerPtr player = chosenPlayer(hittersForSelectedTeam, selectedHitter);
+    return !player || secondLineAgreed(loadedHitterGames, *player);
+}
+
+bool EntryViewController::pitchingLineAgreed() {
+    const PlayerPtr player = chosenPlayer(pitchersForSelectedTeam, selectedPitcher);
+    if (!player)
+        return true;
+    if (!secondLineAgreed(loadedPitcherGames, *player))
+        return false;
+    const qint64 gameNumber = lineGameNumber();
+    const struct {
+        const QCheckBox* box;
+        PitchingDecision decision;
+        QString question;
+    } decisions[] = {
+        {winCheckbox, PitchingDecision::Win,
+         QStringLiteral("%1 already has the win in game %2. Record another winning pitcher?")},
+        {lossCheckbox, PitchingDecision::Loss,
+         QStringLiteral("%1 already has the loss in game %2. Record another losing pitcher?")},
+    };
+    for (const auto& [box, decision, question] : decisions) {
+        if (!box->isChecked())
+            continue;
+        const QString holderID = otherPitcherWithDecision(loadedPitcherGames, currentTeamID, currentSeasonID,
+                                                          gameNumber, decision, player->ID);
+        if (!holderID.isEmpty() &&
+            !askToRecordAnother(question.arg(loadedPlayerName(holderID), QString::number(gameNumber))))
+            return false;
+    }
+    return true;
+}
+
+template <typename Line>
+bool EntryViewController::secondLineAgreed(const std::vector<std::shared_ptr<Line>>& lines,
+                                           const Player& player) const {
+    const qint64 gameNumber = lineGameNumber();
+    if (!hasLineInGame(lines, player.ID, currentSeasonID, gameNumber))
+        return true;
+    // One pass over the text, so a "%2" in a name stays as it is.
+    return askToRecordAnother(QStringLiteral("%1 already has a line in game %2. Record another?")
+                                  .arg(playerDisplayName(player, nameFormat), QString::number(gameNumber)));
+}
+
+QString EntryViewController::loadedPlayerName(const QString& id) const {
+    for (const PlayerPtr& player : loadedPlayers)
+        if (player->ID == id)
+            return playerDisplayName(*player, nameFormat);
+    return QStringLiteral("Another pitcher");
 }
 
 bool EntryViewController::lineIsReady(int lastTag) {

@@ -182,6 +182,9 @@ void countGameNumbers(ListingNames& names, const std::vector<GamePtr>& listing) 
 }
 
 QString listedTeamName(const ListingNames& names, const QString& teamID) {
+    // A game not played yet has no winner or loser; it shows none rather than a failed lookup.
+    if (teamID == kUndefined)
+        return QString();
     return names.teamNames.value(teamID, notFound);
 }
 

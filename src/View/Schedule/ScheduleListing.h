@@ -92,6 +92,7 @@ struct ListingNames {
 ListingNames makeListingNames(const std::vector<TeamPtr>& teams, const std::vector<PlayerPtr>& pitchers);
 void countGameNumbers(ListingNames& names, const std::vector<GamePtr>& listing);
 
+// City, a blank and name; empty for an unset team ("Undefined"), "Not Found" for an unknown one.
 QString listedTeamName(const ListingNames& names, const QString& teamID);
 // A single blank for an unset pitcher, the last name when found, else "Not Found".
 QString listedPitcherName(const ListingNames& names, const QString& pitcherID);

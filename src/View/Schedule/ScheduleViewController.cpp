@@ -16,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -25,14 +24,8 @@
 namespace {
 
 constexpr int sidePanelWidth = 330;
-
-// The locale's short date, always with the century: seasons reach back a hundred years and more.
-QString pickerDateFormat() {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
+// A day whose date text is among the widest: a long month name and a two-digit day.
+const QDate widestDay(2019, 9, 30);
 
 QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
     auto* radio = new QRadioButton(title, parent);
@@ -138,7 +131,7 @@ QWidget* ScheduleViewController::buildTable() {
     const auto fit = [&](const char* widest) {
         return metrics.horizontalAdvance(QString::fromUtf8(widest)) + 14;
     };
-    header->resizeSection(DateColumn, fit("Sep 30, 2019"));
+    header->resizeSection(DateColumn, metrics.horizontalAdvance(formatGameDate(widestDay.startOfDay())) + 14);
     header->resizeSection(GameColumn, fit("Game"));
     for (int column : {WScoreColumn, LScoreColumn})
         header->resizeSection(column, fit("Score"));
@@ -167,7 +160,7 @@ QDateEdit* ScheduleViewController::makeDatePicker(const QString& outlet) {
     auto* picker = new QDateEdit(QDate::currentDate(), this);
     picker->setObjectName(outlet);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(pickerDateFormat());
+    picker->setDisplayFormat(gameDatePickerFormat());
     return picker;
 }
 

@@ -73,6 +73,8 @@ public:
     // The range box with the controls of the chosen kind of range when the range box is checked;
     // hidden otherwise.
     void showRangeBox();
+    // The range pickers take the first and last game dates of the listed season.
+    void startRangeAtSeasonDates();
     void setRangeControls(RangeMode mode);
     void setSortPrototypes();
     void sortListingByColumn(bool ascending);
@@ -150,10 +152,25 @@ private:
     void redrawRow(int row);
     QList<int> selectedRows() const;
     void showNoGameSelected();
+    // Disabling or hiding the control that has the focus would pass the focus on along the tab order,
+    // to Renumber at the end of it, where one more Space would number the whole season anew: the
+    // focus goes back to the table first.
+    void keepFocusOff(QWidget* going);
+    void hideGameInformation();
     void setGameActionsEnabled(bool update, bool remove);
+    // Renumbering changes every game of the season: the user says yes to it first.
+    bool confirmRenumber() const;
+    QString listedSeasonName() const;
     void setTeamButtonsOff();
     // A change asked of a game that is not among the loaded games changes nothing; the controls say so.
     void showRefusedChange();
+    // Another page may have replaced the loaded games (with one team's games, or another season's)
+    // since the listing was made: the listing's own season is fetched again, the listing rebuilt and
+    // the selected game chosen again, so that a change acts on it as stored. True when the selected game
+    // is among the loaded games; otherwise the page has said why it cannot be changed.
+    bool bringSelectedGameBack();
+    void sayWhyGameCannotChange(qint64 gameNumber, bool stored);
+    int listedRowOf(const QString& gameID) const;
     QDateTime pickedDate() const;
     // Game-number field: the number for a text of digits only, 1 to 99,999; nullopt otherwise.
     static std::optional<qint64> gameNumberOf(const QString& text);
@@ -174,7 +191,8 @@ private:
     // other games with their old numbers, twice over: the listed season's games are fetched anew, with
     // the changes still waiting for the write-back.
     bool listedGamesAreLoaded() const;
-    void loadListedSeasonGames();
+    // True when the listing's season was fetched anew (and the listing rebuilt).
+    bool loadListedSeasonGames();
     void retrieveListedSeasonGames();
     // After games changed or went in the store: the season's games fetched anew (changes still
     // waiting for the write-back kept), the listing rebuilt, no game chosen.

@@ -12,7 +12,9 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <algorithm>
 
@@ -56,16 +58,63 @@ void ScheduleViewController::showRefusedChange() {
         showSelectedGame();
 }
 
+int ScheduleViewController::listedRowOf(const QString& gameID) const {
+    for (size_t row = 0; row < scheduleForTable.size(); ++row)
+        if (scheduleForTable[row]->ID == gameID)
+            return static_cast<int>(row);
+    return -1;
+}
+
+void ScheduleViewController::sayWhyGameCannotChange(qint64 gameNumber, bool stored) {
+    const QString where = stored ? QStringLiteral("in this listing") : QStringLiteral("in the store");
+    Alerts::ask({QStringLiteral("Warning"),
+                 QStringLiteral("Game %1 is no longer %2, so it cannot be changed. The listing now shows the "
+                                "season's games as they are stored.")
+                     .arg(gameNumber)
+                     .arg(where),
+                 {QStringLiteral("OK")}});
+}
+
+bool ScheduleViewController::bringSelectedGameBack() {
+    if (selectedRow < 0)
+        return false;
+    if (currentGamesIndex >= 0)
+        return true;
+    const QString gameID = currentGame->ID;
+    const qint64 gameNumber = currentGame->game_number;
+    QWidget* focus = focusWidget();
+    loadListedSeasonGames();
+    refreshListing();
+    const int row = listedRowOf(gameID);
+    if (row < 0 || loadedGamePosition(gameID) < 0) {
+        endGameAction();
+        sayWhyGameCannotChange(gameNumber, loadedGamePosition(gameID) >= 0);
+        return false;
+    }
+    const QModelIndex index = scheduleTableModel->index(row, 0);
+    scheduleTableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows);
+    scheduleTableView->scrollTo(index);
+    // The control the user changed has it again, as if the listing had never gone.
+    if (focus != nullptr && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    return currentGamesIndex >= 0;
+}
+
 void ScheduleViewController::handleHomeTeamButtons(int tag) {
-    if (selectedRow < 0 || currentGamesIndex < 0) {
+    if (selectedRow < 0) {
         showRefusedChange();
         return;
     }
+    if (!bringSelectedGameBack())
+        return;
     setHomeTeam(tag);
     scheduleTableModel->redrawRow(selectedRow, GameColumn);
     scheduleTableView->selectionModel()->select(scheduleTableModel->index(selectedRow, 0),
                                                 QItemSelectionModel::ClearAndSelect |
                                                     QItemSelectionModel::Rows);
+    // The buttons show the game as it now is, also when it was chosen again above.
+    showSelectedGame();
 }
 
 void ScheduleViewController::setHomeTeam(int tag) {
@@ -97,9 +146,17 @@ QDateTime ScheduleViewController::pickedDate() const {
 }
 
 void ScheduleViewController::handleDateChangePicker() {
-    if (selectedRow < 0 || currentGamesIndex < 0) {
+    if (selectedRow < 0) {
         showRefusedChange();
         return;
+    }
+    if (currentGamesIndex < 0) {
+        const QDate picked = dateChangePicker->date();
+        if (!bringSelectedGameBack())
+            return;
+        // Choosing the game again showed its own date.
+        const QSignalBlocker blocker(dateChangePicker);
+        dateChangePicker->setDate(picked);
     }
     updateGameButton->setEnabled(true);
     updateGameDot->show();
@@ -153,7 +210,37 @@ void ScheduleViewController::handleRenumberButton() {
     renumberGames();
 }
 
+QString ScheduleViewController::listedSeasonName() const {
+    if (mainSchedule.empty())
+        return QString();
+    const QString seasonID = mainSchedule.front()->seasonID;
+    for (const SeasonPtr& season : loadedSeasons)
+        if (season && season->ID == seasonID)
+            return season->name;
+    return QString();
+}
+
+bool ScheduleViewController::confirmRenumber() const {
+    const qsizetype count = static_cast<qsizetype>(mainSchedule.size());
+    const QString games = count == 1 ? QStringLiteral("the only game")
+                                     : QStringLiteral("all %1 games").arg(QLocale().toString(count));
+    const QString season = listedSeasonName();
+    const QString ofSeason = season.isEmpty() ? QString() : QStringLiteral(" of the season ") + season;
+    const Alerts::Question question{
+        QStringLiteral("Warning"),
+        QStringLiteral("Renumber %1%2 in date order? Every game gets a new number.").arg(games, ofSeason),
+        {QStringLiteral("Yes"), QStringLiteral("No")}};
+    return Alerts::ask(question) == 0;
+}
+
 void ScheduleViewController::renumberGames() {
+    if (mainSchedule.empty())
+        return;
+    // The question counts the games of the season as stored, which are the games renumbered.
+    if (loadListedSeasonGames())
+        refreshListing();
+    if (mainSchedule.empty() || !confirmRenumber())
+        return;
     numberSeasonGamesByDate();
     myDatabase.SaveMyDatabase();
     refreshListing();
@@ -168,13 +255,14 @@ bool ScheduleViewController::listedGamesAreLoaded() const {
                        [&positions](const GamePtr& game) { return positions.contains(game->ID); });
 }
 
-void ScheduleViewController::loadListedSeasonGames() {
+bool ScheduleViewController::loadListedSeasonGames() {
     if (mainSchedule.empty() || listedGamesAreLoaded())
-        return;
+        return false;
     const std::vector<GamePtr> pending = pendingChanges();
     retrieveListedSeasonGames();
     restorePendingChanges(pending);
     buildScheduleListing();
+    return true;
 }
 
 void ScheduleViewController::retrieveListedSeasonGames() {

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -99,7 +100,7 @@ void ScheduleViewController::viewWillAppear() {
     setPickerDate(dateEndDatePicker, UDdateEnd);
     showRangeBox();
 
-    gameInformationBox->hide();
+    hideGameInformation();
     homeVisitorButton->setChecked(true);
     tableListingButtonState = homeVisitorListing;
     setGameActionsEnabled(false, false);
@@ -183,7 +184,7 @@ void ScheduleViewController::handleSeasonPopup(int index) {
         return;
     onlyShowButton->setChecked(false);
     onlyShowButtonState = 0;
-    gameInformationBox->hide();
+    hideGameInformation();
     UDselectedSeasonIndex = index;
     rangeCheckBox->setEnabled(true);
     rangeBox->setVisible(rangeCheckBox->isChecked());
@@ -239,7 +240,7 @@ void ScheduleViewController::handleTeamPopup(int index) {
         onlyShowButtonState = 0;
         onlyShowButton->setChecked(false);
     } else {
-        gameInformationBox->hide();
+        hideGameInformation();
         onlyShowButton->setText(QStringLiteral("Only show ") + teamPopup->itemText(index));
         onlyShowButton->show();
         onlyShowButtonState = onlyShowButton->isChecked() ? 1 : 0;
@@ -254,7 +255,22 @@ void ScheduleViewController::handleOnlyShowButton() {
 
 // ---- range controls ----
 
+void ScheduleViewController::startRangeAtSeasonDates() {
+    if (mainSchedule.empty())
+        return;
+    const auto [first, last] =
+        std::minmax_element(mainSchedule.begin(), mainSchedule.end(),
+                            [](const GamePtr& a, const GamePtr& b) { return a->date < b->date; });
+    setPickerDate(dateStartDatePicker, (*first)->date);
+    setPickerDate(dateEndDatePicker, (*last)->date);
+    UDdateStart = pickerDate(dateStartDatePicker);
+    UDdateEnd = pickerDate(dateEndDatePicker);
+}
+
 void ScheduleViewController::handleDateGameRangeButton() {
+    // A range switched on holds the whole season until the user narrows it.
+    if (rangeCheckBox->isChecked())
+        startRangeAtSeasonDates();
     showRangeBox();
     UDrangeCheckBox = rangeCheckBox->isChecked() ? 1 : 0;
     refreshListing();
@@ -346,7 +362,7 @@ void ScheduleViewController::controlTextDidChange(QObject* sender) {
 
 void ScheduleViewController::handleTableListingButtons(int tag) {
     tableListingButtonState = tag;
-    gameInformationBox->hide();
+    hideGameInformation();
     reloadTable();
 }
 

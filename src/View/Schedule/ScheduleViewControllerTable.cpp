@@ -85,7 +85,22 @@ QList<int> ScheduleViewController::selectedRows() const {
     return rows;
 }
 
+void ScheduleViewController::keepFocusOff(QWidget* going) {
+    const QWidget* focus = focusWidget();
+    if (focus != nullptr && (focus == going || going->isAncestorOf(focus)))
+        scheduleTableView->setFocus(Qt::OtherFocusReason);
+}
+
+void ScheduleViewController::hideGameInformation() {
+    keepFocusOff(gameInformationBox);
+    gameInformationBox->hide();
+}
+
 void ScheduleViewController::setGameActionsEnabled(bool update, bool remove) {
+    if (!update)
+        keepFocusOff(updateGameButton);
+    if (!remove)
+        keepFocusOff(deleteGameButton);
     updateGameButton->setEnabled(update);
     deleteGameButton->setEnabled(remove);
 }
@@ -94,7 +109,7 @@ void ScheduleViewController::showNoGameSelected() {
     selectedRow = -1;
     currentGame = std::make_shared<Game>();
     currentGamesIndex = -1;
-    gameInformationBox->hide();
+    hideGameInformation();
     setGameActionsEnabled(false, false);
 }
 
@@ -115,7 +130,7 @@ void ScheduleViewController::tableViewSelectionDidChange(const QObject* table) {
     if (rows.size() > 1) {
         selectedRow = -1;
         currentGamesIndex = -1;
-        gameInformationBox->hide();
+        hideGameInformation();
         setGameActionsEnabled(false, true);
     } else if (rows.size() == 1) {
         selectedRow = rows.first();

@@ -118,23 +118,38 @@ std::vector<Abbreviation> parseAbbreviations(const QString& text) {
     return abbreviations;
 }
 
-std::vector<ScheduleGame> parseSchedule(const QString& text) {
-    std::vector<ScheduleGame> games;
-    qint64 gameNumber = 1;
+namespace {
+
+// The line's game, numbered; none when the line is too short, has too few fields or no date.
+std::optional<ScheduleGame> scheduleGameOf(const QString& line, qint64 gameNumber) {
+    // The length counts the line as read, quotes included.
+    if (line.size() < kShortestScheduleLine)
+        return std::nullopt;
+    const QStringList fields = unquotedFields(line);
+    if (fields.size() < kScheduleFieldCount)
+        return std::nullopt;
+    const QDateTime date = parseScheduleDate(fields[0]);
+    if (!date.isValid())
+        return std::nullopt;
+    return ScheduleGame{gameNumber, date, fields[kVisitorField], fields[kHomeField]};
+}
+
+} // namespace
+
+ScheduleFile readSchedule(const QString& text) {
+    ScheduleFile file;
     for (const QString& line : splitAtNewlines(text)) {
-        // The length counts the line as read, quotes included.
-        if (line.size() < kShortestScheduleLine)
-            continue;
-        const QStringList fields = unquotedFields(line);
-        if (fields.size() < kScheduleFieldCount)
-            continue;
-        const QDateTime date = parseScheduleDate(fields[0]);
-        if (!date.isValid())
-            continue;
-        games.push_back({gameNumber, date, fields[kVisitorField], fields[kHomeField]});
-        ++gameNumber;
+        const qint64 gameNumber = static_cast<qint64>(file.games.size()) + 1;
+        if (std::optional<ScheduleGame> game = scheduleGameOf(line, gameNumber))
+            file.games.push_back(std::move(*game));
+        else if (!line.trimmed().isEmpty())
+            ++file.skippedLines;
     }
-    return games;
+    return file;
+}
+
+std::vector<ScheduleGame> parseSchedule(const QString& text) {
+    return readSchedule(text).games;
 }
 
 TeamCodeMatch matchTeamCode(const QString& code, const std::vector<Abbreviation>& abbreviations,

@@ -26,6 +26,13 @@ struct ScheduleGame {
     QString homeCode;
 };
 
+// What a schedule file holds: its usable games, and how many lines that had something on them were
+// skipped as unusable (blank lines, and the empty pieces between CR and LF, are not counted).
+struct ScheduleFile {
+    std::vector<ScheduleGame> games;
+    qint64 skippedLines = 0;
+};
+
 // How a team code of the schedule resolved against the list and the season's teams.
 struct TeamCodeMatch {
     QString teamID;      // the team's ID, "Not found", or code + " does not match"
@@ -41,6 +48,8 @@ QStringList splitAtNewlines(const QString& text);
 std::vector<Abbreviation> parseAbbreviations(const QString& text);
 
 // The usable games of a schedule file, in file order; short, malformed and undated lines are skipped.
+ScheduleFile readSchedule(const QString& text);
+// The games alone.
 std::vector<ScheduleGame> parseSchedule(const QString& text);
 
 // The first list entry with exactly this code, then the first team (in list order) whose non-empty

@@ -1,5 +1,7 @@
 #include "ScheduleImportSummary.h"
 
+#include "CountText.h"
+
 void ScheduleImportSummary::noteUnlistedCode(const QString& code) {
     if (!m_unlistedCodes.contains(code))
         m_unlistedCodes.append(code);
@@ -11,8 +13,15 @@ void ScheduleImportSummary::noteTeamNotFound(const QString& code) {
 }
 
 QString ScheduleImportSummary::gamesText() const {
-    return m_gamesCreated == 1 ? QStringLiteral("1 game was created")
-                               : QStringLiteral("%1 games were created").arg(m_gamesCreated);
+    return countText(m_gamesCreated, QStringLiteral("game was created"),
+                     QStringLiteral("games were created"));
+}
+
+QString ScheduleImportSummary::skippedText() const {
+    if (m_skippedLines == 0)
+        return QString();
+    return QLatin1Char(' ') + countText(m_skippedLines, QStringLiteral("line was skipped."),
+                                        QStringLiteral("lines were skipped."));
 }
 
 QString ScheduleImportSummary::codesText() const {
@@ -36,12 +45,15 @@ Alerts::Question ScheduleImportSummary::question() const {
                 ok};
     if (m_gamesCreated == 0)
         return {QStringLiteral("No games were imported"),
-                QStringLiteral("The schedule file %1 has no usable game lines.").arg(m_fileName), ok};
-    QString informative = gamesText() + QStringLiteral(" from %1.").arg(m_fileName);
+                QStringLiteral("The schedule file %1 has no usable game lines.").arg(m_fileName) +
+                    skippedText(),
+                ok};
+    QString informative = gamesText() + QStringLiteral(" from %1.").arg(m_fileName) + skippedText();
     const QString codes = codesText();
     if (!codes.isEmpty())
         informative += QStringLiteral("\n\n") + codes;
-    const QString message = codes.isEmpty() ? QStringLiteral("Schedule imported")
-                                            : QStringLiteral("Schedule imported with unmatched teams");
-    return {message, informative, ok};
+    // A clean import is news of a success; one with unmatched teams needs the user's attention.
+    if (codes.isEmpty())
+        return {QStringLiteral("Schedule imported"), informative, ok, Alerts::Icon::Information};
+    return {QStringLiteral("Schedule imported with unmatched teams"), informative, ok};
 }

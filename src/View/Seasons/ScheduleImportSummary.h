@@ -13,6 +13,7 @@ public:
 
     void setReadError(const QString& description) { m_readError = description; }
     void countGame() { ++m_gamesCreated; }
+    void setSkippedLines(qint64 lines) { m_skippedLines = lines; }
     // A code the team-abbreviation list does not have.
     void noteUnlistedCode(const QString& code);
     // A listed code whose team is not among the season's teams.
@@ -27,11 +28,14 @@ public:
 
 private:
     QString gamesText() const;
+    // The sentence that counts the skipped lines, with its leading blank; empty when none was.
+    QString skippedText() const;
     QString codesText() const;
 
     QString m_fileName;
     QString m_readError;
     qint64 m_gamesCreated = 0;
+    qint64 m_skippedLines = 0;
     QStringList m_unlistedCodes;    // in order of first appearance
     QStringList m_codesWithoutTeam; // in order of first appearance
 };

@@ -78,7 +78,6 @@ public:
     std::optional<QString> selectScheduleFile();
     void handleScheduleInput();
     void readAbbreviations(const QString& path);
-    void importScheduleFile();
 
     // ---- control operations ----
     void enableActionButtons(bool update, bool add, bool remove);
@@ -150,8 +149,11 @@ private:
     qint64 leagueButtonStates() const;
     qint64 divisionButtonStates() const;
     void markGroupingChange(qint64 states, qint64 initialStates);
+    // Hides the change dot, except while a schedule file waits for its import.
+    void hideChangeDot();
     void fillSeasonFromControls(Season& season) const;
     void refindRememberedSeason();
+    QString seasonWithWhatGoesWithIt(const Season& season);
     void showLoadedSeasonInPopup();
     void dropTeamRowChoice();
     void syncSeasonRows();
@@ -166,15 +168,26 @@ private:
     void showTeamInControls(const Team& team);
     QString leagueFromButtons() const;
     QString divisionFromButtons() const;
+    // The season the season popup names, once it is loaded; null on the placeholder.
+    SeasonPtr seasonOfTeamPopup() const;
     bool teamChecksFail();
     void makeExclusive(QAbstractButton* clicked, const std::vector<QAbstractButton*>& group);
 
     // ---- schedule helpers ----
+    // The season of the chosen seasons-table row, while the seasons segment shows one; else null.
+    SeasonPtr seasonOfChosenRow() const;
     // A chosen schedule file belongs to the season it was chosen for; any other season forgets it.
     void forgetScheduleFileUnlessFor(const QString& seasonID);
     void forgetScheduleFile();
+    // Imports the schedule file at the path into the season.
+    void importScheduleFile(const SeasonPtr& season, const QString& path);
     QString lookUpTeamCode(const QString& code, const std::vector<TeamPtr>& teams,
                            ScheduleImportSummary& summary);
+    // True when the file's games may be stored: the season has none yet, or the user agrees to add
+    // them to those it has.
+    bool importAddsToStoredGames(const SeasonPtr& season, const QString& fileName, const ScheduleFile& file);
+    // The season's schedule file is this one, whose import stored games into it.
+    void nameScheduleFile(const SeasonPtr& season, const QString& fileName);
     void reportImport(const ScheduleImportSummary& summary);
 
     // The seasons both popups were filled from, in item order after the placeholder.

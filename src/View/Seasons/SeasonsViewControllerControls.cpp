@@ -96,6 +96,10 @@ void SeasonsViewController::resetSeasonsPage() {
 }
 
 void SeasonsViewController::setUpSeasonSegment() {
+    // No row stays chosen, so no schedule file can belong to one.
+    forgetScheduleFile();
+    filenameTextField->clear();
+    scheduleInputBox->hide();
     setActionButtonTitles(QStringLiteral("Update Season"), QStringLiteral("Add Season"),
                           QStringLiteral("Delete Season"));
     enableActionButtons(false, true, false);
@@ -139,6 +143,15 @@ void SeasonsViewController::setUpTeamSegment() {
     } else {
         seasonPopupMenu->setCurrentIndex(0);
         copySeasonPopupMenu->setCurrentIndex(0);
+    }
+    // A season chosen in the seasons table stays chosen here, and the popup names it.
+    if (seasonPopupMenu->currentIndex() <= 0) {
+        const int row = seasonsTableView->selectedRowIndex();
+        if (row >= 0 && row < static_cast<int>(loadedSeasons.size()) &&
+            loadedSeasons[static_cast<size_t>(row)] == theSeason) {
+            loadSeason(row);
+            showLoadedSeasonInPopup();
+        }
     }
     if (seasonNameValue.size() >= 4)
         enableSeasonGroupings(theSeason);
@@ -275,7 +288,7 @@ qint64 SeasonsViewController::divisionButtonStates() const {
 
 void SeasonsViewController::takeSnapshot() {
     // The snapshot is what the controls are compared with: right after it nothing has changed.
-    updateDot->hide();
+    hideChangeDot();
     seasonNameValue = seasonNameField->text();
     teamNameValue = teamNameField->text();
     teamCityValue = teamCityField->text();
@@ -291,7 +304,7 @@ void SeasonsViewController::controlTextDidChange(QObject* sender) {
     const auto* field = qobject_cast<const QLineEdit*>(sender);
     if (field == nullptr)
         return;
-    updateDot->hide();
+    hideChangeDot();
     const std::pair<const QLineEdit*, const QString*> snapshots[] = {
         {seasonNameField, &seasonNameValue},      {teamNameField, &teamNameValue},
         {teamCityField, &teamCityValue},          {teamAbbrField, &teamAbbrValue},
@@ -305,6 +318,11 @@ void SeasonsViewController::controlTextDidChange(QObject* sender) {
         }
     }
     printConsoleLine({QStringLiteral("None of the above")});
+}
+
+void SeasonsViewController::hideChangeDot() {
+    // A chosen schedule file is a change of its own until Update imports it.
+    updateDot->setVisible(fileSelected);
 }
 
 void SeasonsViewController::markGroupingChange(qint64 states, qint64 initialStates) {
@@ -322,14 +340,14 @@ void SeasonsViewController::makeExclusive(QAbstractButton* clicked,
 }
 
 void SeasonsViewController::handleLeagueRadioButtons(QAbstractButton* sender) {
-    updateDot->hide();
+    hideChangeDot();
     if (selectedSegment() == teamSegment)
         makeExclusive(sender, {ALButton, NLButton, NegroButton});
     markGroupingChange(leagueButtonStates(), initialLeagueButtonStates);
 }
 
 void SeasonsViewController::handleDivisionRadioButtons(QAbstractButton* sender) {
-    updateDot->hide();
+    hideChangeDot();
     if (selectedSegment() == teamSegment)
         makeExclusive(sender, {eastButton, centralButton, westButton});
     markGroupingChange(divisionButtonStates(), initialDivisionButtonStates);

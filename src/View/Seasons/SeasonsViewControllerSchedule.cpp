@@ -4,7 +4,9 @@
 
 #include "Alerts.h"
 #include "ConsoleLine.h"
+#include "CountText.h"
 #include "GameDate.h"
+#include "PageTable.h"
 #include "ScheduleImportSummary.h"
 
 #include <QFile>
@@ -12,10 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
 const QString abbreviationListPath = QStringLiteral(":/Abbr.txt");
+constexpr int seasonSegment = 0;
 
 // The whole file as UTF-8 text; false with a description when it cannot be read or is not UTF-8.
 bool readUtf8File(const QString& path, QString* text, QString* errorDescription) {
@@ -55,7 +59,19 @@ std::optional<QString> SeasonsViewController::selectScheduleFile() {
     return path;
 }
 
+SeasonPtr SeasonsViewController::seasonOfChosenRow() const {
+    if (selectedSegment() != seasonSegment || seasonsTableView->selectedRowIndex() < 0 ||
+        seasonsTableView->selectedRowIndex() != selectedRowSeason ||
+        selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
+        return nullptr;
+    return loadedSeasons[static_cast<size_t>(selectedRowSeason)];
+}
+
 void SeasonsViewController::handleScheduleInput() {
+    // A file is chosen for the season of the chosen row; with none there is nothing to tie it to.
+    const SeasonPtr season = seasonOfChosenRow();
+    if (!season)
+        return;
     const std::optional<QString> chosen = selectScheduleFile();
     if (!chosen)
         return;
@@ -66,7 +82,7 @@ void SeasonsViewController::handleScheduleInput() {
     }
     readAbbreviations(abbreviationListPath);
     fileSelected = true;
-    scheduleFileSeasonID = currentSeasonID;
+    scheduleFileSeasonID = season->ID;
     updateDot->show();
     fileURL = QUrl::fromLocalFile(*filePath);
     filenameTextField->setText(fileURL->fileName());
@@ -114,12 +130,8 @@ QString SeasonsViewController::lookUpTeamCode(const QString& code, const std::ve
     return match.teamID;
 }
 
-void SeasonsViewController::importScheduleFile() {
-    const QString path = fileURL ? fileURL->toLocalFile() : QString();
+void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QString& path) {
     ScheduleImportSummary summary(QFileInfo(path).fileName());
-    // The file was chosen for the season chosen then; it is never imported into another one.
-    if (scheduleFileSeasonID != currentSeasonID)
-        return;
     QString text;
     QString error;
     if (!readUtf8File(path, &text, &error)) {
@@ -128,24 +140,53 @@ void SeasonsViewController::importScheduleFile() {
         reportImport(summary);
         return;
     }
+    const ScheduleFile file = readSchedule(text);
+    if (!importAddsToStoredGames(season, QFileInfo(path).fileName(), file))
+        return;
+    summary.setSkippedLines(file.skippedLines);
     std::vector<TeamPtr> seasonTeams;
     for (const TeamPtr& team : loadedTeams)
-        if (team->seasonID == currentSeasonID)
+        if (team->seasonID == season->ID)
             seasonTeams.push_back(team);
 
-    for (const ScheduleGame& line : parseSchedule(text)) {
+    for (const ScheduleGame& line : file.games) {
         auto game = std::make_shared<Game>();
         game->game_number = line.game_number;
         game->date = line.date;
         game->dateString = formatGameDate(line.date);
-        game->seasonID = currentSeasonID;
+        game->seasonID = season->ID;
         game->visitorID = lookUpTeamCode(line.visitorCode, seasonTeams, summary);
         game->homeID = lookUpTeamCode(line.homeCode, seasonTeams, summary);
         game->dirty_flag = true;
         myDatabase.SaveGameCD(game);
         summary.countGame();
     }
+    if (summary.gamesCreated() > 0)
+        nameScheduleFile(season, QFileInfo(path).fileName());
     reportImport(summary);
+}
+
+bool SeasonsViewController::importAddsToStoredGames(const SeasonPtr& season, const QString& fileName,
+                                                    const ScheduleFile& file) {
+    const qint64 stored = myDatabase.GamesInSeason(season->ID);
+    if (stored == 0 || file.games.empty())
+        return true;
+    const Alerts::Question question{
+        QStringLiteral("Import %1 into %2?").arg(fileName, season->name),
+        QStringLiteral("This season already has %1. Importing adds another %2.")
+            .arg(countText(stored, QStringLiteral("game"), QStringLiteral("games")))
+            .arg(static_cast<qint64>(file.games.size())),
+        {QStringLiteral("Yes"), QStringLiteral("No")}};
+    return Alerts::ask(question) == 0;
+}
+
+void SeasonsViewController::nameScheduleFile(const SeasonPtr& season, const QString& fileName) {
+    const auto found = std::find(loadedSeasons.begin(), loadedSeasons.end(), season);
+    if (found == loadedSeasons.end())
+        return;
+    season->schedule_filename = fileName;
+    myDatabase.UpdateSeasonCD(found - loadedSeasons.begin());
+    reloadSeasonsTable();
 }
 
 void SeasonsViewController::reportImport(const ScheduleImportSummary& summary) {

@@ -3,6 +3,7 @@
 #include "SeasonsViewController.h"
 
 #include "Alerts.h"
+#include "CountText.h"
 #include "PageTable.h"
 #include "SeasonsTableOrder.h"
 #include "TextNumbers.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -41,7 +43,7 @@ void SeasonsViewController::handleAddButton() {
         addSeason();
     if (selectedSegment() == teamSegment)
         addTeam();
-    updateDot->hide();
+    hideChangeDot();
 }
 
 void SeasonsViewController::handleUpdateButton() {
@@ -53,20 +55,23 @@ void SeasonsViewController::handleDeleteButton() {
         deleteSeason();
     if (selectedSegment() == teamSegment)
         deleteTeam();
-    updateDot->hide();
+    hideChangeDot();
 }
 
 void SeasonsViewController::updateSeasonOrTeam() {
     if (selectedSegment() == seasonSegment) {
-        updateSeason();
-        if (fileSelected) {
-            importScheduleFile();
-            forgetScheduleFile();
-        }
+        // The file goes only into the season it was chosen for, and that is the season updated here.
+        const SeasonPtr season = seasonOfChosenRow();
+        const bool importing = fileSelected && fileURL && season && season->ID == scheduleFileSeasonID;
+        const QString path = importing ? fileURL->toLocalFile() : QString();
+        updateSeason(); // returns to no chosen row, which forgets the file
+        if (importing)
+            importScheduleFile(season, path);
+        forgetScheduleFile();
     }
     if (selectedSegment() == teamSegment)
         updateTeam();
-    updateDot->hide();
+    hideChangeDot();
 }
 
 // ---- seasons ----
@@ -82,7 +87,8 @@ void SeasonsViewController::fillSeasonFromControls(Season& season) const {
     season.games_in_season = leadingIntegerValue(gamesInSeasonField->text());
     season.teams_in_wild_card = leadingIntegerValue(wildCardTeamsField->text());
     season.wild_card = stateOf(wildCardButtonState);
-    season.schedule_filename = filenameTextField->text();
+    // The schedule file name is not taken from the field: only an import that stored games into the
+    // season gives it one.
 }
 
 void SeasonsViewController::addSeason() {
@@ -144,7 +150,7 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
     season->games_in_season = source->games_in_season;
     season->wild_card = source->wild_card;
     season->teams_in_wild_card = source->teams_in_wild_card;
-    season->schedule_filename = source->schedule_filename;
+    // The source's schedule file name stays behind: the copy gets none of its games.
 
     loadedSeasons.push_back(season);
     sortSeasonsByColumn();
@@ -158,6 +164,8 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
 
     seasonNameField->clear();
     enableGroupingButtons(true);
+    // The next Add makes a plain season again, which takes its games and wild card from the controls.
+    enableSeasonSettings(true);
     copyPlayersButton->hide();
     copyTeamsButton->hide();
     addButtonState->setText(QStringLiteral("Add"));
@@ -173,8 +181,33 @@ void SeasonsViewController::updateSeason() {
     myDatabase.UpdateSeasonCD(selectedRowSeason);
 }
 
+// "the season 1927 and its 8 teams, 200 players, 154 games, 3000 hitting lines and 1200 pitching
+// lines": the question names everything the delete takes with the season.
+QString SeasonsViewController::seasonWithWhatGoesWithIt(const Season& season) {
+    const std::tuple<qint64, const char*, const char*> parts[] = {
+        {myDatabase.TeamsInSeason(season.ID), "team", "teams"},
+        {myDatabase.PlayersInSeason(season.ID), "player", "players"},
+        {myDatabase.GamesInSeason(season.ID), "game", "games"},
+        {myDatabase.HittingGamesInSeason(season.ID), "hitting line", "hitting lines"},
+        {myDatabase.PitchingGamesInSeason(season.ID), "pitching line", "pitching lines"}};
+    QStringList counts;
+    for (const auto& [count, one, many] : parts)
+        if (count > 0)
+            counts.append(countText(count, QString::fromLatin1(one), QString::fromLatin1(many)));
+    QString words = QStringLiteral("the season ") + season.name;
+    if (counts.isEmpty())
+        return words;
+    const QString last = counts.takeLast();
+    words += QStringLiteral(" and its ");
+    if (!counts.isEmpty())
+        words += counts.join(QStringLiteral(", ")) + QStringLiteral(" and ");
+    return words + last;
+}
+
 void SeasonsViewController::deleteSeason() {
-    if (!confirmDelete(QStringLiteral("this season")))
+    if (selectedRowSeason < 0 || selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
+        return;
+    if (!confirmDelete(seasonWithWhatGoesWithIt(*loadedSeasons[static_cast<size_t>(selectedRowSeason)])))
         return;
     myDatabase.DeleteSeasonCD(selectedRowSeason);
     enableGroupingButtons(false);

@@ -144,6 +144,8 @@ void SeasonsViewController::seasonsSelectionDidChange(int row, int column) {
         clearGroupingButtons();
         scheduleInputBox->show();
         showSeasonInControls(*season);
+        if (fileSelected)
+            filenameTextField->setText(fileURL->fileName());
         showWildCardTeams();
         currentSeasonID = season->ID;
         seasonNameField->setFocus();

@@ -4,6 +4,7 @@
 #include "Alerts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -81,7 +82,24 @@ bool SeasonsViewController::teamChecksFail() {
     return failed;
 }
 
+SeasonPtr SeasonsViewController::seasonOfTeamPopup() const {
+    const int item = seasonPopupMenu->currentIndex();
+    if (item <= 0 || item > static_cast<int>(popupSeasons.size()))
+        return nullptr;
+    const SeasonPtr& season = popupSeasons[static_cast<size_t>(item - 1)];
+    return season == theSeason && season->ID == currentSeasonID ? season : nullptr;
+}
+
 void SeasonsViewController::addTeam() {
+    // A team belongs to the season the popup names; a season loaded before is not a choice.
+    const SeasonPtr season = seasonOfTeamPopup();
+    if (!season) {
+        groupingsBoxErrorLabel->hide();
+        nameBoxErrorLabel->setText(QStringLiteral("Please choose a Season"));
+        nameBoxErrorLabel->show();
+        seasonPopupMenu->setFocus();
+        return;
+    }
     if (teamChecksFail())
         return;
     auto team = std::make_shared<Team>();
@@ -95,7 +113,7 @@ void SeasonsViewController::addTeam() {
         team->division = division;
     else if (isOn(ALButton) || isOn(NLButton))
         team->division = QStringLiteral("empty");
-    team->seasonID = currentSeasonID;
+    team->seasonID = season->ID;
     team->ID = newRecordID();
 
     loadedTeams.push_back(team);

@@ -3,6 +3,8 @@
 #include "DisplayNames.h"
 #include "TextOrder.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int pitcherColumn = 1;
@@ -23,4 +25,10 @@ bool playerGoesBefore(const Player& a, const Player& b, int column) {
     if (column == pitcherColumn)
         return a.pitcher > b.pitcher;
     return plainTextLess(a.lastName, b.lastName);
+}
+
+bool playersFollowColumn(const std::vector<PlayerPtr>& players, int column) {
+    return std::is_sorted(players.begin(), players.end(), [column](const PlayerPtr& a, const PlayerPtr& b) {
+        return playerGoesBefore(*a, *b, column);
+    });
 }

@@ -95,13 +95,26 @@ private:
     PlayerPtr selectedPlayer() const;
     void showPlayerInFields(const Player& player);
     bool namesAreRemembered() const;
+    // True when another player of the team than `edited` (every player when it is null) has both
+    // typed names.
+    bool namesAreTakenBesides(const PlayerPtr& edited) const;
+    // The checks of the typed names that Add and Update share: a missing name shows its label and
+    // takes the focus, a name another player of the team has turns the button off. True when one
+    // failed; the names stay in the fields for the user to mend.
+    bool nameChecksFail(const PlayerPtr& edited, QPushButton* button);
     bool addChecksFail();
+    // After Update and Delete: no row is chosen, the popups lead on, and the focus stays on the page,
+    // in the table, rather than leaving with the buttons that were turned off.
+    void finishRowAction();
     void removePlayerEverywhere(const PlayerPtr& player);
     void settleGamesOfDeletedPlayer(const QString& playerID, const QString& seasonID,
                                     const QSet<QString>& gameIDs);
 
     // The team whose players the table shows; null until one is chosen in the team popup.
     TeamPtr chosenTeam;
+    // The column whose order the rows stand in, as the table's header marks it; -1 for none. An
+    // added or changed player can break that order, and another team's rows have none yet.
+    int sortMarkColumn = -1;
 
     // ---- controls (children of the page; tests find them by object name) ----
     QComboBox* seasonPopup = nullptr;

@@ -98,6 +98,7 @@ void TeamsViewController::teamPopupButton(int index) {
 
 void TeamsViewController::loadPlayersForTeam(const QString& teamID) {
     playersForSelectedTeam.clear();
+    sortMarkColumn = -1;
     for (const PlayerPtr& player : loadedPlayers)
         if (player->teamID == teamID)
             playersForSelectedTeam.push_back(player);
@@ -114,7 +115,9 @@ void TeamsViewController::reloadPlayerTable() {
     playerTable->setRowCountSilently(rows);
     for (int row = 0; row < rows; ++row)
         fillPlayerRow(row, *playersForSelectedTeam[static_cast<size_t>(row)]);
-    playerTable->markSortColumn(selectedColPlayer);
+    if (playersForSelectedTeam.empty() || !playersFollowColumn(playersForSelectedTeam, sortMarkColumn))
+        sortMarkColumn = -1;
+    playerTable->markSortColumn(sortMarkColumn);
 }
 
 void TeamsViewController::fillPlayerRow(int row, const Player& player) {
@@ -180,4 +183,5 @@ bool TeamsViewController::comparePlayersByColumn(const PlayerPtr& a, const Playe
 void TeamsViewController::sortPlayersByColumn() {
     std::stable_sort(playersForSelectedTeam.begin(), playersForSelectedTeam.end(),
                      [this](const PlayerPtr& a, const PlayerPtr& b) { return comparePlayersByColumn(a, b); });
+    sortMarkColumn = selectedColPlayer;
 }

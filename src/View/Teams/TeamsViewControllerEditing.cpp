@@ -5,6 +5,7 @@
 #include "Alerts.h"
 #include "DisplayNames.h"
 #include "GameBookkeeping.h"
+#include "PageTable.h"
 #include "TextOrder.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -48,21 +50,27 @@ bool TeamsViewController::namesAreRemembered() const {
            plainTextEqual(lastNameField->text(), lastNameValue);
 }
 
+bool TeamsViewController::namesAreTakenBesides(const PlayerPtr& edited) const {
+    std::vector<PlayerPtr> others;
+    std::copy_if(playersForSelectedTeam.begin(), playersForSelectedTeam.end(), std::back_inserter(others),
+                 [&edited](const PlayerPtr& player) { return player != edited; });
+    // Only one player with both names makes a duplicate.
+    return hasPlayerNamed(others, firstNameField->text(), lastNameField->text());
+}
+
 void TeamsViewController::controlTextDidChange(QObject* sender) {
     if (qobject_cast<const QLineEdit*>(sender) == nullptr)
         return;
     updateDot->hide();
     updateButton->setEnabled(false);
     if (selectedRowPlayer < 0) {
-        // Only one player with both names makes a duplicate.
-        const bool duplicate =
-            hasPlayerNamed(playersForSelectedTeam, firstNameField->text(), lastNameField->text());
-        addButton->setEnabled(chosenTeam && !duplicate);
+        addButton->setEnabled(chosenTeam && !namesAreTakenBesides(nullptr));
         return;
     }
     if (!namesAreRemembered()) {
         updateDot->show();
-        updateButton->setEnabled(true);
+        // A change to the name of another player of the team cannot be kept, as it cannot be added.
+        updateButton->setEnabled(!namesAreTakenBesides(selectedPlayer()));
     }
 }
 
@@ -98,7 +106,7 @@ void TeamsViewController::deleteButtonClicked() {
 }
 
 // Shows what is missing; the focus goes to the first-name field when both names are.
-bool TeamsViewController::addChecksFail() {
+bool TeamsViewController::nameChecksFail(const PlayerPtr& edited, QPushButton* button) {
     firstNameErrorLabel->hide();
     lastNameErrorLabel->hide();
     const bool lastMissing = lastNameField->text().isEmpty();
@@ -113,13 +121,24 @@ bool TeamsViewController::addChecksFail() {
     }
     if (lastMissing || firstMissing)
         return true;
-    // The button is off for a duplicate, but Add may be reached with it on a stale state; the names
-    // stay in the fields for the user to change.
-    if (hasPlayerNamed(playersForSelectedTeam, firstNameField->text(), lastNameField->text())) {
-        addButton->setEnabled(false);
+    // The button is off for a duplicate, but the action may be reached with it on a stale state.
+    if (namesAreTakenBesides(edited)) {
+        button->setEnabled(false);
         return true;
     }
-    return !chosenTeam;
+    return false;
+}
+
+bool TeamsViewController::addChecksFail() {
+    return nameChecksFail(nullptr, addButton) || !chosenTeam;
+}
+
+void TeamsViewController::finishRowAction() {
+    // First, so the focus never passes through the buttons as they go off.
+    playerTable->setFocus();
+    resetTeamsPage();
+    seasonPopup->setEnabled(true);
+    teamPopup->setEnabled(true);
 }
 
 void TeamsViewController::addTeamPlayer() {
@@ -146,7 +165,7 @@ void TeamsViewController::addTeamPlayer() {
 
 void TeamsViewController::updateTeamPlayer() {
     const PlayerPtr player = selectedPlayer();
-    if (!player)
+    if (!player || nameChecksFail(player, updateButton))
         return;
     player->firstName = firstNameField->text();
     player->lastName = lastNameField->text();
@@ -163,9 +182,7 @@ void TeamsViewController::updateTeamPlayer() {
     }
     if (written) {
         reloadPlayerTable();
-        resetTeamsPage();
-        seasonPopup->setEnabled(true);
-        teamPopup->setEnabled(true);
+        finishRowAction();
     }
     updateDot->hide();
 }
@@ -188,9 +205,9 @@ void TeamsViewController::deleteTeamPlayer() {
     eraseFirst(playersForSelectedTeam, player);
 
     settleGamesOfDeletedPlayer(playerID, player->seasonID, gameIDs);
-    resetTeamsPage();
-    seasonPopup->setEnabled(true);
-    teamPopup->setEnabled(true);
+    // The deleted player's names and flags do not stay behind as if he could still be edited.
+    clearPlayerFields();
+    finishRowAction();
     reloadPlayerTable();
     updateDot->hide();
 }

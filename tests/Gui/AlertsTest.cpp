@@ -1,7 +1,7 @@
 #include "Alerts.h"
 #include "ButtonTitle.h"
 
-#include "QStringPrinter.h"
+#include "Support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +173,22 @@ TEST(RealAlerts, MessageBoxKeepsButtonOrderAndAnswersWithTheClickedIndex) {
 
     whenModalShown([](QWidget* modal) { static_cast<QMessageBox*>(modal)->buttons().value(0)->click(); });
     EXPECT_EQ(Alerts::ask({"Warning", "Pick", {"Only"}}), 0);
+}
+
+TEST(RealAlerts, MessageBoxShowsTheQuestionsIcon) {
+    const std::pair<Alerts::Icon, QMessageBox::Icon> cases[] = {
+        {Alerts::Icon::Warning, QMessageBox::Warning}, {Alerts::Icon::Information, QMessageBox::Information}};
+    for (const auto& [icon, shown] : cases) {
+        QMessageBox::Icon seen = QMessageBox::NoIcon;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            seen = box->icon();
+            box->buttons().value(0)->click();
+        });
+        Alerts::ask({"Done", "It worked.", {"OK"}, icon});
+        EXPECT_EQ(seen, shown);
+    }
 }
 
 TEST(RealAlerts, EscapeAnswersWithTheLastButton) {

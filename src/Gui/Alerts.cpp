@@ -29,7 +29,7 @@ QPointer<QWidget>& dialogParent() {
 
 int runMessageBox(const Alerts::Question& question) {
     QMessageBox box(dialogParent());
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(question.icon == Alerts::Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
     box.setText(question.message);
     box.setInformativeText(question.informative);
     QList<QAbstractButton*> buttons;
@@ -62,6 +62,14 @@ QString fileFilter(const QStringList& extensions) {
                                          patterns.join(QLatin1Char(' ')));
 }
 
+class AlertPrompts : public UserPrompts {
+public:
+    int ask(const UserQuestion& question) override { return Alerts::ask(question); }
+    void showError(const QString& description, const QString& failureReason) override {
+        Alerts::showError(description, failureReason);
+    }
+};
+
 } // namespace
 
 namespace Alerts {
@@ -89,6 +97,11 @@ QString chooseFile(const QString& title, const QStringList& extensions) {
         return QFileDialog::getOpenFileName(dialogParent(), title, QString(), fileFilter(extensions));
     s.shown.append({QStringLiteral("file"), {title, QString(), {}}, extensions});
     return s.files.isEmpty() ? QString() : s.files.dequeue();
+}
+
+void installAsUserPrompts() {
+    static AlertPrompts prompts;
+    UserPrompts::install(&prompts);
 }
 
 void setDialogParent(QWidget* parent) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserPrompts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +12,8 @@ class QWidget;
 // question is recorded, and an unprimed one answers -1 (no button) or no file.
 namespace Alerts {
 
-struct Question {
-    QString message;     // the alert's message text ("Warning")
-    QString informative; // its informative text
-    QStringList buttons; // button titles, first is the default
-};
+using Question = UserQuestion;
+using Icon = QuestionIcon;
 
 // Runs a modal alert; the 0-based index of the button that answered, -1 when none did.
 int ask(const Question& question);
@@ -24,6 +23,10 @@ void showError(const QString& description, const QString& failureReason = QStrin
 
 // An open-file dialog for one file with one of the extensions ("txt"); empty when cancelled.
 QString chooseFile(const QString& title, const QStringList& extensions);
+
+// Makes these alerts the way the layers below the pages ask and report (UserPrompts), so their
+// questions and errors are shown and scripted exactly as the pages' own.
+void installAsUserPrompts();
 
 // Parent widget for the dialogs (the main window); may be null.
 void setDialogParent(QWidget* parent);

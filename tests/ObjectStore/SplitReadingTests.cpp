@@ -1,0 +1,192 @@
+#include "ParallelWork.h"
+#include "StoreTestSupport.h"
+#include "XmlStoreReader.h"
+
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <new>
+#include <random>
+
+namespace {
+
+const QString Item = QStringLiteral("Item");
+
+// Small parts, so that a file of a few hundred rows is read in four parts on any machine.
+const XmlStoreReader::Splitting InParts{8 * 1024, 4};
+const XmlStoreReader::Splitting Whole{std::numeric_limits<size_t>::max(), 1};
+
+struct Reading {
+    bool opened = false;
+    std::vector<std::vector<QVariant>> rows; // every value of every row, in file order
+    StoreError error;
+};
+
+class SplitReading : public StoreTest {
+protected:
+    // The file the store writes for the given number of items.
+    QByteArray writtenStore(int items) {
+        std::unique_ptr<ManagedObjectContext> context = open();
+        for (int i = 0; i < items; ++i) {
+            ManagedObjectPtr row =
+                insertItem(*context, QStringLiteral("item-%1").arg(i), i,
+                           i % 5 ? QVariant(QStringLiteral("text & <%1>").arg(i)) : QVariant());
+            row->setValue(QStringLiteral("ratio"), float(i) / 8);
+            row->setValue(QStringLiteral("when"), utc(2020, 1, 1).addSecs(i));
+        }
+        EXPECT_TRUE(context->save());
+        return fileBytes();
+    }
+
+    Reading read(const QByteArray& bytes, XmlStoreReader::Splitting splitting,
+                 const XmlStoreReader::FileSource& source = {}) const {
+        // Each call gives a fresh copy: a parse in parts changes the first one in place.
+        const XmlStoreReader::FileSource copy = [&](XmlStoreReader::FileBytes* into, StoreError*) {
+            into->data = std::make_unique<char[]>(size_t(bytes.size()) + 1);
+            into->size = size_t(bytes.size());
+            std::memcpy(into->data.get(), bytes.constData(), into->size);
+            return true;
+        };
+        XmlStoreReader reader(*m_model, nullptr, splitting);
+        Reading reading;
+        XmlStoreHeader header;
+        std::vector<ManagedObjectPtr> rows;
+        reading.opened = reader.read(source ? source : copy, &header, &rows, &reading.error);
+        for (const ManagedObjectPtr& row : rows) {
+            std::vector<QVariant> values;
+            for (const AttributeDescription& attribute : row->entity().attributes())
+                values.push_back(row->value(attribute.name));
+            reading.rows.push_back(std::move(values));
+        }
+        return reading;
+    }
+};
+
+size_t rowsThatDiffer(const Reading& reading, const Reading& original) {
+    size_t differ = 0;
+    for (size_t i = 0; i < reading.rows.size() && i < original.rows.size(); ++i)
+        differ += reading.rows[i] != original.rows[i] ? 1 : 0;
+    return differ;
+}
+
+} // namespace
+
+TEST_F(SplitReading, InPartsOrWholeTheRowsAreTheSame) {
+    const QByteArray original = writtenStore(600);
+    const Reading whole = read(original, Whole);
+    const Reading parts = read(original, InParts);
+    ASSERT_TRUE(whole.opened);
+    ASSERT_TRUE(parts.opened);
+    ASSERT_EQ(whole.rows.size(), 600u);
+    EXPECT_EQ(parts.rows, whole.rows);
+    EXPECT_EQ(whole.rows[599][0], QVariant(QStringLiteral("item-599")));
+}
+
+// Damage of a fixed, seeded set: single changed bytes, NULs and truncations, many of them where
+// the file is cut into parts. A file read in parts is opened or refused exactly as the whole
+// file is; a NUL or a truncation is always refused; an opened file holds every row, and a
+// changed byte alters one row at the most.
+TEST_F(SplitReading, DamageIsRefusedOrEveryRowIsKept) {
+    const QByteArray original = writtenStore(300);
+    const Reading intact = read(original, Whole);
+    ASSERT_TRUE(intact.opened);
+
+    std::vector<qsizetype> tags;
+    for (qsizetype at = original.indexOf("<object"); at >= 0; at = original.indexOf("<object", at + 1))
+        tags.push_back(at);
+    // The object tags around each quarter of the file: the parts are cut at some of them.
+    std::vector<qsizetype> nearCuts;
+    for (qsizetype part = 1; part < 4; ++part) {
+        const auto next = std::lower_bound(tags.begin(), tags.end(), original.size() * part / 4);
+        for (auto tag = std::max(next - 2, tags.begin()); tag < std::min(next + 2, tags.end()); ++tag)
+            nearCuts.push_back(*tag);
+    }
+
+    struct Damage {
+        std::string name;
+        QByteArray bytes;
+        bool refused; // must be refused; otherwise either outcome may be right
+    };
+    std::vector<Damage> damages;
+    std::mt19937 random(11);
+    const char interesting[] = {'<', '>', '/', '"', '&', ' ', 'a', '1', '\0', '\xff', '\x80'};
+    const auto changedByte = [&](qsizetype at) {
+        QByteArray bytes = original;
+        bytes[at] = random() % 2 ? interesting[random() % sizeof interesting] : char(random() % 256);
+        return Damage{"byte " + std::to_string(at) + " changed", bytes, bytes[at] == '\0'};
+    };
+    for (const qsizetype tag : nearCuts) {
+        damages.push_back({"NUL before the object at " + std::to_string(tag),
+                           QByteArray(original).insert(tag, '\0'), true});
+        damages.push_back({"NUL in place of byte " + std::to_string(tag - 1),
+                           QByteArray(original).replace(tag - 1, 1, QByteArray(1, '\0')), true});
+        for (const qsizetype at : {tag - 1, tag, tag + 1})
+            damages.push_back({"cut at " + std::to_string(at), original.left(at), true});
+        for (qsizetype at = tag - 2; at < tag + 8; ++at)
+            damages.push_back(changedByte(at));
+    }
+    for (int round = 0; round < 80; ++round)
+        damages.push_back(changedByte(qsizetype(random() % quint32(original.size()))));
+    for (int round = 0; round < 12; ++round) {
+        const qsizetype at = qsizetype(random() % quint32(original.size()));
+        damages.push_back(
+            {"NUL inserted at " + std::to_string(at), QByteArray(original).insert(at, '\0'), true});
+    }
+
+    for (const Damage& damage : damages) {
+        const Reading parts = read(damage.bytes, InParts);
+        const Reading whole = read(damage.bytes, Whole);
+        EXPECT_EQ(parts.opened, whole.opened) << damage.name;
+        EXPECT_TRUE(!damage.refused || !parts.opened) << damage.name << " was opened";
+        if (!parts.opened)
+            continue;
+        EXPECT_TRUE(parts.rows == whole.rows) << damage.name;
+        ASSERT_EQ(parts.rows.size(), intact.rows.size()) << damage.name;
+        EXPECT_LE(rowsThatDiffer(parts, intact), 1u) << damage.name;
+    }
+}
+
+TEST_F(SplitReading, RunningOutOfMemoryIsAReadError) {
+    const QByteArray original = writtenStore(600);
+    int calls = 0;
+    // The file's buffer cannot be had at once, or only the second time, after a parse in parts
+    // gave up (a comment sends the file to the whole-document parse).
+    const QByteArray withComment =
+        QByteArray(original).insert(original.indexOf("<object", original.size() / 2), "<!-- a comment -->");
+    const XmlStoreReader::FileSource failing[] = {
+        [](XmlStoreReader::FileBytes*, StoreError*) -> bool { throw std::bad_alloc(); },
+        [&](XmlStoreReader::FileBytes* into, StoreError*) -> bool {
+            if (++calls > 1)
+                throw std::bad_alloc();
+            into->data = std::make_unique<char[]>(size_t(withComment.size()) + 1);
+            into->size = size_t(withComment.size());
+            std::memcpy(into->data.get(), withComment.constData(), into->size);
+            return true;
+        },
+    };
+    for (const XmlStoreReader::FileSource& source : failing) {
+        const Reading reading = read(original, InParts, source);
+        EXPECT_FALSE(reading.opened);
+        EXPECT_EQ(reading.error.domain, QStringLiteral("ObjectStore"));
+        EXPECT_EQ(reading.error.code, StoreErrorCode::ReadFailed);
+        EXPECT_EQ(reading.error.userInfo.value(QStringLiteral("reason")).toString(),
+                  QStringLiteral("there is not enough memory to read it"));
+        EXPECT_TRUE(reading.rows.empty());
+    }
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(ParallelWork, AFailedPartIsThrownHereOnceEveryPartHasRun) {
+    std::atomic<int> ran = 0;
+    const auto work = [&](size_t part) {
+        ++ran;
+        if (part == 3 || part == 5)
+            throw std::bad_alloc();
+    };
+    EXPECT_THROW(runInParallel(6, work), std::bad_alloc);
+    EXPECT_EQ(ran, 6);
+    ran = 0;
+    EXPECT_NO_THROW(runInParallel(1, [&](size_t) { ++ran; }));
+    EXPECT_EQ(ran, 1);
+}
