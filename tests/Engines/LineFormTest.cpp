@@ -119,12 +119,20 @@ std::vector<PitcherGamePtr> pitchingLines(std::initializer_list<std::pair<float,
     return lines;
 }
 
+std::vector<std::string> texts(const std::vector<Ratio>& rates, QString (*text)(const Ratio&)) {
+    std::vector<std::string> shown;
+    for (const Ratio& rate : rates)
+        shown.push_back(text(rate).toStdString());
+    return shown;
+}
+
 TEST(RunningAverages, CoverEachRowAndThoseAbove) {
-    EXPECT_EQ(runningBattingAverages(hittingLines({{0, 0}, {3, 3}, {5, 0}})),
-              (std::vector<double>{0, 1, 0.375}));
-    // 2.1 and 0.2 innings are 9 outs, three innings; no outs at all give 0, never a division by zero.
-    EXPECT_EQ(runningEarnedRunAverages(pitchingLines({{0.0f, 2}, {2.1f, 0}, {0.2f, 1}})),
-              (std::vector<double>{0, 2 * 27.0 / 7, 9}));
+    EXPECT_EQ(texts(runningBattingAverages(hittingLines({{0, 0}, {3, 3}, {5, 0}})), threeDecimalText),
+              (std::vector<std::string>{".000", "1.000", ".375"}));
+    // 2.1 and 0.2 innings are 9 outs, three innings; without an out there is no ERA to show.
+    EXPECT_EQ(
+        texts(runningEarnedRunAverages(pitchingLines({{0.0f, 2}, {2.1f, 0}, {0.2f, 1}})), twoDecimalText),
+        (std::vector<std::string>{"-", "7.71", "9.00"}));
 }
 
 TEST(LineTotals, OneRowTotalsThroughItSeveralRowsJustThose) {
@@ -135,7 +143,7 @@ TEST(LineTotals, OneRowTotalsThroughItSeveralRowsJustThose) {
     const auto pitched = pitchingLines({{6.2f, 1}, {2.2f, 2}});
     const PitchingTotals totals = pitchingTotals(pitched, rowsToTotal({0, 1}));
     EXPECT_EQ(totals.outs, 28);
-    EXPECT_EQ(outsAsInnings(totals.outs), 9.1f);
+    EXPECT_EQ(inningsFromOuts(totals.outs), 9.1f);
     EXPECT_EQ(totals.counts[3], 3); // earned runs
 }
 

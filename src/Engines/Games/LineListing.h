@@ -2,6 +2,7 @@
 
 #include "HitterGame.h"
 #include "PitcherGame.h"
+#include "StatRates.h"
 
 #include <QDate>
 #include <algorithm>
@@ -48,11 +49,6 @@ template <class Line> std::vector<QDate> distinctDays(std::span<const std::share
 // At least six innings, at most three earned runs, and a start.
 bool isQualityStart(const PitcherGame& line);
 
-// Innings in thirds notation as outs: 6.2 is 20 outs. A fraction digit other than 1 or 2 adds nothing.
-qint64 inningsOuts(float innings);
-// Outs back in thirds notation: 20 outs are 6.2.
-float outsAsInnings(qint64 outs);
-
 // The rows a total covers: one selected row totals every row from the first through it (the player's
 // totals through that game); several rows total just those rows.
 std::vector<size_t> rowsToTotal(const std::vector<size_t>& selectedRows);
@@ -65,7 +61,8 @@ struct PitchingTotals {
 };
 PitchingTotals pitchingTotals(std::span<const PitcherGamePtr> lines, const std::vector<size_t>& rows);
 
-// For each row, the batting average of the rows from the first through it (0 without an at-bat).
-std::vector<double> runningBattingAverages(std::span<const HitterGamePtr> lines);
-// For each row, the earned run average of the rows from the first through it (0 without an out).
-std::vector<double> runningEarnedRunAverages(std::span<const PitcherGamePtr> lines);
+// For each row, the batting average of the rows from the first through it (.000 without an at-bat).
+std::vector<Ratio> runningBattingAverages(std::span<const HitterGamePtr> lines);
+// For each row, the earned run average of the rows from the first through it, innings summed as outs
+// (none without an out).
+std::vector<Ratio> runningEarnedRunAverages(std::span<const PitcherGamePtr> lines);
