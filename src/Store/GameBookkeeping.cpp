@@ -84,6 +84,21 @@ void rederiveGame(qsizetype position, const std::vector<PitcherGamePtr>& lines) 
     globalDatabase.UpdateGameCD(position);
 }
 
+GamePtr createGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
+                   const QString& seasonID) {
+    auto game = std::make_shared<Game>();
+    game->game_number = gameNumber;
+    game->seasonID = seasonID;
+    // The recording team stands as the winner until a decision says otherwise.
+    game->winnerID = teamID;
+    game->dirty_flag = true;
+    game->homeID = askHomeTeam(teamID, opponentID);
+    game->visitorID = referenceNames(game->homeID, teamID) ? opponentID : teamID;
+    return game;
+}
+
+} // namespace
+
 // Counts the context's unsaved inserts and deletes too. When the check fails the game is kept:
 // deleting a game that still has lines would be far worse than keeping an empty one.
 bool storeHoldsLinesOf(const QString& gameID) {
@@ -109,34 +124,6 @@ void deleteGameAt(qsizetype position, const QString& gameID) {
     loadedGames.erase(loadedGames.begin() + position);
     if (position < static_cast<qsizetype>(gamesCD.size()))
         gamesCD.erase(gamesCD.begin() + position);
-}
-
-GamePtr createGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
-                   const QString& seasonID) {
-    auto game = std::make_shared<Game>();
-    game->game_number = gameNumber;
-    game->seasonID = seasonID;
-    // The recording team stands as the winner until a decision says otherwise.
-    game->winnerID = teamID;
-    game->dirty_flag = true;
-    game->homeID = askHomeTeam(teamID, opponentID);
-    game->visitorID = referenceNames(game->homeID, teamID) ? opponentID : teamID;
-    return game;
-}
-
-} // namespace
-
-void applyPitchingDecision(Game& game, const PitcherGame& line) {
-    if (line.w == 1) {
-        game.winnerID = line.teamID;
-        game.loserID = line.opponentID;
-        game.wPitcherID = line.playerID;
-    }
-    if (line.l == 1) {
-        game.winnerID = line.opponentID;
-        game.loserID = line.teamID;
-        game.lPitcherID = line.playerID;
-    }
 }
 
 void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,

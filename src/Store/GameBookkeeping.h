@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "PitcherGame.h"
+#include "PitchingDecision.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,14 +28,18 @@ void updateChangedGames();
 // lines the store still holds, so it follows deleted lines too.
 void FillGameResult(const QString& gameID);
 
+// Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
+// count answers true: deleting a game that still has lines would be far worse than keeping an empty one.
+bool storeHoldsLinesOf(const QString& gameID);
+
+// Deletes the stored game and takes it out of loadedGames and its rows at the position (not saved).
+void deleteGameAt(qsizetype position, const QString& gameID);
+
 // A new game of a season for a game number and date, with teams and results not set; stores nothing.
 GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateTime& date);
 
 // Rules shared with the launch-time re-derivation of whole seasons.
 
-// A line with w = 1 makes its team the winner and its pitcher the winning pitcher; a line with l = 1
-// makes its opponent the winner and its pitcher the losing pitcher (w first, then l).
-void applyPitchingDecision(Game& game, const PitcherGame& line);
 
 // Scores from the runs each side's pitchers allowed: team A's runs allowed are the other side's
 // score, the other side's runs allowed team A's, each put where the game names team A (winner or

@@ -145,7 +145,7 @@ GamePtr gameForLine(QHash<qint64, GamePtr>& games, qint64 gameNumber, const QDat
 // left for the Validation page rather than given a new game here.
 template <typename LinePtr>
 void linkUnlinkedLines(const std::vector<LinePtr>& lines, QHash<qint64, GamePtr>& games,
-                       void (myCoreData::*writeBack)(qsizetype)) {
+                       bool (myCoreData::*writeBack)(qsizetype)) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const LinePtr& line = lines[i];
         if (!isUnset(line->gameID))

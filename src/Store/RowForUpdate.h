@@ -30,3 +30,12 @@ ManagedObjectPtr rowForUpdate(const std::vector<std::shared_ptr<Record>>& record
     record->row = candidate;
     return candidate;
 }
+
+// The row an update of a line writes into, or null when there is none or it was deleted: a deleted row
+// ignores writes, so writing it would only seem to succeed.
+template <class Record>
+ManagedObjectPtr writableLineRow(const std::vector<std::shared_ptr<Record>>& records, const RowList& rows,
+                                 qsizetype position) {
+    ManagedObjectPtr row = rowForUpdate(records, rows, position);
+    return row && !row->isDeleted() ? row : nullptr;
+}

@@ -64,8 +64,11 @@ public:
     void SaveHittingGameCD(const HitterGamePtr& line);
     void DeleteHittingGameCD(const QString& lineID);
     void DeleteHittingGamesCD(const QString& gameID);
-    void updateHittingGameCD(qsizetype position);
-    void updateHittingLineCD(qsizetype index);
+    // The line updates write the loaded line at the position into its own stored row (nothing is
+    // saved) and tell whether they wrote: false for a position outside the lists or a line without a
+    // row of its own. The Game form writes the line's values, the Line form its "id" too.
+    bool updateHittingGameCD(qsizetype position);
+    bool updateHittingLineCD(qsizetype index);
     qint64 RetrieveHomeRuns(const QString& playerID, const QDateTime& game_date);
 
     // ---- pitching lines ----
@@ -81,8 +84,9 @@ public:
     void SavePitchingGameCD(const PitcherGamePtr& line);
     void DeletePitchingGameCD(const QString& lineID);
     void DeletePitchingGamesCD(const QString& gameID);
-    void updatePitchingGameCD(qsizetype position);
-    void updatePitchingLineCD(qsizetype index);
+    // As for hitting lines.
+    bool updatePitchingGameCD(qsizetype position);
+    bool updatePitchingLineCD(qsizetype index);
 
     // ---- games ----
     void RetrieveGamesCD(const QString& retrievalType);
@@ -167,6 +171,13 @@ public:
     // Every stored and loaded hitting and pitching line of each game in the map takes that game's
     // number ("game_number"), so lines and games keep agreeing. Nothing is saved.
     void SetGameLinesNumbersCD(const QHash<QString, qint64>& numberByGameID);
+
+    // ---- lines edited on the Edit Games page ----
+    // The player's box-score rows of one kind (pitcher flag 0 or 1) in one game follow his line to
+    // another game; when he has rows of that kind there already, they are removed instead. Nothing
+    // is saved. True when a row changed.
+    bool MoveBoxScoreRowsCD(const QString& player_id, const QString& from_game_id, const QString& to_game_id,
+                            qint64 pitcher_flag);
 
 private:
     void startTiming() { start_time = Clock::now(); }

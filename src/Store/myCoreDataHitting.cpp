@@ -80,20 +80,24 @@ void myCoreData::SaveHittingGameCD(const HitterGamePtr& line) {
     stopTiming(QStringLiteral("SaveHittingGameCD"));
 }
 
-void myCoreData::updateHittingGameCD(qsizetype position) {
+bool myCoreData::updateHittingGameCD(qsizetype position) {
     startTiming();
-    if (ManagedObjectPtr row = rowForUpdate(loadedHitterGames, hittingGamesCD, position))
+    const ManagedObjectPtr row = writableLineRow(loadedHitterGames, hittingGamesCD, position);
+    if (row)
         writeHitterGameResultToRow(*loadedHitterGames[position], *row);
     stopTiming(QStringLiteral("updateHittingGameCD"));
+    return row != nullptr;
 }
 
 // Prints no timing line: the Edit Games page calls it once per changed line.
-void myCoreData::updateHittingLineCD(qsizetype index) {
-    if (ManagedObjectPtr row = rowForUpdate(loadedHitterGames, hittingGamesCD, index)) {
-        const HitterGame& line = *loadedHitterGames[index];
-        writeHitterGameResultToRow(line, *row);
-        row->setValue(QStringLiteral("id"), line.ID);
-    }
+bool myCoreData::updateHittingLineCD(qsizetype index) {
+    const ManagedObjectPtr row = writableLineRow(loadedHitterGames, hittingGamesCD, index);
+    if (!row)
+        return false;
+    const HitterGame& line = *loadedHitterGames[index];
+    writeHitterGameResultToRow(line, *row);
+    row->setValue(QStringLiteral("id"), line.ID);
+    return true;
 }
 
 void myCoreData::DeleteHittingGameCD(const QString& lineID) {

@@ -87,20 +87,24 @@ void myCoreData::SavePitchingGameCD(const PitcherGamePtr& line) {
     stopTiming(QStringLiteral("SavePitchingGameCD"));
 }
 
-void myCoreData::updatePitchingGameCD(qsizetype position) {
+bool myCoreData::updatePitchingGameCD(qsizetype position) {
     startTiming();
-    if (ManagedObjectPtr row = rowForUpdate(loadedPitcherGames, pitchingGamesCD, position))
+    const ManagedObjectPtr row = writableLineRow(loadedPitcherGames, pitchingGamesCD, position);
+    if (row)
         writePitcherGameResultToRow(*loadedPitcherGames[position], *row);
     stopTiming(QStringLiteral("updatePitchingGameCD"));
+    return row != nullptr;
 }
 
 // Prints no timing line: the Edit Games page calls it once per changed line.
-void myCoreData::updatePitchingLineCD(qsizetype index) {
-    if (ManagedObjectPtr row = rowForUpdate(loadedPitcherGames, pitchingGamesCD, index)) {
-        const PitcherGame& line = *loadedPitcherGames[index];
-        writePitcherGameResultToRow(line, *row);
-        row->setValue(QStringLiteral("id"), line.ID);
-    }
+bool myCoreData::updatePitchingLineCD(qsizetype index) {
+    const ManagedObjectPtr row = writableLineRow(loadedPitcherGames, pitchingGamesCD, index);
+    if (!row)
+        return false;
+    const PitcherGame& line = *loadedPitcherGames[index];
+    writePitcherGameResultToRow(line, *row);
+    row->setValue(QStringLiteral("id"), line.ID);
+    return true;
 }
 
 void myCoreData::DeletePitchingGameCD(const QString& lineID) {

@@ -298,7 +298,7 @@ namespace {
 
 struct WriteBackCase {
     const char* name;
-    void (myCoreData::*update)(qsizetype);
+    bool (myCoreData::*update)(qsizetype);
     QString storedID;
 };
 
