@@ -536,35 +536,40 @@ TEST(BoxScoreRunStrings, ShortRowsFillWithZerosAndAreNeverReadPastTheirEnd) {
     EXPECT_EQ(inningCells("", 0), QStringList());
 }
 
-struct CellCase {
+struct InningCellCase {
     const char* name;
     QString text;
     bool homeLast;
     bool acceptable;
     QString entry;
 };
-class InningCellTest : public testing::TestWithParam<CellCase> {};
+class InningCellTest : public testing::TestWithParam<InningCellCase> {};
 
 TEST_P(InningCellTest, AcceptsWholeRunsAndTheHomeTeamsX) {
-    const CellCase& c = GetParam();
+    const InningCellCase& c = GetParam();
     EXPECT_EQ(isAcceptableInningCell(c.text, c.homeLast), c.acceptable);
     if (c.acceptable) {
         EXPECT_EQ(inningEntry(c.text), c.entry);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, InningCellTest,
-    testing::Values(
-        CellCase{"Zero", "0", false, true, "0"}, CellCase{"TenRunInning", "10", false, true, "10"},
-        CellCase{"BlanksAround", " 3 ", false, true, "3"}, CellCase{"LeadingZero", "07", false, true, "7"},
-        CellCase{"HomeLastX", "x", true, true, "x"}, CellCase{"CapitalX", "X", true, true, "x"},
-        CellCase{"XElsewhere", "x", false, false, ""}, CellCase{"Empty", "", false, false, ""},
-        CellCase{"Negative", "-1", false, false, ""}, CellCase{"Fraction", "1.5", false, false, ""},
-        CellCase{"TwoNumbers", "1 2", false, false, ""}, CellCase{"Letter", "a", true, false, ""},
-        CellCase{"TooManyDigits", "1000", false, false, ""},
-        CellCase{"OtherScriptDigit", QString::fromUtf16(u"\u0663"), false, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, InningCellTest,
+                         testing::Values(InningCellCase{"Zero", "0", false, true, "0"},
+                                         InningCellCase{"TenRunInning", "10", false, true, "10"},
+                                         InningCellCase{"BlanksAround", " 3 ", false, true, "3"},
+                                         InningCellCase{"LeadingZero", "07", false, true, "7"},
+                                         InningCellCase{"HomeLastX", "x", true, true, "x"},
+                                         InningCellCase{"CapitalX", "X", true, true, "x"},
+                                         InningCellCase{"XElsewhere", "x", false, false, ""},
+                                         InningCellCase{"Empty", "", false, false, ""},
+                                         InningCellCase{"Negative", "-1", false, false, ""},
+                                         InningCellCase{"Fraction", "1.5", false, false, ""},
+                                         InningCellCase{"TwoNumbers", "1 2", false, false, ""},
+                                         InningCellCase{"Letter", "a", true, false, ""},
+                                         InningCellCase{"TooManyDigits", "1000", false, false, ""},
+                                         InningCellCase{"OtherScriptDigit", QString::fromUtf16(u"\u0663"),
+                                                        false, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoxScoreRunStrings, FirstBadCellIsFoundVisitorsFirstAndXOnlyEndsTheHomeRow) {
     EXPECT_EQ(firstUnacceptableInning({"0", "1"}, {"0", "x"}), std::nullopt);

@@ -213,10 +213,6 @@ Hitter seasonHittingTotals(const std::vector<HitterGamePtr>& lines, const QStrin
     return totals;
 }
 
-bool isQualityStart(const PitcherGame& line) {
-    return line.ip >= 6.0f && line.er <= 3 && line.gs == 1;
-}
-
 Pitcher seasonPitchingTotals(const std::vector<PitcherGamePtr>& lines, const QString& playerID) {
     Pitcher totals;
     for (const PitcherGamePtr& line : lines) {

@@ -6,6 +6,7 @@
 #include "Pitcher.h"
 #include "PitcherGame.h"
 #include "Player.h"
+#include "StatRates.h"
 #include "Team.h"
 
 #include <QString>
@@ -101,7 +102,6 @@ QString otherPitcherWithDecision(const std::vector<PitcherGamePtr>& lines, const
 // (6.2 + 0.2 = 7.1); qs counts lines of 6.0 innings or more, 3 earned runs or fewer and a game started.
 Hitter seasonHittingTotals(const std::vector<HitterGamePtr>& lines, const QString& playerID);
 Pitcher seasonPitchingTotals(const std::vector<PitcherGamePtr>& lines, const QString& playerID);
-bool isQualityStart(const PitcherGame& line);
 
 struct HittingRates {
     double avg = 0, slg = 0, obp = 0, ops = 0;

@@ -177,3 +177,7 @@ bool rateSortsBefore(const Ratio& a, const Ratio& b, bool ascending) {
     const std::weak_ordering order = compareRates(a, b);
     return ascending ? order < 0 : order > 0;
 }
+
+bool isQualityStart(const PitcherGame& line) {
+    return line.ip >= 6.0f && line.er <= 3 && line.gs == 1;
+}

@@ -2,6 +2,7 @@
 
 #include "Hitter.h"
 #include "Pitcher.h"
+#include "PitcherGame.h"
 
 #include <QString>
 #include <compare>
@@ -26,6 +27,9 @@ struct Ratio {
 // Innings kept as W.T (W whole innings, T thirds) as outs: 3 × W + T. A thirds digit other than 1 or 2
 // counts 0, as everywhere innings are read.
 qint64 outsFromInnings(float innings);
+
+// A quality start: at least six innings, at most three earned runs, and a start.
+bool isQualityStart(const PitcherGame& line);
 // Outs back in W.T notation (20 -> 6.2), for inningsText() and the innings fields.
 float inningsFromOuts(qint64 outs);
 
