@@ -1,6 +1,7 @@
 #include "PageFactory.h"
 
 #include "EntryViewController.h"
+#include "GamesViewController.h"
 #include "PlaceholderPage.h"
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
@@ -57,6 +58,8 @@ Page* makePage(int pageNumber, QWidget* parent) {
         return new SeasonsViewController(parent);
     case 4:
         return new TeamsViewController(parent);
+    case 6:
+        return new GamesViewController(parent);
     case 8:
         return new ScheduleViewController(parent);
     default:

@@ -6,10 +6,6 @@ QDate localDay(const QDateTime& date) {
     return date.toLocalTime().date();
 }
 
-bool isQualityStart(const PitcherGame& line) {
-    return line.ip >= 6.0f && line.er <= 3 && line.gs == 1;
-}
-
 std::vector<size_t> rowsToTotal(const std::vector<size_t>& selectedRows) {
     if (selectedRows.size() != 1)
         return selectedRows;

@@ -46,9 +46,6 @@ template <class Line> std::vector<QDate> distinctDays(std::span<const std::share
     return days;
 }
 
-// At least six innings, at most three earned runs, and a start.
-bool isQualityStart(const PitcherGame& line);
-
 // The rows a total covers: one selected row totals every row from the first through it (the player's
 // totals through that game); several rows total just those rows.
 std::vector<size_t> rowsToTotal(const std::vector<size_t>& selectedRows);
