@@ -126,17 +126,12 @@ public:
     }
 
     // ---- the user's hands ----
-    void choose(const QString& name, int index) {
-        QComboBox* box = popup(name);
-        ASSERT_TRUE(box->isEnabled()) << name.toStdString();
-        ASSERT_LT(index, box->count()) << name.toStdString();
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
+    // The item of this title, chosen from the keyboard.
     void chooseTitled(const QString& name, const QString& title) {
+        ASSERT_TRUE(popup(name)->isEnabled()) << name.toStdString();
         const int index = popup(name)->findText(title);
         ASSERT_GE(index, 0) << name.toStdString() << " has no " << title.toStdString();
-        choose(name, index);
+        chooseItem(name, index);
     }
     void openGulls() {
         openPage();
@@ -440,6 +435,8 @@ TEST_P(EmptiedGame, KeepsItsPlaceOnlyInAScheduledSeason) {
     EXPECT_EQ(game2->home_score + game2->visitor_score, 0);
     EXPECT_EQ(game2->wPitcherID, QStringLiteral("Undefined"));
     page->viewWillDisappear();
+    // Quill's batting row of game 2 went with his last line there; his row of game 1 stays.
+    EXPECT_EQ(boxScoreGames(s.quill, false), std::vector<QString>{s.game1->ID});
     const ManagedObjectPtr stored = storedRow(QStringLiteral("Game"), s.game2->ID);
     EXPECT_EQ(stored != nullptr, c.gameStays);
     if (stored) {
@@ -505,6 +502,30 @@ TEST_F(GamesPageTest, AnyNewListOrTableDropsTheChoice) {
     hittingMode();
     EXPECT_FALSE(enabled(QStringLiteral("updateButton")));
     EXPECT_EQ(page->hGamesTable.size(), 3u); // the lines of game 1 again
+}
+
+// Another page replaced the loaded lines while one of them was chosen here: neither Update nor Delete
+// can find the line chosen, so neither changes anything, and the user is told.
+TEST_F(GamesPageTest, ALineNoLongerLoadedIsNeitherUpdatedNorDeleted) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Marsh, Ben"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    globalDatabase.RetrieveHittingGamesCD(QStringLiteral("Team"), false);
+    type(QStringLiteral("TextField1"), QStringLiteral("9"));
+    type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    update();
+    EXPECT_EQ(message().left(46), QStringLiteral("A line chosen is no longer among the team's lo"));
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteButton"));
+    EXPECT_FALSE(message().isEmpty());
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    page->viewWillDisappear();
+    const ManagedObjectPtr row = storedRow(QStringLiteral("HittingGame"), s.marshGame1->ID);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->intValue(QStringLiteral("ab")), 3);
+    EXPECT_EQ(row->intValue(QStringLiteral("game_number")), 1);
 }
 
 // ---- checks --------------------------------------------------------------------------------------

@@ -26,17 +26,6 @@ namespace {
 // Form fields, labels and totals share one column width, so each total sits under its field.
 constexpr int kFieldWidth = 44;
 
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false) {
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    if (stretch)
-        layout->addStretch();
-    return layout;
-}
-
 QLabel* caption(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -93,34 +82,18 @@ GamesViewController::~GamesViewController() = default;
 
 // ---- building blocks ----
 
-QComboBox* GamesViewController::makePopup(const QString& outlet, const QString& placeholder) {
-    auto* popup = new QComboBox(this);
-    popup->setObjectName(outlet);
-    popup->addItem(placeholder);
-    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    popup->setMinimumContentsLength(12);
-    popup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return popup;
-}
-
-QCheckBox* GamesViewController::makeCheckBox(const QString& outlet, const QString& title) {
-    auto* box = new QCheckBox(title, this);
-    box->setObjectName(outlet);
-    return box;
-}
-
 QWidget* GamesViewController::buildChoices() {
     auto* box = new QGroupBox(QStringLiteral("Lines"), this);
     box->setObjectName(QStringLiteral("linesBox"));
-    seasonPopup = makePopup(QStringLiteral("seasonPopup"), QStringLiteral("Season"));
+    seasonPopup = makePopup(this, QStringLiteral("seasonPopup"), QStringLiteral("Season"));
     seasonPopup->setToolTip(QStringLiteral("The season whose lines and games you check"));
-    teamPopup = makePopup(QStringLiteral("teamPopup"), QStringLiteral("Team"));
+    teamPopup = makePopup(this, QStringLiteral("teamPopup"), QStringLiteral("Team"));
     teamPopup->setToolTip(QStringLiteral("The team whose lines you edit"));
-    playerPopup = makePopup(QStringLiteral("playerPopup"), QStringLiteral("Player"));
+    playerPopup = makePopup(this, QStringLiteral("playerPopup"), QStringLiteral("Player"));
     playerPopup->setToolTip(QStringLiteral("List every line of one player"));
-    gameNumberPopup = makePopup(QStringLiteral("gameNumberPopup"), QStringLiteral("Game Number"));
+    gameNumberPopup = makePopup(this, QStringLiteral("gameNumberPopup"), QStringLiteral("Game Number"));
     gameNumberPopup->setToolTip(QStringLiteral("List the team's lines of one game"));
-    gameDatePopup = makePopup(QStringLiteral("gameDatePopup"), QStringLiteral("Game Date"));
+    gameDatePopup = makePopup(this, QStringLiteral("gameDatePopup"), QStringLiteral("Game Date"));
     gameDatePopup->setToolTip(QStringLiteral("List the team's lines of one day"));
     pickASeasonDot = makeDot(this, QStringLiteral("pickASeasonDot"), QStringLiteral("Choose a season"));
     pickATeamDot = makeDot(this, QStringLiteral("pickATeamDot"), QStringLiteral("Choose a team"));
@@ -139,23 +112,23 @@ QWidget* GamesViewController::buildChoices() {
     hitterPitcherControl->addButton(hittingButton, 0);
     hitterPitcherControl->addButton(pitchingButton, 1);
     includePitchersCheckBox =
-        makeCheckBox(QStringLiteral("includePitchersCheckBox"), QStringLiteral("Include pitchers"));
-    includeInactivePlayersCheckBox = makeCheckBox(QStringLiteral("includeInactivePlayersCheckBox"),
+        makeCheckBox(this, QStringLiteral("includePitchersCheckBox"), QStringLiteral("Include pitchers"));
+    includeInactivePlayersCheckBox = makeCheckBox(this, QStringLiteral("includeInactivePlayersCheckBox"),
                                                   QStringLiteral("Include inactive players"));
 
     auto* layout = new QGridLayout(box);
     layout->setHorizontalSpacing(8);
     layout->addWidget(caption(box, QStringLiteral("Season:")), 0, 0);
-    layout->addLayout(row({seasonPopup, pickASeasonDot}), 0, 1);
+    layout->addLayout(rowOf({seasonPopup, pickASeasonDot}), 0, 1);
     layout->addWidget(caption(box, QStringLiteral("Team:")), 0, 2);
-    layout->addLayout(row({teamPopup, pickATeamDot}), 0, 3);
-    layout->addLayout(row({hittingButton, pitchingButton}, true), 0, 5);
+    layout->addLayout(rowOf({teamPopup, pickATeamDot}), 0, 3);
+    layout->addLayout(rowOf({hittingButton, pitchingButton}, true), 0, 5);
     layout->addWidget(caption(box, QStringLiteral("Player:")), 1, 0);
-    layout->addLayout(row({playerPopup, pickAPlayerDot}), 1, 1);
+    layout->addLayout(rowOf({playerPopup, pickAPlayerDot}), 1, 1);
     layout->addWidget(caption(box, QStringLiteral("Game:")), 1, 2);
-    layout->addLayout(row({gameNumberPopup, pickAGameNumberDot}), 1, 3);
-    layout->addLayout(row({gameDatePopup, pickADateDot}), 1, 4);
-    layout->addLayout(row({includePitchersCheckBox, includeInactivePlayersCheckBox}, true), 1, 5);
+    layout->addLayout(rowOf({gameNumberPopup, pickAGameNumberDot}), 1, 3);
+    layout->addLayout(rowOf({gameDatePopup, pickADateDot}), 1, 4);
+    layout->addLayout(rowOf({includePitchersCheckBox, includeInactivePlayersCheckBox}, true), 1, 5);
     layout->setColumnStretch(1, 2);
     layout->setColumnStretch(3, 2);
     layout->setColumnStretch(4, 2);
@@ -228,7 +201,7 @@ QWidget* GamesViewController::buildChecks() {
     boxes->setVerticalSpacing(2);
     int position = 0;
     for (GameCheck check : kBoxOrder) {
-        QCheckBox* created = makeCheckBox(checkBoxOutlet(check), plainCheckTitle(check));
+        QCheckBox* created = makeCheckBox(this, checkBoxOutlet(check), plainCheckTitle(check));
         checkBoxes[static_cast<size_t>(check)] = created;
         boxes->addWidget(created, position % 6, position / 6);
         ++position;
@@ -237,7 +210,7 @@ QWidget* GamesViewController::buildChecks() {
                               ReturnPresses::Yes, QStringLiteral("Run the checks that are ticked"));
     redrawDot =
         makeDot(this, QStringLiteral("redrawDot"), QStringLiteral("The checks have changed: press Redraw"));
-    boxes->addLayout(row({redrawButton, redrawDot}, true), 5, 1);
+    boxes->addLayout(rowOf({redrawButton, redrawDot}, true), 5, 1);
 
     findingModel = new FindingModel(findingColumns(), this);
     validationTableView = makeTable(QStringLiteral("ValidationTable"), findingModel);
@@ -283,7 +256,7 @@ QWidget* GamesViewController::buildForm() {
     }
     // In pitching mode the decisions take the places of fields 12 to 19.
     for (int box = 0; box < 8; ++box) {
-        QCheckBox* decision = makeCheckBox(QString::fromLatin1(kDecisionOutlets[box]), QString());
+        QCheckBox* decision = makeCheckBox(this, QString::fromLatin1(kDecisionOutlets[box]), QString());
         decision->setToolTip(QString::fromLatin1(kDecisionTips[box]));
         decision->setProperty("tag", box + 1);
         decisionBoxes[size_t(box)] = decision;
@@ -297,7 +270,7 @@ QWidget* GamesViewController::buildForm() {
     gameDate->setCalendarPopup(true);
     gameDate->setDisplayFormat(gameDatePickerFormat());
     gameDate->setMinimumDate(QDate(1800, 1, 1));
-    opponentPopup = makePopup(QStringLiteral("opponentPopup"), QStringLiteral("Opponent"));
+    opponentPopup = makePopup(this, QStringLiteral("opponentPopup"), QStringLiteral("Opponent"));
     opponentPopup->setToolTip(QStringLiteral("The team the line was played against"));
     invalidEntryLabel = makeErrorLabel(this, QStringLiteral("invalidEntryLabel"));
     updateButton = makeButton(this, QStringLiteral("updateButton"), QStringLiteral("Update"),

@@ -110,8 +110,6 @@ private:
     QWidget* buildChecks();
     QWidget* buildForm();
     QTableView* makeTable(const QString& identifier, QAbstractItemModel* model);
-    QComboBox* makePopup(const QString& outlet, const QString& placeholder);
-    QCheckBox* makeCheckBox(const QString& outlet, const QString& title);
     void connectControls();
     void setTabOrder();
 
@@ -124,6 +122,9 @@ private:
     void FillGameNumberPopup();
     void FillGameDatePopup();
     void ShowLinesForGameNumber();
+    // The number-and-date table for a choice ("Number" or "Date") of popup index `index` among `count`
+    // items; false, with only the dots redrawn, for the placeholder.
+    bool showNumberOrDateTable(const QString& choice, qint64 index, size_t count);
     void ShowLinesForDate();
     void ShowTableSet(const QString& tableSet);
     void ListLinesOfPlayer(const QString& id);
@@ -177,13 +178,19 @@ private:
     std::optional<FormReading> readOneHittingLine(const HitterGame& line);
     std::optional<FormReading> readOnePitchingLine(const PitcherGame& line);
     std::optional<FormReading> readSeveralLines();
+    // The count fields from firstTag on into the line's fields; false when one is refused.
+    template <class Line, size_t N>
+    bool readCounts(Line& values, const std::array<qint64 Line::*, N>& fields, int firstTag);
+    // The game number, date and opponent the form asks of one line; null when the number is refused.
+    std::optional<LineRequest> readLineRequest(const LineKeys& line);
     std::nullopt_t refuseField(int tag, const QString& why);
     // Positions of the selected lines in the loaded list, or nullopt (and the user told) when one of
     // them has no position or no stored row of its own.
     std::optional<std::vector<qsizetype>> locateSelectedLines();
     // Every line of this kind of the season whose player has one of the selected lines.
     std::vector<LineKeys> seasonLinesOfPlayers(const QSet<QString>& playerIDs) const;
-    void applyUpdate(const UpdatePlan& plan, const FormReading& reading,
+    // False when a line's row took no write (each line's row was found before, so it should).
+    bool applyUpdate(const UpdatePlan& plan, const FormReading& reading,
                      const std::vector<qsizetype>& positions);
     void createPlannedGames(const UpdatePlan& plan);
     // The checks' copy of a line gives way to the loaded line (the same record from then on), or goes.

@@ -107,27 +107,44 @@ const QString kGameNumberRule = QStringLiteral("G: a game number, 1 or more");
 
 } // namespace
 
-std::optional<GamesViewController::FormReading>
-GamesViewController::readOneHittingLine(const HitterGame& line) {
-    HitterGame values = line;
-    for (size_t i = 0; i < kHittingFormCounts.size(); ++i) {
-        const int tag = int(i) + 1;
+template <class Line, size_t N>
+bool GamesViewController::readCounts(Line& values, const std::array<qint64 Line::*, N>& fields,
+                                     int firstTag) {
+    for (size_t i = 0; i < N; ++i) {
+        const int tag = firstTag + int(i);
         const auto count = parseCount(textField(tag)->text());
-        if (!count)
-            return refuseField(tag, countRule(labels[i]->text()));
-        values.*kHittingFormCounts[i] = *count;
+        if (!count) {
+            refuseField(tag, countRule(labels[size_t(tag - 1)]->text()));
+            return false;
+        }
+        values.*fields[i] = *count;
     }
-    const auto number = parseGameNumber(textField(18)->text());
+    return true;
+}
+
+std::optional<LineRequest> GamesViewController::readLineRequest(const LineKeys& line) {
+    const auto number = parseGameNumber(textField(gameNumberTag())->text());
     if (!number)
-        return refuseField(18, kGameNumberRule);
-    LineRequest request{keysOf(line)};
+        return refuseField(gameNumberTag(), kGameNumberRule);
+    LineRequest request{line};
     if (*number != line.game_number)
         request.gameNumber = *number;
     if (gameDate->date() != localDay(line.game_date))
         request.date = gameDate->date().startOfDay();
     if (opponentID != line.opponentID && opponentID != kUndefined)
         request.opponentID = opponentID;
-    return FormReading{{request}, values, std::nullopt};
+    return request;
+}
+
+std::optional<GamesViewController::FormReading>
+GamesViewController::readOneHittingLine(const HitterGame& line) {
+    HitterGame values = line;
+    if (!readCounts(values, kHittingFormCounts, 1))
+        return std::nullopt;
+    const std::optional<LineRequest> request = readLineRequest(keysOf(line));
+    if (!request)
+        return std::nullopt;
+    return FormReading{{*request}, values, std::nullopt};
 }
 
 std::optional<GamesViewController::FormReading>
@@ -141,27 +158,15 @@ GamesViewController::readOnePitchingLine(const PitcherGame& line) {
     if (!innings.innings)
         return refuseField(1, QStringLiteral("IP: whole innings, with .1 or .2 for thirds"));
     values.ip = *innings.innings;
-    for (size_t i = 0; i < kPitchingFormCounts.size(); ++i) {
-        const int tag = int(i) + 2;
-        const auto count = parseCount(textField(tag)->text());
-        if (!count)
-            return refuseField(tag, countRule(labels[size_t(tag - 1)]->text()));
-        values.*kPitchingFormCounts[i] = *count;
-    }
+    if (!readCounts(values, kPitchingFormCounts, 2))
+        return std::nullopt;
     for (size_t i = 0; i < kDecisionFields.size(); ++i)
         values.*kDecisionFields[i] = decisionBoxes[i]->isChecked() ? 1 : 0;
-    const auto number = parseGameNumber(textField(20)->text());
-    if (!number)
-        return refuseField(20, kGameNumberRule);
-    LineRequest request{keysOf(line)};
-    if (*number != line.game_number)
-        request.gameNumber = *number;
-    if (gameDate->date() != localDay(line.game_date))
-        request.date = gameDate->date().startOfDay();
-    if (opponentID != line.opponentID && opponentID != kUndefined)
-        request.opponentID = opponentID;
-    request.resultChanged = values.w != line.w || values.l != line.l || values.r != line.r;
-    return FormReading{{request}, std::nullopt, values};
+    std::optional<LineRequest> request = readLineRequest(keysOf(line));
+    if (!request)
+        return std::nullopt;
+    request->resultChanged = values.w != line.w || values.l != line.l || values.r != line.r;
+    return FormReading{{*request}, std::nullopt, values};
 }
 
 std::optional<GamesViewController::FormReading> GamesViewController::readSeveralLines() {
@@ -287,10 +292,13 @@ void GamesViewController::UpdateSelectedLine() {
         return;
     }
     createPlannedGames(plan);
-    applyUpdate(plan, *reading, *positions);
+    const bool written = applyUpdate(plan, *reading, *positions);
     rederiveAndCheck(plan.markedGameIDs);
     RefillShownLines();
     endLineEdit();
+    // Each line's own row was found beforehand, so this is not expected; if it happens, the user hears.
+    if (!written)
+        showFormMessage(QStringLiteral("A line could not be written into the store."));
 }
 
 void GamesViewController::createPlannedGames(const UpdatePlan& plan) {
@@ -305,8 +313,9 @@ void GamesViewController::createPlannedGames(const UpdatePlan& plan) {
     }
 }
 
-void GamesViewController::applyUpdate(const UpdatePlan& plan, const FormReading& reading,
+bool GamesViewController::applyUpdate(const UpdatePlan& plan, const FormReading& reading,
                                       const std::vector<qsizetype>& positions) {
+    bool written = true;
     for (const GameTeams& teams : plan.teamChanges) {
         for (const GamePtr& game : loadedGames) {
             if (game->ID != teams.gameID)
@@ -330,7 +339,7 @@ void GamesViewController::applyUpdate(const UpdatePlan& plan, const FormReading&
             }
             setGameKeys(*line, plan.lines[i]);
             line->qs = isQualityStart(*line) ? 1 : 0;
-            myDatabase.updatePitchingLineCD(position);
+            written = myDatabase.updatePitchingLineCD(position) && written;
             replaceInSeasonList(line);
         } else {
             const HitterGamePtr& line = loadedHitterGames[size_t(position)];
@@ -339,13 +348,14 @@ void GamesViewController::applyUpdate(const UpdatePlan& plan, const FormReading&
                     (*line).*field = (*reading.hitting).*field;
             }
             setGameKeys(*line, plan.lines[i]);
-            myDatabase.updateHittingLineCD(position);
+            written = myDatabase.updateHittingLineCD(position) && written;
             replaceInSeasonList(line);
         }
     }
     for (const BoxScoreMove& move : plan.boxScoreMoves)
         myDatabase.MoveBoxScoreRowsCD(move.playerID, move.fromGameID, move.toGameID, move.pitcher ? 1 : 0);
     changedGameIDs.unite(plan.markedGameIDs);
+    return written;
 }
 
 // ---- delete ----

@@ -202,18 +202,27 @@ void GamesViewController::gameDatePopupButton(int index) {
     ShowLinesForDate();
 }
 
-void GamesViewController::ShowLinesForGameNumber() {
-    if (selectedGameNumber <= 0 || selectedGameNumber > qint64(gameNumbersForPopup.size())) {
-        UpdateGuidanceDots(QStringLiteral("GameNumber"));
-        return;
+bool GamesViewController::showNumberOrDateTable(const QString& choice, qint64 index, size_t count) {
+    const bool byNumber = choice == QLatin1String("Number");
+    const QString stage = byNumber ? QStringLiteral("GameNumber") : QStringLiteral("Date");
+    if (index <= 0 || index > qint64(count)) {
+        UpdateGuidanceDots(stage);
+        return false;
     }
-    showWhichTable = QStringLiteral("Number");
+    showWhichTable = choice;
     ShowTableSet(hittingOrPitching == QLatin1String("Hitting") ? QStringLiteral("DateNumberHitter")
                                                                : QStringLiteral("DateNumberPitcher"));
-    gameDatePopup->setCurrentIndex(0);
+    // The three ways to list lines exclude each other.
+    (byNumber ? gameDatePopup : gameNumberPopup)->setCurrentIndex(0);
+    (byNumber ? selectedDate : selectedGameNumber) = 0;
     playerPopup->setCurrentIndex(0);
-    selectedDate = 0;
     selectedPlayer = 0;
+    return true;
+}
+
+void GamesViewController::ShowLinesForGameNumber() {
+    if (!showNumberOrDateTable(QStringLiteral("Number"), selectedGameNumber, gameNumbersForPopup.size()))
+        return;
     gameNumberFromMenu = gameNumbersForPopup[size_t(selectedGameNumber - 1)];
     ListLinesOfGameNumber(gameNumberFromMenu);
     SetTotalFieldsHidden(true);
@@ -221,17 +230,8 @@ void GamesViewController::ShowLinesForGameNumber() {
 }
 
 void GamesViewController::ShowLinesForDate() {
-    if (selectedDate <= 0 || selectedDate > qint64(datesForPopup.size())) {
-        UpdateGuidanceDots(QStringLiteral("Date"));
+    if (!showNumberOrDateTable(QStringLiteral("Date"), selectedDate, datesForPopup.size()))
         return;
-    }
-    showWhichTable = QStringLiteral("Date");
-    ShowTableSet(hittingOrPitching == QLatin1String("Hitting") ? QStringLiteral("DateNumberHitter")
-                                                               : QStringLiteral("DateNumberPitcher"));
-    gameNumberPopup->setCurrentIndex(0);
-    playerPopup->setCurrentIndex(0);
-    selectedGameNumber = 0;
-    selectedPlayer = 0;
     gameDateFromMenu = datesForPopup[size_t(selectedDate - 1)];
     ListLinesOfDate(gameDateFromMenu);
     SetTotalFieldsHidden(true);
