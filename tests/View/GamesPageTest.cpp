@@ -366,6 +366,14 @@ TEST_F(GamesPageTest, SeveralLinesOfAGameTakeOnlyWhatTheUserSet) {
 
     selectRows(QStringLiteral("hNumberDateTable"), {0, 2});
     type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    Alerts::primeAnswer(1); // No: nothing changes
+    update();
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.informative,
+              QStringLiteral("Give all 2 lines chosen the game number 5?"));
+    EXPECT_EQ(page->hGamesTable.size(), 3u);
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    Alerts::primeAnswer(0);
     update();
     EXPECT_EQ(page->hGamesTable.size(), 1u); // two lines left game 1
     EXPECT_EQ(changedGameIDs, (QSet<QString>{s.game1->ID, s.game5->ID}));
@@ -390,6 +398,7 @@ TEST_F(GamesPageTest, SeveralLinesOfAPlayerTakeOnlyAnOpponent) {
     // A number typed into the disabled field by other means is never applied to a player's lines.
     field(QStringLiteral("TextField18"))->setText(QStringLiteral("5"));
     chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Eastport Owls"));
+    Alerts::primeAnswer(0);
     update();
     page->viewWillDisappear();
     for (const HitterGamePtr& line : {s.quillGame1, s.quillGame2}) {

@@ -183,6 +183,8 @@ private:
     bool readCounts(Line& values, const std::array<qint64 Line::*, N>& fields, int firstTag);
     // The game number, date and opponent the form asks of one line; null when the number is refused.
     std::optional<LineRequest> readLineRequest(const LineKeys& line);
+    // Several lines change only after the user says yes to what they all get.
+    bool confirmSeveralLines(const FormReading& reading) const;
     std::nullopt_t refuseField(int tag, const QString& why);
     // Positions of the selected lines in the loaded list, or nullopt (and the user told) when one of
     // them has no position or no stored row of its own.

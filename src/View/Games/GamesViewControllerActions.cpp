@@ -5,6 +5,7 @@
 #include "Alerts.h"
 #include "EntryEngine.h"
 #include "GameBookkeeping.h"
+#include "GameDate.h"
 #include "GameDerivation.h"
 #include "LineForm.h"
 #include "LineListing.h"
@@ -274,6 +275,8 @@ void GamesViewController::UpdateSelectedLine() {
     const std::optional<FormReading> reading = readForm();
     if (!reading)
         return;
+    if (!confirmSeveralLines(*reading))
+        return;
     const std::optional<std::vector<qsizetype>> positions = locateSelectedLines();
     if (!positions)
         return;
@@ -299,6 +302,28 @@ void GamesViewController::UpdateSelectedLine() {
     // Each line's own row was found beforehand, so this is not expected; if it happens, the user hears.
     if (!written)
         showFormMessage(QStringLiteral("A line could not be written into the store."));
+}
+
+bool GamesViewController::confirmSeveralLines(const FormReading& reading) const {
+    if (reading.requests.size() < 2)
+        return true;
+    const LineRequest& request = reading.requests.front();
+    QStringList changes;
+    if (request.gameNumber)
+        changes.append(QStringLiteral("game number %1").arg(*request.gameNumber));
+    if (request.date)
+        changes.append(QStringLiteral("date ") + formatGameDate(*request.date));
+    if (request.opponentID)
+        changes.append(QStringLiteral("opponent ") + opponentText(*request.opponentID));
+    // Every marker left as it stands: nothing changes, nothing to ask.
+    if (changes.isEmpty())
+        return true;
+    const Alerts::Question question{
+        QStringLiteral("Warning"),
+        QStringLiteral("Give all %1 lines chosen the %2?")
+            .arg(QString::number(reading.requests.size()), changes.join(QStringLiteral(" and the "))),
+        {QStringLiteral("Yes"), QStringLiteral("No")}};
+    return Alerts::ask(question) == 0;
 }
 
 void GamesViewController::createPlannedGames(const UpdatePlan& plan) {
