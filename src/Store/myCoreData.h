@@ -178,6 +178,8 @@ public:
     // is saved. True when a row changed.
     bool MoveBoxScoreRowsCD(const QString& player_id, const QString& from_game_id, const QString& to_game_id,
                             qint64 pitcher_flag);
+    // Deletes this very stored line row (not the first row that shares its "id"). Not saved.
+    void DeleteGameLineRowCD(const ManagedObjectPtr& row);
 
 private:
     void startTiming() { start_time = Clock::now(); }

@@ -41,3 +41,8 @@ bool myCoreData::MoveBoxScoreRowsCD(const QString& player_id, const QString& fro
     stopTiming(QStringLiteral("MoveBoxScoreRowsCD"));
     return moves;
 }
+
+void myCoreData::DeleteGameLineRowCD(const ManagedObjectPtr& row) {
+    if (row)
+        managedContext->deleteObject(row);
+}

@@ -1,5 +1,8 @@
 #include "PageControls.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,4 +51,32 @@ QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& te
     label->setPalette(palette);
     label->hide();
     return label;
+}
+
+QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& placeholder,
+                     int minimumCharacters) {
+    auto* popup = new QComboBox(parent);
+    popup->setObjectName(outlet);
+    popup->addItem(placeholder);
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(minimumCharacters);
+    popup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return popup;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const QString& outlet, const QString& title) {
+    auto* box = new QCheckBox(title, parent);
+    box->setObjectName(outlet);
+    return box;
+}
+
+QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets, bool stretch) {
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    if (stretch)
+        layout->addStretch();
+    return layout;
 }

@@ -2,7 +2,11 @@
 
 #include <QColor>
 #include <QString>
+#include <initializer_list>
 
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -27,3 +31,14 @@ QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& t
 // A red line that says what is wrong with the input beside it: hidden until needed, and it wraps
 // rather than widening the column it stands in.
 QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& text = QString());
+
+// A popup under its outlet name holding only its placeholder: wide enough for `minimumCharacters` and
+// growing with its column.
+QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& placeholder,
+                     int minimumCharacters = 14);
+
+// A check box under its outlet name.
+QCheckBox* makeCheckBox(QWidget* parent, const QString& outlet, const QString& title);
+
+// The widgets side by side, close together; with `stretch`, the room left over goes after them.
+QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets, bool stretch = false);

@@ -2,6 +2,7 @@
 
 #include "BoxScoreViewController.h"
 #include "EntryViewController.h"
+#include "GamesViewController.h"
 #include "LeaderboardViewController.h"
 #include "PlaceholderPage.h"
 #include "ScheduleViewController.h"
@@ -35,7 +36,7 @@ constexpr std::array<PageRow, lastPageNumber> pageRows{{
     {"SeasonsID", "Seasons", make<SeasonsViewController>},
     {"TeamsID", "Teams", make<TeamsViewController>},
     {"LeaderboardID", "Leaderboard", make<LeaderboardViewController>},
-    {"EditGamesID", "Edit Games", nullptr},
+    {"EditGamesID", "Edit Games", make<GamesViewController>},
     {"StandingsID", "Standings", make<StandingsViewController>},
     {"ScheduleID", "Schedule", make<ScheduleViewController>},
     {"DataScalingID", "Data Scaling", nullptr},

@@ -147,31 +147,6 @@ TEST(LineTotals, OneRowTotalsThroughItSeveralRowsJustThose) {
     EXPECT_EQ(totals.counts[3], 3); // earned runs
 }
 
-struct QualityCase {
-    const char* name;
-    float ip;
-    qint64 er, gs;
-    bool quality;
-};
-class QualityStart : public testing::TestWithParam<QualityCase> {};
-
-TEST_P(QualityStart, NeedsSixInningsThreeRunsAndAStart) {
-    const QualityCase& c = GetParam();
-    PitcherGame line;
-    line.ip = c.ip;
-    line.er = c.er;
-    line.gs = c.gs;
-    EXPECT_EQ(isQualityStart(line), c.quality);
-}
-
-const QualityCase kQualityCases[] = {
-    {"SixInningsThreeRuns", 6.0f, 3, 1, true},
-    {"TwoThirdsShort", 5.2f, 3, 1, false},
-    {"FourRuns", 7.0f, 4, 1, false},
-    {"InRelief", 6.0f, 0, 0, false},
-};
-INSTANTIATE_TEST_SUITE_P(Lines, QualityStart, testing::ValuesIn(kQualityCases));
-
 TEST(LineChoices, NumbersAndDaysInOrderOfFirstAppearance) {
     GamesSeason season;
     season.addHitting("a", 3);

@@ -86,17 +86,6 @@ bool holdsBackUncommittedChoice(QComboBox* popup, QEvent* event) {
     return true;
 }
 
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = false) {
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    if (stretch)
-        layout->addStretch();
-    return layout;
-}
-
 } // namespace
 
 EntryViewController::EntryViewController(QWidget* parent) : Page(QStringLiteral("EntryID"), parent) {
@@ -163,19 +152,11 @@ QLabel* EntryViewController::makeLabel(const QString& outlet, const QString& tex
 }
 
 QComboBox* EntryViewController::makePopup(const QString& outlet, const QString& placeholder) {
-    auto* popup = new QComboBox(this);
-    popup->setObjectName(outlet);
-    popup->addItem(placeholder);
-    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    popup->setMinimumContentsLength(14);
-    popup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return popup;
+    return ::makePopup(this, outlet, placeholder);
 }
 
 QCheckBox* EntryViewController::makeCheckBox(const QString& outlet, const QString& title) {
-    auto* box = new QCheckBox(title, this);
-    box->setObjectName(outlet);
-    return box;
+    return ::makeCheckBox(this, outlet, title);
 }
 
 QGroupBox* EntryViewController::buildSeasonTeamBox() {
@@ -195,9 +176,9 @@ QGroupBox* EntryViewController::buildSeasonTeamBox() {
     playerEntryCheckbox->setToolTip(QStringLiteral("Add players to the team"));
 
     auto* layout = new QFormLayout(seasonTeamBox);
-    layout->addRow(QStringLiteral("Season:"), row({seasonPopup, pickASeasonDot}));
-    layout->addRow(QStringLiteral("Team:"), row({teamPopup, pickATeamDot}));
-    layout->addRow(QStringLiteral("Mode:"), row({gameEntryCheckbox, playerEntryCheckbox}, true));
+    layout->addRow(QStringLiteral("Season:"), rowOf({seasonPopup, pickASeasonDot}));
+    layout->addRow(QStringLiteral("Team:"), rowOf({teamPopup, pickATeamDot}));
+    layout->addRow(QStringLiteral("Mode:"), rowOf({gameEntryCheckbox, playerEntryCheckbox}, true));
     return seasonTeamBox;
 }
 
@@ -266,10 +247,10 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     auto* layout = new QFormLayout(gameInformationBox);
     layout->addRow(
         QStringLiteral("Game number:"),
-        row({gameNumberTextField, buildGameNumberStepper(), gameNumberPopup, pickAGameNumberDot}, true));
-    layout->addRow(QStringLiteral("Date:"), row({gameDate, gameDatePopup, pickADateDot}, true));
-    layout->addRow(QStringLiteral("Opponent:"), row({opponentPopup, opponentTextField, pickAnOpponentDot}));
-    layout->addRow(QString(), row({homeTeamCheckbox, swapTeamAndOpponentButton}, true));
+        rowOf({gameNumberTextField, buildGameNumberStepper(), gameNumberPopup, pickAGameNumberDot}, true));
+    layout->addRow(QStringLiteral("Date:"), rowOf({gameDate, gameDatePopup, pickADateDot}, true));
+    layout->addRow(QStringLiteral("Opponent:"), rowOf({opponentPopup, opponentTextField, pickAnOpponentDot}));
+    layout->addRow(QString(), rowOf({homeTeamCheckbox, swapTeamAndOpponentButton}, true));
     // Until a season says otherwise, the controls for a season without a schedule.
     gameNumberPopup->hide();
     gameDatePopup->hide();
@@ -297,9 +278,9 @@ QGroupBox* EntryViewController::buildPlayerBox() {
 
     auto* layout = new QFormLayout(playerBox);
     layout->addRow(QStringLiteral("List:"),
-                   row({includePitchersCheckBox, includeInactivePlayersCheckBox}, true));
-    layout->addRow(QStringLiteral("Hitter:"), row({hittersPopup, pickAHitterDot}));
-    layout->addRow(QStringLiteral("Pitcher:"), row({pitchersPopup, pickAPitcherDot}));
+                   rowOf({includePitchersCheckBox, includeInactivePlayersCheckBox}, true));
+    layout->addRow(QStringLiteral("Hitter:"), rowOf({hittersPopup, pickAHitterDot}));
+    layout->addRow(QStringLiteral("Pitcher:"), rowOf({pitchersPopup, pickAPitcherDot}));
     return playerBox;
 }
 
@@ -317,9 +298,9 @@ QGroupBox* EntryViewController::buildNewPlayerBox() {
     lastNameDot = makeDot(QStringLiteral("lastNameDot"), QStringLiteral("Type the last name"));
 
     auto* layout = new QFormLayout(newPlayerBox);
-    layout->addRow(QStringLiteral("First name:"), row({firstNameTextField, firstNameDot}));
-    layout->addRow(QStringLiteral("Last name:"), row({lastNameTextField, lastNameDot}));
-    layout->addRow(QString(), row({pitcherCheckbox}, true));
+    layout->addRow(QStringLiteral("First name:"), rowOf({firstNameTextField, firstNameDot}));
+    layout->addRow(QStringLiteral("Last name:"), rowOf({lastNameTextField, lastNameDot}));
+    layout->addRow(QString(), rowOf({pitcherCheckbox}, true));
     newPlayerBox->hide();
     return newPlayerBox;
 }

@@ -1,0 +1,101 @@
+// Appearing, loading a season and leaving.
+#include "GamesViewController.h"
+
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+
+void GamesViewController::viewDidLoad() {
+    if (managedContext == nullptr)
+        myDatabase.SetupMyDatabase();
+}
+
+void GamesViewController::viewWillAppear() {
+    SeasonChooser::Stored stored{UDsaveSeason, UDselectedSeasonIndex};
+    stored = SeasonChooser::readStored(stored);
+    UDsaveSeason = stored.saveSeason;
+    UDselectedSeasonIndex = stored.index;
+    UserDefaults::readInto(nameFormat, UserDefaults::storedInteger(QStringLiteral("NameFormat")));
+    UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(QStringLiteral("TeamNameFormat")));
+
+    teamChooser->clear();
+    opponentChooser->clear();
+    playerChooser->clear();
+    gameNumbersForPopup.clear();
+    datesForPopup.clear();
+    gameNumberPopup->clear();
+    gameNumberPopup->addItem(QStringLiteral("Game Number"));
+    gameDatePopup->clear();
+    gameDatePopup->addItem(QStringLiteral("Game Date"));
+    for (QWidget* control : std::initializer_list<QWidget*>{teamPopup, playerPopup, gameNumberPopup,
+                                                            gameDatePopup, hittingButton, pitchingButton})
+        control->setEnabled(false);
+    // Shown again once a team is chosen.
+    includePitchersCheckBox->hide();
+    includeInactivePlayersCheckBox->hide();
+    readHitterPitcherControl();
+    ShowTableSet(hittingOrPitching == QLatin1String("Hitting") ? QStringLiteral("Hitter")
+                                                               : QStringLiteral("Pitcher"));
+    resetLineForm();
+    SetTotalFieldsHidden(true);
+    clearDecisionCheckboxes();
+    ClearValidationCheckboxes();
+    listedSeason = nullptr;
+
+    seasonChooser->fillSeasons();
+    const SeasonPtr season = seasonChooser->reselectStored(stored);
+    UDselectedSeasonIndex = stored.index;
+    if (UDsaveSeason == 1) {
+        if (season)
+            LoadSeason(season, static_cast<int>(stored.index));
+    } else {
+        selectedSeason = 0;
+        itemsForValidationTable.clear();
+        showFindings();
+    }
+    UpdateGuidanceDots(QStringLiteral("Load"));
+}
+
+void GamesViewController::viewDidAppear() {
+    sortPrototypesSet = true;
+}
+
+void GamesViewController::viewWillDisappear() {
+    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    settleChangedGames();
+    myDatabase.SaveMyDatabase();
+}
+
+void GamesViewController::seasonPopupButton(int index) {
+    selectedSeason = index;
+    const SeasonPtr season = seasonChooser->at(index);
+    if (!season) {
+        teamPopup->setEnabled(false);
+        selectedTeam = -1;
+        ResetGamesPage();
+        UpdateGuidanceDots(QStringLiteral("NoSeason"));
+        return;
+    }
+    UDselectedSeasonIndex = index;
+    LoadSeason(season, index);
+}
+
+void GamesViewController::LoadSeason(const SeasonPtr& season, int popupIndex) {
+    // The games changed under the season listed so far are settled by its own rules first.
+    settleChangedGames();
+    currentSeasonID = season->ID;
+    listedSeason = season;
+    selectedSeason = popupIndex;
+    teamPopup->setEnabled(true);
+    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
+    FillTeamPopups();
+    ResetGamesPage();
+    UpdateGuidanceDots(QStringLiteral("Season"));
+    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    myDatabase.RetrievePlayersCD(QStringLiteral("Season"), true);
+    myDatabase.RetrieveHittingGamesCD(QStringLiteral("Season"), true);
+    myDatabase.RetrievePitchingGamesCD(QStringLiteral("Season"), true);
+    RunGameValidation();
+}

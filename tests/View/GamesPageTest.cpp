@@ -1,0 +1,581 @@
+#include "GameDate.h"
+#include "GamesViewController.h"
+#include "StorePageFixture.h"
+#include "StoredTestLeague.h"
+#include "Support/QStringPrinter.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+using CaseNames::PrintTo;
+
+// The two-league season of the test league, made to show what the page repairs. The Gulls' game 1 was
+// entered with a wrong count (Quill's 3 doubles on 2 hits) and with Quill's line twice; Marsh, a second
+// Gulls hitter, played game 1 too; game 5, Gulls against the Foxes on April 20, has no lines yet. Runs
+// agree with the pitchers' runs allowed except for the duplicate. Quill and Hollis have box-score rows.
+struct Season1927 {
+    TestLeague league = TestLeague::twoLeagues();
+    TeamPtr gulls, foxes, owls, bears;
+    PlayerPtr quill, hollis, tarn, vance, marsh;
+    GamePtr game1, game2, game3, game5;
+    HitterGamePtr quillGame1, quillTwice, quillGame2, marshGame1;
+    PitcherGamePtr hollisGame1;
+};
+
+Season1927 makeSeason1927(const QString& scheduleFile = QString()) {
+    Season1927 s;
+    TestLeague& l = s.league;
+    l.season->schedule_filename = scheduleFile;
+    const auto team = [&l](const char* name) {
+        return *std::find_if(l.teams.begin(), l.teams.end(),
+                             [name](const TeamPtr& t) { return t->name == QLatin1String(name); });
+    };
+    const auto player = [&l](const char* last) {
+        return *std::find_if(l.players.begin(), l.players.end(),
+                             [last](const PlayerPtr& p) { return p->lastName == QLatin1String(last); });
+    };
+    s.gulls = team("Gulls");
+    s.foxes = team("Foxes");
+    s.owls = team("Owls");
+    s.bears = team("Bears");
+    s.quill = player("Quill");
+    s.hollis = player("Hollis");
+    s.tarn = player("Tarn");
+    s.vance = player("Vance");
+    s.game1 = l.games[0];
+    s.game2 = l.games[1];
+    s.game3 = l.games[2];
+    s.marsh = l.addPlayer(s.gulls, QStringLiteral("Ben"), QStringLiteral("Marsh"));
+    s.game5 = l.addGame(5, QDate(1927, 4, 20), s.gulls, s.foxes);
+
+    const auto hitting = l.hittingOf(s.quill);
+    s.quillGame1 = hitting[0];
+    s.quillGame2 = hitting[1];
+    s.quillGame1->dou = 3;
+    s.quillGame1->r = 2;
+    s.quillGame2->r = 4;
+    s.marshGame1 = l.addHitting(s.game1, s.marsh, {.ab = 3, .r = 3, .h = 1});
+    s.quillTwice = l.addHitting(s.game1, s.quill, {.ab = 4, .r = 2, .h = 2, .dou = 1, .hr = 1, .bb = 1});
+    l.hittingOf(s.tarn)[0]->r = 3;
+    l.hittingOf(s.tarn)[1]->r = 2;
+    s.hollisGame1 = l.pitchingOf(s.hollis)[0];
+    s.hollisGame1->r = 3;
+    l.pitchingOf(s.hollis)[1]->r = 2;
+    l.pitchingOf(s.vance)[0]->r = 5;
+    l.pitchingOf(s.vance)[1]->r = 4;
+    return s;
+}
+
+BoxScorePtr boxScoreRow(const Season1927& s, const PlayerPtr& player, const GamePtr& game, bool pitcher) {
+    auto row = std::make_shared<BoxScore>();
+    row->seasonID = s.league.season->ID;
+    row->gameID = game->ID;
+    row->teamID = player->teamID;
+    row->playerID = player->ID;
+    row->pitcher_flag = pitcher;
+    return row;
+}
+
+class GamesPageTest : public StorePageFixture<GamesViewController> {
+public:
+    GamesPageTest() : StorePageFixture({1080, 760}, StoreAtStart::SetUp) {}
+
+    // ---- the store ----
+    // The season in the store with its box-score rows, saved; nothing loaded, as after a launch.
+    Season1927 storeSeason(const QString& scheduleFile = QString()) {
+        Season1927 s = makeSeason1927(scheduleFile);
+        storeTestLeague(s.league);
+        for (const auto& [player, game, pitcher] :
+             {std::tuple{s.quill, s.game1, false}, std::tuple{s.quill, s.game2, false},
+              std::tuple{s.hollis, s.game1, true}})
+            globalDatabase.SaveBoxScoreCD(boxScoreRow(s, player, game, pitcher));
+        globalDatabase.SaveMyDatabase();
+        resetAppState();
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        return s;
+    }
+
+    ManagedObjectPtr storedRow(const QString& entity, const QString& id) {
+        const auto rows = rowsInFile(entity, QStringLiteral("id"), id);
+        return rows.empty() ? nullptr : rows.front();
+    }
+    // "game_id" of the player's box-score rows of one kind in the file, sorted.
+    std::vector<QString> boxScoreGames(const PlayerPtr& player, bool pitcher) {
+        std::vector<QString> games;
+        for (const ManagedObjectPtr& row :
+             rowsInFile(QStringLiteral("BoxScore"), QStringLiteral("player_id"), player->ID))
+            if (row->boolValue(QStringLiteral("pitcher")) == pitcher)
+                games.push_back(row->stringValue(QStringLiteral("game_id")));
+        std::sort(games.begin(), games.end());
+        return games;
+    }
+    static GamePtr loadedGame(const GamePtr& stored) {
+        for (const GamePtr& game : loadedGames)
+            if (game->ID == stored->ID)
+                return game;
+        return nullptr;
+    }
+
+    // ---- the user's hands ----
+    // The item of this title, chosen from the keyboard.
+    void chooseTitled(const QString& name, const QString& title) {
+        ASSERT_TRUE(popup(name)->isEnabled()) << name.toStdString();
+        const int index = popup(name)->findText(title);
+        ASSERT_GE(index, 0) << name.toStdString() << " has no " << title.toStdString();
+        chooseItem(name, index);
+    }
+    void openGulls() {
+        openPage();
+        chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+        chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    }
+    void pitchingMode() { press(QStringLiteral("pitchingButton")); }
+    void hittingMode() { press(QStringLiteral("hittingButton")); }
+
+    QTableView* table(const QString& name) const { return find<QTableView>(name); }
+    // Clicks the rows of the table, the first plainly, the others with Control held, as a user picks them.
+    void selectRows(const QString& name, std::initializer_list<int> rows) {
+        QTableView* view = table(name);
+        ASSERT_TRUE(view->isVisibleTo(page.get())) << name.toStdString();
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (int row : rows) {
+            const QRect cellRect = view->visualRect(view->model()->index(row, 1));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cellRect.center());
+            modifiers = Qt::ControlModifier;
+        }
+    }
+    // The row of the shown hitting or pitching list that holds the line with this ID.
+    int rowOfLine(const QString& id) const {
+        for (size_t i = 0; i < page->hGamesTable.size(); ++i)
+            if (page->hGamesTable[i]->ID == id)
+                return int(i);
+        for (size_t i = 0; i < page->pGamesTable.size(); ++i)
+            if (page->pGamesTable[i]->ID == id)
+                return int(i);
+        return -1;
+    }
+    QString cell(const QString& name, int row, const QString& title) const {
+        const QAbstractItemModel* model = table(name)->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->headerData(column, Qt::Horizontal).toString() == title)
+                return model->index(row, column).data().toString();
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return {};
+    }
+    QString text(const QString& name) const {
+        if (auto* edit = page->findChild<QLineEdit*>(name))
+            return edit->text();
+        return find<QAbstractButton>(name) ? find<QAbstractButton>(name)->text() : QString();
+    }
+    QString message() const {
+        const QLabel* label = find<QLabel>(QStringLiteral("invalidEntryLabel"));
+        return label->isVisibleTo(page.get()) ? label->text() : QString();
+    }
+    void tick(const QString& box) {
+        if (!on(box))
+            press(box);
+    }
+    void redraw() { press(QStringLiteral("redrawButton")); }
+    void update() { press(QStringLiteral("updateButton")); }
+    std::vector<std::string> findingMessages() const {
+        std::vector<std::string> messages;
+        for (const Validation& finding : page->itemsForValidationTable)
+            messages.push_back(finding.message.toStdString());
+        return messages;
+    }
+};
+
+// ---- the story of a repair -------------------------------------------------------------------
+
+// A season recorded with mistakes: the user fixes a wrong count, deletes a line entered twice, moves a
+// line to another game (not to a game of two other clubs), tries Delete after switching to pitching,
+// changes a pitcher's runs; the checks, the games' results and the players' totals follow, and all of
+// it is there after a restart.
+TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    const Season1927 s = storeSeason();
+    openGulls();
+    tick(QStringLiteral("hittingCheckbox"));
+    tick(QStringLiteral("gameRunsCheckbox"));
+    EXPECT_TRUE(shown(QStringLiteral("redrawDot")));
+    redraw();
+    EXPECT_FALSE(shown(QStringLiteral("redrawDot")));
+    EXPECT_EQ(text(QStringLiteral("hittingCheckbox")), QStringLiteral("Hitting (1)"));
+    EXPECT_EQ(findingMessages(),
+              (std::vector<std::string>{"Dou > H", "Harbor City hitting 7 \u2260 Ridgeport pitching 5"}));
+
+    // The wrong count.
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame1->ID)});
+    EXPECT_EQ(text(QStringLiteral("TextField5")), QStringLiteral("3"));
+    type(QStringLiteral("TextField5"), QStringLiteral("1"));
+    update();
+    EXPECT_EQ(text(QStringLiteral("hittingCheckbox")), QStringLiteral("Hitting (0)"));
+    EXPECT_FALSE(enabled(QStringLiteral("updateButton")));
+    EXPECT_TRUE(changedGameIDs.isEmpty()); // a hitting count changes no game
+
+    // The line entered twice.
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillTwice->ID)});
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteButton"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.informative,
+              QStringLiteral("Are you sure you want to delete this game?"));
+    EXPECT_EQ(text(QStringLiteral("gameRunsCheckbox")), QStringLiteral("Game Runs (0)"));
+    EXPECT_EQ(page->hGamesTable.size(), 2u);
+
+    // A line moved to game 5 takes its date and its box-score row; game 3 belongs to two other clubs.
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame2->ID)});
+    type(QStringLiteral("TextField18"), QStringLiteral("3"));
+    update();
+    EXPECT_EQ(message(), QStringLiteral("Game 3 is between Eastport Owls and Westfield Bears"));
+    EXPECT_EQ(s.quillGame2->game_number, 2);
+    EXPECT_TRUE(enabled(QStringLiteral("updateButton")));
+    type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    update();
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(text(QStringLiteral("gameRunsCheckbox")), QStringLiteral("Game Runs (2)"));
+    ASSERT_EQ(page->hGamesTable.size(), 2u);
+    EXPECT_EQ(cell(QStringLiteral("hGamesTable"), 1, QStringLiteral("G")), QStringLiteral("5"));
+    EXPECT_EQ(cell(QStringLiteral("hGamesTable"), 1, QStringLiteral("Date")),
+              formatGameDate(QDate(1927, 4, 20).startOfDay()));
+    // Season totals through his last line: 4 + 3 at-bats, 2 + 1 hits.
+    selectRows(QStringLiteral("hGamesTable"), {1});
+    EXPECT_EQ(find<QLabel>(QStringLiteral("rt_1"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("rt_3"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(cell(QStringLiteral("hGamesTable"), 1, QStringLiteral("AVG")), QStringLiteral(".429"));
+
+    // Switching to pitching drops the choice: Delete has nothing to delete.
+    pitchingMode();
+    EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
+    page->deleteButtonClicked();
+    EXPECT_TRUE(Alerts::shown().size() == 1);
+
+    // Hollis allowed 4 in game 1, not 3: the Foxes' score follows.
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Hollis, Cy"));
+    selectRows(QStringLiteral("pGamesTable"), {0});
+    EXPECT_EQ(text(QStringLiteral("TextField1")), QStringLiteral("9.0"));
+    type(QStringLiteral("TextField6"), QStringLiteral("4"));
+    update();
+    EXPECT_EQ(loadedGame(s.game1)->visitor_score, 4);
+    EXPECT_EQ(loadedGame(s.game1)->loser_score, 4);
+    EXPECT_EQ(loadedGame(s.game1)->winnerID, s.gulls->ID);
+
+    reopen();
+    EXPECT_EQ(popup(QStringLiteral("seasonPopup"))->currentText(), QStringLiteral("1927"));
+    EXPECT_EQ(storedRow(QStringLiteral("HittingGame"), s.quillGame1->ID)->intValue(QStringLiteral("dou")), 1);
+    EXPECT_EQ(storedRow(QStringLiteral("HittingGame"), s.quillTwice->ID), nullptr);
+    const ManagedObjectPtr moved = storedRow(QStringLiteral("HittingGame"), s.quillGame2->ID);
+    EXPECT_EQ(moved->intValue(QStringLiteral("game_number")), 5);
+    EXPECT_EQ(moved->stringValue(QStringLiteral("game_id")), s.game5->ID);
+    EXPECT_EQ(moved->dateValue(QStringLiteral("date")), QDate(1927, 4, 20).startOfDay());
+    EXPECT_EQ(boxScoreGames(s.quill, false),
+              (std::vector<QString>{std::min(s.game1->ID, s.game5->ID), std::max(s.game1->ID, s.game5->ID)}));
+    EXPECT_EQ(boxScoreGames(s.hollis, true), std::vector<QString>{s.game1->ID});
+    const ManagedObjectPtr game1 = storedRow(QStringLiteral("Game"), s.game1->ID);
+    EXPECT_EQ(game1->intValue(QStringLiteral("visitor_score")), 4);
+    EXPECT_EQ(game1->intValue(QStringLiteral("home_score")), 5);
+    EXPECT_EQ(storedRow(QStringLiteral("PitchingGame"), s.hollisGame1->ID)->intValue(QStringLiteral("r")), 4);
+}
+
+// ---- reading the form -----------------------------------------------------------------------
+
+struct FieldCase {
+    const char* name;
+    bool pitching;
+    const char* field;
+    QString typed;
+    QString message; // empty: accepted
+    bool thirdsAlert = false;
+};
+
+class GamesFormFields : public GamesPageTest, public testing::WithParamInterface<FieldCase> {};
+
+TEST_P(GamesFormFields, AreReadStrictly) {
+    const FieldCase& c = GetParam();
+    const Season1927 s = storeSeason();
+    openGulls();
+    if (c.pitching) {
+        pitchingMode();
+        chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Hollis, Cy"));
+        selectRows(QStringLiteral("pGamesTable"), {0});
+    } else {
+        chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+        selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame1->ID)});
+    }
+    const QString field = QString::fromLatin1(c.field);
+    type(field, c.typed);
+    update();
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(Alerts::shown().size(), c.thirdsAlert ? 1 : 0);
+    if (c.thirdsAlert) {
+        EXPECT_EQ(Alerts::shown().front().question.informative,
+                  QStringLiteral("Use .1 for 1/3 and .2 for 2/3"));
+    }
+    if (c.message.isEmpty()) {
+        EXPECT_FALSE(enabled(QStringLiteral("updateButton")));
+        return;
+    }
+    EXPECT_EQ(focused(), field);
+    EXPECT_TRUE(enabled(QStringLiteral("updateButton")));
+    EXPECT_FALSE(managedContext->hasChanges()); // nothing was written
+}
+
+const FieldCase kFieldCases[] = {
+    {"CountWithLetter", false, "TextField5", "1a", "2B: a whole number, 0 or more"},
+    {"EmptyCount", false, "TextField2", "", "R: a whole number, 0 or more"},
+    {"NegativeCount", false, "TextField1", "-3", "AB: a whole number, 0 or more"},
+    {"FractionInHitting", false, "TextField3", "2.5", "H: a whole number, 0 or more"},
+    {"GameNumberZero", false, "TextField18", "0", "G: a game number, 1 or more"},
+    {"CountAccepted", false, "TextField1", "5", ""},
+    {"ThreeThirds", true, "TextField1", "6.3", "IP: whole innings, with .1 or .2 for thirds", true},
+    {"InningsWithoutPoint", true, "TextField1", "7", ""},
+    {"PointInPitchingCount", true, "TextField2", "2.5", "H: a whole number, 0 or more"},
+    {"PitchingGameNumberChecked", true, "TextField20", "x", "G: a game number, 1 or more"},
+};
+INSTANTIATE_TEST_SUITE_P(Fields, GamesFormFields, testing::ValuesIn(kFieldCases));
+
+// ---- several lines --------------------------------------------------------------------------
+
+TEST_F(GamesPageTest, SeveralLinesOfAGameTakeOnlyWhatTheUserSet) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    ASSERT_EQ(page->hGamesTable.size(), 3u);
+    selectRows(QStringLiteral("hNumberDateTable"), {0, 1, 2});
+    EXPECT_EQ(text(QStringLiteral("TextField18")), QStringLiteral("-1"));
+    EXPECT_TRUE(enabled(QStringLiteral("TextField18")));
+    EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->date(), QDate(1900, 1, 1));
+    EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
+    EXPECT_EQ(text(QStringLiteral("TextField1")), QString());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("rt_1"))->text(), QStringLiteral("11")); // 4 + 3 + 4 at-bats
+
+    // Every marker left as it is: no line changes, no game is touched.
+    update();
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    ASSERT_EQ(page->hGamesTable.size(), 3u);
+
+    selectRows(QStringLiteral("hNumberDateTable"), {0, 2});
+    type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    Alerts::primeAnswer(1); // No: nothing changes
+    update();
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.informative,
+              QStringLiteral("Give all 2 lines chosen the game number 5?"));
+    EXPECT_EQ(page->hGamesTable.size(), 3u);
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    Alerts::primeAnswer(0);
+    update();
+    EXPECT_EQ(page->hGamesTable.size(), 1u); // two lines left game 1
+    EXPECT_EQ(changedGameIDs, (QSet<QString>{s.game1->ID, s.game5->ID}));
+    page->viewWillDisappear();
+    int inGame5 = 0;
+    for (const ManagedObjectPtr& row :
+         rowsInFile(QStringLiteral("HittingGame"), QStringLiteral("game_id"), s.game5->ID)) {
+        EXPECT_EQ(row->dateValue(QStringLiteral("date")), QDate(1927, 4, 20).startOfDay());
+        ++inGame5;
+    }
+    EXPECT_EQ(inGame5, 2);
+}
+
+TEST_F(GamesPageTest, SeveralLinesOfAPlayerTakeOnlyAnOpponent) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    selectRows(QStringLiteral("hGamesTable"), {0, 2});
+    EXPECT_FALSE(enabled(QStringLiteral("TextField18")));
+    EXPECT_FALSE(enabled(QStringLiteral("gameDate")));
+    EXPECT_TRUE(enabled(QStringLiteral("opponentPopup")));
+    // A number typed into the disabled field by other means is never applied to a player's lines.
+    field(QStringLiteral("TextField18"))->setText(QStringLiteral("5"));
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Eastport Owls"));
+    Alerts::primeAnswer(0);
+    update();
+    page->viewWillDisappear();
+    for (const HitterGamePtr& line : {s.quillGame1, s.quillGame2}) {
+        const ManagedObjectPtr row = storedRow(QStringLiteral("HittingGame"), line->ID);
+        EXPECT_EQ(row->stringValue(QStringLiteral("opponent_id")), s.owls->ID);
+        EXPECT_EQ(row->intValue(QStringLiteral("game_number")), line->game_number);
+    }
+}
+
+// ---- games left without lines -----------------------------------------------------------------
+
+struct EmptiedGameCase {
+    const char* name;
+    QString scheduleFile;
+    bool gameStays;
+};
+
+class EmptiedGame : public GamesPageTest, public testing::WithParamInterface<EmptiedGameCase> {};
+
+// Game 2's Gulls and Foxes lines all go: its result is cleared at once; when the page is left the game
+// stays in a scheduled season and goes in one without a schedule.
+TEST_P(EmptiedGame, KeepsItsPlaceOnlyInAScheduledSeason) {
+    const EmptiedGameCase& c = GetParam();
+    const Season1927 s = storeSeason(c.scheduleFile);
+    openGulls();
+    for (const TeamPtr& club : {s.gulls, s.foxes}) {
+        chooseTitled(QStringLiteral("teamPopup"), club->city + QLatin1Char(' ') + club->name);
+        for (const QString& mode : {QStringLiteral("hittingButton"), QStringLiteral("pitchingButton")}) {
+            press(mode);
+            chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("2"));
+            const bool hitting = mode == QLatin1String("hittingButton");
+            while (hitting ? !page->hGamesTable.empty() : !page->pGamesTable.empty()) {
+                selectRows(hitting ? QStringLiteral("hNumberDateTable") : QStringLiteral("pNumberDateTable"),
+                           {0});
+                Alerts::primeAnswer(0);
+                press(QStringLiteral("deleteButton"));
+            }
+        }
+    }
+    const GamePtr game2 = loadedGame(s.game2);
+    ASSERT_NE(game2, nullptr);
+    EXPECT_EQ(game2->winnerID, QStringLiteral("Undefined"));
+    EXPECT_EQ(game2->home_score + game2->visitor_score, 0);
+    EXPECT_EQ(game2->wPitcherID, QStringLiteral("Undefined"));
+    page->viewWillDisappear();
+    // Quill's batting row of game 2 went with his last line there; his row of game 1 stays.
+    EXPECT_EQ(boxScoreGames(s.quill, false), std::vector<QString>{s.game1->ID});
+    const ManagedObjectPtr stored = storedRow(QStringLiteral("Game"), s.game2->ID);
+    EXPECT_EQ(stored != nullptr, c.gameStays);
+    if (stored) {
+        EXPECT_EQ(stored->stringValue(QStringLiteral("home_id")), s.foxes->ID);
+        EXPECT_EQ(stored->stringValue(QStringLiteral("winner_id")), QStringLiteral("Undefined"));
+    }
+    EXPECT_NE(storedRow(QStringLiteral("Game"), s.game5->ID), nullptr); // never marked
+}
+
+const EmptiedGameCase kEmptiedGameCases[] = {
+    {"Scheduled", "1927SKED.TXT", true},
+    {"WithoutSchedule", "", false},
+};
+INSTANTIATE_TEST_SUITE_P(Seasons, EmptiedGame, testing::ValuesIn(kEmptiedGameCases));
+
+// ---- a game made for a line ----------------------------------------------------------------------
+
+TEST_F(GamesPageTest, ANumberWithoutGameGetsOneBetweenTheLinesTeamAndItsOpponent) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Marsh, Ben"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    type(QStringLiteral("TextField18"), QStringLiteral("9"));
+    Alerts::primeAnswer(1); // the Foxes at home
+    update();
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.informative, QStringLiteral("Please assign a home team"));
+    page->viewWillDisappear();
+    const auto games = rowsInFile(QStringLiteral("Game"), QStringLiteral("game_number"), 9);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0]->stringValue(QStringLiteral("home_id")), s.foxes->ID);
+    EXPECT_EQ(games[0]->stringValue(QStringLiteral("visitor_id")), s.gulls->ID);
+    EXPECT_EQ(games[0]->dateValue(QStringLiteral("date")), s.game1->date);
+    EXPECT_EQ(
+        storedRow(QStringLiteral("HittingGame"), s.marshGame1->ID)->stringValue(QStringLiteral("game_id")),
+        games[0]->stringValue(QStringLiteral("id")));
+    // The game the line left is still there, with its other lines.
+    EXPECT_NE(storedRow(QStringLiteral("Game"), s.game1->ID), nullptr);
+}
+
+// ---- selection ---------------------------------------------------------------------------------------
+
+TEST_F(GamesPageTest, AnyNewListOrTableDropsTheChoice) {
+    storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    const auto chooseLine = [this] {
+        selectRows(QStringLiteral("hGamesTable"), {0});
+        ASSERT_TRUE(enabled(QStringLiteral("deleteButton")));
+    };
+    chooseLine();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Marsh, Ben"));
+    EXPECT_FALSE(enabled(QStringLiteral("updateButton")));
+    EXPECT_EQ(page->selectedRow, -1);
+    chooseLine();
+    chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
+    selectRows(QStringLiteral("hNumberDateTable"), {2});
+    ASSERT_TRUE(enabled(QStringLiteral("deleteButton")));
+    pitchingMode();
+    EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
+    EXPECT_TRUE(page->indexSet.empty());
+    hittingMode();
+    EXPECT_FALSE(enabled(QStringLiteral("updateButton")));
+    EXPECT_EQ(page->hGamesTable.size(), 3u); // the lines of game 1 again
+}
+
+// Another page replaced the loaded lines while one of them was chosen here: neither Update nor Delete
+// can find the line chosen, so neither changes anything, and the user is told.
+TEST_F(GamesPageTest, ALineNoLongerLoadedIsNeitherUpdatedNorDeleted) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Marsh, Ben"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    globalDatabase.RetrieveHittingGamesCD(QStringLiteral("Team"), false);
+    type(QStringLiteral("TextField1"), QStringLiteral("9"));
+    type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    update();
+    EXPECT_EQ(message().left(46), QStringLiteral("A line chosen is no longer among the team's lo"));
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteButton"));
+    EXPECT_FALSE(message().isEmpty());
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    page->viewWillDisappear();
+    const ManagedObjectPtr row = storedRow(QStringLiteral("HittingGame"), s.marshGame1->ID);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->intValue(QStringLiteral("ab")), 3);
+    EXPECT_EQ(row->intValue(QStringLiteral("game_number")), 1);
+}
+
+// ---- checks --------------------------------------------------------------------------------------
+
+TEST_F(GamesPageTest, ChecksRunOnRedrawAndFindingsOrderByTheClickedColumn) {
+    storeSeason();
+    openPage();
+    EXPECT_TRUE(shown(QStringLiteral("pickASeasonDot")));
+    EXPECT_TRUE(shown(QStringLiteral("pickATeamDot")));
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    EXPECT_FALSE(shown(QStringLiteral("pickASeasonDot")));
+    tick(QStringLiteral("gameHitsCheckbox"));
+    tick(QStringLiteral("gameTieCheckbox"));
+    EXPECT_TRUE(page->itemsForValidationTable.empty());
+    redraw();
+    EXPECT_EQ(text(QStringLiteral("gameTieCheckbox")), QStringLiteral("Tie (0)")); // game 5 has no lines
+    ASSERT_GE(page->itemsForValidationTable.size(), 3u);
+    const auto numbers = [this] {
+        std::vector<qint64> numbers;
+        for (const Validation& f : page->itemsForValidationTable)
+            numbers.push_back(f.game_number);
+        return numbers;
+    };
+    const auto ascending = numbers();
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    QHeaderView* header = table(QStringLiteral("ValidationTable"))->horizontalHeader();
+    const auto clickHeader = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickHeader(1);
+    const auto descending = numbers();
+    EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+    clickHeader(0);
+    QDate previous;
+    for (const Validation& f : page->itemsForValidationTable) {
+        EXPECT_LE(previous, f.date.date());
+        previous = f.date.date();
+    }
+    EXPECT_EQ(cell(QStringLiteral("ValidationTable"), 0, QStringLiteral("Date")),
+              page->itemsForValidationTable.front().dateString);
+}
+
+} // namespace
