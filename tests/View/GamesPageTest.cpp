@@ -537,6 +537,51 @@ TEST_F(GamesPageTest, ALineNoLongerLoadedIsNeitherUpdatedNorDeleted) {
     EXPECT_EQ(row->intValue(QStringLiteral("game_number")), 1);
 }
 
+// ---- decision boxes ------------------------------------------------------------------------------
+
+struct DecisionCase {
+    const char* name;
+    std::vector<const char*> clicks; // the boxes clicked in turn, from all off
+    std::vector<const char*> on;     // the boxes on afterwards
+};
+
+class DecisionBoxes : public GamesPageTest, public testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionBoxes, ExcludeEachOther) {
+    const DecisionCase& c = GetParam();
+    storeSeason();
+    openGulls();
+    pitchingMode();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Hollis, Cy"));
+    selectRows(QStringLiteral("pGamesTable"), {0});
+    const QStringList boxes = {"winCheckbox",          "lossCheckbox",      "holdCheckbox",
+                               "saveCheckbox",         "blownSaveCheckbox", "gameStartedCheckbox",
+                               "completeGameCheckbox", "shutoutCheckbox"};
+    for (const QString& box : boxes)
+        find<QCheckBox>(box)->setChecked(false);
+    for (const char* box : c.clicks)
+        press(QString::fromLatin1(box));
+    QStringList on;
+    for (const QString& box : boxes)
+        if (this->on(box))
+            on.append(box);
+    QStringList expected;
+    for (const char* box : c.on)
+        expected.append(QString::fromLatin1(box));
+    EXPECT_EQ(on, expected);
+}
+
+const DecisionCase kDecisionCases[] = {
+    {"HoldTakesWinsPlace", {"winCheckbox", "holdCheckbox"}, {"holdCheckbox"}},
+    {"BlownSaveStandsWithAWin", {"blownSaveCheckbox", "winCheckbox"}, {"winCheckbox", "blownSaveCheckbox"}},
+    {"SaveEndsAStart", {"gameStartedCheckbox", "completeGameCheckbox", "saveCheckbox"}, {"saveCheckbox"}},
+    {"LossOffStillClearsWinHoldAndSave", {"lossCheckbox", "holdCheckbox", "lossCheckbox"}, {"lossCheckbox"}},
+    {"StartersStandTogetherWithAWin",
+     {"winCheckbox", "gameStartedCheckbox", "completeGameCheckbox", "shutoutCheckbox"},
+     {"winCheckbox", "gameStartedCheckbox", "completeGameCheckbox", "shutoutCheckbox"}},
+};
+INSTANTIATE_TEST_SUITE_P(Clicks, DecisionBoxes, testing::ValuesIn(kDecisionCases));
+
 // ---- checks --------------------------------------------------------------------------------------
 
 TEST_F(GamesPageTest, ChecksRunOnRedrawAndFindingsOrderByTheClickedColumn) {
