@@ -25,6 +25,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 // Widgets commit their edits as they go, so there is never an edit left to commit here.
 void AppDelegate::saveAction() {
     ManagedObjectContext* context = managedObjectContext();
+    context->waitForSaves();
     if (!context->hasChanges())
         return;
     StoreError error;
@@ -35,6 +36,8 @@ void AppDelegate::saveAction() {
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     ManagedObjectContext* context = managedObjectContext();
+    // A save still being written may yet fail and leave changes to save or lose.
+    context->waitForSaves();
     if (!context->hasChanges())
         return TerminateNow;
     StoreError error;

@@ -24,16 +24,16 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 ManagedObject::ManagedObject(std::shared_ptr<const EntityDescription> entity, ManagedObjectContext* context,
                              quint64 storeOrder)
     : m_entity(std::move(entity)), m_context(context), m_storeOrder(storeOrder),
-      m_values(m_entity->attributes().size()) {}
+      m_values(qsizetype(m_entity->attributes().size())) {}
 
 QVariant ManagedObject::value(const QString& key) const {
     return valueAt(m_entity->indexOf(key));
 }
 
 const QVariant& ManagedObject::valueAt(int attributeIndex) const {
-    if (attributeIndex < 0 || size_t(attributeIndex) >= m_values.size())
+    if (attributeIndex < 0 || attributeIndex >= m_values.size())
         return absentValue();
-    return m_values[size_t(attributeIndex)];
+    return m_values[attributeIndex];
 }
 
 bool ManagedObject::hasValue(const QString& key) const {
@@ -45,11 +45,11 @@ void ManagedObject::setValue(const QString& key, const QVariant& value) {
 }
 
 void ManagedObject::setValueAt(int attributeIndex, const QVariant& value) {
-    if (m_deleted || !m_context || attributeIndex < 0 || size_t(attributeIndex) >= m_values.size())
+    if (m_deleted || !m_context || attributeIndex < 0 || attributeIndex >= m_values.size())
         return;
     std::optional<QVariant> stored =
         AttributeValues::coerce(m_entity->attributes()[size_t(attributeIndex)].type, value);
-    QVariant& slot = m_values[size_t(attributeIndex)];
+    QVariant& slot = m_values[attributeIndex];
     if (!stored || sameValue(slot, *stored))
         return;
     QVariant old = std::exchange(slot, std::move(*stored));

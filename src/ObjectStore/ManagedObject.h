@@ -3,6 +3,7 @@
 #include "EntityDescription.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -55,7 +56,9 @@ private:
     ManagedObjectContext* m_context;
     quint64 m_storeOrder;
     qint64 m_fileID = 0; // the number of its "z" id in the file, 0 until first saved
-    std::vector<QVariant> m_values;
+    // Implicitly shared: a save's snapshot holds the values without copying them, and a change
+    // made while the save is written copies only the row it changes.
+    QList<QVariant> m_values;
     bool m_inserted = false;
     bool m_updated = false;
     bool m_deleted = false;

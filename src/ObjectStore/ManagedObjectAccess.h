@@ -8,8 +8,8 @@ struct ManagedObjectAccess {
                                    ManagedObjectContext* context, quint64 storeOrder) {
         return ManagedObjectPtr(new ManagedObject(entity, context, storeOrder));
     }
-    static std::vector<QVariant>& values(ManagedObject& object) { return object.m_values; }
-    static const std::vector<QVariant>& values(const ManagedObject& object) { return object.m_values; }
+    static QList<QVariant>& values(ManagedObject& object) { return object.m_values; }
+    static const QList<QVariant>& values(const ManagedObject& object) { return object.m_values; }
     static qint64 fileID(const ManagedObject& object) { return object.m_fileID; }
     static void setFileID(ManagedObject& object, qint64 id) { object.m_fileID = id; }
     static void setInserted(ManagedObject& object, bool inserted) { object.m_inserted = inserted; }

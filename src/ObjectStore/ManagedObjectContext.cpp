@@ -4,9 +4,20 @@
 #include "EntityTable.h"
 #include "ManagedObjectAccess.h"
 #include "RowSorter.h"
+#include "SaveQueue.h"
 #include "XmlStore.h"
 
 #include <algorithm>
+
+namespace {
+
+// The rows a save wrote as inserted or changed.
+struct WrittenChanges {
+    std::vector<ManagedObjectPtr> inserted;
+    std::vector<ManagedObjectPtr> updated;
+};
+
+} // namespace
 
 struct ManagedObjectContext::Impl {
     explicit Impl(const QString& path) : store(path) {}
@@ -19,6 +30,33 @@ struct ManagedObjectContext::Impl {
     qint64 deletedCount = 0;
     int failingFetches = 0;
     int failingSaves = 0;
+    int failingWrites = 0;
+    bool unwritten = false; // the last save's writing failed
+    quint64 snapshotsTaken = 0;
+    SaveQueue saves; // last: it waits for its writes before the rest goes
+
+    // After a failed writing: what it held is not in the file. Rows deleted since stay deleted
+    // (unwritten covers them), rows changed since are pending already.
+    void markPendingAgain(const WrittenChanges& written) {
+        for (const ManagedObjectPtr& row : written.inserted) {
+            if (row->isDeleted())
+                continue;
+            if (row->isUpdated()) {
+                ManagedObjectAccess::setUpdated(*row, false);
+                --updatedCount;
+            }
+            if (!row->isInserted()) {
+                ManagedObjectAccess::setInserted(*row, true);
+                ++insertedCount;
+            }
+        }
+        for (const ManagedObjectPtr& row : written.updated) {
+            if (!row->isDeleted() && !row->isInserted() && !row->isUpdated()) {
+                ManagedObjectAccess::setUpdated(*row, true);
+                ++updatedCount;
+            }
+        }
+    }
 
     EntityTable* tableFor(const EntityDescription* entity) {
         for (EntityTable& table : tables)
@@ -57,6 +95,7 @@ ManagedObjectContext::ManagedObjectContext(std::unique_ptr<Impl> impl,
     : m_impl(std::move(impl)), m_model(std::move(model)) {}
 
 ManagedObjectContext::~ManagedObjectContext() {
+    waitForSaves();
     // Rows may outlive the context in their holders' hands; they must stop reporting to it.
     for (const EntityTable& table : m_impl->tables)
         for (const ManagedObjectPtr& row : table.rows())
@@ -67,6 +106,7 @@ std::unique_ptr<ManagedObjectContext>
 ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, const QString& path,
                            StoreError* error) {
     clearError(error);
+    SaveQueue::waitForAll();
     if (!model) {
         setError(error, StoreError::make(StoreErrorCode::NotAStore,
                                          QStringLiteral("No model to open the store with.")));
@@ -171,25 +211,48 @@ qint64 ManagedObjectContext::count(const FetchRequest& request, StoreError* erro
 }
 
 bool ManagedObjectContext::hasChanges() const {
-    return m_impl->insertedCount + m_impl->updatedCount + m_impl->deletedCount > 0;
+    return m_impl->unwritten || m_impl->insertedCount + m_impl->updatedCount + m_impl->deletedCount > 0;
 }
 
-bool ManagedObjectContext::save(StoreError* error) {
+namespace {
+
+StoreError injectedWriteFailure() {
+    StoreError error;
+    int remaining = 1;
+    takeInjectedFailure(&remaining, &error, QStringLiteral("save"));
+    return error;
+}
+
+} // namespace
+
+bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error) {
     clearError(error);
     if (takeInjectedFailure(&m_impl->failingSaves, error, QStringLiteral("save")))
         return false;
-    if (!hasChanges())
+    if (!hasChanges()) {
+        if (finished)
+            finished(StoreError());
         return true;
+    }
     std::vector<XmlStoreWriter::Table> tables;
     for (const EntityTable& table : m_impl->tables)
         tables.push_back({table.entity().get(), &table.rows()});
-    StoreError saveError;
-    if (!m_impl->store.save(tables, &saveError)) {
-        setError(error, saveError);
+    StoreError snapshotError;
+    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->store.snapshot(tables, &snapshotError);
+    if (!snapshot) {
+        setError(error, snapshotError);
         return false;
     }
+    // From here the snapshot is what the file will hold: the rows go on as unchanged, and
+    // become pending again should the writing fail.
+    auto written = std::make_shared<WrittenChanges>();
+    const quint64 generation = ++m_impl->snapshotsTaken;
     for (EntityTable& table : m_impl->tables) {
         for (const ManagedObjectPtr& row : table.rows()) {
+            if (row->isInserted())
+                written->inserted.push_back(row);
+            else if (row->isUpdated())
+                written->updated.push_back(row);
             ManagedObjectAccess::setInserted(*row, false);
             ManagedObjectAccess::setUpdated(*row, false);
             if (row->isDeleted())
@@ -198,7 +261,49 @@ bool ManagedObjectContext::save(StoreError* error) {
         table.purgeDeleted();
     }
     m_impl->insertedCount = m_impl->updatedCount = m_impl->deletedCount = 0;
+
+    const bool failWrite = m_impl->failingWrites > 0;
+    if (failWrite)
+        --m_impl->failingWrites;
+    XmlStore* store = &m_impl->store;
+    Impl* impl = m_impl.get();
+    m_impl->saves.submit(
+        [store, snapshot, failWrite] {
+            StoreError writeError;
+            if (failWrite)
+                writeError = injectedWriteFailure();
+            else
+                store->write(*snapshot, &writeError);
+            return writeError;
+        },
+        [impl, written, generation, finished](const StoreError& writeError) {
+            impl->unwritten = writeError.isSet();
+            // A later snapshot holds these rows too: its writing decides what is pending.
+            if (writeError.isSet() && generation == impl->snapshotsTaken)
+                impl->markPendingAgain(*written);
+            if (finished)
+                finished(writeError);
+        });
     return true;
+}
+
+bool ManagedObjectContext::save(StoreError* error) {
+    clearError(error);
+    waitForSaves();
+    StoreError outcome;
+    if (!saveInBackground([&outcome](const StoreError& written) { outcome = written; }, error))
+        return false;
+    waitForSaves();
+    setError(error, outcome);
+    return !outcome.isSet();
+}
+
+void ManagedObjectContext::waitForSaves() {
+    m_impl->saves.waitUntilIdle();
+}
+
+void ManagedObjectContext::failNextWrites(int n) {
+    m_impl->failingWrites = std::max(0, n);
 }
 
 void ManagedObjectContext::failNextFetches(int n) {

@@ -6,11 +6,13 @@
 #include "StoreError.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 // The rows of one store file, with the unsaved work on top. Fetches and counts see pending
-// inserts and changes and leave out pending deletes. Main thread only.
+// inserts and changes and leave out pending deletes. Main thread only; saves are written on a
+// thread of the store's own.
 class ManagedObjectContext {
 public:
     // Reads the whole file at path (a missing file is an empty store, created at the first save).
@@ -29,15 +31,29 @@ public:
     std::vector<ManagedObjectPtr> fetch(const FetchRequest& request, StoreError* error = nullptr);
     qint64 count(const FetchRequest& request, StoreError* error = nullptr);
 
+    // True while something is not yet in the file: pending changes, or a save whose writing failed.
     bool hasChanges() const;
-    // Writes the whole store atomically when there are changes; with none it writes nothing.
-    // A failure keeps the old file and the pending changes.
+
+    using SaveFinished = std::function<void(const StoreError&)>;
+    // Takes what the store holds now, in a moment, and writes the whole store atomically on the
+    // store's own thread, after the saves asked for before it. finished runs on this thread once
+    // the file is written (an unset error) or the writing failed; a failed writing keeps the old
+    // file and leaves the changes pending, so the next save writes them. With nothing to write it
+    // writes nothing and finished runs at once. False, without finished, when the save fails
+    // before anything is written (the changes stay pending).
+    bool saveInBackground(const SaveFinished& finished, StoreError* error = nullptr);
+    // The same, waiting until the store is written.
     bool save(StoreError* error = nullptr);
+    // Blocks until every save asked for is written and its finished has run. Reading the file,
+    // opening a store and closing this one wait like this first.
+    void waitForSaves();
 
     // Test seam: make the next n fetches (and counts) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.
     void failNextFetches(int n);
     void failNextSaves(int n);
+    // Test seam: the writing of the next n saves fails on the store's thread.
+    void failNextWrites(int n);
 
 private:
     friend class ManagedObject;

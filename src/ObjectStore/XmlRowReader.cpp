@@ -170,7 +170,7 @@ bool XmlRowReader::readAttribute(pugi::xml_node node, int entityIndex, size_t po
         return failHere(QStringLiteral("an undeclared entity reference"));
     TextSharing& sharing = m_states[size_t(entityIndex)].sharing[size_t(index)];
     if (!readValue(attribute.type, declared, *text, sharing,
-                   &ManagedObjectAccess::values(object)[size_t(index)]))
+                   &ManagedObjectAccess::values(object)[index]))
         return failHere(QStringLiteral("a value that does not read as its type"));
     return true;
 }

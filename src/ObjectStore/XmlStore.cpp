@@ -113,9 +113,14 @@ bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, S
     return true;
 }
 
-bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
+std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(const std::vector<XmlStoreWriter::Table>& tables,
+                                                             StoreError* error) {
     if (!assignFileIDs(tables, error))
-        return false;
+        return nullptr;
+    return std::make_unique<XmlStoreWriter::Snapshot>(m_header, tables);
+}
+
+bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
@@ -131,9 +136,8 @@ bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError
     QString reason;
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     try {
-        written =
-            written && XmlStoreWriter::write(m_header, tables,
-                                             m_lastRows ? double(m_lastSize) / double(m_lastRows) : 0, sink);
+        written = written && XmlStoreWriter::write(
+                                 snapshot, m_lastRows ? double(m_lastSize) / double(m_lastRows) : 0, sink);
     } catch (const std::bad_alloc&) {
         written = false;
         reason = QStringLiteral("out of memory");
@@ -146,9 +150,6 @@ bool XmlStore::save(const std::vector<XmlStoreWriter::Table>& tables, StoreError
         return false;
     }
     m_lastSize = size;
-    m_lastRows = 0;
-    for (const XmlStoreWriter::Table& table : tables)
-        m_lastRows += std::count_if(table.rows->begin(), table.rows->end(),
-                                    [](const ManagedObjectPtr& row) { return !row->isDeleted(); });
+    m_lastRows = qsizetype(snapshot.rowCount());
     return true;
 }

@@ -8,6 +8,7 @@
 #include "XmlStoreWriter.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class ManagedObjectContext;
@@ -24,10 +25,14 @@ public:
     // On failure nothing is kept and the file is not touched.
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
-    // Gives every row without a file id the next free number, then replaces the file with a
-    // complete new one (written beside it, synced, renamed over it). A failure keeps the old file;
-    // so does a save whose new rows would need ids past the range the reader accepts.
-    bool save(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
+    // The first half of a save, on the thread that owns the rows: gives every row without a
+    // file id the next free number and takes what the file will hold. Null when the new rows
+    // would need ids past the range the reader accepts.
+    std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(const std::vector<XmlStoreWriter::Table>& tables,
+                                                       StoreError* error);
+    // The second half, on any one thread at a time: replaces the file with a complete new one
+    // (written beside it, synced, renamed over it). A failure keeps the old file.
+    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error);
 
 private:
     bool readFile(XmlStoreReader::FileBytes* bytes, StoreError* error) const;
@@ -36,6 +41,8 @@ private:
 
     QString m_path;
     XmlStoreHeader m_header;
-    qsizetype m_lastSize = 0; // bytes and rows of the file as last read or written
+    // Bytes and rows of the file as last read or written; after the load only the writing
+    // thread touches them.
+    qsizetype m_lastSize = 0;
     qsizetype m_lastRows = 0;
 };

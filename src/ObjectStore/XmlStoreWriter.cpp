@@ -124,17 +124,24 @@ void appendValue(Output& out, AttributeType type, const QVariant& value) {
     }
 }
 
-void appendRow(Output& out, const EntityTexts& texts, const EntityDescription& entity,
-               const ManagedObject& row) {
-    out.append(texts.objectOpen);
-    out.appendInteger(ManagedObjectAccess::fileID(row));
+// One live row as the snapshot holds it.
+struct RowCopy {
+    qint64 fileID;
+    QList<QVariant> values;
+    const EntityTexts* texts;
+    const EntityDescription* entity;
+};
+
+void appendRow(Output& out, const RowCopy& row) {
+    out.append(row.texts->objectOpen);
+    out.appendInteger(row.fileID);
     out.append("\">\n", 3);
-    const std::vector<QVariant>& values = ManagedObjectAccess::values(row);
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].isValid())
+    for (qsizetype i = 0; i < row.values.size(); ++i) {
+        const QVariant& value = row.values[i];
+        if (!value.isValid())
             continue;
-        out.append(texts.attributeOpen[i]);
-        appendValue(out, entity.attributes()[i].type, values[i]);
+        out.append(row.texts->attributeOpen[size_t(i)]);
+        appendValue(out, row.entity->attributes()[size_t(i)].type, value);
         out.append("</attribute>\n", 13);
     }
     out.append("    </object>\n", 14);
@@ -160,26 +167,39 @@ void appendHeader(Output& out, const XmlStoreHeader& header) {
 
 } // namespace
 
-namespace {
-
 // The rows of a save in file order, each with the fixed texts of its entity.
-struct RowList {
-    std::vector<const ManagedObject*> rows;
-    std::vector<const EntityTexts*> texts;
+struct XmlStoreWriter::Snapshot::Rows {
+    std::vector<RowCopy> rows;
     std::vector<std::unique_ptr<EntityTexts>> entityTexts;
+};
 
-    explicit RowList(const std::vector<XmlStoreWriter::Table>& tables) {
-        for (const XmlStoreWriter::Table& table : tables) {
-            entityTexts.push_back(std::make_unique<EntityTexts>(*table.entity));
-            for (const ManagedObjectPtr& row : *table.rows) {
-                if (!row->isDeleted()) {
-                    rows.push_back(row.get());
-                    texts.push_back(entityTexts.back().get());
-                }
-            }
+XmlStoreWriter::Snapshot::Snapshot(const XmlStoreHeader& header, const std::vector<Table>& tables)
+    : m_header(header), m_rows(std::make_unique<Rows>()) {
+    size_t rows = 0;
+    for (const Table& table : tables)
+        rows += table.rows->size();
+    m_rows->rows.reserve(rows);
+    for (const Table& table : tables) {
+        m_rows->entityTexts.push_back(std::make_unique<EntityTexts>(*table.entity));
+        const EntityTexts* texts = m_rows->entityTexts.back().get();
+        for (const ManagedObjectPtr& row : *table.rows) {
+            if (row->isDeleted())
+                continue;
+            m_rows->rows.push_back(
+                {ManagedObjectAccess::fileID(*row), ManagedObjectAccess::values(*row), texts, table.entity});
         }
     }
-};
+}
+
+XmlStoreWriter::Snapshot::~Snapshot() = default;
+
+size_t XmlStoreWriter::Snapshot::rowCount() const {
+    return m_rows->rows.size();
+}
+
+namespace {
+
+using RowList = std::vector<RowCopy>;
 
 // Blocks of rows pass through a ring of buffers: serialisers claim the next block as soon as
 // its buffer is free, the sink's thread hands the blocks over in order and serialises a block
@@ -189,7 +209,7 @@ class Pipeline {
 public:
     Pipeline(const RowList& rows, size_t rowsPerBlock, size_t slotCount, qsizetype bufferBytes)
         : m_rows(rows), m_rowsPerBlock(rowsPerBlock),
-          m_blocks((rows.rows.size() + rowsPerBlock - 1) / rowsPerBlock), m_slots(slotCount) {
+          m_blocks((rows.size() + rowsPerBlock - 1) / rowsPerBlock), m_slots(slotCount) {
         for (size_t i = 0; i < slotCount; ++i)
             m_buffers.push_back(std::make_unique<Output>(bufferBytes));
         m_ready.assign(slotCount, NoBlock);
@@ -257,9 +277,9 @@ private:
     void fill(size_t block) {
         Output& out = *m_buffers[block % m_slots];
         out.clear();
-        const size_t end = std::min(m_rows.rows.size(), (block + 1) * m_rowsPerBlock);
+        const size_t end = std::min(m_rows.size(), (block + 1) * m_rowsPerBlock);
         for (size_t i = block * m_rowsPerBlock; i < end; ++i)
-            appendRow(out, *m_rows.texts[i], m_rows.rows[i]->entity(), *m_rows.rows[i]);
+            appendRow(out, m_rows[i]);
     }
 
     const RowList& m_rows;
@@ -277,20 +297,19 @@ private:
 
 } // namespace
 
-bool XmlStoreWriter::write(const XmlStoreHeader& header, const std::vector<Table>& tables, double bytesPerRow,
-                           const Sink& sink) {
-    const RowList rows(tables);
+bool XmlStoreWriter::write(const Snapshot& snapshot, double bytesPerRow, const Sink& sink) {
+    const RowList& rows = snapshot.m_rows->rows;
     const double perRow = bytesPerRow > 0 ? bytesPerRow : DefaultBytesPerRow;
     const size_t rowsPerBlock = std::max<size_t>(1, size_t(double(BlockBytes) / perRow));
-    const size_t blocks = (rows.rows.size() + rowsPerBlock - 1) / rowsPerBlock;
+    const size_t blocks = (rows.size() + rowsPerBlock - 1) / rowsPerBlock;
     const size_t serialisers = std::min(maxParallelParts() - 1, blocks > 1 ? blocks - 1 : 0);
     // A little room over the block size, so that a block rarely grows its buffer.
     const qsizetype bufferBytes =
-        qsizetype(std::min(double(BlockBytes + BlockBytes / 4), perRow * double(rows.rows.size()) * 1.25));
+        qsizetype(std::min(double(BlockBytes + BlockBytes / 4), perRow * double(rows.size()) * 1.25));
     Pipeline pipeline(rows, rowsPerBlock, std::min(blocks, 2 * (serialisers + 1)) + 1, bufferBytes);
 
     Output head(4096);
-    appendHeader(head, header);
+    appendHeader(head, snapshot.m_header);
     if (!sink(head.data(), head.size()))
         return false;
     bool handed = false;

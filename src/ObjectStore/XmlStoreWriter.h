@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Writes a whole store file by hand: far faster than building a document tree for hundreds of
@@ -23,10 +24,25 @@ public:
     // About this many bytes of rows go into one block.
     static constexpr qsizetype BlockBytes = 2 * 1024 * 1024;
 
-    // Every row must already have its file id. bytesPerRow (from the last read or write; 0 when
-    // unknown) cuts the rows into blocks of about BlockBytes. False when the sink refused some
-    // bytes; an exception on any thread (std::bad_alloc above all) is thrown here once every
-    // thread has stopped.
-    static bool write(const XmlStoreHeader& header, const std::vector<Table>& tables, double bytesPerRow,
-                      const Sink& sink);
+    // What one save writes, taken in a moment on the thread that owns the rows: the header and
+    // each live row's file id and values, which the rows share until one of them changes. It can
+    // then be written on any thread while the rows go on changing.
+    class Snapshot {
+    public:
+        // Every live row must already have its file id.
+        Snapshot(const XmlStoreHeader& header, const std::vector<Table>& tables);
+        ~Snapshot();
+        size_t rowCount() const;
+
+    private:
+        friend class XmlStoreWriter;
+        struct Rows;
+        XmlStoreHeader m_header;
+        std::unique_ptr<Rows> m_rows;
+    };
+
+    // bytesPerRow (from the last read or write; 0 when unknown) cuts the rows into blocks of
+    // about BlockBytes. False when the sink refused some bytes; an exception on any thread
+    // (std::bad_alloc above all) is thrown here once every thread has stopped.
+    static bool write(const Snapshot& snapshot, double bytesPerRow, const Sink& sink);
 };

@@ -38,21 +38,32 @@ void myCoreData::SetupMyDatabase() {
     stopTiming(QStringLiteral("SetupMyDatabase"));
 }
 
+namespace {
+
+void reportSaveOutcome(const StoreError& error) {
+    if (!error.isSet()) {
+        saveFailureShown = false;
+        return;
+    }
+    printConsoleLine({QStringLiteral("Could not save ") + errorText(error)});
+    if (!saveFailureShown) {
+        saveFailureShown = true;
+        reportError(QStringLiteral("Could not save your changes."),
+                    error.description + QStringLiteral(" They are kept and will be saved "
+                                                       "with the next successful save."));
+    }
+}
+
+} // namespace
+
+// The store is written on its own thread: this holds the caller only while it takes what to
+// write. The outcome is told here later, on this thread.
 void myCoreData::SaveMyDatabase() {
     startTiming();
     if (managedContext != nullptr) {
         StoreError error;
-        if (managedContext->save(&error)) {
-            saveFailureShown = false;
-        } else {
-            printConsoleLine({QStringLiteral("Could not save ") + errorText(error)});
-            if (!saveFailureShown) {
-                saveFailureShown = true;
-                reportError(QStringLiteral("Could not save your changes."),
-                            error.description + QStringLiteral(" They are kept and will be saved "
-                                                               "with the next successful save."));
-            }
-        }
+        if (!managedContext->saveInBackground(reportSaveOutcome, &error))
+            reportSaveOutcome(error);
     }
     stopTiming(QStringLiteral("SaveMyDatabase"));
 }

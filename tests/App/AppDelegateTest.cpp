@@ -87,6 +87,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailedSaveAtQuit,
                                          FailedQuitCase{1, AppDelegate::TerminateCancel},
                                          FailedQuitCase{-1, AppDelegate::TerminateCancel}));
 
+// Quitting while a save is being written waits for it; when its writing fails, the quit saves
+// again, and only a second failure asks.
+TEST_F(AppDelegateTest, QuitDuringASaveWaitsForItsWriting) {
+    addPendingSeason();
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    context->failNextWrites(2);
+    ASSERT_TRUE(context->saveInBackground({}));
+    Alerts::primeAnswer(1);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateCancel);
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    EXPECT_EQ(Alerts::shown()[1].question.message,
+              QStringLiteral("Could not save changes while quitting. Quit anyway?"));
+    EXPECT_TRUE(context->hasChanges());
+
+    ASSERT_TRUE(context->saveInBackground({}));
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+    EXPECT_FALSE(context->hasChanges());
+}
+
 TEST_F(AppDelegateTest, CancelledQuitLeavesChangesForALaterSave) {
     addPendingSeason();
     delegate->managedObjectContext()->failNextSaves(1);

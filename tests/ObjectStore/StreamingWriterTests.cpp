@@ -19,7 +19,7 @@ struct MemoryWrite {
         XmlStoreHeader header;
         header.uuid = QStringLiteral("UUID");
         header.nextObjectID = 1000;
-        return XmlStoreWriter::write(header, {{&entity, &rows}}, bytesPerRow,
+        return XmlStoreWriter::write(XmlStoreWriter::Snapshot(header, {{&entity, &rows}}), bytesPerRow,
                                      [&](const char* data, qsizetype size) {
                                          ++calls;
                                          if (calls == throwAtCall)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 using namespace std::chrono;
 using testing::internal::CaptureStdout;
@@ -34,6 +35,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ElapsedCase{nanoseconds(12'250'000'000), "RetrieveTeamsCD :   12.25  seconds\n"}));
 
 using DataAccessFrame = StoreFixture;
+
+// The store is written on its own thread; a writing that fails there is told here, on the
+// thread that asked, and the next save writes what it could not.
+TEST_F(DataAccessFrame, AWritingThatFailsLaterIsToldOnThisThread) {
+    auto season = std::make_shared<Season>();
+    season->ID = newRecordID();
+    db.SaveSeasonCD(season);
+    managedContext->failNextWrites(1);
+    CaptureStdout();
+    db.SaveMyDatabase();
+    EXPECT_TRUE(Alerts::shown().isEmpty()) << "nothing is told before the writing is done";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Alerts::shown().isEmpty(); }, 60000));
+    const std::string console = GetCapturedStdout();
+    EXPECT_EQ(console.rfind("Could not save ", 0), 0u) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(managedContext->hasChanges());
+
+    db.SaveMyDatabase();
+    EXPECT_EQ(rowsInFile(QStringLiteral("Season")).size(), 1u);
+    EXPECT_FALSE(managedContext->hasChanges());
+}
 
 TEST_F(DataAccessFrame, SetupLoadsSeasonsOnlyWhileNoneAreLoaded) {
     auto season = std::make_shared<Season>();

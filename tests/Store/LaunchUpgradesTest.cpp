@@ -214,6 +214,7 @@ public:
     }
 
     QByteArray fileBytes() const {
+        managedContext->waitForSaves(); // the file is read as the saves asked for left it
         QFile file(storePath());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();

@@ -164,6 +164,7 @@ public:
         return rows.size() == 1 ? rows.front() : nullptr;
     }
     QByteArray fileDigest() const {
+        managedContext->waitForSaves(); // the file as the saves asked for left it
         QFile file(stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName());
         file.open(QIODevice::ReadOnly);
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
