@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -124,6 +125,45 @@ void BM_RecordHittingLineAndShowTotals(benchmark::State& state) {
     state.counters["player_games"] = static_cast<double>(gamesShown);
 }
 BENCHMARK(BM_RecordHittingLineAndShowTotals)->Unit(benchmark::kMicrosecond);
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What a user does once per game entered: record a line, then choose another team, which saves
+// the whole store. Each step is timed on the UI thread; the writing of the file runs on the
+// store's thread meanwhile. ui_held_ms is the longest any one step kept the UI thread.
+void BM_RecordLineThenChangeTeam(benchmark::State& state) {
+    EntryPageSession session;
+    if (!session.open(state))
+        return;
+    const int busyTeam = itemOf(session.page->teamsForPopup, session.store->season().busyPlayerTeamID);
+    const int otherTeam = busyTeam == 1 ? 2 : 1;
+    double longestHold = 0;
+    const auto timed = [&](const auto& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        longestHold = std::max(longestHold, secondsSince(start));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.typeLine();
+        state.ResumeTiming();
+        timed([&] { session.page->RecordButtonPressed(); });
+        timed([&] { session.page->teamPopupButton(otherTeam); });
+        timed([&] { session.page->teamPopupButton(busyTeam); });
+        // The hitter popup is filled again for the team: find him anew.
+        state.PauseTiming();
+        session.hitterItem =
+            itemOf(session.page->hittersForSelectedTeam, session.store->season().busyPlayerID);
+        state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    managedContext->waitForSaves();
+    state.counters["last_write_wait_ms"] = secondsSince(start) * 1000;
+    state.counters["ui_held_ms"] = longestHold * 1000;
+}
+BENCHMARK(BM_RecordLineThenChangeTeam)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 

@@ -121,7 +121,8 @@ double durableFloorSeconds(const pugi::xml_document& document, const QString& pa
 }
 
 // One changed value in one hitting line, then a save: the whole file is written again. Beside
-// it, in the same run, the durable floor; ui_held_ms is the longest a save kept its caller.
+// it, in the same run, the durable floor. The save's time runs until its file is on disk;
+// ui_held_ms is the longest a save kept its caller before the writing went on without it.
 void BM_SaveAfterOneChange(benchmark::State& state) {
     if (!haveStore(state))
         return;
@@ -153,10 +154,14 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
     for (auto _ : state) {
         line->setValue(QStringLiteral("so"),
                        QVariant::fromValue<qint64>(line->intValue(QStringLiteral("so")) ^ 1));
-        auto start = std::chrono::steady_clock::now();
-        if (!context->save(&error))
+        const auto start = std::chrono::steady_clock::now();
+        StoreError written;
+        if (!context->saveInBackground([&written](const StoreError& outcome) { written = outcome; }, &error))
             state.SkipWithError("save failed");
         held = std::max(held, secondsSince(start));
+        context->waitForSaves();
+        if (written.isSet())
+            state.SkipWithError("the writing failed");
         const double seconds = secondsSince(start);
         app += seconds;
         state.SetIterationTime(seconds);
