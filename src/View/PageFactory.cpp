@@ -1,6 +1,7 @@
 #include "PageFactory.h"
 
 #include "BoxScoreViewController.h"
+#include "DataScalingViewController.h"
 #include "EntryViewController.h"
 #include "GamesViewController.h"
 #include "LeaderboardViewController.h"
@@ -39,7 +40,7 @@ constexpr std::array<PageRow, lastPageNumber> pageRows{{
     {"EditGamesID", "Edit Games", make<GamesViewController>},
     {"StandingsID", "Standings", make<StandingsViewController>},
     {"ScheduleID", "Schedule", make<ScheduleViewController>},
-    {"DataScalingID", "Data Scaling", nullptr},
+    {"DataScalingID", "Data Scaling", make<DataScalingViewController>},
     {"TopFiveID", "Top Five", make<TopFiveViewController>},
     {"BoxScoreID", "Box Score", make<BoxScoreViewController>},
     {"ValidationID", "Validation", make<ValidationViewController>},
