@@ -163,12 +163,6 @@ public:
         const auto rows = rowsInFile(QStringLiteral("BoxScoreRuns"), QStringLiteral("boxscore_id"), game->ID);
         return rows.size() == 1 ? rows.front() : nullptr;
     }
-    QByteArray fileDigest() const {
-        managedContext->waitForSaves(); // the file as the saves asked for left it
-        QFile file(stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName());
-        file.open(QIODevice::ReadOnly);
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
 
     BoxScoreLeague data;
 };
@@ -240,11 +234,11 @@ TEST_F(BoxScorePageTest, RowsAndRunsAreCreatedOnceAndBrowsingSavesNothingMore) {
               QColor(187, 187, 187));
 
     choose(data.second);
-    const QByteArray afterCreating = fileDigest();
+    const QByteArray afterCreating = storeFileDigest();
     choose(data.first);
     choose(data.second);
     EXPECT_FALSE(managedContext->hasChanges());
-    EXPECT_EQ(fileDigest(), afterCreating);
+    EXPECT_EQ(storeFileDigest(), afterCreating);
     EXPECT_EQ(rowsInFile("BoxScore", "game_id", data.first->ID).size(), 11u);
 }
 
@@ -274,12 +268,12 @@ TEST_F(BoxScorePageTest, AnchoringWritesEveryMovedRowAndAReloadDrawsTheSameOrder
     EXPECT_EQ(storedRows(data.dunn, data.first), QStringList({"p3 "}));
 
     reopen();
-    const QByteArray stored = fileDigest();
+    const QByteArray stored = storeFileDigest();
     choose(data.first);
     sides()->setCurrentIndex(1);
     settle();
     EXPECT_EQ(names("pitcher"), QStringList({"Hollis (W, 1-0)", "Dunn (H, 1)", "Kemp (S, 1)"}));
-    EXPECT_EQ(fileDigest(), stored);
+    EXPECT_EQ(storeFileDigest(), stored);
 }
 
 TEST_F(BoxScorePageTest, SixteenBattersStandOneRowApartAndASeventeenthIsNotDrawn) {

@@ -113,12 +113,6 @@ public:
         type(QStringLiteral("scaleValueTextField"), target);
         press(QStringLiteral("ScaleButton"));
     }
-
-    QByteArray storeFileHash() const {
-        QFile file(stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
 };
 
 TEST_F(DataScalingPageTest, OpensWithoutATeamInHittingMode) {
@@ -355,7 +349,7 @@ TEST_F(DataScalingPageTest, KeyboardChoosesAPlayerAndScales) {
 }
 
 TEST_F(DataScalingPageTest, WritesNothingToTheStore) {
-    const QByteArray before = storeFileHash();
+    const QByteArray before = storeFileDigest();
     openAtTeam();
     clickRow(hitters(), 1);
     scaleTo(QStringLiteral("600"));
@@ -365,7 +359,7 @@ TEST_F(DataScalingPageTest, WritesNothingToTheStore) {
     scaleTo(QStringLiteral("200"));
     EXPECT_FALSE(managedContext->hasChanges());
     page->viewWillDisappear();
-    EXPECT_EQ(storeFileHash(), before);
+    EXPECT_EQ(storeFileDigest(), before);
 }
 
 } // namespace

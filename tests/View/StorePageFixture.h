@@ -1,11 +1,14 @@
 #pragma once
 
+#include "SaveQueue.h"
 #include "StoreStack.h"
 #include "TestLeague.h"
 #include "ViewFixture.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QSize>
 #include <memory>
@@ -114,6 +117,14 @@ public:
         auto rows = context->fetch(request);
         fileContexts.push_back(std::move(context));
         return rows;
+    }
+
+    // A digest of the store file as the saves asked for so far left it.
+    QByteArray storeFileDigest() const {
+        SaveQueue::waitForAll();
+        QFile file(stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     }
 
     // ---- the page ----
