@@ -41,18 +41,16 @@ protected:
 
     Reading read(const QByteArray& bytes, XmlStoreReader::Splitting splitting,
                  const XmlStoreReader::FileSource& source = {}) const {
-        // Each call gives a fresh copy: a parse in parts changes the first one in place.
-        const XmlStoreReader::FileSource copy = [&](XmlStoreReader::FileBytes* into, StoreError*) {
-            into->data = std::make_unique<char[]>(size_t(bytes.size()) + 1);
-            into->size = size_t(bytes.size());
-            std::memcpy(into->data.get(), bytes.constData(), into->size);
-            return true;
-        };
+        const XmlStoreReader::FileSource copy{size_t(bytes.size()),
+                                              [&](size_t from, size_t length, char* into, StoreError*) {
+                                                  std::memcpy(into, bytes.constData() + from, length);
+                                                  return true;
+                                              }};
         XmlStoreReader reader(*m_model, nullptr, splitting);
         Reading reading;
         XmlStoreHeader header;
         std::vector<ManagedObjectPtr> rows;
-        reading.opened = reader.read(source ? source : copy, &header, &rows, &reading.error);
+        reading.opened = reader.read(source.read ? source : copy, &header, &rows, &reading.error);
         for (const ManagedObjectPtr& row : rows) {
             std::vector<QVariant> values;
             for (const AttributeDescription& attribute : row->entity().attributes())
@@ -149,21 +147,23 @@ TEST_F(SplitReading, DamageIsRefusedOrEveryRowIsKept) {
 
 TEST_F(SplitReading, RunningOutOfMemoryIsAReadError) {
     const QByteArray original = writtenStore(600);
-    int calls = 0;
-    // The file's buffer cannot be had at once, or only the second time, after a parse in parts
-    // gave up (a comment sends the file to the whole-document parse).
+    int wholeReads = 0;
+    // The file's bytes cannot be had at all, or not at once, after a read in parts gave up (a
+    // comment sends the file to the whole-document parse).
     const QByteArray withComment =
         QByteArray(original).insert(original.indexOf("<object", original.size() / 2), "<!-- a comment -->");
+    const size_t size = size_t(withComment.size());
     const XmlStoreReader::FileSource failing[] = {
-        [](XmlStoreReader::FileBytes*, StoreError*) -> bool { throw std::bad_alloc(); },
-        [&](XmlStoreReader::FileBytes* into, StoreError*) -> bool {
-            if (++calls > 1)
-                throw std::bad_alloc();
-            into->data = std::make_unique<char[]>(size_t(withComment.size()) + 1);
-            into->size = size_t(withComment.size());
-            std::memcpy(into->data.get(), withComment.constData(), into->size);
-            return true;
-        },
+        {size, [](size_t, size_t, char*, StoreError*) -> bool { throw std::bad_alloc(); }},
+        {size,
+         [&](size_t from, size_t length, char* into, StoreError*) -> bool {
+             if (length == size) {
+                 ++wholeReads;
+                 throw std::bad_alloc();
+             }
+             std::memcpy(into, withComment.constData() + from, length);
+             return true;
+         }},
     };
     for (const XmlStoreReader::FileSource& source : failing) {
         const Reading reading = read(original, InParts, source);
@@ -174,7 +174,7 @@ TEST_F(SplitReading, RunningOutOfMemoryIsAReadError) {
                   QStringLiteral("there is not enough memory to read it"));
         EXPECT_TRUE(reading.rows.empty());
     }
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(wholeReads, 1);
 }
 
 TEST(ParallelWork, AFailedPartIsThrownHereOnceEveryPartHasRun) {
