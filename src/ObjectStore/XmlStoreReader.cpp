@@ -142,8 +142,8 @@ size_t findNonXmlText(const char* data, size_t size, size_t parts) {
     return first == found.end() ? std::string_view::npos : *first;
 }
 
-// How far a part's first read goes past its nominal end, so that the object tag ending it is
-// usually in hand without a second read.
+// How far a part's first read goes past its nominal end, at most a part's length: the object tag
+// ending the part is then usually in hand without a second read.
 constexpr size_t WindowMargin = 64 * 1024;
 
 // How much of the end of the file is read to find where the database element closes.
@@ -377,7 +377,7 @@ std::optional<size_t> XmlStoreReader::Impl::readHead(const FileSource& source, s
 bool XmlStoreReader::Impl::parsePart(PartSlot& slot, size_t from, size_t to, size_t close) const {
     slot.objects.clear();
     FileWindow& window = slot.window;
-    if (!window.read(from, std::min(close, to + WindowMargin)))
+    if (!window.read(from, std::min(close, to + std::min(WindowMargin, splitting.bytesPerPart))))
         return false;
     const std::optional<size_t> start = nextCut(window, from, close, splitting.bytesPerPart);
     const std::optional<size_t> end =
