@@ -24,7 +24,7 @@ public:
     // document of it is ever held at once. Whatever the split, the reader opens and refuses
     // exactly the files a parse of the whole file would.
     struct Splitting {
-        size_t bytesPerPart = 4 * 1024 * 1024;
+        size_t bytesPerPart = 1024 * 1024;
         size_t maxParts = 0; // parts in hand at once; 0: one per processor, up to eight
     };
 
