@@ -19,10 +19,11 @@ class ManagedObjectContext;
 // id, a declared entity, metadata nested past all reason).
 class XmlStoreReader {
 public:
-    // How a large file is split into parts read and parsed side by side, a few at a time: each
-    // part is turned into rows before the next ones are read, so neither the whole file nor a
-    // document of it is ever held at once. Whatever the split, the reader opens and refuses
-    // exactly the files a parse of the whole file would.
+    // How a file is split into parts read and parsed side by side, up to maxParts at once. Each
+    // part is turned into rows before its buffer and document take another, so neither the whole
+    // file nor a document of it is held at once; a file smaller than a part is read whole.
+    // Whatever the split, the reader opens and refuses exactly the files a parse of the whole
+    // file would.
     struct Splitting {
         size_t bytesPerPart = 1024 * 1024;
         size_t maxParts = 0; // parts in hand at once; 0: one per processor, up to eight
