@@ -186,8 +186,7 @@ TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
         {"truncated", original.left(original.size() - 4), false},
         {"text after the root", original + "<database/>", false},
     };
-    const XmlStoreReader::Splitting splittings[] = {
-        {61, 3}, {1000, 8}, {size_t(original.size()) / 2, 4}};
+    const XmlStoreReader::Splitting splittings[] = {{61, 3}, {1000, 8}, {size_t(original.size()) / 2, 4}};
     for (const auto& file : files) {
         const Reading whole = read(file.bytes, Whole);
         EXPECT_EQ(whole.opened, file.opens) << file.name;
