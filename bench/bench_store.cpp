@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -58,8 +61,12 @@ qint64 statusKilobytes(const char* field) {
     return 0;
 }
 
-// Starts a new peak: the kernel resets VmHWM to the current resident size.
+// Starts a new peak: the kernel resets VmHWM to the current resident size. Memory freed before
+// but still held by the allocator goes back first; an open reusing it would not show its peak.
 void resetPeakMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");

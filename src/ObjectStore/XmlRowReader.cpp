@@ -63,12 +63,11 @@ bool XmlRowReader::fail(const QString& reason, const QVariantMap& details) {
     return false;
 }
 
-bool XmlRowReader::read(const std::vector<pugi::xml_node>& objects, size_t first, size_t last,
-                        std::vector<ManagedObjectPtr>* rows) {
-    m_ids.reserve(last - first);
-    for (size_t position = first; position < last; ++position) {
-        if (!readObject(objects[position], position, rows)) {
-            m_failedAt = position;
+bool XmlRowReader::read(std::span<const pugi::xml_node> objects, size_t firstOrder, ManagedObjectPtr* rows) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        rows[i] = readObject(objects[i], firstOrder + i);
+        if (!rows[i]) {
+            m_failedAt = firstOrder + i;
             return false;
         }
     }
@@ -84,25 +83,29 @@ const char* XmlRowReader::decodedName(const char* raw) {
     return m_name.c_str();
 }
 
-bool XmlRowReader::readObject(pugi::xml_node node, size_t position, std::vector<ManagedObjectPtr>* rows) {
+ManagedObjectPtr XmlRowReader::readObject(pugi::xml_node node, size_t storeOrder) {
+    const auto failed = [this](const QString& reason, const QVariantMap& details) {
+        fail(reason, details);
+        return nullptr;
+    };
     const char* type = decodedName(node.attribute("type").value());
     const char* id = node.attribute("id").value();
     if (!type)
-        return fail(QStringLiteral("an undeclared entity reference"),
-                    {{QStringLiteral("id"), QString::fromUtf8(id)}});
+        return failed(QStringLiteral("an undeclared entity reference"),
+                      {{QStringLiteral("id"), QString::fromUtf8(id)}});
     const int entityIndex = m_schema.entityFor(type);
     if (entityIndex < 0)
-        return fail(QStringLiteral("an object of an unknown entity"),
-                    {{QStringLiteral("type"), QString::fromUtf8(type)}});
+        return failed(QStringLiteral("an object of an unknown entity"),
+                      {{QStringLiteral("type"), QString::fromUtf8(type)}});
     const std::optional<qint64> number =
         id[0] == 'z' && id[1] >= '0' && id[1] <= '9' ? StoreValueText::parseInteger(id + 1) : std::nullopt;
     if (!number || *number < 1 || *number > XmlStoreHeader::MaxObjectID)
-        return fail(QStringLiteral("an object without a valid id"),
-                    {{QStringLiteral("id"), QString::fromUtf8(id)}});
+        return failed(QStringLiteral("an object without a valid id"),
+                      {{QStringLiteral("id"), QString::fromUtf8(id)}});
     m_ids.push_back(quint64(*number));
 
-    ManagedObjectPtr object =
-        ManagedObjectAccess::create(m_schema.entities[size_t(entityIndex)].description, m_context, position);
+    ManagedObjectPtr object = ManagedObjectAccess::create(m_schema.entities[size_t(entityIndex)].description,
+                                                          m_context, storeOrder);
     ManagedObjectAccess::setFileID(*object, *number);
     size_t attributePosition = 0;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -111,14 +114,13 @@ bool XmlRowReader::readObject(pugi::xml_node node, size_t position, std::vector<
         if (child.type() != pugi::node_element)
             continue;
         if (named(name, "object") || (child.first_child() && XmlNodes::holdsObject(child)))
-            return fail(QStringLiteral("an object inside another object"),
-                        {{QStringLiteral("id"), QString::fromUtf8(id)}});
+            return failed(QStringLiteral("an object inside another object"),
+                          {{QStringLiteral("id"), QString::fromUtf8(id)}});
         if (name[0] == 'a' && named(name, "attribute") &&
             !readAttribute(child, entityIndex, attributePosition++, *object))
-            return false;
+            return nullptr;
     }
-    (*rows)[position] = std::move(object);
-    return true;
+    return object;
 }
 
 int XmlRowReader::attributeFor(int entityIndex, const char* name, size_t position) {

@@ -7,6 +7,7 @@
 #include "XmlTextDecoder.h"
 
 #include <pugixml.hpp>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,10 +35,9 @@ public:
 
     XmlRowReader(const Schema& schema, ManagedObjectContext* context);
 
-    // Reads objects[first, last) into the same positions of rows, whose store orders are those
-    // positions. Stops at the first object that is not valid.
-    bool read(const std::vector<pugi::xml_node>& objects, size_t first, size_t last,
-              std::vector<ManagedObjectPtr>* rows);
+    // Reads objects into rows[0, objects.size()), the first with store order firstOrder and each
+    // next one after it. Stops at the first object that is not valid.
+    bool read(std::span<const pugi::xml_node> objects, size_t firstOrder, ManagedObjectPtr* rows);
 
     const StoreError& error() const { return m_error; }
     size_t failedAt() const { return m_failedAt; }
@@ -58,7 +58,7 @@ private:
     };
     enum class DeclaredType { Missing, Integer, Float, Double, Boolean, Date, String, Unknown };
 
-    bool readObject(pugi::xml_node node, size_t position, std::vector<ManagedObjectPtr>* rows);
+    ManagedObjectPtr readObject(pugi::xml_node node, size_t storeOrder);
     int attributeFor(int entityIndex, const char* name, size_t position);
     bool readAttribute(pugi::xml_node node, int entityIndex, size_t position, ManagedObject& object);
     bool readValue(AttributeType type, DeclaredType declared, const XmlTextDecoder::Text& text,

@@ -10,8 +10,9 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
-#include <memory>
+#include <cerrno>
 #include <new>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -27,26 +28,39 @@ StoreError XmlStore::fileError(qint64 code, const QString& description, const QS
 
 namespace {
 
-constexpr qint64 BytesPerReadThread = 16 * 1024 * 1024;
+constexpr size_t BytesPerReadThread = 16 * 1024 * 1024;
 
-bool readRange(const QString& path, char* into, qint64 from, qint64 length) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.seek(from) && file.read(into, length) == length;
+// Copies [from, from + length) of the open file. pread leaves the file position alone, so
+// several threads can read their own ranges at once.
+bool readRange(int fd, char* into, size_t from, size_t length) {
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, into, length, off_t(from));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        from += size_t(got);
+        length -= size_t(got);
+    }
+    return true;
 }
 
-// Copying a large file out of the page cache is faster on several threads.
-bool readInParallel(const QString& path, char* into, qint64 size) {
-    const qint64 threads = std::clamp<qint64>(size / BytesPerReadThread + 1, 1, qint64(maxParallelParts()));
-    std::vector<char> succeeded(size_t(threads), 0);
-    runInParallel(size_t(threads), [&](size_t part) {
-        const qint64 from = size * qint64(part) / threads;
-        succeeded[part] = readRange(path, into + from, from, size * qint64(part + 1) / threads - from);
+// Copying a large range out of the page cache is faster on several threads.
+bool readInParallel(int fd, char* into, size_t from, size_t length) {
+    const size_t threads = std::clamp<size_t>(length / BytesPerReadThread + 1, 1, maxParallelParts());
+    if (threads == 1)
+        return readRange(fd, into, from, length);
+    std::vector<char> succeeded(threads, 0);
+    runInParallel(threads, [&](size_t part) {
+        const size_t start = length * part / threads;
+        succeeded[part] = readRange(fd, into + start, from + start, length * (part + 1) / threads - start);
     });
     return std::find(succeeded.begin(), succeeded.end(), 0) == succeeded.end();
 }
 
-// The parsed documents of a large file take several times its size, freed at once after
-// reading; without this the process would keep holding that memory.
+// The buffers and parsed documents of the parts are freed at the end of reading, many of them
+// on threads that have ended; without this the process would keep holding that memory.
 void returnFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -55,31 +69,27 @@ void returnFreedMemory() {
 
 } // namespace
 
-bool XmlStore::readFile(XmlStoreReader::FileBytes* bytes, StoreError* error) const {
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const qint64 size = file.size();
-        // Uninitialized on purpose: the parser works in this buffer, and zeroing it costs time.
-        bytes->data = std::make_unique_for_overwrite<char[]>(size_t(size) + 1);
-        bytes->size = size_t(size);
-        if (readInParallel(m_path, bytes->data.get(), size))
-            return true;
-    }
-    *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
-                       file.errorString());
-    return false;
-}
-
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
                     std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     rows->clear();
     if (!QFileInfo::exists(m_path))
         return true;
-    qsizetype size = 0;
-    const auto source = [&](XmlStoreReader::FileBytes* bytes, StoreError* readError) {
-        const bool read = readFile(bytes, readError);
-        size = qsizetype(bytes->size);
-        return read;
+    QFile file(m_path);
+    const auto readFailed = [&] {
+        return fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+                         file.errorString());
+    };
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = readFailed();
+        return false;
+    }
+    XmlStoreReader::FileSource source;
+    source.size = size_t(file.size());
+    source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
+        if (readInParallel(file.handle(), into, from, length))
+            return true;
+        *readError = readFailed();
+        return false;
     };
     XmlStoreReader reader(model, context);
     const bool read = reader.read(source, &m_header, rows, error);
@@ -88,7 +98,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         error->userInfo.insert(QStringLiteral("path"), m_path);
         return false;
     }
-    m_lastSize = size;
+    m_lastSize = qsizetype(source.size);
     m_lastRows = qsizetype(rows->size());
     return true;
 }

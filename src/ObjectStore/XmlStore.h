@@ -13,7 +13,7 @@
 
 class ManagedObjectContext;
 
-// The store file on disk: read whole when the store is opened, written whole on each save.
+// The store file on disk: read when the store is opened, written whole on each save.
 class XmlStore {
 public:
     explicit XmlStore(QString path);
@@ -35,7 +35,6 @@ public:
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error);
 
 private:
-    bool readFile(XmlStoreReader::FileBytes* bytes, StoreError* error) const;
     bool assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <pugixml.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,9 +88,15 @@ public:
     QByteArray out;
 };
 
-// The parsed file: one document, or a head document and documents for runs of rows.
+// The whole file read into one buffer, for the whole-document parse.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+};
+
+// The file parsed as one document.
 struct ParsedStore {
-    std::vector<std::unique_ptr<pugi::xml_document>> documents;
+    pugi::xml_document document;
     pugi::xml_node database;
     std::vector<pugi::xml_node> objects;
 };
@@ -134,10 +142,90 @@ size_t findNonXmlText(const char* data, size_t size, size_t parts) {
     return first == found.end() ? std::string_view::npos : *first;
 }
 
+// How far a part's first read goes past its nominal end, at most a part's length: the object tag
+// ending the part is then usually in hand without a second read.
+constexpr size_t WindowMargin = 64 * 1024;
+
+// How much of the end of the file is read to find where the database element closes.
+constexpr size_t TailBytes = 64 * 1024;
+
+// Bytes of the file in one buffer, reused from part to part; it grows when a part needs more.
+class FileWindow {
+public:
+    explicit FileWindow(const XmlStoreReader::FileSource& source) : m_source(source) {}
+
+    // Holds [from, to) afterwards.
+    bool read(size_t from, size_t to) {
+        m_from = m_to = from;
+        return extend(to);
+    }
+    // Reads on up to `to`, keeping what it holds.
+    bool extend(size_t to) {
+        if (to <= m_to)
+            return true;
+        if (to - m_from > m_capacity) {
+            const size_t capacity = std::max(to - m_from, m_capacity * 2);
+            auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+            if (m_to > m_from)
+                std::memcpy(buffer.get(), m_buffer.get(), m_to - m_from);
+            m_buffer = std::move(buffer);
+            m_capacity = capacity;
+        }
+        // A failed read is not reported from here: the whole-file read that follows reports it.
+        StoreError ignored;
+        if (!m_source.read(m_to, to - m_to, m_buffer.get() + (m_to - m_from), &ignored))
+            return false;
+        m_to = to;
+        return true;
+    }
+
+    size_t start() const { return m_from; }
+    size_t end() const { return m_to; }
+    char* at(size_t offset) const { return m_buffer.get() + (offset - m_from); }
+    size_t offsetOf(const char* at) const { return m_from + size_t(at - m_buffer.get()); }
+
+private:
+    const XmlStoreReader::FileSource& m_source;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
+    size_t m_from = 0;
+    size_t m_to = 0;
+};
+
+// The offset of the first object tag at or after `from` whose tag name ends before `limit`,
+// reading on as far as needed; limit when there is none, nullopt when the file cannot be read.
+// The window holds `from` and never goes past limit.
+std::optional<size_t> nextCut(FileWindow& window, size_t from, size_t limit, size_t step) {
+    static constexpr size_t TagLength = std::string_view("<object").size();
+    size_t searchFrom = from;
+    while (true) {
+        if (const char* tag = findObjectTag(window.at(searchFrom), window.at(window.end())))
+            return window.offsetOf(tag);
+        const size_t end = window.end();
+        if (end >= limit)
+            return limit;
+        if (!window.extend(std::min(limit, end + std::max(step, end - window.start()))))
+            return std::nullopt;
+        // A tag may have been cut off by the old end.
+        searchFrom = std::max(from, end - std::min(end, TagLength));
+    }
+}
+
 } // namespace
 
 struct XmlStoreReader::Impl {
-    enum class Outcome { Parsed, NotTried, Spoiled };
+    // One of the parts in hand at once: its window of the file, the part parsed in place there,
+    // and the reader that turns the part's objects into rows. Reused for part after part.
+    struct PartSlot {
+        PartSlot(const FileSource& source, const XmlRowReader::Schema& schema, ManagedObjectContext* context)
+            : window(source), rows(schema, context) {}
+        FileWindow window;
+        pugi::xml_document document;
+        std::vector<pugi::xml_node> objects;
+        XmlRowReader rows;
+        size_t firstOrder = 0; // the store order of its first object
+        bool ok = false;
+    };
 
     const ManagedObjectModel& model;
     ManagedObjectContext* context;
@@ -146,15 +234,19 @@ struct XmlStoreReader::Impl {
     StoreError error;
 
     bool fail(const QString& reason, const QVariantMap& details = {});
+    size_t maxParts() const;
     size_t partsFor(size_t size) const;
-    bool load(const FileSource& source, FileBytes* bytes, StoreError* sourceError);
+    bool readInParts(const FileSource& source, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
+    std::optional<size_t> findClose(const FileSource& source);
+    std::optional<size_t> readHead(const FileSource& source, size_t close, XmlStoreHeader* header);
+    bool parsePart(PartSlot& slot, size_t from, size_t to, size_t close) const;
+    bool load(const FileSource& source, FileBytes* bytes);
     bool parseWhole(char* data, size_t size, ParsedStore* parsed);
-    Outcome parseInParts(char* data, size_t size, ParsedStore* parsed);
-    std::vector<const char*> cutsForParts(const char* first, const char* close);
     bool checkDocument(const pugi::xml_document& document, pugi::xml_node* database);
     bool checkDoctype(const pugi::xml_document& document);
     pugi::xml_node rootElement(const pugi::xml_document& document);
     bool readStore(const ParsedStore& parsed, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
+    bool readInfos(pugi::xml_node database, XmlStoreHeader* header);
     bool readInfo(pugi::xml_node info, XmlStoreHeader* header);
     bool readMetadata(pugi::xml_node metadata, XmlStoreHeader* header);
     static bool referencesAreStandard(pugi::xml_node node);
@@ -170,18 +262,154 @@ bool XmlStoreReader::Impl::fail(const QString& reason, const QVariantMap& detail
     return false;
 }
 
-size_t XmlStoreReader::Impl::partsFor(size_t size) const {
-    return ::partsFor(size, splitting.bytesPerPart,
-                      splitting.maxParts ? splitting.maxParts : maxParallelParts());
+size_t XmlStoreReader::Impl::maxParts() const {
+    return splitting.maxParts ? splitting.maxParts : maxParallelParts();
 }
 
-// The file's bytes from the source, checked to be text a parser may be given: the parser
-// itself takes a NUL for the end of its input and lets bad UTF-8 through.
-bool XmlStoreReader::Impl::load(const FileSource& source, FileBytes* bytes, StoreError* sourceError) {
-    if (!source(bytes, sourceError)) {
-        error = *sourceError;
+size_t XmlStoreReader::Impl::partsFor(size_t size) const {
+    return ::partsFor(size, splitting.bytesPerPart, maxParts());
+}
+
+// A large file is read in parts cut at object tags: the head (everything before the first
+// object, closed by hand), then runs of whole objects, each parsed as a fragment in its own
+// window of the file. Each round parses the next parts side by side and turns the parts of the
+// round before into rows, so that a slot's window and document are reused for its next part
+// only once its rows are made. The checked text of a part holds no NUL, so each is parsed to
+// its last byte, and each must hold as many objects as object tags start in it. Whatever this
+// cannot vouch for gives false, and the whole-document parse decides: it gives the refusal.
+bool XmlStoreReader::Impl::readInParts(const FileSource& source, XmlStoreHeader* header,
+                                       std::vector<ManagedObjectPtr>* rows) {
+    if (partsFor(source.size) < 2)
         return false;
+    const std::optional<size_t> close = findClose(source);
+    const std::optional<size_t> first = close ? readHead(source, *close, header) : std::nullopt;
+    if (!first)
+        return false;
+    const size_t step = splitting.bytesPerPart;
+    const size_t count = (*close - *first + step - 1) / step;
+    const auto nominalStart = [&](size_t part) { return std::min(*close, *first + part * step); };
+
+    const XmlRowReader::Schema schema(model);
+    std::vector<std::unique_ptr<PartSlot>> partSlots;
+    for (size_t slot = 0; slot < std::min(maxParts(), count); ++slot)
+        partSlots.push_back(std::make_unique<PartSlot>(source, schema, context));
+    std::vector<ManagedObjectPtr> read;
+    for (size_t next = 0, inHand = 0; next < count || inHand > 0;) {
+        const size_t starting = std::min(partSlots.size(), count - next);
+        const size_t busy = std::max(inHand, starting);
+        runInParallel(busy, [&](size_t index) {
+            PartSlot& slot = *partSlots[index];
+            slot.ok = index >= inHand ||
+                      slot.rows.read(slot.objects, slot.firstOrder, read.data() + slot.firstOrder);
+            if (slot.ok && index < starting)
+                slot.ok = parsePart(slot, nominalStart(next + index), nominalStart(next + index + 1), *close);
+        });
+        for (size_t index = 0; index < busy; ++index)
+            if (!partSlots[index]->ok)
+                return false;
+        for (size_t index = 0; index < starting; ++index) {
+            partSlots[index]->firstOrder = read.size();
+            read.resize(read.size() + partSlots[index]->objects.size());
+        }
+        next += starting;
+        inHand = starting;
     }
+    std::vector<quint64> ids;
+    ids.reserve(read.size());
+    for (const std::unique_ptr<PartSlot>& slot : partSlots)
+        ids.insert(ids.end(), slot->rows.ids().begin(), slot->rows.ids().end());
+    if (!checkIds(&ids, header))
+        return false;
+    *rows = std::move(read);
+    return true;
+}
+
+// Where the database element closes: the last "</database", in the file's last bytes and
+// followed by nothing but its ">" and blanks. nullopt when the file does not end so.
+std::optional<size_t> XmlStoreReader::Impl::findClose(const FileSource& source) {
+    static constexpr std::string_view Close = "</database";
+    const size_t from = source.size - std::min(source.size, TailBytes);
+    FileWindow window(source);
+    if (!window.read(from, source.size))
+        return std::nullopt;
+    const std::string_view tail(window.at(from), source.size - from);
+    const size_t at = tail.rfind(Close);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const char* end = tail.data() + tail.size();
+    const char* rest = tail.data() + at + Close.size();
+    while (rest < end && isSpace(*rest))
+        ++rest;
+    if (rest == end || *rest++ != '>' || !blank(rest, end))
+        return std::nullopt;
+    return from + at;
+}
+
+// Reads the file up to its first object tag, parses that head closed by hand and reads the
+// database info in it. The offset of the first object tag; nullopt when the head is not one
+// the parts can follow.
+std::optional<size_t> XmlStoreReader::Impl::readHead(const FileSource& source, size_t close,
+                                                     XmlStoreHeader* header) {
+    FileWindow window(source);
+    if (!window.read(0, std::min(close, splitting.bytesPerPart)))
+        return std::nullopt;
+    const std::optional<size_t> first = nextCut(window, 0, close, splitting.bytesPerPart);
+    if (!first || *first == close)
+        return std::nullopt;
+    const std::string_view text(window.at(0), *first);
+    if (StoreValueText::findNonXmlText(text) != std::string_view::npos)
+        return std::nullopt;
+    std::string head(text);
+    head += "</database>";
+    pugi::xml_document document;
+    pugi::xml_node database;
+    std::vector<pugi::xml_node> objects;
+    if (!document.load_buffer(head.data(), head.size(), ParseOptions, pugi::encoding_utf8) ||
+        !checkDocument(document, &database) || !collectObjects(database, InfoAmongRows::Allowed, &objects) ||
+        !objects.empty() || !readInfos(database, header))
+        return std::nullopt;
+    return first;
+}
+
+// Reads the part whose object tags start in [from, to) and parses it in place: the objects from
+// the first tag at or after `from` up to the first at or after `to`, none when no tag starts in
+// between. False when the part cannot be vouched for as a run of whole objects.
+bool XmlStoreReader::Impl::parsePart(PartSlot& slot, size_t from, size_t to, size_t close) const {
+    slot.objects.clear();
+    FileWindow& window = slot.window;
+    if (!window.read(from, std::min(close, to + std::min(WindowMargin, splitting.bytesPerPart))))
+        return false;
+    const std::optional<size_t> start = nextCut(window, from, close, splitting.bytesPerPart);
+    const std::optional<size_t> end =
+        start ? nextCut(window, std::max(to, *start), close, splitting.bytesPerPart) : std::nullopt;
+    if (!end)
+        return false;
+    char* begin = window.at(*start);
+    const size_t length = *end - *start;
+    if (length == 0)
+        return true;
+    // Checked before the parse: the parser takes a NUL for the end of its input.
+    if (StoreValueText::findNonXmlText(std::string_view(begin, length)) != std::string_view::npos ||
+        hasSpecialMarkup(begin, begin + length))
+        return false;
+    const size_t tags = countObjectTags(begin, begin + length);
+    // A databaseInfo among the rows is read where it stands, by the whole-document parse.
+    const pugi::xml_parse_result result = slot.document.load_buffer_inplace(
+        begin, length, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
+    if (result.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
+    return result && collectObjects(slot.document, InfoAmongRows::NotAllowed, &slot.objects) &&
+           slot.objects.size() == tags;
+}
+
+// The whole file's bytes, checked to be text a parser may be given: the parser itself takes a
+// NUL for the end of its input and lets bad UTF-8 through.
+bool XmlStoreReader::Impl::load(const FileSource& source, FileBytes* bytes) {
+    // Uninitialized on purpose: the parser works in this buffer, and zeroing it costs time.
+    bytes->data = std::make_unique_for_overwrite<char[]>(source.size + 1);
+    bytes->size = source.size;
+    if (!source.read(0, source.size, bytes->data.get(), &error))
+        return false;
     const char* data = bytes->data.get();
     if (blank(data, data + bytes->size))
         return fail(QStringLiteral("the file is empty"));
@@ -193,92 +421,18 @@ bool XmlStoreReader::Impl::load(const FileSource& source, FileBytes* bytes, Stor
 }
 
 bool XmlStoreReader::Impl::parseWhole(char* data, size_t size, ParsedStore* parsed) {
-    auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result =
-        document->load_buffer_inplace(data, size, ParseOptions, pugi::encoding_utf8);
+        parsed->document.load_buffer_inplace(data, size, ParseOptions, pugi::encoding_utf8);
     if (result.status == pugi::status_out_of_memory)
         throw std::bad_alloc();
     if (!result)
         return fail(QString::fromUtf8(result.description()),
                     {{QStringLiteral("offset"), qint64(result.offset)}});
-    if (!checkDocument(*document, &parsed->database))
+    if (!checkDocument(parsed->document, &parsed->database))
         return false;
     if (!collectObjects(parsed->database, InfoAmongRows::Allowed, &parsed->objects))
         return fail(QStringLiteral("an object inside another element"));
-    parsed->documents.push_back(std::move(document));
     return true;
-}
-
-// A large file is parsed in parts on several threads: the head (everything before the first
-// object, closed by hand) and runs of whole objects cut at object tags, each parsed as a
-// fragment. Every part runs from its cut to the next, and the checked text holds no NUL, so
-// each part is parsed to its last byte; each must hold as many objects as object tags start in
-// it. Whatever this cannot vouch for gives NotTried (the buffer is untouched) or Spoiled (parts
-// were parsed in place), and the whole-document parse decides.
-XmlStoreReader::Impl::Outcome XmlStoreReader::Impl::parseInParts(char* data, size_t size,
-                                                                 ParsedStore* parsed) {
-    const char* end = data + size;
-    const char* first = findObjectTag(data, end);
-    const size_t closeAt = std::string_view(data, size).rfind("</database");
-    if (partsFor(size) < 2 || !first || closeAt == std::string_view::npos || data + closeAt <= first)
-        return Outcome::NotTried;
-    const char* close = data + closeAt;
-    const char* tail = close + std::strlen("</database");
-    while (tail < end && isSpace(*tail))
-        ++tail;
-    if (tail == end || *tail++ != '>' || !blank(tail, end))
-        return Outcome::NotTried;
-
-    std::string head(data, size_t(first - data));
-    head += "</database>";
-    auto headDocument = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result headResult =
-        headDocument->load_buffer(head.data(), head.size(), ParseOptions, pugi::encoding_utf8);
-    if (!headResult || !checkDocument(*headDocument, &parsed->database) ||
-        !collectObjects(parsed->database, InfoAmongRows::Allowed, &parsed->objects)) {
-        error = StoreError();
-        return Outcome::NotTried;
-    }
-
-    const std::vector<const char*> cuts = cutsForParts(first, close);
-    const size_t parts = cuts.size() - 1;
-    std::vector<std::unique_ptr<pugi::xml_document>> documents(parts);
-    std::vector<std::vector<pugi::xml_node>> objects(parts);
-    std::vector<char> parsedOK(parts, 0); // not vector<bool>: each thread writes its own element
-    runInParallel(parts, [&](size_t part) {
-        if (hasSpecialMarkup(cuts[part], cuts[part + 1]))
-            return;
-        const size_t tags = countObjectTags(cuts[part], cuts[part + 1]);
-        documents[part] = std::make_unique<pugi::xml_document>();
-        char* from = data + (cuts[part] - data);
-        const size_t length = size_t(cuts[part + 1] - cuts[part]);
-        // A databaseInfo among the rows is read where it stands, by the whole-document parse.
-        parsedOK[part] = documents[part]->load_buffer_inplace(
-                             from, length, ParseOptions | pugi::parse_fragment, pugi::encoding_utf8) &&
-                         collectObjects(*documents[part], InfoAmongRows::NotAllowed, &objects[part]) &&
-                         objects[part].size() == tags;
-    });
-    if (std::find(parsedOK.begin(), parsedOK.end(), 0) != parsedOK.end())
-        return Outcome::Spoiled;
-
-    for (const std::vector<pugi::xml_node>& partObjects : objects)
-        parsed->objects.insert(parsed->objects.end(), partObjects.begin(), partObjects.end());
-    parsed->documents.push_back(std::move(headDocument));
-    for (std::unique_ptr<pugi::xml_document>& document : documents)
-        parsed->documents.push_back(std::move(document));
-    return Outcome::Parsed;
-}
-
-std::vector<const char*> XmlStoreReader::Impl::cutsForParts(const char* first, const char* close) {
-    const size_t threads = partsFor(size_t(close - first));
-    std::vector<const char*> cuts{first};
-    for (size_t part = 1; part < threads; ++part) {
-        const char* target = first + (close - first) * ptrdiff_t(part) / ptrdiff_t(threads);
-        if (const char* cut = findObjectTag(std::max(target, cuts.back() + 1), close))
-            cuts.push_back(cut);
-    }
-    cuts.push_back(close);
-    return cuts;
 }
 
 bool XmlStoreReader::Impl::checkDocument(const pugi::xml_document& document, pugi::xml_node* database) {
@@ -326,11 +480,15 @@ pugi::xml_node XmlStoreReader::Impl::rootElement(const pugi::xml_document& docum
 
 bool XmlStoreReader::Impl::readStore(const ParsedStore& parsed, XmlStoreHeader* header,
                                      std::vector<ManagedObjectPtr>* rows) {
-    for (pugi::xml_node node = parsed.database.first_child(); node; node = node.next_sibling())
+    return readInfos(parsed.database, header) && readRows(parsed.objects, header, rows);
+}
+
+bool XmlStoreReader::Impl::readInfos(pugi::xml_node database, XmlStoreHeader* header) {
+    for (pugi::xml_node node = database.first_child(); node; node = node.next_sibling())
         if (node.type() == pugi::node_element && named(node.name(), "databaseInfo") &&
             !readInfo(node, header))
             return false;
-    return readRows(parsed.objects, header, rows);
+    return true;
 }
 
 bool XmlStoreReader::Impl::readInfo(pugi::xml_node info, XmlStoreHeader* header) {
@@ -412,7 +570,8 @@ bool XmlStoreReader::Impl::readRows(const std::vector<pugi::xml_node>& objects, 
     runInParallel(threads, [&](size_t part) {
         const size_t first = objects.size() * part / threads;
         const size_t last = objects.size() * (part + 1) / threads;
-        succeeded[part] = readers[part].read(objects, first, last, rows);
+        succeeded[part] =
+            readers[part].read(std::span(objects).subspan(first, last - first), first, rows->data() + first);
     });
     std::vector<quint64> ids;
     ids.reserve(objects.size());
@@ -460,26 +619,21 @@ bool XmlStoreReader::read(const FileSource& source, XmlStoreHeader* header,
 
 bool XmlStoreReader::readBytes(Impl& impl, const FileSource& source, XmlStoreHeader* header,
                                std::vector<ManagedObjectPtr>* rows, StoreError* error) {
-    const auto failed = [&] {
-        *error = impl.error;
-        return false;
-    };
-    FileBytes bytes;
-    if (!impl.load(source, &bytes, error))
-        return failed();
-    ParsedStore parsed;
-    const Impl::Outcome outcome = impl.parseInParts(bytes.data.get(), bytes.size, &parsed);
-    if (outcome == Impl::Outcome::Spoiled) {
-        parsed = ParsedStore();
-        if (!impl.load(source, &bytes, error))
-            return failed();
-    }
-    if (outcome != Impl::Outcome::Parsed && !impl.parseWhole(bytes.data.get(), bytes.size, &parsed))
-        return failed();
     XmlStoreHeader read;
     std::vector<ManagedObjectPtr> objects;
-    if (!impl.readStore(parsed, &read, &objects))
-        return failed();
+    if (!impl.readInParts(source, &read, &objects)) {
+        // Whatever the parts could not vouch for, the whole-document parse decides.
+        impl.error = StoreError();
+        read = XmlStoreHeader();
+        objects.clear();
+        FileBytes bytes;
+        ParsedStore parsed;
+        if (!impl.load(source, &bytes) || !impl.parseWhole(bytes.data.get(), bytes.size, &parsed) ||
+            !impl.readStore(parsed, &read, &objects)) {
+            *error = impl.error;
+            return false;
+        }
+    }
     if (read.uuid.isEmpty())
         read.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     *header = std::move(read);

@@ -19,26 +19,28 @@ class ManagedObjectContext;
 // id, a declared entity, metadata nested past all reason).
 class XmlStoreReader {
 public:
-    // How a large file is split into parts parsed side by side. Whatever the split, the reader
-    // opens and refuses exactly the files a parse of the whole file would.
+    // How a file is split into parts read and parsed side by side, up to maxParts at once. Each
+    // part is turned into rows before its buffer and document take another, so neither the whole
+    // file nor a document of it is held at once; a file smaller than a part is read whole.
+    // Whatever the split, the reader opens and refuses exactly the files a parse of the whole
+    // file would.
     struct Splitting {
-        size_t bytesPerPart = 4 * 1024 * 1024;
-        size_t maxParts = 0; // 0: one per processor, up to eight
+        size_t bytesPerPart = 1024 * 1024;
+        size_t maxParts = 0; // parts in hand at once; 0: one per processor, up to eight
     };
 
-    struct FileBytes {
-        std::unique_ptr<char[]> data;
+    // The file's bytes, read a range at a time, possibly from several threads at once.
+    struct FileSource {
         size_t size = 0;
+        // Copies bytes [from, from + length) into `into`; on failure sets the error.
+        std::function<bool(size_t from, size_t length, char* into, StoreError* error)> read;
     };
-    // Supplies the file's bytes: once, or a second time when a parse in parallel parts gave up
-    // after having changed the first copy in place.
-    using FileSource = std::function<bool(FileBytes* bytes, StoreError* error)>;
 
     XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context);
     XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context, Splitting splitting);
 
     // Rows come in file order with store orders 0, 1, 2, … Running out of memory anywhere on
-    // the way (the source's buffer, the parse, the rows) is reported as ReadFailed.
+    // the way (the buffers, the parse, the rows) is reported as ReadFailed.
     bool read(const FileSource& source, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows,
               StoreError* error);
 

@@ -20,6 +20,7 @@ const XmlStoreReader::Splitting Whole{std::numeric_limits<size_t>::max(), 1};
 struct Reading {
     bool opened = false;
     std::vector<std::vector<QVariant>> rows; // every value of every row, in file order
+    XmlStoreHeader header;
     StoreError error;
 };
 
@@ -41,18 +42,15 @@ protected:
 
     Reading read(const QByteArray& bytes, XmlStoreReader::Splitting splitting,
                  const XmlStoreReader::FileSource& source = {}) const {
-        // Each call gives a fresh copy: a parse in parts changes the first one in place.
-        const XmlStoreReader::FileSource copy = [&](XmlStoreReader::FileBytes* into, StoreError*) {
-            into->data = std::make_unique<char[]>(size_t(bytes.size()) + 1);
-            into->size = size_t(bytes.size());
-            std::memcpy(into->data.get(), bytes.constData(), into->size);
-            return true;
-        };
+        const XmlStoreReader::FileSource copy{size_t(bytes.size()),
+                                              [&](size_t from, size_t length, char* into, StoreError*) {
+                                                  std::memcpy(into, bytes.constData() + from, length);
+                                                  return true;
+                                              }};
         XmlStoreReader reader(*m_model, nullptr, splitting);
         Reading reading;
-        XmlStoreHeader header;
         std::vector<ManagedObjectPtr> rows;
-        reading.opened = reader.read(source ? source : copy, &header, &rows, &reading.error);
+        reading.opened = reader.read(source.read ? source : copy, &reading.header, &rows, &reading.error);
         for (const ManagedObjectPtr& row : rows) {
             std::vector<QVariant> values;
             for (const AttributeDescription& attribute : row->entity().attributes())
@@ -147,23 +145,104 @@ TEST_F(SplitReading, DamageIsRefusedOrEveryRowIsKept) {
     }
 }
 
+// Parts far smaller than a row, so that objects, long values and the head each span many
+// windows of the file, and many parts hold no object tag at all. Whatever the split, the file
+// opens with the same rows and header, or is refused with the same error, as when read whole.
+TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
+    std::unique_ptr<ManagedObjectContext> context = open();
+    for (int i = 0; i < 40; ++i)
+        insertItem(*context, QStringLiteral("item-%1").arg(i), i,
+                   i % 9 == 4 ? QString(3000, QChar(u'é')) : QStringLiteral("short & <%1>").arg(i));
+    ASSERT_TRUE(context->save());
+    const QByteArray longKey = "<key>" + QByteArray(5000, 'k') + "</key>";
+    const QByteArray original =
+        fileBytes().replace("        </metadata>", "<plist version=\"1.0\"><dict>" + longKey +
+                                                       "</dict></plist>\n        </metadata>");
+    const qsizetype longValue = original.indexOf(QByteArray(200, 'x').replace('x', "\xc3\xa9"));
+    const qsizetype middle = original.indexOf("<object", original.size() / 2);
+    const qsizetype last = original.lastIndexOf("<object");
+    ASSERT_GT(longValue, 0);
+
+    const qsizetype closing = original.lastIndexOf("</object>", middle);
+    const QByteArray middleObject = original.mid(middle, original.indexOf("</object>", middle) + 9 - middle);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    } files[] = {
+        {"intact", original, true},
+        {"comment between objects", QByteArray(original).insert(middle, "<!-- a comment -->"), true},
+        {"database info among the objects",
+         QByteArray(original).insert(middle, "<databaseInfo><nextObjectID>500</nextObjectID></databaseInfo>"),
+         true},
+        {"NUL in a long value", QByteArray(original).replace(longValue + 1001, 1, QByteArray(1, '\0')),
+         false},
+        {"bad UTF-8 in a long value", QByteArray(original).replace(longValue + 2001, 1, "\xff"), false},
+        {"object in the metadata",
+         QByteArray(original).replace(longKey, "<object type=\"ITEM\" id=\"z99\"/>"), false},
+        {"unclosed object", QByteArray(original).remove(closing, 9), false},
+        {"unknown entity in the last object", QByteArray(original).replace(last + 14, 4, "GIZMO"), false},
+        {"repeated id", QByteArray(original).insert(last, middleObject), false},
+        {"truncated", original.left(original.size() - 4), false},
+        {"text after the root", original + "<database/>", false},
+    };
+    const XmlStoreReader::Splitting splittings[] = {{61, 3}, {1000, 8}, {size_t(original.size()) / 2, 4}};
+    for (const auto& file : files) {
+        const Reading whole = read(file.bytes, Whole);
+        EXPECT_EQ(whole.opened, file.opens) << file.name;
+        for (const XmlStoreReader::Splitting& splitting : splittings) {
+            const std::string name =
+                std::string(file.name) + ", parts of " + std::to_string(splitting.bytesPerPart);
+            const Reading parts = read(file.bytes, splitting);
+            ASSERT_EQ(parts.opened, whole.opened) << name;
+            EXPECT_EQ(parts.rows, whole.rows) << name;
+            EXPECT_EQ(parts.header.uuid, whole.header.uuid) << name;
+            EXPECT_EQ(parts.header.nextObjectID, whole.header.nextObjectID) << name;
+            EXPECT_EQ(parts.header.metadata, whole.header.metadata) << name;
+            EXPECT_EQ(parts.error.code, whole.error.code) << name;
+            EXPECT_EQ(parts.error.userInfoText(), whole.error.userInfoText()) << name;
+        }
+    }
+}
+
+// A read that fails gives the source's own error, whether the file is read in parts or whole.
+TEST_F(SplitReading, AFailedReadGivesTheSourcesError) {
+    const QByteArray original = writtenStore(300);
+    const StoreError failure = StoreError::make(StoreErrorCode::ReadFailed, QStringLiteral("gone"),
+                                                {{QStringLiteral("reason"), QStringLiteral("disk")}});
+    const XmlStoreReader::FileSource failing{size_t(original.size()),
+                                             [&](size_t, size_t, char*, StoreError* error) {
+                                                 *error = failure;
+                                                 return false;
+                                             }};
+    for (const XmlStoreReader::Splitting& splitting : {InParts, Whole}) {
+        const Reading reading = read(original, splitting, failing);
+        EXPECT_FALSE(reading.opened);
+        EXPECT_EQ(reading.error.code, StoreErrorCode::ReadFailed);
+        EXPECT_EQ(reading.error.description, failure.description);
+        EXPECT_EQ(reading.error.userInfoText(), failure.userInfoText());
+    }
+}
+
 TEST_F(SplitReading, RunningOutOfMemoryIsAReadError) {
     const QByteArray original = writtenStore(600);
-    int calls = 0;
-    // The file's buffer cannot be had at once, or only the second time, after a parse in parts
-    // gave up (a comment sends the file to the whole-document parse).
+    int wholeReads = 0;
+    // The file's bytes cannot be had at all, or not at once, after a read in parts gave up (a
+    // comment sends the file to the whole-document parse).
     const QByteArray withComment =
         QByteArray(original).insert(original.indexOf("<object", original.size() / 2), "<!-- a comment -->");
+    const size_t size = size_t(withComment.size());
     const XmlStoreReader::FileSource failing[] = {
-        [](XmlStoreReader::FileBytes*, StoreError*) -> bool { throw std::bad_alloc(); },
-        [&](XmlStoreReader::FileBytes* into, StoreError*) -> bool {
-            if (++calls > 1)
-                throw std::bad_alloc();
-            into->data = std::make_unique<char[]>(size_t(withComment.size()) + 1);
-            into->size = size_t(withComment.size());
-            std::memcpy(into->data.get(), withComment.constData(), into->size);
-            return true;
-        },
+        {size, [](size_t, size_t, char*, StoreError*) -> bool { throw std::bad_alloc(); }},
+        {size,
+         [&](size_t from, size_t length, char* into, StoreError*) -> bool {
+             if (length == size) {
+                 ++wholeReads;
+                 throw std::bad_alloc();
+             }
+             std::memcpy(into, withComment.constData() + from, length);
+             return true;
+         }},
     };
     for (const XmlStoreReader::FileSource& source : failing) {
         const Reading reading = read(original, InParts, source);
@@ -174,7 +253,7 @@ TEST_F(SplitReading, RunningOutOfMemoryIsAReadError) {
                   QStringLiteral("there is not enough memory to read it"));
         EXPECT_TRUE(reading.rows.empty());
     }
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(wholeReads, 1);
 }
 
 TEST(ParallelWork, AFailedPartIsThrownHereOnceEveryPartHasRun) {
