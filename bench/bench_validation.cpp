@@ -107,18 +107,18 @@ void BM_OrphanSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_OrphanSearch)->Unit(benchmark::kMillisecond);
 
-// The survey's counting alone, on a snapshot read once.
+// The survey's counting alone, on keys read once.
 void BM_SeasonSummaryCounts(benchmark::State& state) {
     ValidationPageSession session;
-    StoreSnapshot snapshot;
-    if (!session.open(state) || !session.readSnapshot(state, snapshot))
+    if (!session.open(state))
         return;
+    const StoreKeys keys = session.page->readStoreKeys();
     for (auto _ : state)
-        benchmark::DoNotOptimize(seasonSummary(snapshot));
+        benchmark::DoNotOptimize(seasonSummary(keys));
 }
 BENCHMARK(BM_SeasonSummaryCounts)->Unit(benchmark::kMillisecond);
 
-// The survey as every appearance of the page shows it: the retrievals, the counts and the table.
+// The survey as every appearance of the page shows it: the keys' retrievals, the counts and the table.
 void BM_SeasonSurvey(benchmark::State& state) {
     ValidationPageSession session;
     if (!session.open(state))
@@ -130,8 +130,8 @@ void BM_SeasonSurvey(benchmark::State& state) {
 }
 BENCHMARK(BM_SeasonSurvey)->Unit(benchmark::kMillisecond);
 
-// The detail of the season as choosing its row shows it: the season's games, lines and box-score rows
-// retrieved, counted per game and put in the table.
+// The detail of the season as choosing its row shows it: the keys of the season's games, lines and
+// box-score rows retrieved, counted per game and put in the table.
 void BM_SeasonDetail(benchmark::State& state) {
     ValidationPageSession session;
     if (!session.open(state))
