@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <chrono>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -156,6 +158,12 @@ public:
     bool FetchAllGamesCD(std::vector<GamePtr>& records);
     bool FetchAllBoxScoresCD(std::vector<BoxScorePtr>& records);
     bool FetchAllBoxScoreRunsCD(std::vector<BoxScoreRunsPtr>& records);
+    // The texts of `keys` of every stored row of the entity (only the season's rows when `seasonID` is
+    // given), one column per key in store order; a row without the value gives "Undefined", as in the
+    // records. For counts over a whole store, which need a few keys and not the records. On a failed
+    // fetch: one console line, `columns` emptied, false.
+    bool FetchTextsCD(const QString& entityName, const QStringList& keys, std::vector<QStringList>& columns,
+                      const std::optional<QString>& seasonID = std::nullopt);
     // Deletes the row of each (entity name, "id") pair, all or none: every row is looked up first, and
     // when any lookup fails nothing is deleted (false). An ID without a row is skipped. Nothing is saved.
     bool DeleteRecordsByIDCD(const std::vector<std::pair<QString, QString>>& entityAndIDs);

@@ -67,6 +67,32 @@ bool myCoreData::FetchAllBoxScoreRunsCD(std::vector<BoxScoreRunsPtr>& records) {
                     QStringLiteral("FetchAllBoxScoreRunsCD"));
 }
 
+bool myCoreData::FetchTextsCD(const QString& entityName, const QStringList& keys,
+                              std::vector<QStringList>& columns, const std::optional<QString>& seasonID) {
+    startTiming();
+    columns.assign(size_t(keys.size()), QStringList());
+    FetchRequest request(entityName);
+    if (seasonID)
+        request.where(keyEquals(QStringLiteral("season_id"), *seasonID));
+    StoreError error;
+    const auto rows =
+        managedContext ? managedContext->fetch(request, &error) : std::vector<ManagedObjectPtr>{};
+    if (!managedContext || error.isSet()) {
+        columns.clear();
+        printConsoleLine(
+            {QStringLiteral("FetchTextsCD"), QStringLiteral(" Could not fetch ") + errorText(error)});
+        return false;
+    }
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        QStringList& column = columns[size_t(k)];
+        column.reserve(qsizetype(rows.size()));
+        for (const ManagedObjectPtr& row : rows)
+            column.append(row->stringValue(keys[k], kUndefined));
+    }
+    stopTiming(QStringLiteral("FetchTextsCD"));
+    return true;
+}
+
 bool myCoreData::DeleteRecordsByIDCD(const std::vector<std::pair<QString, QString>>& entityAndIDs) {
     startTiming();
     std::vector<ManagedObjectPtr> rows;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTableView>
 
 namespace {
 
@@ -144,4 +145,29 @@ void PageTable::setMarkCell(int row, const QString& identifier, bool shown) {
         cell->setText(shown ? QStringLiteral("✓") : QString());
         cell->setTextAlignment(Qt::AlignCenter);
     }
+}
+
+void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selection, int narrowestColumn,
+                     const QString& titleTip) {
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(selection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    table->setShowGrid(false);
+    table->setTabKeyNavigation(false);
+    QHeaderView* rows = table->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(narrowestColumn);
+    header->setToolTip(titleTip);
+}
+
+int columnWidthFor(const QTableView* table, const QString& widest) {
+    return table->fontMetrics().horizontalAdvance(widest) + 14;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QTableWidget>
+
+class QTableView;
 
 // A read-only table of a page that reports what the user chose in it: a row (or none,
 // after a click on empty space or Escape) or a column, by a click on its header. Choosing a column
@@ -46,3 +49,12 @@ private:
     void reportRowSelection();
     void reportColumnChoice(int column);
 };
+
+// Sets up a table view over a model of a season's games (thousands of rows): whole rows chosen in
+// `selection`, no editing, plain rows of a fixed height and clickable titles of fixed widths, so the
+// rows are never measured. The page sizes the columns (columnWidthFor) and says what a click on a
+// title does (`titleTip`).
+void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selection, int narrowestColumn,
+                     const QString& titleTip);
+// The width of a column of the table whose widest text is `widest`.
+int columnWidthFor(const QTableView* table, const QString& widest);

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -137,6 +138,38 @@ INSTANTIATE_TEST_SUITE_P(
                     PitchingCase{"TwoThirds", 0.2f, 0, 0, 0, 2, "0.00", "0.00"},
                     PitchingCase{"NoOutRecorded", 0.0f, 3, 2, 1, 0, "-", "-"},
                     PitchingCase{"BadThirdsDigitCountsNothing", 5.5f, 0, 0, 0, 15, "0.00", "0.00"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Floats that hold innings only nearly (8.2f is 8.19999980926...), where a float holds no tenths any
+// more, and values too large for outs: the thirds are the digit the value is written with.
+struct AwkwardInningsCase {
+    const char* label;
+    float ip;
+    qint64 outs;
+};
+class AwkwardInningsTest : public testing::TestWithParam<AwkwardInningsCase> {};
+
+TEST_P(AwkwardInningsTest, ReadsTheWrittenDigits) {
+    EXPECT_EQ(outsFromInnings(GetParam().ip), GetParam().outs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatRates, AwkwardInningsTest,
+    testing::Values(AwkwardInningsCase{"JustBelowTwoThirds", 8.2f, 26},
+                    AwkwardInningsCase{"JustAboveOneThird", 45.1f, 136},
+                    AwkwardInningsCase{"SeasonTotal", 199.2f, 599},
+                    AwkwardInningsCase{"TwoDigitsCountNoThird", 6.15f, 18},
+                    AwkwardInningsCase{"EighthsStillHoldATenth", 1234567.1f, 3703702},
+                    // 3000000.3f is 3000000.25, half-way between .2 and .3: written with the even digit.
+                    AwkwardInningsCase{"QuartersTieToTheEvenDigit", 3000000.3f, 9000002},
+                    AwkwardInningsCase{"HalvesHoldNoTenth", 5000000.1f, 15000000},
+                    AwkwardInningsCase{"LargestHalf", 8388607.5f, 25165821},
+                    // Written with every digit of the float, 30000001024.
+                    AwkwardInningsCase{"WholeBeyondTheTenDigits", 30000000000.0f, 90000003072},
+                    AwkwardInningsCase{"NegativeCountsTowardZero", -6.1f, -17},
+                    AwkwardInningsCase{"TooLargeForOuts", 1e30f, 0},
+                    AwkwardInningsCase{"Infinite", std::numeric_limits<float>::infinity(), 0},
+                    AwkwardInningsCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(StatRatesInnings, OutsGoBackToThirdsNotation) {

@@ -228,6 +228,15 @@ TEST(ValidationEngine, SummaryCountsEachSeasonAndTheOrphanRow) {
     EXPECT_EQ(rows[1].hitting, 1 + inGame4);
 }
 
+TEST(ValidationEngine, DetailGamesGoInNumberOrderKeepingStoreOrderAmongEqualNumbers) {
+    const std::vector<GameKey> games =
+        gamesInNumberOrder({"G3", "G1", "G2a", "G2b", "GX"}, {"3", "1", "2", "2", "Undefined"});
+    QStringList order;
+    for (const GameKey& game : games)
+        order << game.ID + QLatin1Char(':') + QString::number(game.game_number);
+    EXPECT_EQ(order, QStringList({"GX:0", "G1:1", "G2a:2", "G2b:2", "G3:3"}));
+}
+
 TEST(ValidationEngine, DetailCountsTheLinesOfEachGame) {
     TestLeague league = TestLeague::twoLeagues();
     league.addGame(5, QDate(1927, 4, 20), league.teams[0], league.teams[3]);

@@ -40,6 +40,37 @@ TEST_F(WholeStoreDataAccessTest, FailedFetchReportsFailureAndHoldsNothing) {
     EXPECT_TRUE(teams.empty());
 }
 
+TEST_F(WholeStoreDataAccessTest, FetchesTextsOfEveryRowOrOfOneSeason) {
+    const TestLeague league = TestLeague::twoLeagues();
+    storeTestLeague(league);
+    // A row of an early version without its game: it reads as the records read it.
+    ManagedObjectPtr bare = managedContext->insertNewObject(QStringLiteral("HittingGame"));
+    bare->setValue(QStringLiteral("id"), QStringLiteral("BARE"));
+    bare->setValue(QStringLiteral("season_id"), QStringLiteral("OTHER-SEASON"));
+    const QStringList keys = {QStringLiteral("id"), QStringLiteral("game_id")};
+
+    std::vector<HitterGamePtr> records;
+    ASSERT_TRUE(db.FetchAllHittingGamesCD(records));
+    QStringList ids, gameIDs;
+    for (const auto& line : records) {
+        ids << line->ID;
+        gameIDs << line->gameID;
+    }
+    std::vector<QStringList> columns;
+    ASSERT_TRUE(db.FetchTextsCD(QStringLiteral("HittingGame"), keys, columns));
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0], ids);
+    EXPECT_EQ(columns[1], gameIDs);
+    EXPECT_EQ(columns[1].last(), kUndefined);
+
+    ASSERT_TRUE(db.FetchTextsCD(QStringLiteral("HittingGame"), keys, columns, league.season->ID));
+    EXPECT_EQ(columns[0], ids.mid(0, ids.size() - 1));
+
+    managedContext->failNextFetches(1);
+    EXPECT_FALSE(db.FetchTextsCD(QStringLiteral("HittingGame"), keys, columns));
+    EXPECT_TRUE(columns.empty());
+}
+
 TEST_F(WholeStoreDataAccessTest, DeletesByEntityAndIDAllOrNone) {
     const TestLeague league = TestLeague::twoLeagues();
     storeTestLeague(league);

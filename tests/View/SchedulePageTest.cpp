@@ -108,25 +108,17 @@ public:
         return player;
     }
     static void saveHittingLine(const GamePtr& game, const TeamPtr& team, const QString& seasonID) {
-        auto line = std::make_shared<HitterGame>();
-        line->ID = newRecordID();
+        auto line = lineInGame<HitterGame>(game);
         line->playerID = newRecordID();
         line->teamID = team->ID;
         line->seasonID = seasonID;
-        line->gameID = game->ID;
-        line->game_number = game->game_number;
-        line->game_date = game->date;
         globalDatabase.SaveHittingGameCD(line);
     }
     static void savePitchingLine(const GamePtr& game, const PlayerPtr& pitcher, qint64 w, qint64 l) {
-        auto line = std::make_shared<PitcherGame>();
-        line->ID = newRecordID();
+        auto line = lineInGame<PitcherGame>(game);
         line->playerID = pitcher->ID;
         line->teamID = pitcher->teamID;
         line->seasonID = pitcher->seasonID;
-        line->gameID = game->ID;
-        line->game_number = game->game_number;
-        line->game_date = game->date;
         line->w = w;
         line->l = l;
         globalDatabase.SavePitchingGameCD(line);

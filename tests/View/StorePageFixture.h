@@ -92,6 +92,16 @@ public:
         return game;
     }
 
+    // A new hitting or pitching line in the game: a fresh ID and the game's ID, number and date.
+    template <typename Line> static std::shared_ptr<Line> lineInGame(const GamePtr& game) {
+        auto line = std::make_shared<Line>();
+        line->ID = newRecordID();
+        line->gameID = game->ID;
+        line->game_number = game->game_number;
+        line->game_date = game->date;
+        return line;
+    }
+
     // A player of the team, in the team's season, made by the league builder.
     static PlayerPtr storePlayer(const TeamPtr& team, const QString& first, const QString& last,
                                  qint64 pitcher, qint64 active = 1) {

@@ -964,15 +964,11 @@ public:
         return game;
     }
     static void storePitching(const GamePtr& game, const PitchingLine& p) {
-        auto line = std::make_shared<PitcherGame>();
-        line->ID = newRecordID();
+        auto line = lineInGame<PitcherGame>(game);
         line->playerID = p.player->ID;
         line->teamID = p.team->ID;
         line->opponentID = p.opponent->ID;
-        line->gameID = game->ID;
         line->seasonID = game->seasonID;
-        line->game_number = game->game_number;
-        line->game_date = game->date;
         line->ip = 3;
         line->r = p.runs;
         line->er = p.runs;
@@ -982,15 +978,11 @@ public:
     }
     static void storeHitting(const GamePtr& game, const PlayerPtr& player, const TeamPtr& team,
                              const TeamPtr& opponent) {
-        auto line = std::make_shared<HitterGame>();
-        line->ID = newRecordID();
+        auto line = lineInGame<HitterGame>(game);
         line->playerID = player->ID;
         line->teamID = team->ID;
         line->opponentID = opponent->ID;
-        line->gameID = game->ID;
         line->seasonID = game->seasonID;
-        line->game_number = game->game_number;
-        line->game_date = game->date;
         line->ab = 4;
         line->h = 2;
         globalDatabase.SaveHittingGameCD(line);

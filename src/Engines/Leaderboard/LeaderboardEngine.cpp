@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -136,8 +135,6 @@ PlayerTotals pitchingTotals(const LeaderboardSeason& season, const RangeTest& ra
     totals.pitching.resize(season.players.size());
     totals.outs.assign(season.players.size(), 0);
     const QHash<QString, qsizetype> positions = playerPositions(season.players);
-    // A season holds few distinct innings values; each is read into outs once.
-    QHash<quint32, qint64> outsOfInnings;
     for (const PitcherGame& line : season.pitching) {
         const auto found = positions.constFind(line.playerID);
         if (found == positions.cend() || !range.passes(line.game_date, line.game_number))
@@ -145,12 +142,7 @@ PlayerTotals pitchingTotals(const LeaderboardSeason& season, const RangeTest& ra
         const size_t at = static_cast<size_t>(*found);
         Pitcher& pitcher = totals.pitching[at];
         addPitchingCounts(pitcher, line);
-        quint32 bits = 0;
-        std::memcpy(&bits, &line.ip, sizeof bits);
-        auto known = outsOfInnings.constFind(bits);
-        if (known == outsOfInnings.cend())
-            known = outsOfInnings.insert(bits, outsFromInnings(line.ip));
-        const qint64 outs = *known;
+        const qint64 outs = outsFromInnings(line.ip);
         totals.outs[at] += outs;
         ++pitcher.g;
         if (outs >= kQualityStartOuts && line.er <= 3 && line.gs == 1)

@@ -1,8 +1,8 @@
 #include "StatRates.h"
 
-#include "Innings.h"
-
 #include <QStringList>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,6 +50,41 @@ QString wideText(Wide value) {
     return digits;
 }
 
+// ---- innings digits ----
+// An innings value means the digits it is written with (6.1 is six and one third): a fraction is
+// written with the shortest decimal that reads back as the same float, a whole float with all its
+// digits. These find those digits arithmetically.
+
+// From 2^23 on a float holds no fraction.
+constexpr double kFloatsAreWhole = 8388608.0;
+// The largest whole innings whose outs (with two thirds) still fit; beyond it the outs count 0.
+constexpr qint64 kMostWholeInnings = (std::numeric_limits<qint64>::max() - 2) / 3;
+
+// The one-digit fraction of the shortest decimal of `magnitude` (a positive float below 2^23 with the
+// whole part `whole`), when it is 1 or 2; 0 otherwise (a whole value, another digit, or more digits).
+// W.d is a candidate when it reads back as the float; of several the nearest wins, a tie the even digit.
+qint64 thirdsDigit(double magnitude, double whole) {
+    if (magnitude == whole) // written "W.0", though from 2^21 on W.1 reads back as W too
+        return 0;
+    const float value = static_cast<float>(magnitude);
+    const double tenths = magnitude * 10.0; // exact: the float has 24 significant bits
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int digit = 1; digit <= 9; ++digit) {
+        const double decimal = whole * 10.0 + digit;
+        // The division gives the double nearest to W.d, and no W.d lies on a float midpoint here, so
+        // the second rounding cannot change which float it reads as.
+        if (static_cast<float>(decimal / 10.0) != value)
+            continue;
+        const double distance = std::fabs(tenths - decimal);
+        if (distance < bestDistance || (distance == bestDistance && digit % 2 == 0)) {
+            best = digit;
+            bestDistance = distance;
+        }
+    }
+    return best == 1 || best == 2 ? best : 0;
+}
+
 } // namespace
 
 double Ratio::value() const {
@@ -59,12 +94,15 @@ double Ratio::value() const {
 // ---- innings ----
 
 qint64 outsFromInnings(float innings) {
-    // The digits are read from the text, as for every innings sum: 6.1 must give one third.
-    const QStringList parts = shortestFloatText(innings).split(QLatin1Char('.'));
-    const qint64 whole = parts.value(0).toLongLong();
-    const QString thirds = parts.value(1);
-    const qint64 extra = thirds == QLatin1String("1") ? 1 : thirds == QLatin1String("2") ? 2 : 0;
-    return 3 * whole + extra;
+    if (!std::isfinite(innings))
+        return 0;
+    const double magnitude = std::fabs(static_cast<double>(innings));
+    if (magnitude > static_cast<double>(kMostWholeInnings))
+        return 0;
+    const double whole = std::trunc(magnitude);
+    // Toward zero, as the digits read: -0.1 is whole 0 and a third.
+    const qint64 signedWhole = static_cast<qint64>(innings < 0 ? -whole : whole);
+    return 3 * signedWhole + (magnitude < kFloatsAreWhole ? thirdsDigit(magnitude, whole) : 0);
 }
 
 float inningsFromOuts(qint64 outs) {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,25 +21,33 @@ template <typename Record> QSet<QString> idsOf(const std::vector<std::shared_ptr
     return ids;
 }
 
-template <typename Record>
-QHash<QString, const Record*> byID(const std::vector<std::shared_ptr<Record>>& records) {
-    QHash<QString, const Record*> map;
-    map.reserve(qsizetype(records.size()));
-    for (const auto& record : records)
-        if (!map.contains(record->ID)) // the first record of an ID wins
-            map.insert(record->ID, record.get());
-    return map;
-}
-
 // A line or box-score row is told apart from the other kind by this flag in the key.
 QString lineKey(const QString& gameID, const QString& playerID, bool pitching) {
     return gameID + QLatin1Char('|') + playerID + (pitching ? QStringLiteral("|P") : QStringLiteral("|H"));
 }
 
-// The lookups every finder shares, built once.
+// The texts of records by ID; the first record of an ID wins.
+template <typename Record, typename Text>
+QHash<QString, QString> textsByID(const std::vector<std::shared_ptr<Record>>& records, Text text) {
+    QHash<QString, QString> texts;
+    texts.reserve(qsizetype(records.size()));
+    for (const auto& record : records)
+        if (!texts.contains(record->ID))
+            texts.insert(record->ID, text(*record));
+    return texts;
+}
+
+// The lookups every finder shares, built once; a whole season's findings share their texts.
 struct Lookups {
     explicit Lookups(const StoreSnapshot& s)
-        : seasons(byID(s.seasons)), teams(byID(s.teams)), players(byID(s.players)), games(idsOf(s.games)) {
+        : seasons(textsByID(s.seasons, [](const Season& season) { return season.name; })),
+          teams(
+              textsByID(s.teams, [](const Team& team) { return team.city + QLatin1Char(' ') + team.name; })),
+          players(textsByID(s.players,
+                            [](const Player& player) {
+                                return player.lastName + QStringLiteral(", ") + player.firstName;
+                            })),
+          games(idsOf(s.games)) {
         lines.reserve(qsizetype(s.hitting.size() + s.pitching.size()));
         for (const auto& line : s.hitting)
             lines.insert(lineKey(line->gameID, line->playerID, false));
@@ -45,22 +55,13 @@ struct Lookups {
             lines.insert(lineKey(line->gameID, line->playerID, true));
     }
 
-    QString seasonText(const QString& id) const {
-        const Season* season = seasons.value(id);
-        return season ? season->name : kNotFound;
-    }
-    QString teamText(const QString& id) const {
-        const Team* team = teams.value(id);
-        return team ? team->city + QLatin1Char(' ') + team->name : kTeamNotFound;
-    }
-    QString playerText(const QString& id) const {
-        const Player* player = players.value(id);
-        return player ? player->lastName + QStringLiteral(", ") + player->firstName : kNotFound;
-    }
+    QString seasonText(const QString& id) const { return seasons.value(id, kNotFound); }
+    QString teamText(const QString& id) const { return teams.value(id, kTeamNotFound); }
+    QString playerText(const QString& id) const { return players.value(id, kNotFound); }
 
-    QHash<QString, const Season*> seasons;
-    QHash<QString, const Team*> teams;
-    QHash<QString, const Player*> players;
+    QHash<QString, QString> seasons; // season names
+    QHash<QString, QString> teams;   // "City Name"
+    QHash<QString, QString> players; // "Last, First"
     QSet<QString> games;
     QSet<QString> lines;
 };
@@ -85,7 +86,7 @@ void findTeams(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& ou
         o.seasonID = team->seasonID;
         o.teamID = o.ID = team->ID;
         o.reason = QStringLiteral("Season was not found");
-        out.push_back(o);
+        out.push_back(std::move(o));
     }
 }
 
@@ -107,13 +108,15 @@ void findPlayers(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& 
         o.playerID = o.ID = player->ID;
         o.gameID = o.game_number = o.date = kNotApplicable;
         o.reason = reason;
-        out.push_back(o);
+        out.push_back(std::move(o));
     }
 }
 
 template <typename Line>
 void findLines(const std::vector<std::shared_ptr<Line>>& lines, const Lookups& l, const QString& type,
                const QString& entity, std::vector<Orphan>& out) {
+    // Formatting a date costs a time-zone lookup, and a season's lines share a few hundred dates.
+    QHash<QDateTime, QString> dateTexts;
     for (const auto& line : lines) {
         QString reason;
         bool orphan = addPart(reason, !l.seasons.contains(line->seasonID), "Season was not found.");
@@ -134,9 +137,12 @@ void findLines(const std::vector<std::shared_ptr<Line>>& lines, const Lookups& l
         o.gameID = line->gameID;
         o.ID = line->ID;
         o.game_number = QString::number(line->game_number);
-        o.date = formatGameDate(line->game_date);
+        auto date = dateTexts.constFind(line->game_date);
+        if (date == dateTexts.cend())
+            date = dateTexts.insert(line->game_date, formatGameDate(line->game_date));
+        o.date = *date;
         o.reason = reason;
-        out.push_back(o);
+        out.push_back(std::move(o));
     }
 }
 
@@ -153,7 +159,7 @@ void findGames(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& ou
         o.game_number = QString::number(game->game_number);
         o.date = game->dateString;
         o.reason = QStringLiteral("Season was not found");
-        out.push_back(o);
+        out.push_back(std::move(o));
     }
 }
 
@@ -184,7 +190,7 @@ void findBoxScores(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>
         o.gameID = row->gameID;
         o.ID = row->ID;
         o.reason = reason;
-        out.push_back(o);
+        out.push_back(std::move(o));
     }
 }
 
@@ -203,7 +209,7 @@ void findRuns(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out
         o.gameID = runs->gameID;
         o.ID = runs->ID;
         o.reason = reason;
-        out.push_back(o);
+        out.push_back(std::move(o));
     }
 }
 
@@ -292,46 +298,72 @@ QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans) {
 
 namespace {
 
-template <typename Record>
-void countBySeason(const std::vector<std::shared_ptr<Record>>& records, const QSet<QString>& seasonIDs,
+void countBySeason(const QStringList& recordSeasons, const QSet<QString>& seasonIDs,
                    QHash<QString, qint64>& perSeason, qint64& orphans) {
-    for (const auto& record : records) {
-        if (seasonIDs.contains(record->seasonID))
-            ++perSeason[record->seasonID];
+    for (const QString& seasonID : recordSeasons) {
+        if (seasonIDs.contains(seasonID))
+            ++perSeason[seasonID];
         else
             ++orphans;
     }
 }
 
-template <typename Line>
-void countLines(const std::vector<std::shared_ptr<Line>>& lines, const QSet<QString>& seasonIDs,
+void countLines(const QStringList& lineSeasons, const QStringList& lineGames, const QSet<QString>& seasonIDs,
                 const QSet<QString>& gameIDs, QHash<QString, qint64>& perSeason, qint64& unattached) {
-    for (const auto& line : lines) {
-        const bool hasSeason = seasonIDs.contains(line->seasonID);
+    for (qsizetype i = 0; i < lineSeasons.size(); ++i) {
+        const bool hasSeason = seasonIDs.contains(lineSeasons[i]);
         if (hasSeason)
-            ++perSeason[line->seasonID];
-        if (!hasSeason || !gameIDs.contains(line->gameID))
+            ++perSeason[lineSeasons[i]];
+        if (!hasSeason || !gameIDs.contains(lineGames.value(i)))
             ++unattached;
     }
 }
 
+template <typename Record, typename Field>
+QStringList textsOf(const std::vector<std::shared_ptr<Record>>& records, Field field) {
+    QStringList texts;
+    texts.reserve(qsizetype(records.size()));
+    for (const auto& record : records)
+        texts.append(record.get()->*field);
+    return texts;
+}
+
+QSet<QString> setOf(const QStringList& texts) {
+    return QSet<QString>(texts.cbegin(), texts.cend());
+}
+
 } // namespace
 
-std::vector<SeasonData> seasonSummary(const StoreSnapshot& s) {
-    const QSet<QString> seasonIDs = idsOf(s.seasons);
-    const QSet<QString> gameIDs = idsOf(s.games);
+StoreKeys keysOf(const StoreSnapshot& s) {
+    StoreKeys keys;
+    keys.seasons = s.seasons;
+    keys.teamSeasons = textsOf(s.teams, &Team::seasonID);
+    keys.playerSeasons = textsOf(s.players, &Player::seasonID);
+    keys.boxScoreSeasons = textsOf(s.boxScores, &BoxScore::seasonID);
+    keys.gameIDs = textsOf(s.games, &Game::ID);
+    keys.gameSeasons = textsOf(s.games, &Game::seasonID);
+    keys.hittingSeasons = textsOf(s.hitting, &HitterGame::seasonID);
+    keys.hittingGames = textsOf(s.hitting, &HitterGame::gameID);
+    keys.pitchingSeasons = textsOf(s.pitching, &PitcherGame::seasonID);
+    keys.pitchingGames = textsOf(s.pitching, &PitcherGame::gameID);
+    return keys;
+}
+
+std::vector<SeasonData> seasonSummary(const StoreKeys& k) {
+    const QSet<QString> seasonIDs = idsOf(k.seasons);
+    const QSet<QString> gameIDs = setOf(k.gameIDs);
     SeasonData orphanRow;
     orphanRow.name = QStringLiteral("Orphan");
     QHash<QString, qint64> teams, players, games, hitting, pitching, boxscores;
-    countBySeason(s.teams, seasonIDs, teams, orphanRow.teams);
-    countBySeason(s.players, seasonIDs, players, orphanRow.players);
-    countBySeason(s.games, seasonIDs, games, orphanRow.games);
-    countBySeason(s.boxScores, seasonIDs, boxscores, orphanRow.boxscores);
-    countLines(s.hitting, seasonIDs, gameIDs, hitting, orphanRow.hitting);
-    countLines(s.pitching, seasonIDs, gameIDs, pitching, orphanRow.pitching);
+    countBySeason(k.teamSeasons, seasonIDs, teams, orphanRow.teams);
+    countBySeason(k.playerSeasons, seasonIDs, players, orphanRow.players);
+    countBySeason(k.gameSeasons, seasonIDs, games, orphanRow.games);
+    countBySeason(k.boxScoreSeasons, seasonIDs, boxscores, orphanRow.boxscores);
+    countLines(k.hittingSeasons, k.hittingGames, seasonIDs, gameIDs, hitting, orphanRow.hitting);
+    countLines(k.pitchingSeasons, k.pitchingGames, seasonIDs, gameIDs, pitching, orphanRow.pitching);
     std::vector<SeasonData> rows;
-    rows.reserve(s.seasons.size() + 1);
-    for (const auto& season : s.seasons) {
+    rows.reserve(k.seasons.size() + 1);
+    for (const auto& season : k.seasons) {
         const QString& id = season->ID;
         rows.push_back({id, season->name, teams.value(id), players.value(id), games.value(id),
                         hitting.value(id), pitching.value(id), boxscores.value(id)});
@@ -340,21 +372,45 @@ std::vector<SeasonData> seasonSummary(const StoreSnapshot& s) {
     return rows;
 }
 
+std::vector<SeasonData> seasonSummary(const StoreSnapshot& s) {
+    return seasonSummary(keysOf(s));
+}
+
+std::vector<GameKey> gamesInNumberOrder(const QStringList& ids, const QStringList& numbers) {
+    std::vector<GameKey> games;
+    games.reserve(size_t(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        games.push_back({ids[i], numbers.value(i).toLongLong()});
+    std::stable_sort(games.begin(), games.end(),
+                     [](const GameKey& a, const GameKey& b) { return a.game_number < b.game_number; });
+    return games;
+}
+
+std::vector<DetailData> seasonDetail(const std::vector<GameKey>& games, const QStringList& hittingGames,
+                                     const QStringList& pitchingGames, const QStringList& boxScoreGames) {
+    QHash<QString, qint64> hittingPerGame, pitchingPerGame, boxScoresPerGame;
+    for (const QString& gameID : hittingGames)
+        ++hittingPerGame[gameID];
+    for (const QString& gameID : pitchingGames)
+        ++pitchingPerGame[gameID];
+    for (const QString& gameID : boxScoreGames)
+        ++boxScoresPerGame[gameID];
+    std::vector<DetailData> rows;
+    rows.reserve(games.size());
+    for (const auto& game : games)
+        rows.push_back({game.game_number, pitchingPerGame.value(game.ID), hittingPerGame.value(game.ID),
+                        boxScoresPerGame.value(game.ID)});
+    return rows;
+}
+
 std::vector<DetailData> seasonDetail(const std::vector<GamePtr>& games,
                                      const std::vector<HitterGamePtr>& hitting,
                                      const std::vector<PitcherGamePtr>& pitching,
                                      const std::vector<BoxScorePtr>& boxScores) {
-    QHash<QString, qint64> hittingPerGame, pitchingPerGame, boxScoresPerGame;
-    for (const auto& line : hitting)
-        ++hittingPerGame[line->gameID];
-    for (const auto& line : pitching)
-        ++pitchingPerGame[line->gameID];
-    for (const auto& row : boxScores)
-        ++boxScoresPerGame[row->gameID];
-    std::vector<DetailData> rows;
-    rows.reserve(games.size());
+    std::vector<GameKey> keys;
+    keys.reserve(games.size());
     for (const auto& game : games)
-        rows.push_back({game->game_number, pitchingPerGame.value(game->ID), hittingPerGame.value(game->ID),
-                        boxScoresPerGame.value(game->ID)});
-    return rows;
+        keys.push_back({game->ID, game->game_number});
+    return seasonDetail(keys, textsOf(hitting, &HitterGame::gameID), textsOf(pitching, &PitcherGame::gameID),
+                        textsOf(boxScores, &BoxScore::gameID));
 }

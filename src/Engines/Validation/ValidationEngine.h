@@ -81,8 +81,22 @@ struct SeasonData {
     qint64 teams = 0, players = 0, games = 0, hitting = 0, pitching = 0, boxscores = 0;
 };
 
+// The keys the survey counts by, read for each kind of record in store order: far less than the
+// records themselves, which a whole store has too many of to build on every appearance of the page.
+struct StoreKeys {
+    std::vector<SeasonPtr> seasons;
+    QStringList teamSeasons, playerSeasons, boxScoreSeasons;
+    QStringList gameIDs, gameSeasons;           // one entry a game, in step
+    QStringList hittingSeasons, hittingGames;   // one entry a hitting line, in step
+    QStringList pitchingSeasons, pitchingGames; // one entry a pitching line, in step
+};
+
+// The keys of the records of a snapshot.
+StoreKeys keysOf(const StoreSnapshot& snapshot);
+
 // One row per season in snapshot order with its record counts, then the "Orphan" row (id empty):
 // records whose season is missing, and lines whose season or game is missing.
+std::vector<SeasonData> seasonSummary(const StoreKeys& keys);
 std::vector<SeasonData> seasonSummary(const StoreSnapshot& snapshot);
 
 // One row of a season's detail: a game and how many lines and box-score rows refer to it.
@@ -90,7 +104,19 @@ struct DetailData {
     qint64 game_number = 0, pitching_games = 0, hitting_games = 0, box_scores = 0;
 };
 
-// One row per game, in the order of `games`.
+// A game as the detail needs it.
+struct GameKey {
+    QString ID;
+    qint64 game_number = 0;
+};
+
+// The games of stored ID and game-number texts, in ascending game number (store order among equal
+// numbers, as a retrieval sorted by number gives them); a number that does not read counts 0.
+std::vector<GameKey> gamesInNumberOrder(const QStringList& ids, const QStringList& numbers);
+
+// One row per game, in the order of `games`, counting the game IDs of the lines and box-score rows.
+std::vector<DetailData> seasonDetail(const std::vector<GameKey>& games, const QStringList& hittingGames,
+                                     const QStringList& pitchingGames, const QStringList& boxScoreGames);
 std::vector<DetailData> seasonDetail(const std::vector<GamePtr>& games,
                                      const std::vector<HitterGamePtr>& hitting,
                                      const std::vector<PitcherGamePtr>& pitching,

@@ -4,6 +4,7 @@
 
 #include "BoxScoreGamesTableModel.h"
 #include "PageControls.h"
+#include "PageTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -143,26 +144,11 @@ QWidget* BoxScoreViewController::buildGamesSide() {
     scheduleTableView->setObjectName(QStringLiteral("GamesTable"));
     gamesTableModel = new BoxScoreGamesTableModel(*this, scheduleTableView);
     scheduleTableView->setModel(gamesTableModel);
-    scheduleTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    scheduleTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    scheduleTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    scheduleTableView->setAlternatingRowColors(true);
-    scheduleTableView->setWordWrap(false);
-    scheduleTableView->setShowGrid(false);
-    scheduleTableView->setTabKeyNavigation(false);
-    QHeaderView* rows = scheduleTableView->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(scheduleTableView->fontMetrics().height() + 8);
+    setUpGamesTable(scheduleTableView, QAbstractItemView::SingleSelection, 36,
+                    QStringLiteral("Click a title to order the games by it; click again to reverse"));
     QHeaderView* header = scheduleTableView->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(36);
-    header->setToolTip(QStringLiteral("Click a title to order the games by it; click again to reverse"));
-    const QFontMetrics metrics = scheduleTableView->fontMetrics();
     const auto fit = [&](const char* widest) {
-        return metrics.horizontalAdvance(QString::fromUtf8(widest)) + 14;
+        return columnWidthFor(scheduleTableView, QString::fromUtf8(widest));
     };
     header->resizeSection(int(GameColumn::Date), fit("Sep 30, 2019"));
     header->resizeSection(int(GameColumn::Game), fit("Game"));

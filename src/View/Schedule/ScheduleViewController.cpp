@@ -3,6 +3,7 @@
 #include "ScheduleViewController.h"
 
 #include "PageControls.h"
+#include "PageTable.h"
 #include "ScheduleTableModel.h"
 
 #include <QButtonGroup>
@@ -106,34 +107,18 @@ QWidget* ScheduleViewController::buildTable() {
     scheduleTableModel = new ScheduleTableModel(*this, scheduleTableView);
     scheduleTableModel->setTable(scheduleTableView);
     scheduleTableView->setModel(scheduleTableModel);
-    scheduleTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    scheduleTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    scheduleTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    scheduleTableView->setAlternatingRowColors(true);
-    scheduleTableView->setWordWrap(false);
-    scheduleTableView->setShowGrid(false);
-    scheduleTableView->setTabKeyNavigation(false);
-
     // Fixed row heights and column widths: a full season's rows are never measured.
-    QHeaderView* rows = scheduleTableView->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(scheduleTableView->fontMetrics().height() + 8);
-
+    setUpGamesTable(scheduleTableView, QAbstractItemView::ExtendedSelection, 40,
+                    QStringLiteral("Click the Date or Game title to order the games by it"));
     QHeaderView* header = scheduleTableView->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
     header->setSortIndicatorShown(false);
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(40);
-    header->setToolTip(QStringLiteral("Click the Date or Game title to order the games by it"));
     // The team names take the room the short columns leave; a name still too long for it shows
     // whole in the cell's tooltip.
-    const QFontMetrics metrics = scheduleTableView->fontMetrics();
     const auto fit = [&](const char* widest) {
-        return metrics.horizontalAdvance(QString::fromUtf8(widest)) + 14;
+        return columnWidthFor(scheduleTableView, QString::fromUtf8(widest));
     };
-    header->resizeSection(DateColumn, metrics.horizontalAdvance(formatGameDate(widestDay.startOfDay())) + 14);
+    header->resizeSection(DateColumn,
+                          columnWidthFor(scheduleTableView, formatGameDate(widestDay.startOfDay())));
     header->resizeSection(GameColumn, fit("Game"));
     for (int column : {WScoreColumn, LScoreColumn})
         header->resizeSection(column, fit("Score"));

@@ -47,12 +47,15 @@ public:
     void finishOrphanSearch();
     void removeAllOrphans();
 
+    // The keys of every record the survey counts.
+    StoreKeys readStoreKeys();
     // Every record of the store; `withStatus` shows each retrieval's status text as it starts. A failed
     // retrieval stops the reading and names itself in `failure`.
     StoreSnapshot readStoreSnapshot(bool withStatus);
 
     // ---- page state ----
     std::vector<DetailData> detailRecord;
+    // The records of the current season loaded by the record buttons; the detail counts without them.
     std::vector<TeamPtr> teamsData;
     std::vector<PlayerPtr> playersData;
     std::vector<GamePtr> gamesData;

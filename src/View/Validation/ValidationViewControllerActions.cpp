@@ -8,28 +8,65 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <optional>
 
 // ---- survey ----
 
+namespace {
+
+// The columns of `keys` of the entity's rows, or empty columns when the read failed: the survey shows
+// what it gets.
+std::vector<QStringList> textsOf(myCoreData& database, const QString& entityName, const QStringList& keys,
+                                 const std::optional<QString>& seasonID = std::nullopt) {
+    std::vector<QStringList> columns;
+    if (!database.FetchTextsCD(entityName, keys, columns, seasonID))
+        columns.assign(size_t(keys.size()), QStringList());
+    return columns;
+}
+
+const QString kSeasonKey = QStringLiteral("season_id");
+const QString kGameKey = QStringLiteral("game_id");
+
+} // namespace
+
+StoreKeys ValidationViewController::readStoreKeys() {
+    StoreKeys k;
+    myDatabase.FetchAllSeasonsCD(k.seasons);
+    k.teamSeasons = textsOf(myDatabase, QStringLiteral("Team"), {kSeasonKey})[0];
+    k.playerSeasons = textsOf(myDatabase, QStringLiteral("Player"), {kSeasonKey})[0];
+    k.boxScoreSeasons = textsOf(myDatabase, QStringLiteral("BoxScore"), {kSeasonKey})[0];
+    auto games = textsOf(myDatabase, QStringLiteral("Game"), {QStringLiteral("id"), kSeasonKey});
+    k.gameIDs = std::move(games[0]);
+    k.gameSeasons = std::move(games[1]);
+    auto hitting = textsOf(myDatabase, QStringLiteral("HittingGame"), {kSeasonKey, kGameKey});
+    k.hittingSeasons = std::move(hitting[0]);
+    k.hittingGames = std::move(hitting[1]);
+    auto pitching = textsOf(myDatabase, QStringLiteral("PitchingGame"), {kSeasonKey, kGameKey});
+    k.pitchingSeasons = std::move(pitching[0]);
+    k.pitchingGames = std::move(pitching[1]);
+    return k;
+}
+
 void ValidationViewController::showSeasonSummary() {
-    seasonData = seasonSummary(readStoreSnapshot(false));
+    seasonData = seasonSummary(readStoreKeys());
     fillSummaryTable();
 }
 
 void ValidationViewController::showSeasonDetail(const QString& seasonID) {
     shownSeasonID = seasonID;
-    if (seasonID.isEmpty()) {
-        gamesData.clear();
-        hittingGamesData.clear();
-        pitchingGamesData.clear();
-        boxscoresData.clear();
-    } else {
-        gamesData = myDatabase.RetrieveGamesCoreData(seasonID);
-        hittingGamesData = myDatabase.RetrieveHittingGamesCoreData(seasonID);
-        pitchingGamesData = myDatabase.RetrievePitchingGamesCoreData(seasonID);
-        boxscoresData = myDatabase.RetrieveBoxScoresCoreData(seasonID);
+    std::vector<GameKey> games;
+    QStringList hittingGames, pitchingGames, boxScoreGames;
+    // Only the keys the counts need: a season has too many lines and box-score rows to build as
+    // records each time a row is chosen.
+    if (!seasonID.isEmpty()) {
+        const auto game = textsOf(myDatabase, QStringLiteral("Game"),
+                                  {QStringLiteral("id"), QStringLiteral("game_number")}, seasonID);
+        games = gamesInNumberOrder(game[0], game[1]);
+        hittingGames = textsOf(myDatabase, QStringLiteral("HittingGame"), {kGameKey}, seasonID)[0];
+        pitchingGames = textsOf(myDatabase, QStringLiteral("PitchingGame"), {kGameKey}, seasonID)[0];
+        boxScoreGames = textsOf(myDatabase, QStringLiteral("BoxScore"), {kGameKey}, seasonID)[0];
     }
-    detailRecord = seasonDetail(gamesData, hittingGamesData, pitchingGamesData, boxscoresData);
+    detailRecord = seasonDetail(games, hittingGames, pitchingGames, boxScoreGames);
     fillDetailTable();
 }
 
