@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 QLabel* makeDot(QWidget* parent, const QString& outlet, const QString& tip, const QColor& colour) {
     const QString glyph = QStringLiteral("●");
@@ -64,10 +65,26 @@ QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& plac
     return popup;
 }
 
+namespace {
+
+// One way to make a control that a page finds by its outlet name.
+template <typename Control> Control* named(Control* control, const QString& outlet) {
+    control->setObjectName(outlet);
+    return control;
+}
+
+} // namespace
+
+QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
+    return named(new QRadioButton(title, parent), outlet);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text) {
+    return named(new QLabel(text, parent), outlet);
+}
+
 QCheckBox* makeCheckBox(QWidget* parent, const QString& outlet, const QString& title) {
-    auto* box = new QCheckBox(title, parent);
-    box->setObjectName(outlet);
-    return box;
+    return named(new QCheckBox(title, parent), outlet);
 }
 
 QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets, bool stretch) {

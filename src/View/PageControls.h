@@ -9,6 +9,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // Controls that several pages build alike.
@@ -36,6 +37,12 @@ QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& te
 // growing with its column.
 QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& placeholder,
                      int minimumCharacters = 14);
+
+// A radio button under its outlet name.
+QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title);
+
+// A label under its outlet name.
+QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text = QString());
 
 // A check box under its outlet name.
 QCheckBox* makeCheckBox(QWidget* parent, const QString& outlet, const QString& title);

@@ -37,12 +37,10 @@ QFont fixedFont() {
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text = QString(),
-                  bool fixed = false) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(outlet);
-    if (fixed)
-        label->setFont(fixedFont());
+// Lines of figures set in columns.
+QLabel* makeFixedLabel(QWidget* parent, const QString& outlet, const QString& text = QString()) {
+    QLabel* label = makeLabel(parent, outlet, text);
+    label->setFont(fixedFont());
     return label;
 }
 
@@ -73,12 +71,6 @@ QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& plac
     popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     popup->setMinimumContentsLength(minimumLength);
     return popup;
-}
-
-QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
-    auto* radio = new QRadioButton(title, parent);
-    radio->setObjectName(outlet);
-    return radio;
 }
 
 } // namespace
@@ -249,11 +241,11 @@ QWidget* BoxScoreViewController::buildLineScore(QWidget* parent) {
     const QString tip = QStringLiteral("Enter both teams' runs in each inning");
     visitingTeam = makeNameButton(box, QStringLiteral("visitingTeam"), tip);
     homeTeam = makeNameButton(box, QStringLiteral("homeTeam"), tip);
-    visitorInningsString = makeLabel(box, QStringLiteral("visitorInningsString"), QString(), true);
-    homeInningsString = makeLabel(box, QStringLiteral("homeInningsString"), QString(), true);
-    visitorScoreTotalsString = makeLabel(box, QStringLiteral("visitorScoreTotalsString"), QString(), true);
-    homeScoreTotalsString = makeLabel(box, QStringLiteral("homeScoreTotalsString"), QString(), true);
-    QLabel* totalsHeader = makeLabel(box, QStringLiteral("totalsHeader"), QStringLiteral(" R  H  E"), true);
+    visitorInningsString = makeFixedLabel(box, QStringLiteral("visitorInningsString"));
+    homeInningsString = makeFixedLabel(box, QStringLiteral("homeInningsString"));
+    visitorScoreTotalsString = makeFixedLabel(box, QStringLiteral("visitorScoreTotalsString"));
+    homeScoreTotalsString = makeFixedLabel(box, QStringLiteral("homeScoreTotalsString"));
+    QLabel* totalsHeader = makeFixedLabel(box, QStringLiteral("totalsHeader"), QStringLiteral(" R  H  E"));
 
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -278,8 +270,8 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
                   QString());
     (pitching ? pitchingTeamString : hittingTeamString) = teamLabel;
     QLabel* columns =
-        makeLabel(box, pitching ? QStringLiteral("pitchingColumns") : QStringLiteral("hittingColumns"),
-                  pitching ? kPitchingColumns : kHittingColumns, true);
+        makeFixedLabel(box, pitching ? QStringLiteral("pitchingColumns") : QStringLiteral("hittingColumns"),
+                       pitching ? kPitchingColumns : kHittingColumns);
     QLabel* kind =
         makeTitle(box, QString(), pitching ? QStringLiteral("Pitching") : QStringLiteral("Batting"));
 
@@ -299,7 +291,7 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
     for (int slot = 0; slot < slotCount; ++slot) {
         SectionSlot entry;
         entry.name = makeNameButton(box, QStringLiteral("%1%2").arg(kindName).arg(slot + 1), tip);
-        entry.stats = makeLabel(box, QStringLiteral("%1Stat%2").arg(kindName).arg(slot + 1), QString(), true);
+        entry.stats = makeFixedLabel(box, QStringLiteral("%1Stat%2").arg(kindName).arg(slot + 1));
         entry.name->hide();
         entry.stats->hide();
         grid->addWidget(entry.name, slot + 2, 0);
@@ -310,10 +302,8 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
     }
     QLabel* totalsTitle = makeLabel(box, QString(), QStringLiteral("Totals"));
     totalsTitle->setIndent(4);
-    QLabel* totals = makeLabel(box,
-                               pitching ? QStringLiteral("pitchingLineupTotalsString")
-                                        : QStringLiteral("hittingLineupTotalsString"),
-                               QString(), true);
+    QLabel* totals = makeFixedLabel(box, pitching ? QStringLiteral("pitchingLineupTotalsString")
+                                                  : QStringLiteral("hittingLineupTotalsString"));
     (pitching ? pitchingLineupTotalsString : hittingLineupTotalsString) = totals;
     grid->addWidget(totalsTitle, slotCount + 2, 0);
     grid->addWidget(totals, slotCount + 2, 1);

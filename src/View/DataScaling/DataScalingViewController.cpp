@@ -38,18 +38,6 @@ template <typename Row> RowColumn<Row> nameColumn(const QString& title, const qi
             sortByKey<Row>([](const Row& row) { return row.player->lastName; })};
 }
 
-QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
-    auto* button = new QRadioButton(title, parent);
-    button->setObjectName(outlet);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text = QString()) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(outlet);
-    return label;
-}
-
 } // namespace
 
 DataScalingViewController::DataScalingViewController(QWidget* parent)

@@ -24,18 +24,6 @@ namespace {
 
 constexpr int kCategoryColumns = kMaxLeaderCategories;
 
-QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
-    auto* button = new QRadioButton(title, parent);
-    button->setObjectName(outlet);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(outlet);
-    return label;
-}
-
 QLineEdit* makeField(QWidget* parent, const QString& outlet, const QString& text, int width) {
     auto* field = new QLineEdit(text, parent);
     field->setObjectName(outlet);

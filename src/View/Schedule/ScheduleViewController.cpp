@@ -28,12 +28,6 @@ constexpr int sidePanelWidth = 330;
 // A day whose date text is among the widest: a long month name and a two-digit day.
 const QDate widestDay(2019, 9, 30);
 
-QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
-    auto* radio = new QRadioButton(title, parent);
-    radio->setObjectName(outlet);
-    return radio;
-}
-
 } // namespace
 
 ScheduleViewController::ScheduleViewController(QWidget* parent) : Page(QStringLiteral("ScheduleID"), parent) {

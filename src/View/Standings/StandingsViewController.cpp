@@ -34,12 +34,6 @@ QLabel* makeTitle(QWidget* parent, const QString& outlet, bool league) {
     return label;
 }
 
-QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& title) {
-    auto* radio = new QRadioButton(title, parent);
-    radio->setObjectName(outlet);
-    return radio;
-}
-
 QDateEdit* makeDatePicker(QWidget* parent, const QString& outlet, const QString& tip) {
     auto* picker = new QDateEdit(QDate::currentDate(), parent);
     picker->setObjectName(outlet);
