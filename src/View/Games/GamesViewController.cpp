@@ -4,6 +4,7 @@
 
 #include "GameDate.h"
 #include "PageControls.h"
+#include "PageTable.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -140,21 +141,9 @@ QTableView* GamesViewController::makeTable(const QString& identifier, QAbstractI
     auto* table = new QTableView(this);
     table->setObjectName(identifier);
     table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setAlternatingRowColors(true);
-    table->setWordWrap(false);
-    table->setShowGrid(false);
-    table->setTabKeyNavigation(false);
-    QHeaderView* rows = table->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    setUpGamesTable(table, QAbstractItemView::ExtendedSelection, 24, QString());
     // Widths from the titles once: rows are never measured, whatever their number.
     QHeaderView* header = table->horizontalHeader();
-    header->setHighlightSections(false);
-    header->setMinimumSectionSize(24);
     const QFontMetrics metrics = table->fontMetrics();
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
