@@ -1,7 +1,10 @@
 #include "PageControls.h"
 
+#include "GameDate.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +84,14 @@ QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& t
 
 QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text) {
     return named(new QLabel(text, parent), outlet);
+}
+
+QDateEdit* makeDatePicker(QWidget* parent, const QString& outlet, const QString& tip) {
+    auto* picker = named(new QDateEdit(QDate::currentDate(), parent), outlet);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(gameDatePickerFormat());
+    picker->setToolTip(tip);
+    return picker;
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& outlet, const QString& title) {

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -43,6 +44,10 @@ QRadioButton* makeRadio(QWidget* parent, const QString& outlet, const QString& t
 
 // A label under its outlet name.
 QLabel* makeLabel(QWidget* parent, const QString& outlet, const QString& text = QString());
+
+// A date picker under its outlet name: today's date, a calendar that drops down, and the shared
+// picker format of game dates.
+QDateEdit* makeDatePicker(QWidget* parent, const QString& outlet, const QString& tip = QString());
 
 // A check box under its outlet name.
 QCheckBox* makeCheckBox(QWidget* parent, const QString& outlet, const QString& title);

@@ -254,10 +254,7 @@ QWidget* GamesViewController::buildForm() {
     }
     grid->setColumnStretch(20, 1);
 
-    gameDate = new QDateEdit(QDate::currentDate(), this);
-    gameDate->setObjectName(QStringLiteral("gameDate"));
-    gameDate->setCalendarPopup(true);
-    gameDate->setDisplayFormat(gameDatePickerFormat());
+    gameDate = makeDatePicker(this, QStringLiteral("gameDate"));
     gameDate->setMinimumDate(QDate(1800, 1, 1));
     opponentPopup = makePopup(this, QStringLiteral("opponentPopup"), QStringLiteral("Opponent"));
     opponentPopup->setToolTip(QStringLiteral("The team the line was played against"));

@@ -1,7 +1,6 @@
 #include "LeaderboardViewController.h"
 
 #include "AppState.h"
-#include "GameDate.h"
 #include "PageControls.h"
 
 #include <QButtonGroup>
@@ -29,14 +28,6 @@ QLineEdit* makeField(QWidget* parent, const QString& outlet, const QString& text
     field->setObjectName(outlet);
     field->setMaximumWidth(width);
     return field;
-}
-
-QDateEdit* makeDatePicker(QWidget* parent, const QString& outlet) {
-    auto* picker = new QDateEdit(QDate::currentDate(), parent);
-    picker->setObjectName(outlet);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(gameDatePickerFormat());
-    return picker;
 }
 
 } // namespace

@@ -137,14 +137,6 @@ QWidget* ScheduleViewController::buildSidePanel() {
     return side;
 }
 
-QDateEdit* ScheduleViewController::makeDatePicker(const QString& outlet) {
-    auto* picker = new QDateEdit(QDate::currentDate(), this);
-    picker->setObjectName(outlet);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(gameDatePickerFormat());
-    return picker;
-}
-
 QWidget* ScheduleViewController::buildRangeControls() {
     auto* holder = new QWidget(this);
     // The switch stands outside its group: the group is hidden while the switch is off.
@@ -164,8 +156,8 @@ QWidget* ScheduleViewController::buildRangeControls() {
     startLabel->setObjectName(QStringLiteral("startLabel"));
     endLabel = new QLabel(QStringLiteral("To:"), rangeBox);
     endLabel->setObjectName(QStringLiteral("endLabel"));
-    dateStartDatePicker = makeDatePicker(QStringLiteral("dateStartDatePicker"));
-    dateEndDatePicker = makeDatePicker(QStringLiteral("dateEndDatePicker"));
+    dateStartDatePicker = makeDatePicker(this, QStringLiteral("dateStartDatePicker"));
+    dateEndDatePicker = makeDatePicker(this, QStringLiteral("dateEndDatePicker"));
     gameStartTextField = new QLineEdit(QStringLiteral("1"), rangeBox);
     gameStartTextField->setObjectName(QStringLiteral("gameStartTextField"));
     gameStartTextField->setToolTip(QStringLiteral("The first game number"));
@@ -227,7 +219,7 @@ QGroupBox* ScheduleViewController::buildGameInformationBox() {
     homeTeamButtons->addButton(team1Button, 1);
     homeTeamButtons->addButton(team2Button, 2);
     auto* dateLabel = new QLabel(QStringLiteral("Date:"), gameInformationBox);
-    dateChangePicker = makeDatePicker(QStringLiteral("dateChangePicker"));
+    dateChangePicker = makeDatePicker(this, QStringLiteral("dateChangePicker"));
     dateLabel->setBuddy(dateChangePicker);
     updateGameButton =
         makeButton(gameInformationBox, QStringLiteral("updateGameButton"), QStringLiteral("Update"),

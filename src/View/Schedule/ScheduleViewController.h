@@ -138,7 +138,6 @@ private:
     QGroupBox* buildTableListingBox();
     QGroupBox* buildGameInformationBox();
     QGroupBox* buildActionsBox();
-    QDateEdit* makeDatePicker(const QString& outlet);
     void connectControls();
     void setTabOrder();
 

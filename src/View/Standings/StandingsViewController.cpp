@@ -2,7 +2,6 @@
 // StandingsViewController*.cpp files.
 #include "StandingsViewController.h"
 
-#include "GameDate.h"
 #include "PageControls.h"
 #include "StandingsTableModel.h"
 
@@ -32,15 +31,6 @@ QLabel* makeTitle(QWidget* parent, const QString& outlet, bool league) {
     label->setFont(font);
     label->hide();
     return label;
-}
-
-QDateEdit* makeDatePicker(QWidget* parent, const QString& outlet, const QString& tip) {
-    auto* picker = new QDateEdit(QDate::currentDate(), parent);
-    picker->setObjectName(outlet);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(gameDatePickerFormat());
-    picker->setToolTip(tip);
-    return picker;
 }
 
 QLineEdit* makeNumberField(QWidget* parent, const QString& outlet, const QString& text, const QString& tip) {
