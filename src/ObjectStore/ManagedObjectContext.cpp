@@ -78,13 +78,16 @@ void clearError(StoreError* error) {
         *error = StoreError();
 }
 
+StoreError injectedFailure(const QString& what) {
+    return StoreError::make(StoreErrorCode::InjectedFailure, QStringLiteral("The %1 failed.").arg(what),
+                            {{QStringLiteral("reason"), QStringLiteral("a test asked for this failure")}});
+}
+
 bool takeInjectedFailure(int* remaining, StoreError* error, const QString& what) {
     if (*remaining <= 0)
         return false;
     --*remaining;
-    setError(error,
-             StoreError::make(StoreErrorCode::InjectedFailure, QStringLiteral("The %1 failed.").arg(what),
-                              {{QStringLiteral("reason"), QStringLiteral("a test asked for this failure")}}));
+    setError(error, injectedFailure(what));
     return true;
 }
 
@@ -214,17 +217,6 @@ bool ManagedObjectContext::hasChanges() const {
     return m_impl->unwritten || m_impl->insertedCount + m_impl->updatedCount + m_impl->deletedCount > 0;
 }
 
-namespace {
-
-StoreError injectedWriteFailure() {
-    StoreError error;
-    int remaining = 1;
-    takeInjectedFailure(&remaining, &error, QStringLiteral("save"));
-    return error;
-}
-
-} // namespace
-
 bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error) {
     clearError(error);
     if (takeInjectedFailure(&m_impl->failingSaves, error, QStringLiteral("save")))
@@ -269,11 +261,10 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     Impl* impl = m_impl.get();
     m_impl->saves.submit(
         [store, snapshot, failWrite] {
-            StoreError writeError;
             if (failWrite)
-                writeError = injectedWriteFailure();
-            else
-                store->write(*snapshot, &writeError);
+                return injectedFailure(QStringLiteral("save"));
+            StoreError writeError;
+            store->write(*snapshot, &writeError);
             return writeError;
         },
         [impl, written, generation, finished](const StoreError& writeError) {

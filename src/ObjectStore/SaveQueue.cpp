@@ -53,11 +53,6 @@ void SaveQueue::submit(Write write, Finished finished) {
     m_changed.notify_all();
 }
 
-bool SaveQueue::busy() const {
-    std::lock_guard lock(m_mutex);
-    return m_writing || !m_waiting.empty();
-}
-
 void SaveQueue::waitUntilIdle() {
     {
         std::unique_lock lock(m_mutex);

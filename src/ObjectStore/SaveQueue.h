@@ -27,7 +27,6 @@ public:
     ~SaveQueue();
 
     void submit(Write write, Finished finished);
-    bool busy() const;
     // Blocks until every save asked for is written, then reports the outcomes not yet reported.
     void waitUntilIdle();
     // waitUntilIdle on every queue of the process: whoever reads a store file first waits for the
