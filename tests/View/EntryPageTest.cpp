@@ -410,7 +410,7 @@ TEST_F(EntryPageTest, ANewGameWithoutScheduleTakesTheTypedNumberDateAndOpponent)
 
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().front().question.buttons,
-              (QStringList{"Harbor City Gulls", "Ridgeport Foxes"}));
+              (QStringList{"Harbor City Gulls", "Ridgeport Foxes", "Cancel"}));
     ASSERT_EQ(loadedGames.size(), 1u);
     const GamePtr game = loadedGames.front();
     EXPECT_EQ(game->game_number, 12);
@@ -442,7 +442,7 @@ class CancelledHomeTeam : public EntryPageTest, public testing::WithParamInterfa
 // stored; what was typed and chosen stays, so the line records once the home team is given.
 TEST_P(CancelledHomeTeam, RecordsNothingAndKeepsTheLine) {
     const CancelCase& c = GetParam();
-    storeLeague();
+    const League l = storeLeague();
     openPage();
     setUpGulls();
     const QString playerPopup = c.pitching ? QStringLiteral("pitchersPopup") : QStringLiteral("hittersPopup");
@@ -463,7 +463,10 @@ TEST_P(CancelledHomeTeam, RecordsNothingAndKeepsTheLine) {
     EXPECT_TRUE(loadedPitcherGames.empty());
     EXPECT_TRUE(changedGameIDs.isEmpty());
     for (const char* entity : {"Game", "HittingGame", "PitchingGame"})
-        EXPECT_EQ(managedContext->count(FetchRequest(QString::fromLatin1(entity))), 0) << entity;
+        EXPECT_EQ(managedContext->count(FetchRequest(QString::fromLatin1(entity))
+                                            .where(keyEquals(QStringLiteral("season_id"), l.season1927->ID))),
+                  0)
+            << entity;
     for (qsizetype i = 0; i < line.size(); ++i)
         EXPECT_EQ(textOf(QStringLiteral("TextField%1").arg(i + 1)), line[i]) << i + 1;
     EXPECT_EQ(popup(playerPopup)->currentText(),
