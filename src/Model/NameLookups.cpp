@@ -14,6 +14,13 @@ QString teamFullName(const QString& teamID) {
 QString askHomeTeam(const QString& teamA, const QString& teamB) {
     const UserQuestion question{QStringLiteral("Warning"),
                                 QStringLiteral("Please assign a home team"),
-                                {teamFullName(teamA), teamFullName(teamB)}};
-    return askUser(question) == 0 ? teamA : teamB;
+                                {teamFullName(teamA), teamFullName(teamB), QStringLiteral("Cancel")}};
+    switch (askUser(question)) {
+    case 0:
+        return teamA;
+    case 1:
+        return teamB;
+    default:
+        return QString();
+    }
 }

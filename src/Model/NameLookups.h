@@ -8,6 +8,7 @@
 // The city, one blank and the name of the first loaded team with exactly this ID; "Not Found" otherwise.
 QString teamFullName(const QString& teamID);
 
-// Asks which of the two teams plays at home; the first button gives teamA, any other answer teamB,
-// so one of the two IDs always comes back.
+// Asks which of the two teams plays at home, with a last button "Cancel": the first button gives teamA,
+// the second teamB, and any other answer (Cancel, Escape, no answer) an empty text, so the caller
+// records nothing.
 QString askHomeTeam(const QString& teamA, const QString& teamB);

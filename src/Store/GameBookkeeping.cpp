@@ -2,7 +2,10 @@
 
 #include "AppState.h"
 #include "ConsoleLine.h"
+#include "GameResult.h"
 #include "NameLookups.h"
+#include "SeasonRows.h"
+#include "SeasonSchedule.h"
 #include "myCoreData.h"
 
 #include <QHash>
@@ -21,13 +24,25 @@ qsizetype positionOfGame(const QString& gameID) {
     return -1;
 }
 
-QSet<QString> gamesWithHittingLines() {
-    QSet<QString> gameIDs;
+// The team of each game's first loaded hitting line: team A of a game whose loaded lines are all
+// hitting lines.
+using FirstTeamByGame = QHash<QString, QString>;
+
+FirstTeamByGame firstHittingTeamByGame() {
+    FirstTeamByGame teams;
     for (const HitterGamePtr& line : loadedHitterGames) {
-        if (!line->gameID.isEmpty())
-            gameIDs.insert(line->gameID);
+        if (!line->gameID.isEmpty() && !teams.contains(line->gameID))
+            teams.insert(line->gameID, line->teamID);
     }
-    return gameIDs;
+    return teams;
+}
+
+QString firstHittingTeamOf(const QString& gameID) {
+    for (const HitterGamePtr& line : loadedHitterGames) {
+        if (referenceNames(line->gameID, gameID))
+            return line->teamID;
+    }
+    return QString();
 }
 
 std::vector<PitcherGamePtr> pitchingLinesOf(const QString& gameID) {
@@ -39,30 +54,70 @@ std::vector<PitcherGamePtr> pitchingLinesOf(const QString& gameID) {
     return lines;
 }
 
-// The runs allowed by the game's stored pitching lines (unsaved work included) of every team but
-// team A: team A's own score. The page may hold team A's lines only, so the other side's are read
-// from the store; a line deleted a moment ago counts no more. nullopt when they cannot be read.
-std::optional<qint64> runsAllowedByOtherSide(const QString& gameID, const QString& teamA) {
+std::optional<std::vector<ManagedObjectPtr>> storedLinesOf(const QString& entity, const QString& gameID,
+                                                           const QString& what) {
     StoreError error;
-    const auto rows = managedContext->fetch(
-        FetchRequest(QStringLiteral("PitchingGame")).where(keyEquals(QStringLiteral("game_id"), gameID)),
-        &error);
+    auto rows = managedContext->fetch(
+        FetchRequest(entity).where(keyEquals(QStringLiteral("game_id"), gameID)), &error);
     if (error.isSet()) {
-        printConsoleLine({QStringLiteral("updateChangedGames()"),
-                          QStringLiteral(" Could not fetch pitchingGames: ") + errorText(error)});
+        printConsoleLine(
+            {QStringLiteral("updateChangedGames()"),
+             QStringLiteral(" Could not fetch ") + what + QStringLiteral(": ") + errorText(error)});
         return std::nullopt;
     }
-    qint64 runs = 0;
-    for (const ManagedObjectPtr& row : rows)
-        if (!referenceNames(row->stringValue(QStringLiteral("team_id")), teamA))
-            runs += row->intValue(QStringLiteral("r"));
-    return runs;
+    return rows;
 }
 
-// lines: the game's loaded pitching lines in list order.
-void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
+// What the game's stored lines (unsaved work included) hold of both sides: team A's hitting runs, and
+// the other side's pitching and hitting. The page may hold team A's lines only, so the other side is read
+// from the store; a line deleted a moment ago counts no more. nullopt when they cannot be read.
+struct StoredSides {
+    ClubRuns teamA; // its hitting runs only: its pitching is read from the loaded lines
+    ClubRuns other;
+};
+
+std::optional<StoredSides> storedSidesOf(const QString& gameID, const QString& teamA) {
+    const auto pitching =
+        storedLinesOf(QStringLiteral("PitchingGame"), gameID, QStringLiteral("pitchingGames"));
+    if (!pitching)
+        return std::nullopt;
+    const auto hitting = storedLinesOf(QStringLiteral("HittingGame"), gameID, QStringLiteral("hittingGames"));
+    if (!hitting)
+        return std::nullopt;
+    StoredSides sides;
+    for (const ManagedObjectPtr& row : *pitching) {
+        if (referenceNames(row->stringValue(QStringLiteral("team_id")), teamA))
+            continue;
+        sides.other.allowedByPitchers += row->intValue(QStringLiteral("r"));
+        sides.other.hasPitching = true;
+    }
+    for (const ManagedObjectPtr& row : *hitting) {
+        const bool ofTeamA = referenceNames(row->stringValue(QStringLiteral("team_id")), teamA);
+        (ofTeamA ? sides.teamA : sides.other).scoredByHitters += row->intValue(QStringLiteral("r"));
+    }
+    return sides;
+}
+
+// Both scores by the common rule. Team A's pitching comes from the loaded lines; when the store cannot
+// be read, the score against team A still follows its pitchers and the rest of the game stays as it is.
+void setScoresByTheRule(Game& game, const QString& teamA, const ClubRuns& loadedA) {
+    const std::optional<StoredSides> stored = storedSidesOf(game.ID, teamA);
+    if (!stored) {
+        if (loadedA.hasPitching)
+            setScoresOfSides(game, teamA, loadedA.allowedByPitchers, std::nullopt);
+        return;
+    }
+    ClubRuns clubA = stored->teamA;
+    clubA.allowedByPitchers = loadedA.allowedByPitchers;
+    clubA.hasPitching = loadedA.hasPitching;
+    setScoresOfSides(game, teamA, clubScore(stored->other, clubA), clubScore(clubA, stored->other));
+}
+
+// lines: the game's loaded pitching lines in list order. hittingTeam: the team of its first loaded
+// hitting line, team A when no pitching line is loaded.
+void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines, const QString& hittingTeam) {
     QString teamA;
-    qint64 runsAllowed = 0;
+    ClubRuns loadedA;
     for (const PitcherGamePtr& line : lines) {
         if (game.date != line->game_date)
             game.date = line->game_date;
@@ -70,29 +125,58 @@ void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
             teamA = line->teamID;
         // Only team A's pitchers: with both teams' lines loaded, the other side's runs would turn the
         // opponent's score into the sum of both scores.
-        if (referenceNames(line->teamID, teamA))
-            runsAllowed += line->r;
+        if (referenceNames(line->teamID, teamA)) {
+            loadedA.allowedByPitchers += line->r;
+            loadedA.hasPitching = true;
+        }
         applyPitchingDecision(game, *line);
     }
+    if (teamA.isEmpty())
+        teamA = hittingTeam;
     if (!teamA.isEmpty())
-        setScoresOfSides(game, teamA, runsAllowed, runsAllowedByOtherSide(game.ID, teamA));
+        setScoresByTheRule(game, teamA, loadedA);
     game.dirty_flag = false;
 }
 
-void rederiveGame(qsizetype position, const std::vector<PitcherGamePtr>& lines) {
-    deriveGameResult(*loadedGames[static_cast<size_t>(position)], lines);
+void rederiveGame(qsizetype position, const std::vector<PitcherGamePtr>& lines, const QString& hittingTeam) {
+    deriveGameResult(*loadedGames[static_cast<size_t>(position)], lines, hittingTeam);
     globalDatabase.UpdateGameCD(position);
 }
 
+// A scheduled game belongs to its season's schedule, played or not: without lines it is only unplayed.
+// When the season cannot be read the game is kept too: a lost game cannot be brought back.
+bool seasonKeepsItsGames(const QString& seasonID) {
+    StoreError error;
+    const auto rows = managedContext->fetch(
+        FetchRequest(QStringLiteral("Season")).where(keyEquals(QStringLiteral("id"), seasonID)), &error);
+    if (error.isSet()) {
+        printConsoleLine({QStringLiteral("updateChangedGames()"),
+                          QStringLiteral(" Could not fetch seasons: ") + errorText(error)});
+        return true;
+    }
+    return !rows.empty() && hasScheduleFile(*seasonFromRow(rows.front()));
+}
+
+void keepAsUnplayed(qsizetype position) {
+    Game& game = *loadedGames[static_cast<size_t>(position)];
+    clearGameResult(game);
+    game.dirty_flag = false;
+    globalDatabase.UpdateGameCD(position);
+}
+
+// Null when the user cancels the home-team question.
 GamePtr createGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
                    const QString& seasonID) {
+    const QString homeID = askHomeTeam(teamID, opponentID);
+    if (homeID.isEmpty())
+        return nullptr;
     auto game = std::make_shared<Game>();
     game->game_number = gameNumber;
     game->seasonID = seasonID;
     // The recording team stands as the winner until a decision says otherwise.
     game->winnerID = teamID;
     game->dirty_flag = true;
-    game->homeID = askHomeTeam(teamID, opponentID);
+    game->homeID = homeID;
     game->visitorID = referenceNames(game->homeID, teamID) ? opponentID : teamID;
     return game;
 }
@@ -126,8 +210,8 @@ void deleteGameAt(qsizetype position, const QString& gameID) {
         gamesCD.erase(gamesCD.begin() + position);
 }
 
-void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,
-                      std::optional<qint64> allowedByOther) {
+void setScoresOfSides(Game& game, const QString& teamA, std::optional<qint64> againstA,
+                      std::optional<qint64> ofA) {
     // Each place the game may name team A, with the score of the side opposite and its own score.
     const std::tuple<const QString&, qint64&, qint64&> places[] = {
         {game.winnerID, game.loser_score, game.winner_score},
@@ -137,9 +221,10 @@ void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,
     for (const auto& [named, opposite, own] : places) {
         if (!referenceNames(named, teamA))
             continue;
-        opposite = allowedByA;
-        if (allowedByOther)
-            own = *allowedByOther;
+        if (againstA)
+            opposite = *againstA;
+        if (ofA)
+            own = *ofA;
     }
 }
 
@@ -152,33 +237,38 @@ PitchingLinesByGame pitchingLinesByGame() {
     return lines;
 }
 
-void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
+bool findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
                       const QString& seasonID) {
     for (const GamePtr& game : loadedGames) {
         if (game->game_number == gameNumber) {
             game->dirty_flag = true;
             changedGameIDs.insert(game->ID);
-            return;
+            return true;
         }
     }
     const GamePtr game = createGame(gameNumber, teamID, opponentID, seasonID);
+    if (!game)
+        return false;
     loadedGames.push_back(game);
     changedGameIDs.insert(game->ID);
     globalDatabase.SaveGameCD(game);
+    return true;
 }
 
 void updateChangedGames() {
     // One pass over the loaded lines per run instead of one per changed game.
     const PitchingLinesByGame pitchingLines = pitchingLinesByGame();
-    const QSet<QString> hittingGameIDs = gamesWithHittingLines();
+    const FirstTeamByGame hittingTeams = firstHittingTeamByGame();
     const QSet<QString> gameIDs = changedGameIDs;
     for (const QString& gameID : gameIDs) {
         const qsizetype position = positionOfGame(gameID);
-        const bool hasLoadedLines = hittingGameIDs.contains(gameID) || pitchingLines.contains(gameID);
+        const bool hasLoadedLines = hittingTeams.contains(gameID) || pitchingLines.contains(gameID);
         if (position < 0 || (!hasLoadedLines && storeHoldsLinesOf(gameID)))
             continue;
         if (hasLoadedLines)
-            rederiveGame(position, pitchingLines.value(gameID));
+            rederiveGame(position, pitchingLines.value(gameID), hittingTeams.value(gameID));
+        else if (seasonKeepsItsGames(loadedGames[static_cast<size_t>(position)]->seasonID))
+            keepAsUnplayed(position);
         else
             deleteGameAt(position, gameID);
     }
@@ -190,7 +280,7 @@ void updateChangedGames() {
 void FillGameResult(const QString& gameID) {
     const qsizetype position = positionOfGame(gameID);
     if (position >= 0)
-        rederiveGame(position, pitchingLinesOf(gameID));
+        rederiveGame(position, pitchingLinesOf(gameID), firstHittingTeamOf(gameID));
     globalDatabase.SaveMyDatabase();
 }
 
@@ -202,4 +292,3 @@ GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateT
     game->game_number = gameNumber;
     return game;
 }
-

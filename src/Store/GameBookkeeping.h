@@ -15,17 +15,22 @@
 // game. All of it works on the app-wide lists through globalDatabase, on the main thread.
 
 // Marks the loaded game with this number as changed, or creates, stores (unsaved) and marks a new
-// one, asking the user which team plays at home.
-void findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
+// one, asking the user which team plays at home. False when the user cancelled that question: no game
+// is created, stored or marked, and the caller records nothing.
+bool findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
                       const QString& seasonID);
 
-// Re-derives every changed game that still has loaded lines, deletes every changed game that no stored
-// line refers to any more, empties changedGameIDs and saves once.
+// Re-derives every changed game that still has loaded lines. A changed game that no stored line refers
+// to any more is deleted, unless its season has a schedule file: a scheduled game stays in the schedule
+// with its result cleared (clearGameResult), its number, date, home and visitor kept. Empties
+// changedGameIDs and saves once.
 void updateChangedGames();
 
-// Re-derives one loaded game from the loaded pitching lines, writes it back and saves. Team A (the
-// first line's team) gives the other side's score; team A's own score comes from the other side's
-// lines the store still holds, so it follows deleted lines too.
+// Re-derives one loaded game from the loaded lines, writes it back and saves. Team A is the first loaded
+// pitching line's team (the first loaded hitting line's when no pitching line is loaded); both scores
+// follow clubScore (GameResult.h). Team A's pitching comes from the loaded lines, everything else from
+// the lines the store holds, so the other side follows deleted lines too. A game with no loaded line at
+// all keeps its result.
 void FillGameResult(const QString& gameID);
 
 // Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
@@ -40,12 +45,10 @@ GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateT
 
 // Rules shared with the launch-time re-derivation of whole seasons.
 
-
-// Scores from the runs each side's pitchers allowed: team A's runs allowed are the other side's
-// score, the other side's runs allowed team A's, each put where the game names team A (winner or
-// loser, home or visitor). Without a count for the other side, team A's own scores stay as they are.
-void setScoresOfSides(Game& game, const QString& teamA, qint64 allowedByA,
-                      std::optional<qint64> allowedByOther);
+// Puts the score against team A and team A's own score where the game names team A (winner or loser,
+// home or visitor). A score without a value stays as it is.
+void setScoresOfSides(Game& game, const QString& teamA, std::optional<qint64> againstA,
+                      std::optional<qint64> ofA);
 
 // The loaded pitching lines by game reference, each game's lines in list order. A reference is one
 // game ID (or "Undefined"), so grouping by the whole reference finds every game's lines in one pass.

@@ -166,6 +166,33 @@ const CheckCase kGameChecks[] = {
      {"Game|Undefined|Missing Home and/or Visitor designation|1",
       "Game|Undefined|Missing Home and/or Visitor designation|2",
       "Game|Undefined|Missing Home and/or Visitor designation|3"}},
+    // Runs are what the other club's pitchers allowed; only where both clubs pitched can the winner's
+    // runs be told to fall short. Equal runs are the tie check's.
+    {"WinnerWithFewerRunsOnlyWhereBothClubsPitched",
+     [](GamesSeason& s) {
+         const auto pitched = [&s](const char* id, qint64 game, const char* team, qint64 runs) {
+             const QString club = QString::fromLatin1(team);
+             s.addPitching(id, game, club, club == QLatin1String("ALB") ? "BUF" : "ALB")->r = runs;
+         };
+         s.addGame(1, "ALB", "BUF", "ALB", "BUF", 0, 2); // Albany's pitchers allowed 4, Buffalo's 2
+         pitched("a1", 1, "ALB", 3);
+         pitched("a2", 1, "ALB", 1);
+         pitched("b1", 1, "BUF", 2);
+         s.addGame(2, "ALB", "BUF", "ALB", "BUF", 1, 4); // from Albany's side only
+         pitched("a3", 2, "ALB", 4);
+         s.addHitting("h3", 2)->r = 1;
+         s.addGame(3, "ALB", "BUF", "BUF", "ALB", 5, 2);
+         pitched("a4", 3, "ALB", 5);
+         pitched("b2", 3, "BUF", 2);
+         s.addGame(4, "ALB", "BUF", "ALB", "BUF", 3, 3);
+         pitched("a5", 4, "ALB", 3);
+         pitched("b3", 4, "BUF", 3);
+         s.addGame(5); // undecided
+         pitched("a6", 5, "ALB", 6);
+         pitched("b4", 5, "BUF", 1);
+     },
+     {Game},
+     {"Game|Undefined|Winner has fewer runs than loser (Albany 2, Buffalo 4)|1"}},
 };
 INSTANTIATE_TEST_SUITE_P(GameLevel, GameCheckCases, testing::ValuesIn(kGameChecks));
 

@@ -2,6 +2,7 @@
 #include "GamesSeason.h"
 #include "Support/QStringPrinter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,66 @@ TEST(GameDerivation, TeamAIsTheTeamBeingEditedNotTheFirstLinesTeam) {
     rederive(season, QStringLiteral("ALB"));
     EXPECT_EQ(game->visitor_score, 2);
     EXPECT_EQ(game->home_score, 4);
+}
+
+HitterGamePtr hitting(GamesSeason& season, const char* id, const char* team, qint64 runs) {
+    auto line = season.addHitting(id, 1, team, team == QStringLiteral("ALB") ? "BUF" : "ALB");
+    line->r = runs;
+    return line;
+}
+
+struct Score {
+    qint64 home, visitor, winner, loser;
+};
+
+// A club whose opponent has no pitching line scores its own hitters' runs; a decision still decides.
+TEST(GameDerivation, WithoutTheOtherClubsPitchingAClubScoresItsHittersRuns) {
+    const struct {
+        const char* name;
+        std::function<void(GamesSeason&)> lines;
+        Score expected;
+    } cases[] = {
+        // The losing pitcher deleted: read "W ALB 0, L BUF 2" before.
+        {"OtherClubsPitchersGone",
+         [](GamesSeason& s) {
+             pitching(s, "a1", "ALB", 2, 1);
+             hitting(s, "h1", "ALB", 1);
+             hitting(s, "h2", "ALB", 2);
+             hitting(s, "h3", "BUF", 2);
+         },
+         {3, 2, 3, 2}},
+        {"RecordedFromOneClubOnly",
+         [](GamesSeason& s) {
+             pitching(s, "a1", "ALB", 7, 1);
+             hitting(s, "h1", "ALB", 2);
+         },
+         {2, 7, 2, 7}},
+        {"NoPitchingEitherSide",
+         [](GamesSeason& s) {
+             hitting(s, "h1", "ALB", 4);
+             hitting(s, "h2", "BUF", 1);
+         },
+         {4, 1, 4, 1}},
+        {"BothClubsPitchedHittingRunsDoNotCount",
+         [](GamesSeason& s) {
+             pitching(s, "a1", "ALB", 2, 1);
+             pitching(s, "b1", "BUF", 5, 0, 1);
+             hitting(s, "h1", "ALB", 9);
+         },
+         {5, 2, 5, 2}},
+    };
+    for (const auto& c : cases) {
+        GamesSeason season;
+        auto game = playedGame(season);
+        c.lines(season);
+        rederive(season);
+        EXPECT_EQ(game->winnerID, QStringLiteral("ALB")) << c.name;
+        EXPECT_EQ(game->loserID, QStringLiteral("BUF")) << c.name;
+        EXPECT_EQ(game->home_score, c.expected.home) << c.name;
+        EXPECT_EQ(game->visitor_score, c.expected.visitor) << c.name;
+        EXPECT_EQ(game->winner_score, c.expected.winner) << c.name;
+        EXPECT_EQ(game->loser_score, c.expected.loser) << c.name;
+    }
 }
 
 TEST(GameDerivation, OnlyMarkedGamesChangeAndGamesWithoutLinesAreClearedNotDropped) {

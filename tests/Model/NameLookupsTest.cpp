@@ -65,13 +65,17 @@ struct HomeTeamCase {
     QString expected;
 };
 
-TEST_F(NameLookupsTest, AskHomeTeamAlwaysReturnsOneOfTheTwoIDs) {
+// Cancel, Escape or no answer at all record nothing: the caller gets no team.
+TEST_F(NameLookupsTest, AskHomeTeamGivesTheChosenTeamOrNothingWhenCancelled) {
+    const QStringList named = {"Boston Comets", "New York Harbors", "Cancel"};
+    const QStringList unknown = {"Not Found", "Not Found", "Cancel"};
     const HomeTeamCase cases[] = {
-        {"first button is team A", true, 0, {"Boston Comets", "New York Harbors"}, "T1"},
-        {"second button is team B", true, 1, {"Boston Comets", "New York Harbors"}, "T3"},
-        {"no answer counts as team B", true, -1, {"Boston Comets", "New York Harbors"}, "T3"},
-        {"unknown teams, first button", false, 0, {"Not Found", "Not Found"}, "T1"},
-        {"unknown teams, second button", false, 1, {"Not Found", "Not Found"}, "T3"},
+        {"first button is team A", true, 0, named, "T1"},
+        {"second button is team B", true, 1, named, "T3"},
+        {"Cancel gives no team", true, 2, named, ""},
+        {"no answer gives no team", true, -1, named, ""},
+        {"unknown teams, first button", false, 0, unknown, "T1"},
+        {"unknown teams, second button", false, 1, unknown, "T3"},
     };
     for (const HomeTeamCase& c : cases) {
         resetAppState();

@@ -47,6 +47,7 @@ struct Scenario {
     int questions = 0;            // home-team questions expected
     size_t gamesAfter = 2;        // loaded games afterwards
     std::optional<GameValues> expected = kGame1Before; // the target game; nullopt: deleted
+    bool scheduled = false;                            // a schedule file was imported into the season
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) {
@@ -63,6 +64,8 @@ const LineSpec kAWinner{true, kTeamA, 2, 1, 0, "PA1", 2};
 const LineSpec kARelief{true, kTeamA, 1, 0, 0, "PA2", 3};
 const LineSpec kBLoser{true, kTeamB, 5, 0, 1, "PB1", 2};
 const LineSpec kAHitter{false, kTeamA, 1, 0, 0, "HA1", 4};
+const LineSpec kASecondHitter{false, kTeamA, 2, 0, 0, "HA2", 2};
+const LineSpec kBHitter{false, kTeamB, 4, 0, 0, "HB1", 2};
 
 // A's own score comes from B's stored line, loaded or not.
 const GameValues kDerivedFromA = game1With([](GameValues& v) {
@@ -137,8 +140,51 @@ const Scenario kScenarios[] = {
      .lines = {kAWinner, kARelief},
      .loaded = "both",
      .expected = kDerivedWithoutOtherSide},
-    {.name = "ChangedGameWithOnlyHittingLinesKeepsItsResult", .lines = {kAHitter}, .loaded = kTeamA},
+    // Without pitching on either side each club's hitters' runs are its score; winner, loser, pitchers
+    // of record and date stay.
+    {.name = "ChangedGameWithOnlyHittingLinesScoresTheirRuns",
+     .lines = {kAHitter, kBHitter},
+     .loaded = kTeamA,
+     .expected = game1With([](GameValues& v) {
+         v.winner_score = 1;
+         v.home_score = 1;
+         v.loser_score = 4;
+         v.visitor_score = 4;
+     })},
+    // The losing pitcher deleted: A's hitters scored 3, A's pitcher allowed 2. The decided game keeps
+    // its winner though it once read A 0, B 2.
+    {.name = "OtherSidesPitchersGoneLeavesTeamAsHittingRuns",
+     .lines = {kAWinner, kAHitter, kASecondHitter},
+     .loaded = "both",
+     .expected = game1With([](GameValues& v) {
+         v.wPitcherID = "PA1";
+         v.winner_score = 3;
+         v.home_score = 3;
+         v.loser_score = 2;
+         v.visitor_score = 2;
+         v.day = 2;
+     })},
+    // Recorded from A's side only: A's hitting runs are its score even when fewer than B's.
+    {.name = "GameRecordedFromOneClubKeepsItsWinner",
+     .lines = {kAWinner, kARelief, kAHitter},
+     .loaded = kTeamA,
+     .expected = game1With([](GameValues& v) {
+         v.wPitcherID = "PA1";
+         v.winner_score = 1;
+         v.home_score = 1;
+         v.loser_score = 3;
+         v.visitor_score = 3;
+         v.day = 3;
+     })},
     {.name = "ChangedGameWithoutLinesIsDeleted", .loaded = kTeamA, .gamesAfter = 1, .expected = std::nullopt},
+    {.name = "ScheduledGameWithoutLinesStaysUnplayed",
+     .loaded = kTeamA,
+     .expected = GameValues{kTeamA, kTeamB, kUndefined, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 1},
+     .scheduled = true},
+    {.name = "ScheduledGameWithOtherTeamsStoredLinesStays",
+     .lines = {kBLoser},
+     .loaded = kTeamA,
+     .scheduled = true},
     {.name = "ChangedGameWithOtherTeamsStoredLinesStays", .lines = {kBLoser}, .loaded = kTeamA},
     {.name = "UnknownChangedIDIsSkipped", .lines = {kAWinner}, .loaded = kTeamA, .changeUnknownID = true},
     {.name = "FillGameResultWithOneSideLoaded",
@@ -164,7 +210,7 @@ protected:
     }
 
     void storeSeasonAndTeams() {
-        auto season = std::make_shared<Season>();
+        season = std::make_shared<Season>();
         season->ID = kSeasonID;
         season->name = "2024";
         db.SaveSeasonCD(season);
@@ -307,6 +353,9 @@ protected:
             EXPECT_EQ(loadedGames[i]->row, gamesCD[i]) << "position " << i;
     }
 
+    void importSchedule() { season->row->setValue("schedule_filename", QStringLiteral("2024SKED.TXT")); }
+
+    SeasonPtr season;
     GamePtr game1;
     GamePtr game2;
 };
@@ -315,6 +364,8 @@ class BookkeepingScenarioTest : public GameBookkeepingTest, public ::testing::Wi
 
 TEST_P(BookkeepingScenarioTest, LeavesGamesListsAndStoreAsExpected) {
     const Scenario& s = GetParam();
+    if (s.scheduled)
+        importSchedule();
     for (const LineSpec& line : s.lines)
         storeLine(line, game1->ID);
     loadAsPage(s.loaded);
@@ -341,7 +392,7 @@ TEST_P(BookkeepingScenarioTest, LeavesGamesListsAndStoreAsExpected) {
     ASSERT_EQ(Alerts::shown().size(), s.questions);
     if (s.questions > 0) {
         EXPECT_EQ(Alerts::shown().first().question.buttons,
-                  QStringList({"Boston Comets", "New York Harbors"}));
+                  QStringList({"Boston Comets", "New York Harbors", "Cancel"}));
     }
     EXPECT_EQ(loadedGames.size(), s.gamesAfter);
     expectListsParallel();
@@ -377,6 +428,30 @@ TEST_P(BookkeepingScenarioTest, LeavesGamesListsAndStoreAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BookkeepingScenarioTest, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+// Cancel (or Escape, or no answer) to the home-team question: no game is made, stored or marked, and
+// the question comes again with the next line of that number.
+TEST_F(GameBookkeepingTest, CancellingTheHomeTeamCreatesNothing) {
+    loadAsPage(kTeamA);
+    for (const int answer : {2, -1}) {
+        Alerts::clearScript();
+        if (answer >= 0)
+            Alerts::primeAnswer(answer);
+
+        EXPECT_FALSE(findOrCreateGame(3, kTeamA, kTeamB, kSeasonID)) << answer;
+
+        EXPECT_EQ(Alerts::shown().size(), 1) << answer;
+        EXPECT_EQ(loadedGameWithNumber(3), nullptr) << answer;
+        expectListsParallel();
+        EXPECT_TRUE(changedGameIDs.isEmpty()) << answer;
+        EXPECT_EQ(managedContext->count(FetchRequest("Game")), 2) << answer;
+        EXPECT_FALSE(managedContext->hasChanges()) << answer;
+    }
+    Alerts::primeAnswer(1);
+    EXPECT_TRUE(findOrCreateGame(3, kTeamA, kTeamB, kSeasonID));
+    EXPECT_TRUE(findOrCreateGame(1, kTeamA, kTeamB, kSeasonID)) << "a loaded game needs no question";
+    EXPECT_EQ(Alerts::shown().size(), 2);
+}
 
 // Several re-derived games and one save: when that save fails, nothing of the run reaches the file
 // and all of it stays pending for the next save.

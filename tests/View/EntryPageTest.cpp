@@ -410,7 +410,7 @@ TEST_F(EntryPageTest, ANewGameWithoutScheduleTakesTheTypedNumberDateAndOpponent)
 
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().front().question.buttons,
-              (QStringList{"Harbor City Gulls", "Ridgeport Foxes"}));
+              (QStringList{"Harbor City Gulls", "Ridgeport Foxes", "Cancel"}));
     ASSERT_EQ(loadedGames.size(), 1u);
     const GamePtr game = loadedGames.front();
     EXPECT_EQ(game->game_number, 12);
@@ -429,6 +429,63 @@ TEST_F(EntryPageTest, ANewGameWithoutScheduleTakesTheTypedNumberDateAndOpponent)
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(text(games.front(), "home_id"), l.foxes->ID);
 }
+
+struct CancelCase {
+    const char* name;
+    bool pitching;
+    int answer; // -1: no answer, as Escape or closing the alert gives
+};
+
+class CancelledHomeTeam : public EntryPageTest, public testing::WithParamInterface<CancelCase> {};
+
+// Cancel, Escape or no answer to the home-team question records nothing: no game, no line, nothing
+// stored; what was typed and chosen stays, so the line records once the home team is given.
+TEST_P(CancelledHomeTeam, RecordsNothingAndKeepsTheLine) {
+    const CancelCase& c = GetParam();
+    const League l = storeLeague();
+    openPage();
+    setUpGulls();
+    const QString playerPopup = c.pitching ? QStringLiteral("pitchersPopup") : QStringLiteral("hittersPopup");
+    chooseTitled(playerPopup, c.pitching ? QStringLiteral("Cy Hollis") : QStringLiteral("Ada Quill"));
+    const QStringList line =
+        QStringList{"3", "1", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"}.mid(
+            0, c.pitching ? 11 : 17);
+    typeLine(line);
+    if (c.answer >= 0)
+        Alerts::primeAnswer(c.answer);
+    press(QStringLiteral("recordButton"));
+
+    ASSERT_EQ(askedCount(homeTeamQuestion), 1u);
+    EXPECT_EQ(Alerts::shown().last().question.buttons,
+              (QStringList{"Harbor City Gulls", "Ridgeport Foxes", "Cancel"}));
+    EXPECT_TRUE(loadedGames.empty());
+    EXPECT_TRUE(loadedHitterGames.empty());
+    EXPECT_TRUE(loadedPitcherGames.empty());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    for (const char* entity : {"Game", "HittingGame", "PitchingGame"})
+        EXPECT_EQ(managedContext->count(FetchRequest(QString::fromLatin1(entity))
+                                            .where(keyEquals(QStringLiteral("season_id"), l.season1927->ID))),
+                  0)
+            << entity;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        EXPECT_EQ(textOf(QStringLiteral("TextField%1").arg(i + 1)), line[i]) << i + 1;
+    EXPECT_EQ(popup(playerPopup)->currentText(),
+              c.pitching ? QStringLiteral("Cy Hollis") : QStringLiteral("Ada Quill"));
+    EXPECT_EQ(textOf(QStringLiteral("gameNumberTextField")), QStringLiteral("1"));
+
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(loadedGames.size(), 1u);
+    EXPECT_EQ(loadedHitterGames.size() + loadedPitcherGames.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, CancelledHomeTeam,
+                         testing::Values(CancelCase{"CancelAHittingLine", false, 2},
+                                         CancelCase{"NoAnswerToAHittingLine", false, -1},
+                                         CancelCase{"CancelAPitchingLine", true, 2}),
+                         [](const testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Lines the page refuses

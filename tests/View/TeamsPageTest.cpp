@@ -977,7 +977,7 @@ public:
         globalDatabase.SavePitchingGameCD(line);
     }
     static void storeHitting(const GamePtr& game, const PlayerPtr& player, const TeamPtr& team,
-                             const TeamPtr& opponent) {
+                             const TeamPtr& opponent, qint64 runs = 0) {
         auto line = lineInGame<HitterGame>(game);
         line->playerID = player->ID;
         line->teamID = team->ID;
@@ -985,6 +985,7 @@ public:
         line->seasonID = game->seasonID;
         line->ab = 4;
         line->h = 2;
+        line->r = runs;
         globalDatabase.SaveHittingGameCD(line);
     }
     static void storeBoxScoreRow(const GamePtr& game, const PlayerPtr& player, const TeamPtr& team) {
@@ -1014,6 +1015,8 @@ public:
     void SetUp() override {
         TeamsPageTest::SetUp();
         l = storeLeague();
+        if (scheduled)
+            l.s1927->row->setValue(QStringLiteral("schedule_filename"), QStringLiteral("1927SKED.TXT"));
         game1 = newGame(l, 1);
         storePitching(game1, {l.jones, l.yankees, l.athletics, 0, 1, 0});
         storeHitting(game1, l.jones, l.yankees, l.athletics);
@@ -1024,7 +1027,7 @@ public:
         storePitching(game2, {l.jones, l.yankees, l.athletics, 2, 1, 0});
         storePitching(game2, {l.deVries, l.yankees, l.athletics, 1, 0, 0});
         storePitching(game2, {l.mack, l.athletics, l.yankees, 5, 0, 1});
-        storeHitting(game2, l.smith, l.yankees, l.athletics);
+        storeHitting(game2, l.smith, l.yankees, l.athletics, 5);
         storeBoxScoreRow(game2, l.jones, l.yankees);
         storeBoxScoreRow(game2, l.mack, l.athletics);
         storeWithResult(game2, l.yankees, l.athletics, 5, 3, l.jones, l.mack);
@@ -1051,10 +1054,16 @@ public:
                                    rowsInFile(QStringLiteral("PitchingGame"), key, value).size());
     }
 
+    bool scheduled = false; // the season's games come from an imported schedule
     League l;
     GamePtr game1;
     GamePtr game2;
     GamePtr game3;
+};
+
+class TeamsPlayerDeletionInScheduledSeason : public TeamsPlayerDeletion {
+public:
+    TeamsPlayerDeletionInScheduledSeason() { scheduled = true; }
 };
 
 TEST_F(TeamsPlayerDeletion, RemovesHisLinesAndBoxScoreRowsAndSettlesHisGames) {
@@ -1123,14 +1132,44 @@ TEST_F(TeamsPlayerDeletion, ALosingPitcherOfRecordIsDroppedAsWell) {
     EXPECT_EQ(second->stringValue(QStringLiteral("w_pitcher_id")), l.jones->ID);
     EXPECT_EQ(second->stringValue(QStringLiteral("l_pitcher_id")), kUndefined);
     EXPECT_EQ(second->stringValue(QStringLiteral("winner_id")), l.yankees->ID);
-    // Mack's five runs allowed were the Yankees' score; no Athletics pitching line is left.
-    EXPECT_EQ(second->intValue(QStringLiteral("winner_score")), 0);
-    EXPECT_EQ(second->intValue(QStringLiteral("home_score")), 0);
+    // No Athletics pitching line is left: the Yankees' own hitters' five runs are their score.
+    EXPECT_EQ(second->intValue(QStringLiteral("winner_score")), 5);
+    EXPECT_EQ(second->intValue(QStringLiteral("home_score")), 5);
     EXPECT_EQ(second->intValue(QStringLiteral("loser_score")), 3); // Jones 2, de Vries 1
     EXPECT_EQ(second->intValue(QStringLiteral("visitor_score")), 3);
     EXPECT_NE(gameInFile(game3), nullptr);
     EXPECT_NE(gameInFile(game1), nullptr);
     EXPECT_EQ(linesInFile(QStringLiteral("player_id"), l.mack->ID), 0);
+}
+
+// A scheduled game stays in the schedule when its last lines go: unplayed, in its place, for both clubs.
+TEST_F(TeamsPlayerDeletionInScheduledSeason, KeepsAGameLeftWithoutLinesUnplayed) {
+    clickPlayer(QStringLiteral("Bob Jones"));
+    deleteAnswering(0);
+
+    EXPECT_EQ(rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.s1927->ID).size(), 3u);
+    const ManagedObjectPtr first = gameInFile(game1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->intValue(QStringLiteral("game_number")), 1);
+    EXPECT_EQ(first->dateValue(QStringLiteral("date")), openingDay.addDays(1));
+    EXPECT_EQ(first->stringValue(QStringLiteral("home_id")), l.yankees->ID);
+    EXPECT_EQ(first->stringValue(QStringLiteral("visitor_id")), l.athletics->ID);
+    for (const char* key : {"winner_id", "loser_id", "w_pitcher_id", "l_pitcher_id"})
+        EXPECT_EQ(first->stringValue(QString::fromLatin1(key)), kUndefined) << key;
+    for (const char* key : {"home_score", "visitor_score", "winner_score", "loser_score"})
+        EXPECT_EQ(first->intValue(QString::fromLatin1(key)), 0) << key;
+    EXPECT_EQ(linesInFile(QStringLiteral("game_id"), game1->ID), 0);
+    // The game both clubs played is derived from the lines left, as in a season without a schedule.
+    const ManagedObjectPtr second = gameInFile(game2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->stringValue(QStringLiteral("winner_id")), l.yankees->ID);
+    EXPECT_EQ(second->stringValue(QStringLiteral("l_pitcher_id")), l.mack->ID);
+    EXPECT_EQ(second->intValue(QStringLiteral("winner_score")), 5);
+    EXPECT_EQ(second->intValue(QStringLiteral("loser_score")), 1);
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+
+    reopen();
+    EXPECT_NE(gameInFile(game1), nullptr);
 }
 
 struct RowActionCase {

@@ -2,6 +2,7 @@
 
 #include "FindingOrder.h"
 #include "GameDate.h"
+#include "GameResult.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -59,6 +60,18 @@ qint64 sumOfTeam(const std::vector<const Line*>& lines, const QString& teamID, F
     return sum;
 }
 
+ClubRuns clubRuns(const GameLines& lines, const QString& teamID) {
+    ClubRuns club;
+    for (const PitcherGame* line : lines.pitching) {
+        if (line->teamID != teamID)
+            continue;
+        club.allowedByPitchers += line->r;
+        club.hasPitching = true;
+    }
+    club.scoredByHitters = sumOfTeam(lines.hitting, teamID, &HitterGame::r);
+    return club;
+}
+
 class CheckRun {
 public:
     CheckRun(const SeasonIndex& season, const GameCheckBoxes& on) : m_season(season), m_on(on) {}
@@ -74,8 +87,10 @@ public:
         }
         if (isOn(GameCheck::Hitting))
             checkHittingLines();
-        if (isOn(GameCheck::Game))
+        if (isOn(GameCheck::Game)) {
             checkHomeVisitor();
+            checkWinnersRuns();
+        }
         checkGameTotals();
         sortFindingsByGameNumber(m_result.findings);
         return std::move(m_result);
@@ -233,6 +248,32 @@ private:
             Validation finding = gameFinding(*game, QStringLiteral("Game"));
             finding.ID = game->ID;
             finding.message = QStringLiteral("Missing Home and/or Visitor designation");
+            add(GameCheck::Game, std::move(finding));
+        }
+    }
+
+    // Runs by the common scoring rule, counted only where both clubs pitched: a game recorded from one
+    // side (or whose other side's pitchers are gone) cannot say which club scored more.
+    void checkWinnersRuns() {
+        for (const GamePtr& game : m_season.records().games) {
+            if (isUnsetReference(game->winnerID) || isUnsetReference(game->loserID))
+                continue;
+            const GameLines& lines = m_season.linesOf(game->ID);
+            const ClubRuns winner = clubRuns(lines, game->winnerID);
+            const ClubRuns loser = clubRuns(lines, game->loserID);
+            if (!winner.hasPitching || !loser.hasPitching)
+                continue;
+            const qint64 winnerRuns = clubScore(winner, loser);
+            const qint64 loserRuns = clubScore(loser, winner);
+            if (winnerRuns >= loserRuns)
+                continue;
+            Validation finding = gameFinding(*game, QStringLiteral("Game"));
+            finding.ID = game->ID;
+            finding.message = QStringLiteral("Winner has fewer runs than loser (") +
+                              m_season.teamCity(game->winnerID) + QLatin1Char(' ') +
+                              QString::number(winnerRuns) + QStringLiteral(", ") +
+                              m_season.teamCity(game->loserID) + QLatin1Char(' ') +
+                              QString::number(loserRuns) + QLatin1Char(')');
             add(GameCheck::Game, std::move(finding));
         }
     }

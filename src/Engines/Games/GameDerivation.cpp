@@ -23,27 +23,20 @@ void setScoresOfTeamA(Game& game, const QString& teamA, qint64 againstA, qint64 
 
 } // namespace
 
-void deriveGameResult(Game& game, const std::vector<const PitcherGame*>& lines, const QString& teamA) {
+void deriveGameResult(Game& game, const GameLines& lines, const QString& teamA) {
     game.wPitcherID = kUndefined;
     game.lPitcherID = kUndefined;
-    qint64 allowedByA = 0;
-    qint64 allowedByOther = 0;
-    for (const PitcherGame* line : lines) {
+    ClubRuns clubA;
+    ClubRuns other;
+    for (const PitcherGame* line : lines.pitching) {
         applyPitchingDecision(game, *line);
-        (line->teamID == teamA ? allowedByA : allowedByOther) += line->r;
+        ClubRuns& club = line->teamID == teamA ? clubA : other;
+        club.allowedByPitchers += line->r;
+        club.hasPitching = true;
     }
-    setScoresOfTeamA(game, teamA, allowedByA, allowedByOther);
-}
-
-void clearGameResult(Game& game) {
-    game.winnerID = kUndefined;
-    game.loserID = kUndefined;
-    game.wPitcherID = kUndefined;
-    game.lPitcherID = kUndefined;
-    game.home_score = 0;
-    game.visitor_score = 0;
-    game.winner_score = 0;
-    game.loser_score = 0;
+    for (const HitterGame* line : lines.hitting)
+        (line->teamID == teamA ? clubA : other).scoredByHitters += line->r;
+    setScoresOfTeamA(game, teamA, clubScore(other, clubA), clubScore(clubA, other));
 }
 
 std::vector<QString> rederiveMarkedGames(std::span<const GamePtr> games, const QSet<QString>& marked,
@@ -59,7 +52,7 @@ std::vector<QString> rederiveMarkedGames(std::span<const GamePtr> games, const Q
             clearGameResult(*game);
             withoutLines.push_back(game->ID);
         } else {
-            deriveGameResult(*game, lines.pitching, teamA);
+            deriveGameResult(*game, lines, teamA);
         }
     }
     return withoutLines;

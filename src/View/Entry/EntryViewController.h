@@ -215,10 +215,13 @@ private:
     // The chosen hitter or pitcher becomes the player of the line, and his team the current one.
     void showChosenPlayer(const Player& player);
     // Gives a new hitting or pitching line its keys (player, clubs, season, date, a new ID) and the game
-    // of its number, made first when it is new; the page then goes on recording.
-    template <typename Line> void placeLineInGame(Line& line);
-    void recordHittingLine();
-    void recordPitchingLine();
+    // of its number, made first when it is new; the page then goes on recording. False when the user
+    // cancelled the new game's home-team question: there is no game for the line.
+    template <typename Line> bool placeLineInGame(Line& line);
+    // False only when the user cancelled the new game: nothing is recorded, and the page keeps what was
+    // typed and chosen so the line can be recorded later.
+    bool recordHittingLine();
+    bool recordPitchingLine();
     // False when the line would double what its game already holds and the user declined it.
     bool hittingLineAgreed();
     bool pitchingLineAgreed();

@@ -35,14 +35,12 @@ void EntryViewController::recordLine() {
     // A line that is not ready ends the action with everything left as chosen, so the user can mend
     // what the message line names and record again.
     if (enteringHittingData) {
-        if (!lineIsReady(lastHittingTag) || !hittingLineAgreed())
+        if (!lineIsReady(lastHittingTag) || !hittingLineAgreed() || !recordHittingLine())
             return;
-        recordHittingLine();
     }
     if (enteringPitchingData) {
-        if (!lineIsReady(lastPitchingTag) || !pitchingLineAgreed())
+        if (!lineIsReady(lastPitchingTag) || !pitchingLineAgreed() || !recordPitchingLine())
             return;
-        recordPitchingLine();
     }
     resetPlayerPopups();
 }
@@ -155,7 +153,7 @@ QString EntryViewController::gameIDForNumber(qint64 gameNumber) const {
     return QStringLiteral("Not Found");
 }
 
-template <typename Line> void EntryViewController::placeLineInGame(Line& line) {
+template <typename Line> bool EntryViewController::placeLineInGame(Line& line) {
     line.game_date = selectedDate;
     line.playerID = playerID;
     line.seasonID = currentSeasonID;
@@ -163,28 +161,32 @@ template <typename Line> void EntryViewController::placeLineInGame(Line& line) {
     line.ID = newRecordID();
     line.opponentID = opponentID;
     line.game_number = lineGameNumber();
-    findOrCreateGame(line.game_number, currentTeamID, opponentID, currentSeasonID);
+    if (!findOrCreateGame(line.game_number, currentTeamID, opponentID, currentSeasonID))
+        return false;
     line.gameID = gameIDForNumber(line.game_number);
     setEntryState(QStringLiteral("RecordGame"));
+    return true;
 }
 
-void EntryViewController::recordHittingLine() {
+bool EntryViewController::recordHittingLine() {
     const PlayerPtr player = chosenPlayer(hittersForSelectedTeam, selectedHitter);
     if (!player)
-        return;
+        return true;
     auto line = std::make_shared<HitterGame>();
     fillHittingCounts(*line, entryTexts(lastHittingTag));
-    placeLineInGame(*line);
+    if (!placeLineInGame(*line))
+        return false;
     myDatabase.SaveHittingGameCD(line);
     loadedHitterGames.push_back(line);
     showHittingTotals(seasonHittingTotals(loadedHitterGames, line->playerID));
     hittersPopup->setFocus();
+    return true;
 }
 
-void EntryViewController::recordPitchingLine() {
+bool EntryViewController::recordPitchingLine() {
     const PlayerPtr player = chosenPlayer(pitchersForSelectedTeam, selectedPitcher);
     if (!player)
-        return;
+        return true;
     auto line = std::make_shared<PitcherGame>();
     fillPitchingCounts(*line, entryTexts(lastPitchingTag));
     line->w = stateOf(winCheckbox);
@@ -195,11 +197,13 @@ void EntryViewController::recordPitchingLine() {
     line->gs = stateOf(gameStartedCheckbox);
     line->cg = stateOf(completeGameCheckbox);
     line->sh = stateOf(shutoutCheckbox);
-    placeLineInGame(*line);
+    if (!placeLineInGame(*line))
+        return false;
     myDatabase.SavePitchingGameCD(line);
     loadedPitcherGames.push_back(line);
     showPitchingTotals(seasonPitchingTotals(loadedPitcherGames, line->playerID));
     pitchersPopup->setFocus();
+    return true;
 }
 
 // ---- the other club's lines ----
