@@ -122,12 +122,15 @@ std::vector<TopFiveRow> buildPlayerRows(const TopFiveRequest& request) {
     QHash<QString, const Team*> teamOfID;
     for (const Team& team : season.teams)
         teamOfID.insert(team.ID, &team);
+    // The pitcher mark chooses who is listed among the players; a team's totals are all its pitching
+    // lines, whoever threw them, so they agree with the leaderboard's.
+    const bool onlyMarkedPitchers = pitching && request.rowKind == TopFiveRowKind::Players;
     std::vector<TopFiveRow> rows;
     QHash<QString, size_t> rowOfPlayer;
     for (const Player& player : season.players) {
         const Team* team = teamOfID.value(player.teamID, nullptr);
         const QString& league = team ? team->league : player.league;
-        if ((pitching && player.pitcher != 1) || !passesLeague(request.leagueFilter, league))
+        if ((onlyMarkedPitchers && player.pitcher != 1) || !passesLeague(request.leagueFilter, league))
             continue;
         rowOfPlayer.insert(player.ID, rows.size());
         rows.push_back(playerRow(player, team));
