@@ -1,5 +1,6 @@
 #include "XmlStore.h"
 
+#include "FileIDAllocator.h"
 #include "ManagedObjectAccess.h"
 #include "ParallelWork.h"
 #include "XmlStoreReader.h"
@@ -110,8 +111,18 @@ bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, S
     qint64 needed = 0;
     for (const XmlStoreWriter::Table& table : tables)
         needed += std::count_if(table.rows->begin(), table.rows->end(), needsID);
+    if (needed == 0)
+        return true;
+    // While the counter lasts the ids are its next numbers; past it, the lowest numbers no row holds.
+    std::vector<qint64> used;
+    if (needed > XmlStoreHeader::MaxObjectID + 1 - m_header.nextObjectID)
+        for (const XmlStoreWriter::Table& table : tables)
+            for (const ManagedObjectPtr& row : *table.rows)
+                if (const qint64 id = ManagedObjectAccess::fileID(*row))
+                    used.push_back(id);
+    FileIDAllocator ids(std::move(used), m_header.nextObjectID, XmlStoreHeader::MaxObjectID);
     // An id the reader would refuse is never written: the save fails instead, keeping the file.
-    if (needed > XmlStoreHeader::MaxObjectID + 1 - m_header.nextObjectID) {
+    if (!ids.canTake(needed)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
                            QStringLiteral("no ids are left for new rows"));
         return false;
@@ -119,7 +130,8 @@ bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, S
     for (const XmlStoreWriter::Table& table : tables)
         for (const ManagedObjectPtr& row : *table.rows)
             if (needsID(row))
-                ManagedObjectAccess::setFileID(*row, m_header.nextObjectID++);
+                ManagedObjectAccess::setFileID(*row, *ids.take());
+    m_header.nextObjectID = ids.nextID();
     return true;
 }
 

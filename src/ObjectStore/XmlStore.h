@@ -26,8 +26,8 @@ public:
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
     // The first half of a save, on the thread that owns the rows: gives every row without a
-    // file id the next free number and takes what the file will hold. Null when the new rows
-    // would need ids past the range the reader accepts.
+    // file id the next free number (the counter's, then the lowest no row holds) and takes what
+    // the file will hold. Null only when no id at all is left for the new rows.
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(const std::vector<XmlStoreWriter::Table>& tables,
                                                        StoreError* error);
     // The second half, on any one thread at a time: replaces the file with a complete new one

@@ -47,6 +47,18 @@ bool named(const char* name, const char* expected) {
     return std::strcmp(name, expected) == 0;
 }
 
+// Digits with an optional sign between blanks, however many: an integer, whether or not it fits.
+bool isIntegerText(std::string_view text) {
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The start of the next "<object" tag in [from, to), nullptr when there is none.
 const char* findObjectTag(const char* from, const char* to) {
     static constexpr std::string_view Tag = "<object";
@@ -511,12 +523,13 @@ bool XmlStoreReader::Impl::readInfo(pugi::xml_node info, XmlStoreHeader* header)
             header->uuid = QString::fromUtf8(text->view.data(), qsizetype(text->view.size())).trimmed();
             continue;
         }
-        const std::optional<qint64> next = StoreValueText::parseInteger(text->view);
-        if (!next || *next < 1)
+        if (!isIntegerText(text->view))
             return fail(QStringLiteral("nextObjectID is not a number"));
-        if (*next > XmlStoreHeader::MaxObjectID + 1)
-            return fail(QStringLiteral("nextObjectID is beyond the id range"));
-        header->nextObjectID = *next;
+        // A counter that leaves no id to give (or none a reader can take) costs the file nothing:
+        // the rows' own ids say where new ones go, one past the largest.
+        const std::optional<qint64> next = StoreValueText::parseInteger(text->view);
+        const bool usable = next && *next >= 1 && *next <= XmlStoreHeader::MaxObjectID;
+        header->nextObjectID = usable ? *next : 1;
     }
     return true;
 }

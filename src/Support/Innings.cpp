@@ -1,11 +1,15 @@
 #include "Innings.h"
 
+#include "CountSum.h"
+
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -39,11 +43,19 @@ float partOfInning(const QString& thirds) {
     return 0.0f;
 }
 
-// A part that does not read as a number (empty, for one) counts as zero.
+// A part that does not read as a number (empty, for one) counts as zero; digits beyond the 64-bit range
+// (a hand-edited store's innings) count as the limit they pass.
 qint64 wholeNumber(const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    return ok ? value : 0;
+    if (ok)
+        return value;
+    static const QRegularExpression digits(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
+    const QRegularExpressionMatch match = digits.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<qint64>::min()
+                                                   : std::numeric_limits<qint64>::max();
 }
 
 } // namespace
@@ -81,11 +93,11 @@ float addInnings(const QString& lineInnings, const QString& runningTotal) {
         std::cout << "Can't have number bigger than 2" << std::endl;
         return runningTotal.toFloat();
     }
-    qint64 whole = wholeNumber(total.whole) + wholeNumber(line.whole);
-    qint64 thirds = wholeNumber(total.thirds) + lineThirds;
+    qint64 whole = addCounts(wholeNumber(total.whole), wholeNumber(line.whole));
+    qint64 thirds = addCounts(wholeNumber(total.thirds), lineThirds);
     if (thirds == 3 || thirds == 4) {
         thirds -= 3;
-        whole += 1;
+        addCountInto(whole, 1);
     }
     return QStringLiteral("%1.%2").arg(whole).arg(thirds).toFloat();
 }

@@ -1,12 +1,13 @@
 #include "StandingsEngine.h"
-#include "StandingsTexts.h"
 #include "CaseNames.h"
 #include "PennantRace.h"
+#include "StandingsTexts.h"
 #include "Support/QStringPrinter.h"
 #include "TestLeague.h"
 
 #include <QTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <vector>
 
@@ -456,7 +457,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MagicCase{"one", 10, {{"A", 5, 0}, {"B", 0, 5}, {"C", 1, 6}}, {"-", "1", "E"}},
                     MagicCase{"oneRow", 10, {{"A", 1, 0}}, {"-"}},
                     MagicCase{"leaderHasNotPlayed", 10, {{"A", 0, 0}, {"B", 0, 0}}, {"", ""}},
-                    MagicCase{"seasonOfNoGames", 0, {{"A", 3, 0}, {"B", 0, 3}}, {"", ""}}),
+                    MagicCase{"seasonOfNoGames", 0, {{"A", 3, 0}, {"B", 0, 3}}, {"", ""}},
+                    // A hand-edited season length: the number stops short of wrapping round.
+                    MagicCase{"seasonOfTheLargestCount",
+                              std::numeric_limits<qint64>::max(),
+                              {{"A", 5, 0}, {"B", 0, 5}},
+                              {"-", "9223372036854775798"}}),
     CaseName());
 
 TEST(StandingsEngine, MagicNumbersInEveryShownTableOnly) {
@@ -634,7 +640,8 @@ TEST_P(CellTexts, PercentageAndGamesBack) {
 INSTANTIATE_TEST_SUITE_P(Standings, CellTexts,
                          testing::Values(TextCase{"leader", 9, 7, 0, true, false, ".563", "-", "-"},
                                          TextCase{"halfBehind", 8, 7, 0.5f, false, false, ".533", "½", "½"},
-                                         TextCase{"wholeAndHalf", 6, 9, 2.5f, false, false, ".400", "2½", "2½"},
+                                         TextCase{"wholeAndHalf", 6, 9, 2.5f, false, false, ".400", "2½",
+                                                  "2½"},
                                          TextCase{"wholeGames", 5, 9, 3, false, false, ".357", "3", "3"},
                                          TextCase{"spotAhead", 9, 6, 1.5f, false, true, ".600", "1½", "+1½"},
                                          TextCase{"spotLevel", 9, 6, 0, false, true, ".600", "-", "-"},

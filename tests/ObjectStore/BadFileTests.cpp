@@ -89,6 +89,8 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
         {"negative id", storeFile(item("z-3", ""))},
         {"repeated id", storeFile(item("z1", "") + item("z2", "") + item("z1", ""))},
         {"bad nextObjectID", storeFile("").replace("<nextObjectID>100", "<nextObjectID>many")},
+        {"fractional nextObjectID", storeFile("").replace("<nextObjectID>100", "<nextObjectID>100.5")},
+        {"empty nextObjectID", storeFile("").replace("<nextObjectID>100", "<nextObjectID>")},
         {"declared entity",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE database [<!ENTITY boom \"BOOM\">]>\n<database>" +
              item("z1", attribute("id", "string", "&boom;")) + "</database>"},
@@ -107,8 +109,6 @@ TEST_F(BadFiles, FilesThatAreNotStoresAreRefusedAndLeftAlone) {
          QByteArray("\xff\xfe") +
              QByteArray(reinterpret_cast<const char*>(QString::fromUtf8(storeFile(ValidObjects)).utf16()),
                         storeFile(ValidObjects).size() * 2)},
-        {"nextObjectID beyond the id range",
-         storeFile("").replace("<nextObjectID>100", "<nextObjectID>9007199254740993")},
         {"id beyond the id range", storeFile(item("z9007199254740992", ""))},
         {"object in an unknown element", storeFile(ValidObjects + "<group>" + item("z3", "") + "</group>")},
         {"object in an object", storeFile(item("z1", item("z2", "")))},

@@ -101,40 +101,6 @@ TEST_F(Saving, AWriteErrorKeepsThePendingChanges) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"not-a-folder"});
 }
 
-// Ids run from z1 to z9007199254740991 (2^53 - 1) for the reader and the writer alike. A store
-// near the end of the range saves what fits; a save that would need an id past it fails and
-// keeps the file and the pending rows, so no file is ever written that cannot be read back.
-TEST_F(Saving, NewRowsNeverTakeAnIdTheReaderRefuses) {
-    writeFile(storeFile("").replace("<nextObjectID>100", "<nextObjectID>9007199254740990"));
-    std::unique_ptr<ManagedObjectContext> context = open();
-    ASSERT_TRUE(context);
-    insertItem(*context, QStringLiteral("a"));
-    context = saveAndReopen(std::move(context));
-    ASSERT_TRUE(context);
-    EXPECT_TRUE(fileBytes().contains("id=\"z9007199254740990\""));
-
-    insertItem(*context, QStringLiteral("b"));
-    ManagedObjectPtr tooMany = insertItem(*context, QStringLiteral("c"));
-    const QByteArray before = fileBytes();
-    StoreError error;
-    EXPECT_FALSE(context->save(&error));
-    EXPECT_EQ(error.code, StoreErrorCode::WriteFailed);
-    EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(),
-              QStringLiteral("no ids are left for new rows"));
-    EXPECT_EQ(fileBytes(), before);
-    EXPECT_TRUE(context->hasChanges());
-    EXPECT_TRUE(tooMany->isInserted());
-
-    context->deleteObject(tooMany);
-    context = saveAndReopen(std::move(context));
-    ASSERT_TRUE(context) << "the last id of the range is written and read back";
-    EXPECT_TRUE(fileBytes().contains("id=\"z9007199254740991\""));
-    EXPECT_TRUE(fileBytes().contains("<nextObjectID>9007199254740992</nextObjectID>"));
-    EXPECT_EQ(idsOf(context->fetch(FetchRequest(Item))), (std::vector<QString>{"a", "b"}));
-    insertItem(*context, QStringLiteral("c"));
-    EXPECT_FALSE(context->save());
-}
-
 TEST_F(Saving, DeletedRowsAreGoneAfterTheSaveAndIgnoreWrites) {
     std::unique_ptr<ManagedObjectContext> context = open();
     insertItem(*context, QStringLiteral("a"), 1);

@@ -175,6 +175,10 @@ TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
         {"database info among the objects",
          QByteArray(original).insert(middle, "<databaseInfo><nextObjectID>500</nextObjectID></databaseInfo>"),
          true},
+        {"counter that leaves no id among the objects",
+         QByteArray(original).insert(
+             middle, "<databaseInfo><nextObjectID>9223372036854775807</nextObjectID></databaseInfo>"),
+         true},
         {"NUL in a long value", QByteArray(original).replace(longValue + 1001, 1, QByteArray(1, '\0')),
          false},
         {"bad UTF-8 in a long value", QByteArray(original).replace(longValue + 2001, 1, "\xff"), false},

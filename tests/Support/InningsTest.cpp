@@ -92,16 +92,20 @@ TEST_P(AddInnings, AddsLineOntoTotalCarryingThirds) {
     EXPECT_EQ(sum, GetParam().sum);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AddInnings,
-                         testing::Values(AddCase{"0.1", "6.2", 7.0f}, AddCase{"0.2", "6.2", 7.1f},
-                                         AddCase{"0.2", "0.2", 1.1f}, AddCase{"0.0", "0.0", 0.0f},
-                                         AddCase{"6.02", "0.0", 6.2f}, AddCase{"6.2", "3.1", 10.0f},
-                                         AddCase{"7.0", "2.1", 9.1f},
-                                         // Missing parts of the line count as zero.
-                                         AddCase{".1", "1.1", 1.2f}, AddCase{"3", "1.2", 4.2f},
-                                         AddCase{"3.", "1.2", 4.2f}, AddCase{"", "1.2", 1.2f},
-                                         // A total without a fraction has no thirds.
-                                         AddCase{"0.2", "5", 5.2f}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, AddInnings,
+    testing::Values(AddCase{"0.1", "6.2", 7.0f}, AddCase{"0.2", "6.2", 7.1f}, AddCase{"0.2", "0.2", 1.1f},
+                    AddCase{"0.0", "0.0", 0.0f}, AddCase{"6.02", "0.0", 6.2f}, AddCase{"6.2", "3.1", 10.0f},
+                    AddCase{"7.0", "2.1", 9.1f},
+                    // Missing parts of the line count as zero.
+                    AddCase{".1", "1.1", 1.2f}, AddCase{"3", "1.2", 4.2f}, AddCase{"3.", "1.2", 4.2f},
+                    AddCase{"", "1.2", 1.2f},
+                    // A total without a fraction has no thirds.
+                    AddCase{"0.2", "5", 5.2f},
+                    // Whole innings past the 64-bit range stop at its limit.
+                    AddCase{"5000000000000000000.0", "5000000000000000000.0", 9223372036854775807.0f},
+                    AddCase{"9223372036854775807.2", "0.1", 9223372036854775807.0f},
+                    AddCase{"1.0", "100000002004087734272.0", 9223372036854775807.0f}));
 
 class AddBadInnings : public testing::TestWithParam<AddCase> {};
 

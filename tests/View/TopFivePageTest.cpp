@@ -1,3 +1,4 @@
+#include "Innings.h"
 #include "StorePageFixture.h"
 #include "StoredTestLeague.h"
 #include "Support/QStringPrinter.h"
@@ -158,6 +159,35 @@ TEST_F(TopFivePageTest, TeamsOfOneLeague) {
     EXPECT_EQ(label("minGamesLabel"), QStringLiteral("Games"));
     EXPECT_EQ(names(1), QStringList({"Owls (OWL)", "Bears (BEA)"}));
     EXPECT_EQ(values(18), QStringList({"2", "2"}));
+}
+
+// A team's pitching is every line its players threw, as on the Leaderboard: Quill, never marked a
+// pitcher, threw two innings, and Hollis, the Gulls' winner, has had his mark unticked.
+TEST_F(TopFivePageTest, TeamPitchingCountsPlayersWithoutThePitcherMark) {
+    TestLeague league = TestLeague::twoLeagues();
+    PlayerPtr quill, hollis;
+    for (const PlayerPtr& player : league.players) {
+        if (player->lastName == QStringLiteral("Quill"))
+            quill = player;
+        if (player->lastName == QStringLiteral("Hollis"))
+            hollis = player;
+    }
+    league.addPitching(league.games[1], quill, {.ip = 2.0f, .h = 3, .bb = 1, .er = 2});
+    hollis->pitcher = 0;
+    storeTestLeague(league);
+    globalDatabase.RetrieveSeasonsCD();
+    openWithStoredSeason(1);
+    QStringList pitchers = names(1); // marked pitchers only
+    pitchers.sort();
+    EXPECT_EQ(pitchers, QStringList({"Moss (BEA)", "Reed (OWL)", "Vance (FOX)"}));
+    chooseItem("playerTeamPopup", 1);
+    press("goButton");
+    waitForLists();
+    EXPECT_EQ(names(1).first(), QStringLiteral("Gulls (GUL)"));
+    EXPECT_EQ(values(1).first(), inningsText(19.2f)); // 53 outs of Hollis, 6 of Quill
+    EXPECT_EQ(values(2).first(), QStringLiteral("14"));
+    EXPECT_EQ(names(12).first(), QStringLiteral("Gulls (GUL)"));
+    EXPECT_EQ(values(12).first(), QStringLiteral("2"));
 }
 
 TEST_F(TopFivePageTest, ComputesFromItsOwnSeasonAfterOtherPagesReplaceTheLists) {

@@ -1,5 +1,6 @@
 #include "DataScalingEngine.h"
 
+#include "CountSum.h"
 #include "Innings.h"
 
 #include <QRegularExpression>
@@ -12,23 +13,23 @@ HitterSums scalingHitterSums(const QString& playerID, const std::vector<HitterGa
     for (const HitterGamePtr& line : lines) {
         if (line->playerID != playerID)
             continue;
-        t.ab += line->ab;
-        t.r += line->r;
-        t.h += line->h;
-        t.rbi += line->rbi;
-        t.bb += line->bb;
-        t.so += line->so;
-        t.dou += line->dou;
-        t.tri += line->tri;
-        t.hr += line->hr;
-        t.e += line->e;
-        t.dp += line->dp;
-        t.sf += line->sf;
-        t.sac += line->sac;
-        t.sb += line->sb;
-        t.cs += line->cs;
-        t.pb += line->pb;
-        t.hbp += line->hbp;
+        addCountInto(t.ab, line->ab);
+        addCountInto(t.r, line->r);
+        addCountInto(t.h, line->h);
+        addCountInto(t.rbi, line->rbi);
+        addCountInto(t.bb, line->bb);
+        addCountInto(t.so, line->so);
+        addCountInto(t.dou, line->dou);
+        addCountInto(t.tri, line->tri);
+        addCountInto(t.hr, line->hr);
+        addCountInto(t.e, line->e);
+        addCountInto(t.dp, line->dp);
+        addCountInto(t.sf, line->sf);
+        addCountInto(t.sac, line->sac);
+        addCountInto(t.sb, line->sb);
+        addCountInto(t.cs, line->cs);
+        addCountInto(t.pb, line->pb);
+        addCountInto(t.hbp, line->hbp);
         ++t.g;
     }
     sums.rates = hittingRatios(t);
@@ -43,25 +44,25 @@ PitcherSums scalingPitcherSums(const QString& playerID, const std::vector<Pitche
         if (line->playerID != playerID)
             continue;
         const qint64 outs = outsFromInnings(line->ip);
-        sums.outs += outs;
-        t.h += line->h;
-        t.r += line->r;
-        t.bb += line->bb;
-        t.so += line->so;
-        t.er += line->er;
-        t.hr += line->hr;
-        t.wp += line->wp;
-        t.hbp += line->hbp;
-        t.e += line->e;
-        t.balks += line->balks;
-        t.w += line->w;
-        t.l += line->l;
-        t.hld += line->hld;
-        t.sv += line->sv;
-        t.bs += line->bs;
-        t.gs += line->gs;
-        t.sh += line->sh;
-        t.cg += line->cg;
+        addCountInto(sums.outs, outs);
+        addCountInto(t.h, line->h);
+        addCountInto(t.r, line->r);
+        addCountInto(t.bb, line->bb);
+        addCountInto(t.so, line->so);
+        addCountInto(t.er, line->er);
+        addCountInto(t.hr, line->hr);
+        addCountInto(t.wp, line->wp);
+        addCountInto(t.hbp, line->hbp);
+        addCountInto(t.e, line->e);
+        addCountInto(t.balks, line->balks);
+        addCountInto(t.w, line->w);
+        addCountInto(t.l, line->l);
+        addCountInto(t.hld, line->hld);
+        addCountInto(t.sv, line->sv);
+        addCountInto(t.bs, line->bs);
+        addCountInto(t.gs, line->gs);
+        addCountInto(t.sh, line->sh);
+        addCountInto(t.cg, line->cg);
         ++t.g;
         if (outs >= 18 && line->er <= 3 && line->gs == 1)
             ++t.qs;

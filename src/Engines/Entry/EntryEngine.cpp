@@ -1,5 +1,6 @@
 #include "EntryEngine.h"
 
+#include "CountSum.h"
 #include "DisplayNames.h"
 #include "Innings.h"
 #include "StatRates.h"
@@ -80,7 +81,7 @@ bool isUnchosen(const QString& id) {
 }
 
 qint64 flagSum(const std::vector<qint64>& flags) {
-    return std::accumulate(flags.begin(), flags.end(), qint64{0});
+    return std::accumulate(flags.begin(), flags.end(), qint64{0}, addCounts);
 }
 
 // At most one of the three is true; the team passes when any one of them agrees with its switch.
@@ -191,23 +192,23 @@ Hitter seasonHittingTotals(const std::vector<HitterGamePtr>& lines, const QStrin
     for (const HitterGamePtr& line : lines) {
         if (line->playerID != playerID)
             continue;
-        totals.ab += line->ab;
-        totals.r += line->r;
-        totals.h += line->h;
-        totals.rbi += line->rbi;
-        totals.bb += line->bb;
-        totals.so += line->so;
-        totals.dou += line->dou;
-        totals.tri += line->tri;
-        totals.hr += line->hr;
-        totals.e += line->e;
-        totals.dp += line->dp;
-        totals.sf += line->sf;
-        totals.sac += line->sac;
-        totals.sb += line->sb;
-        totals.cs += line->cs;
-        totals.pb += line->pb;
-        totals.hbp += line->hbp;
+        addCountInto(totals.ab, line->ab);
+        addCountInto(totals.r, line->r);
+        addCountInto(totals.h, line->h);
+        addCountInto(totals.rbi, line->rbi);
+        addCountInto(totals.bb, line->bb);
+        addCountInto(totals.so, line->so);
+        addCountInto(totals.dou, line->dou);
+        addCountInto(totals.tri, line->tri);
+        addCountInto(totals.hr, line->hr);
+        addCountInto(totals.e, line->e);
+        addCountInto(totals.dp, line->dp);
+        addCountInto(totals.sf, line->sf);
+        addCountInto(totals.sac, line->sac);
+        addCountInto(totals.sb, line->sb);
+        addCountInto(totals.cs, line->cs);
+        addCountInto(totals.pb, line->pb);
+        addCountInto(totals.hbp, line->hbp);
         totals.g += 1;
     }
     return totals;
@@ -219,24 +220,24 @@ Pitcher seasonPitchingTotals(const std::vector<PitcherGamePtr>& lines, const QSt
         if (line->playerID != playerID)
             continue;
         totals.ip = addInnings(shortestFloatText(line->ip), shortestFloatText(totals.ip));
-        totals.h += line->h;
-        totals.r += line->r;
-        totals.bb += line->bb;
-        totals.so += line->so;
-        totals.er += line->er;
-        totals.hr += line->hr;
-        totals.wp += line->wp;
-        totals.hbp += line->hbp;
-        totals.e += line->e;
-        totals.balks += line->balks;
-        totals.w += line->w;
-        totals.l += line->l;
-        totals.hld += line->hld;
-        totals.sv += line->sv;
-        totals.bs += line->bs;
-        totals.gs += line->gs;
-        totals.sh += line->sh;
-        totals.cg += line->cg;
+        addCountInto(totals.h, line->h);
+        addCountInto(totals.r, line->r);
+        addCountInto(totals.bb, line->bb);
+        addCountInto(totals.so, line->so);
+        addCountInto(totals.er, line->er);
+        addCountInto(totals.hr, line->hr);
+        addCountInto(totals.wp, line->wp);
+        addCountInto(totals.hbp, line->hbp);
+        addCountInto(totals.e, line->e);
+        addCountInto(totals.balks, line->balks);
+        addCountInto(totals.w, line->w);
+        addCountInto(totals.l, line->l);
+        addCountInto(totals.hld, line->hld);
+        addCountInto(totals.sv, line->sv);
+        addCountInto(totals.bs, line->bs);
+        addCountInto(totals.gs, line->gs);
+        addCountInto(totals.sh, line->sh);
+        addCountInto(totals.cg, line->cg);
         totals.g += 1;
         if (isQualityStart(*line))
             totals.qs += 1;

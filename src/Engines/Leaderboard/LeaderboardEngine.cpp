@@ -1,5 +1,6 @@
 #include "LeaderboardEngine.h"
 
+#include "CountSum.h"
 #include "Innings.h"
 #include "TextOrder.h"
 
@@ -11,45 +12,45 @@ namespace {
 
 // The seventeen hitting counts, from a line onto a player's totals or from a player's onto a team's.
 template <typename To, typename From> void addHittingCounts(To& to, const From& from) {
-    to.ab += from.ab;
-    to.r += from.r;
-    to.h += from.h;
-    to.rbi += from.rbi;
-    to.dou += from.dou;
-    to.tri += from.tri;
-    to.hr += from.hr;
-    to.bb += from.bb;
-    to.so += from.so;
-    to.hbp += from.hbp;
-    to.e += from.e;
-    to.dp += from.dp;
-    to.sf += from.sf;
-    to.sac += from.sac;
-    to.sb += from.sb;
-    to.cs += from.cs;
-    to.pb += from.pb;
+    addCountInto(to.ab, from.ab);
+    addCountInto(to.r, from.r);
+    addCountInto(to.h, from.h);
+    addCountInto(to.rbi, from.rbi);
+    addCountInto(to.dou, from.dou);
+    addCountInto(to.tri, from.tri);
+    addCountInto(to.hr, from.hr);
+    addCountInto(to.bb, from.bb);
+    addCountInto(to.so, from.so);
+    addCountInto(to.hbp, from.hbp);
+    addCountInto(to.e, from.e);
+    addCountInto(to.dp, from.dp);
+    addCountInto(to.sf, from.sf);
+    addCountInto(to.sac, from.sac);
+    addCountInto(to.sb, from.sb);
+    addCountInto(to.cs, from.cs);
+    addCountInto(to.pb, from.pb);
 }
 
 // The eighteen pitching counts h to cg (innings go separately, as outs).
 template <typename To, typename From> void addPitchingCounts(To& to, const From& from) {
-    to.h += from.h;
-    to.bb += from.bb;
-    to.so += from.so;
-    to.er += from.er;
-    to.r += from.r;
-    to.hr += from.hr;
-    to.wp += from.wp;
-    to.hbp += from.hbp;
-    to.e += from.e;
-    to.balks += from.balks;
-    to.w += from.w;
-    to.l += from.l;
-    to.hld += from.hld;
-    to.sv += from.sv;
-    to.bs += from.bs;
-    to.gs += from.gs;
-    to.sh += from.sh;
-    to.cg += from.cg;
+    addCountInto(to.h, from.h);
+    addCountInto(to.bb, from.bb);
+    addCountInto(to.so, from.so);
+    addCountInto(to.er, from.er);
+    addCountInto(to.r, from.r);
+    addCountInto(to.hr, from.hr);
+    addCountInto(to.wp, from.wp);
+    addCountInto(to.hbp, from.hbp);
+    addCountInto(to.e, from.e);
+    addCountInto(to.balks, from.balks);
+    addCountInto(to.w, from.w);
+    addCountInto(to.l, from.l);
+    addCountInto(to.hld, from.hld);
+    addCountInto(to.sv, from.sv);
+    addCountInto(to.bs, from.bs);
+    addCountInto(to.gs, from.gs);
+    addCountInto(to.sh, from.sh);
+    addCountInto(to.cg, from.cg);
 }
 
 constexpr qint64 kQualityStartOuts = 18;
@@ -143,7 +144,7 @@ PlayerTotals pitchingTotals(const LeaderboardSeason& season, const RangeTest& ra
         Pitcher& pitcher = totals.pitching[at];
         addPitchingCounts(pitcher, line);
         const qint64 outs = outsFromInnings(line.ip);
-        totals.outs[at] += outs;
+        addCountInto(totals.outs[at], outs);
         ++pitcher.g;
         if (outs >= kQualityStartOuts && line.er <= 3 && line.gs == 1)
             ++pitcher.qs;
@@ -247,8 +248,8 @@ std::vector<LeaderRow> teamRows(const LeaderboardSeason& season, const Leaderboa
             addHittingCounts(row.hitting, totals.hitting[i]);
         } else {
             addPitchingCounts(row.pitching, totals.pitching[i]);
-            row.pitching.qs += totals.pitching[i].qs;
-            row.outs += totals.outs[i];
+            addCountInto(row.pitching.qs, totals.pitching[i].qs);
+            addCountInto(row.outs, totals.outs[i]);
         }
     }
     const QHash<QString, QSet<qint64>> games =
@@ -257,7 +258,7 @@ std::vector<LeaderRow> teamRows(const LeaderboardSeason& season, const Leaderboa
         if (hitters)
             row.hitting.g = games.value(row.ID).size();
         else
-            row.pitching.g = row.pitching.w + row.pitching.l;
+            row.pitching.g = addCounts(row.pitching.w, row.pitching.l);
         finishRates(row, choice.kind);
     }
     return rows;

@@ -1,12 +1,30 @@
 #include "StatRates.h"
 
+#include "CountSum.h"
+
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 using Wide = __int128;
+
+// The sum of stored counts, stopping at the limits as addCounts does.
+template <typename... Counts> qint64 countSum(qint64 first, Counts... rest) {
+    ((first = addCounts(first, rest)), ...);
+    return first;
+}
+
+// A count times a small factor, stopping at the limits likewise.
+qint64 countTimes(qint64 count, qint64 factor) {
+    qint64 product = 0;
+    if (!__builtin_mul_overflow(count, factor, &product))
+        return product;
+    return (count < 0) != (factor < 0) ? std::numeric_limits<qint64>::min()
+                                       : std::numeric_limits<qint64>::max();
+}
 
 Ratio zeroWithout(qint64 numerator, qint64 denominator) {
     return denominator > 0 ? Ratio{numerator, denominator} : Ratio{0, 1};
@@ -116,11 +134,11 @@ Ratio battingAverage(qint64 h, qint64 ab) {
 }
 
 Ratio sluggingPercentage(qint64 h, qint64 dou, qint64 tri, qint64 hr, qint64 ab) {
-    return zeroWithout(h + dou + 2 * tri + 3 * hr, ab);
+    return zeroWithout(countSum(h, dou, countTimes(tri, 2), countTimes(hr, 3)), ab);
 }
 
 Ratio onBasePercentage(qint64 h, qint64 bb, qint64 hbp, qint64 ab, qint64 sf) {
-    return zeroWithout(h + bb + hbp, ab + bb + sf + hbp);
+    return zeroWithout(countSum(h, bb, hbp), countSum(ab, bb, sf, hbp));
 }
 
 Ratio sumOfRates(const Ratio& a, const Ratio& b) {
@@ -135,6 +153,13 @@ Ratio sumOfRates(const Ratio& a, const Ratio& b) {
         numerator /= divisor;
         denominator /= divisor;
     }
+    // Rates of counts near the limits: a fraction that no longer fits is kept as near as one that does.
+    constexpr Wide largest = std::numeric_limits<qint64>::max();
+    while (denominator > 1 && (denominator > largest || numerator > largest || numerator < -largest)) {
+        numerator /= 2;
+        denominator /= 2;
+    }
+    numerator = std::clamp(numerator, -largest, largest);
     return Ratio{static_cast<qint64>(numerator), static_cast<qint64>(denominator)};
 }
 
@@ -148,11 +173,11 @@ HittingRatios hittingRatios(const Hitter& t) {
 }
 
 Ratio earnedRunAverage(qint64 er, qint64 outs) {
-    return outs > 0 ? Ratio{er * 27, outs} : Ratio{};
+    return outs > 0 ? Ratio{countTimes(er, 27), outs} : Ratio{};
 }
 
 Ratio walksAndHitsPerInning(qint64 h, qint64 bb, qint64 outs) {
-    return outs > 0 ? Ratio{(h + bb) * 3, outs} : Ratio{};
+    return outs > 0 ? Ratio{countTimes(countSum(h, bb), 3), outs} : Ratio{};
 }
 
 PitchingRatios pitchingRatios(const Pitcher& totals) {
@@ -161,7 +186,7 @@ PitchingRatios pitchingRatios(const Pitcher& totals) {
 }
 
 Ratio winningPercentage(qint64 wins, qint64 losses) {
-    return zeroWithout(wins, wins + losses);
+    return zeroWithout(wins, countSum(wins, losses));
 }
 
 // ---- texts ----

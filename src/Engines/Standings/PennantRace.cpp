@@ -1,5 +1,7 @@
 #include "PennantRace.h"
 
+#include "CountSum.h"
+
 #include <algorithm>
 
 namespace {
@@ -25,7 +27,8 @@ void computeMagicNumbers(StandingList& list, qint64 gamesInSeason) {
     const qint64 leaderWins = list.front()->wins;
     list.front()->magic_number = QStringLiteral("-");
     for (auto row = list.begin() + 1; row != list.end(); ++row) {
-        const qint64 magic = gamesInSeason + 1 - (*row)->losses - leaderWins;
+        // The season's length is stored; wins and losses count games, so only the first sum can overflow.
+        const qint64 magic = addCounts(gamesInSeason, 1 - (*row)->losses - leaderWins);
         (*row)->magic_number = magic > 0 ? QString::number(magic) : QStringLiteral("E");
     }
 }

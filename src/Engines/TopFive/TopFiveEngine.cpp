@@ -1,5 +1,6 @@
 #include "TopFiveEngine.h"
 
+#include "CountSum.h"
 #include "Innings.h"
 
 #include <QSet>
@@ -33,27 +34,27 @@ constexpr std::array<qint64 Pitcher::*, 19> pitchingCounts{
 void addHitting(Hitter& total, const Hitter& add) {
     for (qint64 Hitter::*count : hittingCounts)
         if (count != &Hitter::g)
-            total.*count += add.*count;
+            addCountInto(total.*count, add.*count);
 }
 
 void addHittingLine(Hitter& total, const HitterGame& line) {
-    total.ab += line.ab;
-    total.r += line.r;
-    total.h += line.h;
-    total.rbi += line.rbi;
-    total.dou += line.dou;
-    total.tri += line.tri;
-    total.hr += line.hr;
-    total.bb += line.bb;
-    total.so += line.so;
-    total.hbp += line.hbp;
-    total.e += line.e;
-    total.dp += line.dp;
-    total.sf += line.sf;
-    total.sac += line.sac;
-    total.sb += line.sb;
-    total.cs += line.cs;
-    total.pb += line.pb;
+    addCountInto(total.ab, line.ab);
+    addCountInto(total.r, line.r);
+    addCountInto(total.h, line.h);
+    addCountInto(total.rbi, line.rbi);
+    addCountInto(total.dou, line.dou);
+    addCountInto(total.tri, line.tri);
+    addCountInto(total.hr, line.hr);
+    addCountInto(total.bb, line.bb);
+    addCountInto(total.so, line.so);
+    addCountInto(total.hbp, line.hbp);
+    addCountInto(total.e, line.e);
+    addCountInto(total.dp, line.dp);
+    addCountInto(total.sf, line.sf);
+    addCountInto(total.sac, line.sac);
+    addCountInto(total.sb, line.sb);
+    addCountInto(total.cs, line.cs);
+    addCountInto(total.pb, line.pb);
     total.g += 1;
 }
 
@@ -65,36 +66,36 @@ bool isQualityStart(const PitcherGame& line, qint64 outs) {
 void addPitchingLine(TopFiveRow& row, const PitcherGame& line) {
     Pitcher& total = row.pitching;
     const qint64 outs = outsFromInnings(line.ip);
-    row.outs += outs;
-    total.h += line.h;
-    total.r += line.r;
-    total.bb += line.bb;
-    total.so += line.so;
-    total.er += line.er;
-    total.hr += line.hr;
-    total.wp += line.wp;
-    total.hbp += line.hbp;
-    total.e += line.e;
-    total.balks += line.balks;
-    total.w += line.w;
-    total.l += line.l;
-    total.hld += line.hld;
-    total.sv += line.sv;
-    total.bs += line.bs;
-    total.gs += line.gs;
-    total.sh += line.sh;
-    total.cg += line.cg;
+    addCountInto(row.outs, outs);
+    addCountInto(total.h, line.h);
+    addCountInto(total.r, line.r);
+    addCountInto(total.bb, line.bb);
+    addCountInto(total.so, line.so);
+    addCountInto(total.er, line.er);
+    addCountInto(total.hr, line.hr);
+    addCountInto(total.wp, line.wp);
+    addCountInto(total.hbp, line.hbp);
+    addCountInto(total.e, line.e);
+    addCountInto(total.balks, line.balks);
+    addCountInto(total.w, line.w);
+    addCountInto(total.l, line.l);
+    addCountInto(total.hld, line.hld);
+    addCountInto(total.sv, line.sv);
+    addCountInto(total.bs, line.bs);
+    addCountInto(total.gs, line.gs);
+    addCountInto(total.sh, line.sh);
+    addCountInto(total.cg, line.cg);
     total.g += 1;
     if (isQualityStart(line, outs))
         total.qs += 1;
 }
 
 void addPitching(TopFiveRow& team, const TopFiveRow& player) {
-    team.outs += player.outs;
+    addCountInto(team.outs, player.outs);
     for (qint64 Pitcher::*count : pitchingCounts)
         if (count != &Pitcher::g)
-            team.pitching.*count += player.pitching.*count;
-    team.pitching.qs += player.pitching.qs;
+            addCountInto(team.pitching.*count, player.pitching.*count);
+    addCountInto(team.pitching.qs, player.pitching.qs);
 }
 
 void finishRates(TopFiveRow& row) {
@@ -122,12 +123,15 @@ std::vector<TopFiveRow> buildPlayerRows(const TopFiveRequest& request) {
     QHash<QString, const Team*> teamOfID;
     for (const Team& team : season.teams)
         teamOfID.insert(team.ID, &team);
+    // The pitcher mark chooses who is listed among the players; a team's totals are all its pitching
+    // lines, whoever threw them, so they agree with the leaderboard's.
+    const bool onlyMarkedPitchers = pitching && request.rowKind == TopFiveRowKind::Players;
     std::vector<TopFiveRow> rows;
     QHash<QString, size_t> rowOfPlayer;
     for (const Player& player : season.players) {
         const Team* team = teamOfID.value(player.teamID, nullptr);
         const QString& league = team ? team->league : player.league;
-        if ((pitching && player.pitcher != 1) || !passesLeague(request.leagueFilter, league))
+        if ((onlyMarkedPitchers && player.pitcher != 1) || !passesLeague(request.leagueFilter, league))
             continue;
         rowOfPlayer.insert(player.ID, rows.size());
         rows.push_back(playerRow(player, team));
@@ -189,7 +193,7 @@ std::vector<TopFiveRow> buildTeamRows(const TopFiveRequest& request, const std::
         pitching ? QHash<QString, qint64>() : teamHittingGames(season);
     for (TopFiveRow& team : rows) {
         team.hitting.g = hittingGames.value(team.ID, 0);
-        team.pitching.g = team.pitching.w + team.pitching.l;
+        team.pitching.g = addCounts(team.pitching.w, team.pitching.l);
         finishRates(team);
     }
     return rows;
@@ -352,7 +356,7 @@ QHash<QString, qint64> teamGamesPlayed(const TopFiveSeasonData& season) {
         played.insert(team.ID, 0);
     for (const PitcherGame& line : season.pitchingLines)
         if (const auto found = played.find(line.teamID); found != played.end())
-            found.value() += line.w + line.l;
+            addCountInto(found.value(), addCounts(line.w, line.l));
     return played;
 }
 

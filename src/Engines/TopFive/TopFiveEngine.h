@@ -88,8 +88,9 @@ QStringList columnTitles(TopFiveMode mode);
 // must equal it.
 bool passesLeague(const QString& leagueFilter, const QString& league);
 
-// The rows of the request with their totals: players of the league (pitchers only for the pitching
-// lists) or one row per team of the league, in the order of the season's players or teams.
+// The rows of the request with their totals: players of the league (marked pitchers only for the
+// pitching lists) or one row per team of the league, in the order of the season's players or teams. A
+// team's totals count every line of its players, whatever their pitcher mark.
 std::vector<TopFiveRow> buildRows(const TopFiveRequest& request);
 // Each team's wins plus losses over the season's pitching lines, by team ID.
 QHash<QString, qint64> teamGamesPlayed(const TopFiveSeasonData& season);
