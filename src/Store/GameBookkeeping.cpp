@@ -119,8 +119,9 @@ bool storeHoldsLinesOf(const QString& gameID) {
     return false;
 }
 
-void deleteGameAt(qsizetype position, const QString& gameID) {
-    globalDatabase.DeleteGameCD(gameID);
+void deleteGameAt(qsizetype position, [[maybe_unused]] const QString& gameID) {
+    // The loaded game's own row: in a damaged store another game may hold the same ID.
+    globalDatabase.DeleteGameCD(loadedGames[size_t(position)]);
     loadedGames.erase(loadedGames.begin() + position);
     if (position < static_cast<qsizetype>(gamesCD.size()))
         gamesCD.erase(gamesCD.begin() + position);
@@ -202,4 +203,3 @@ GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateT
     game->game_number = gameNumber;
     return game;
 }
-

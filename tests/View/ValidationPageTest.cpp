@@ -148,6 +148,70 @@ TEST_F(ValidationPageTest, FailingRetrievalRemovesNothing) {
     EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
 }
 
+// A damaged store: an orphan line, team, player and game each share their ID with a record that is
+// kept, and game 2 has lost its season but keeps its lines. The removal takes exactly the four orphans.
+TEST_F(ValidationPageTest, RemovalTakesTheOrphansItselfWhenIDsCollide) {
+    const QString gone = QStringLiteral("GONE");
+    const QString twinText = QStringLiteral("twin");
+    auto line = std::make_shared<HitterGame>(*league.hitting[0]);
+    line->row = nullptr;
+    line->playerID = gone;
+    globalDatabase.SaveHittingGameCD(line);
+    auto team = std::make_shared<Team>(*league.teams[1]);
+    team->row = nullptr;
+    team->seasonID = gone;
+    team->city = twinText;
+    globalDatabase.SaveTeamCD(team);
+    auto player = std::make_shared<Player>(*league.players[2]);
+    player->row = nullptr;
+    player->teamID = gone;
+    player->lastName = twinText;
+    globalDatabase.SavePlayerCD(player);
+    const GamePtr unplayed = league.addGame(5, QDate(1927, 4, 20), league.teams[0], league.teams[3]);
+    globalDatabase.SaveGameCD(unplayed);
+    auto game = std::make_shared<Game>(*unplayed);
+    game->row = nullptr;
+    game->seasonID = gone;
+    game->game_number = 6;
+    globalDatabase.SaveGameCD(game);
+    const QString seasonlessGameID = league.games[1]->ID;
+    managedContext
+        ->fetch(FetchRequest(QStringLiteral("Game")).where(keyEquals(QStringLiteral("id"), seasonlessGameID)))
+        .front()
+        ->setValue(QStringLiteral("season_id"), gone);
+    globalDatabase.SaveMyDatabase();
+
+    openPage();
+    search();
+    ASSERT_EQ(page->orphans.size(), 4u);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("removeAllOrphansButton"));
+
+    const auto onlyRow = [this](const QString& entity, const QString& id) {
+        const auto rows = rowsInFile(entity, QStringLiteral("id"), id);
+        EXPECT_EQ(rows.size(), 1u) << entity.toStdString();
+        return rows.empty() ? nullptr : rows.front();
+    };
+    if (const auto row = onlyRow(QStringLiteral("HittingGame"), line->ID))
+        EXPECT_EQ(row->stringValue("player_id"), league.hitting[0]->playerID);
+    if (const auto row = onlyRow(QStringLiteral("Team"), team->ID))
+        EXPECT_EQ(row->stringValue("season_id"), league.season->ID);
+    if (const auto row = onlyRow(QStringLiteral("Player"), player->ID))
+        EXPECT_EQ(row->stringValue("last_name"), league.players[2]->lastName);
+    if (const auto row = onlyRow(QStringLiteral("Game"), game->ID))
+        EXPECT_EQ(row->intValue("game_number"), 5);
+    if (const auto row = onlyRow(QStringLiteral("Game"), seasonlessGameID))
+        EXPECT_EQ(row->stringValue("season_id"), gone);
+    EXPECT_EQ(rowsOf(QStringLiteral("Team")), league.teams.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("Player")), league.players.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), league.hitting.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("PitchingGame")), league.pitching.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("Game")), league.games.size());
+    // Nothing is left for another search to find.
+    search();
+    EXPECT_TRUE(page->orphans.empty());
+}
+
 TEST_F(ValidationPageTest, RemovalAsksFirstAndNoKeepsEverything) {
     deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
     openPage();
