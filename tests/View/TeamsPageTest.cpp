@@ -919,13 +919,15 @@ TEST_F(TeamsPageTest, UpdateAndDeleteIgnoreARowOutsideTheList) {
 // A damaged store holds a second Yankee under Smith's ID: deleting him takes his own row, and Smith
 // stays, in the table and in the store.
 TEST_F(TeamsPageTest, DeletingAPlayerTakesOnlyHimWhenAnotherPlayerSharesHisID) {
-    const League l = openYankees();
+    const League l = storeLeague();
     auto twin = std::make_shared<Player>(*l.smith);
     twin->row = nullptr;
     twin->lastName = QStringLiteral("Twin");
     globalDatabase.SavePlayerCD(twin);
-    globalDatabase.SaveMyDatabase();
-    chooseItem(QStringLiteral("teamPopup"), yankeesItem + 1);
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    relaunch();
+    openPage();
     chooseItem(QStringLiteral("teamPopup"), yankeesItem);
     ASSERT_TRUE(names().contains(QStringLiteral("John Twin")));
 

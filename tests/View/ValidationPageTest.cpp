@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "StorePageFixture.h"
 #include "StoredTestLeague.h"
+#include "Support/QStringPrinter.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -187,21 +188,17 @@ TEST_F(ValidationPageTest, RemovalTakesTheOrphansItselfWhenIDsCollide) {
     Alerts::primeAnswer(0);
     press(QStringLiteral("removeAllOrphansButton"));
 
-    const auto onlyRow = [this](const QString& entity, const QString& id) {
-        const auto rows = rowsInFile(entity, QStringLiteral("id"), id);
-        EXPECT_EQ(rows.size(), 1u) << entity.toStdString();
-        return rows.empty() ? nullptr : rows.front();
+    // The value of the one row holding the ID, or how many rows hold it when that is not one.
+    const auto onlyRowValue = [this](const char* entity, const QString& id, const char* key) {
+        const auto rows = rowsInFile(QString::fromLatin1(entity), QStringLiteral("id"), id);
+        return rows.size() == 1 ? rows.front()->value(QString::fromLatin1(key)).toString()
+                                : QStringLiteral("%1 rows").arg(rows.size());
     };
-    if (const auto row = onlyRow(QStringLiteral("HittingGame"), line->ID))
-        EXPECT_EQ(row->stringValue("player_id"), league.hitting[0]->playerID);
-    if (const auto row = onlyRow(QStringLiteral("Team"), team->ID))
-        EXPECT_EQ(row->stringValue("season_id"), league.season->ID);
-    if (const auto row = onlyRow(QStringLiteral("Player"), player->ID))
-        EXPECT_EQ(row->stringValue("last_name"), league.players[2]->lastName);
-    if (const auto row = onlyRow(QStringLiteral("Game"), game->ID))
-        EXPECT_EQ(row->intValue("game_number"), 5);
-    if (const auto row = onlyRow(QStringLiteral("Game"), seasonlessGameID))
-        EXPECT_EQ(row->stringValue("season_id"), gone);
+    EXPECT_EQ(onlyRowValue("HittingGame", line->ID, "player_id"), league.hitting[0]->playerID);
+    EXPECT_EQ(onlyRowValue("Team", team->ID, "season_id"), league.season->ID);
+    EXPECT_EQ(onlyRowValue("Player", player->ID, "last_name"), league.players[2]->lastName);
+    EXPECT_EQ(onlyRowValue("Game", game->ID, "game_number"), QStringLiteral("5"));
+    EXPECT_EQ(onlyRowValue("Game", seasonlessGameID, "season_id"), gone);
     EXPECT_EQ(rowsOf(QStringLiteral("Team")), league.teams.size());
     EXPECT_EQ(rowsOf(QStringLiteral("Player")), league.players.size());
     EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), league.hitting.size());
