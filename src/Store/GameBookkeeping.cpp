@@ -203,8 +203,9 @@ bool storeHoldsLinesOf(const QString& gameID) {
     return false;
 }
 
-void deleteGameAt(qsizetype position, const QString& gameID) {
-    globalDatabase.DeleteGameCD(gameID);
+void deleteGameAt(qsizetype position, [[maybe_unused]] const QString& gameID) {
+    // The loaded game's own row: in a damaged store another game may hold the same ID.
+    globalDatabase.DeleteGameCD(loadedGames[size_t(position)]);
     loadedGames.erase(loadedGames.begin() + position);
     if (position < static_cast<qsizetype>(gamesCD.size()))
         gamesCD.erase(gamesCD.begin() + position);

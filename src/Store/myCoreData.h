@@ -45,6 +45,9 @@ public:
     void SaveTeamCD(const TeamPtr& team);
     void DeleteTeamsCD(const QString& seasonID);
     void DeleteTeamCD(const QString& teamID);
+    // Deletes this team's own row, not the first row holding its ID (a damaged store may hold two).
+    // Nothing is deleted for a team without a live row of its own. Not saved.
+    void DeleteTeamCD(const TeamPtr& team);
     void UpdateTeamCD(qsizetype position);
     void CopyTeamsCD(const QString& newSeasonID, const QString& oldSeasonID, qint64 copyPlayers);
 
@@ -54,6 +57,8 @@ public:
     std::vector<PlayerPtr> RetrievePlayersCoreData(const QString& season_id);
     void DeletePlayersCD(const QString& id, const QString& type);
     void DeletePlayerCD(const QString& playerID);
+    // As DeleteTeamCD for a team record: this player's own row only. Not saved.
+    void DeletePlayerCD(const PlayerPtr& player);
     void CopyPlayerCD(const CopyPlayersPtr& teamInfo);
     void SavePlayerCD(const PlayerPtr& player);
     void updatePlayerCD(qsizetype position);
@@ -96,6 +101,8 @@ public:
     qint64 GamesInSeason(const QString& season_id);
     void SaveGameCD(const GamePtr& game);
     void DeleteGameCD(const QString& gameID);
+    // As DeleteTeamCD for a team record: this game's own row only. Not saved.
+    void DeleteGameCD(const GamePtr& game);
     void DeleteGamesCD(const QString& seasonID);
     void UpdateGameCD(qsizetype position);
     void UpdateAllGamesCD();
@@ -141,6 +148,8 @@ public:
     qint64 CountRecordsInSeason(const QString& season_id, const QString& entityName, const QString& label,
                                 const QString& operationName);
     void DeleteRecordByID(const QString& id, const QString& entityName, const QString& label);
+    // Deletes the record's own row when it is a live row of the entity; true when it did. Not saved.
+    bool DeleteOwnRow(const RecordRow& record, const QString& entityName, const QString& label);
     void DeleteRecordsBySeason(const QString& season_id, const QString& entityName, const QString& label,
                                const QString& consoleText);
     void DeleteGameLineByID(const QString& id, const QString& entityName, const QString& label);
@@ -167,6 +176,9 @@ public:
     // Deletes the row of each (entity name, "id") pair, all or none: every row is looked up first, and
     // when any lookup fails nothing is deleted (false). An ID without a row is skipped. Nothing is saved.
     bool DeleteRecordsByIDCD(const std::vector<std::pair<QString, QString>>& entityAndIDs);
+    // Deletes exactly these rows (those already deleted are skipped), whatever IDs they hold; how many
+    // went. Nothing is saved.
+    qsizetype DeleteRowsCD(const std::vector<ManagedObjectPtr>& rows);
 
     // ---- games of one player ----
     // The "game_id" of every stored hitting and pitching line of the player, unsaved changes included.

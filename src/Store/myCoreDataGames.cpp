@@ -82,6 +82,11 @@ void myCoreData::DeleteGameCD(const QString& gameID) {
     DeleteRecordByID(gameID, QStringLiteral("Game"), QStringLiteral("DeleteGameCD"));
 }
 
+void myCoreData::DeleteGameCD(const GamePtr& game) {
+    if (game)
+        DeleteOwnRow(*game, QStringLiteral("Game"), QStringLiteral("DeleteGameCD"));
+}
+
 void myCoreData::DeleteGamesCD(const QString& seasonID) {
     DeleteRecordsBySeason(seasonID, QStringLiteral("Game"), QStringLiteral("DeleteGamesCD"),
                           QStringLiteral("Could not remove Game "));

@@ -135,6 +135,11 @@ void myCoreData::DeletePlayerCD(const QString& playerID) {
     stopTiming(QStringLiteral("DeletePlayerCD"));
 }
 
+void myCoreData::DeletePlayerCD(const PlayerPtr& player) {
+    if (player)
+        DeleteOwnRow(*player, kPlayerEntity, QStringLiteral("DeletePlayerCD"));
+}
+
 void myCoreData::CopyPlayerCD(const CopyPlayersPtr& teamInfo) {
     startTiming();
     if (teamInfo) {

@@ -36,6 +36,16 @@ void myCoreData::DeleteRecordByID(const QString& id, const QString& entityName, 
     stopTiming(label);
 }
 
+bool myCoreData::DeleteOwnRow(const RecordRow& record, const QString& entityName, const QString& label) {
+    startTiming();
+    const ManagedObjectPtr& row = record.row;
+    const bool deletes = managedContext && row && !row->isDeleted() && row->entity().name() == entityName;
+    if (deletes)
+        managedContext->deleteObject(row);
+    stopTiming(label);
+    return deletes;
+}
+
 void myCoreData::DeleteRecordsBySeason(const QString& season_id, const QString& entityName,
                                        const QString& label, const QString& consoleText) {
     startTiming();

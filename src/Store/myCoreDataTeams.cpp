@@ -97,6 +97,11 @@ void myCoreData::DeleteTeamCD(const QString& teamID) {
     DeleteRecordByID(teamID, kTeamEntity, QStringLiteral("DeleteTeamCD"));
 }
 
+void myCoreData::DeleteTeamCD(const TeamPtr& team) {
+    if (team)
+        DeleteOwnRow(*team, kTeamEntity, QStringLiteral("DeleteTeamCD"));
+}
+
 void myCoreData::UpdateTeamCD(qsizetype position) {
     startTiming();
     if (ManagedObjectPtr row = teamRowForUpdate(position)) {

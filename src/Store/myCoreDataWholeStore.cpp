@@ -1,5 +1,5 @@
-// Whole-store reads into the caller's own lists and all-or-none deletes by ID, for work that must not
-// act on a partial picture of the store (the orphan search and its removal).
+// Whole-store reads into the caller's own lists, and deletes by ID (all or none) or by row, for work that
+// must not act on a partial picture of the store (the orphan search and its removal).
 #include "BoxScoreRows.h"
 #include "ConsoleLine.h"
 #include "GameRows.h"
@@ -115,4 +115,17 @@ bool myCoreData::DeleteRecordsByIDCD(const std::vector<std::pair<QString, QStrin
             managedContext->deleteObject(row);
     stopTiming(QStringLiteral("DeleteRecordsByIDCD"));
     return found;
+}
+
+qsizetype myCoreData::DeleteRowsCD(const std::vector<ManagedObjectPtr>& rows) {
+    startTiming();
+    qsizetype deleted = 0;
+    for (const ManagedObjectPtr& row : rows) {
+        if (!managedContext || !row || row->isDeleted())
+            continue;
+        managedContext->deleteObject(row);
+        deleted += row->isDeleted() ? 1 : 0;
+    }
+    stopTiming(QStringLiteral("DeleteRowsCD"));
+    return deleted;
 }

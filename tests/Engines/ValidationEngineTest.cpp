@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +204,134 @@ TEST(ValidationEngine, CountsPerSeasonAndKind) {
     const QStringList lines = orphanCountsBySeason(findOrphans(f.snapshot).orphans);
     EXPECT_EQ(lines, (QStringList{"Not found: 2 Team, 2 Player, 1 Hitting, 1 Pitching, 1 Game, 1 Box Score",
                                   "1927: 2 Player, 5 Hitting, 3 Pitching, 2 Box Score"}));
+}
+
+// The 1927 league as stored, every record whole, with an unplayed game 5.
+StoreSnapshot snapshotOf(const TestLeague& league) {
+    StoreSnapshot s;
+    s.seasons = {league.season};
+    s.teams = league.teams;
+    s.players = league.players;
+    s.games = league.games;
+    s.hitting = league.hitting;
+    s.pitching = league.pitching;
+    return s;
+}
+
+template <typename Record>
+std::shared_ptr<Record> twinOf(const std::shared_ptr<Record>& record, std::function<void(Record&)> damage) {
+    auto twin = std::make_shared<Record>(*record);
+    damage(*twin);
+    return twin;
+}
+
+using Found = std::vector<std::shared_ptr<const RecordRow>>;
+
+// Damaged stores, each with the records the search must find: by the records themselves, since IDs
+// collide here and an ID cannot tell the orphan from the record that is kept.
+TEST(ValidationEngine, FindsTheVeryRecordsThatAreOrphansInADamagedStore) {
+    const QString gone = QStringLiteral("GONE");
+    struct Case {
+        const char* name;
+        std::function<Found(StoreSnapshot&, TestLeague&)> damage; // returns the orphans expected
+    };
+    const Case cases[] = {
+        {"LineSharesItsIDWithAValidLine",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const auto twin = twinOf<HitterGame>(l.hitting[0], [&](HitterGame& h) { h.playerID = gone; });
+             s.hitting.push_back(twin);
+             return Found{twin};
+         }},
+        {"OrphanLineStoredBeforeTheValidOne",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const auto twin = twinOf<PitcherGame>(l.pitching[1], [&](PitcherGame& p) { p.teamID = gone; });
+             s.pitching.insert(s.pitching.begin(), twin);
+             return Found{twin};
+         }},
+        {"TeamSharesItsIDWithAValidTeam",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const auto twin = twinOf<Team>(l.teams[1], [&](Team& t) { t.seasonID = gone; });
+             s.teams.insert(s.teams.begin(), twin);
+             return Found{twin};
+         }},
+        {"PlayerSharesItsIDWithAValidPlayer",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const auto twin = twinOf<Player>(l.players[2], [&](Player& p) { p.teamID = gone; });
+             s.players.push_back(twin);
+             return Found{twin};
+         }},
+        {"GameWithoutSeasonSharesItsIDWithAnUnplayedGame",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const auto twin = twinOf<Game>(l.games[4], [&](Game& g) { g.seasonID = gone; });
+             s.games.insert(s.games.begin(), twin);
+             return Found{twin};
+         }},
+        {"GameWithoutSeasonKeepsItsLinesAndStays",
+         [&](StoreSnapshot& s, TestLeague&) {
+             s.games[0]->seasonID = gone;
+             return Found{};
+         }},
+        {"GameWithoutSeasonStaysWhileOneKeptLineRefersToIt",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const GamePtr game = l.games[1];
+             game->seasonID = gone;
+             Found found;
+             bool keptOne = false;
+             for (const auto& line : s.hitting)
+                 if (line->gameID == game->ID) {
+                     if (keptOne) {
+                         line->playerID = gone;
+                         found.push_back(line);
+                     }
+                     keptOne = true;
+                 }
+             for (const auto& line : s.pitching)
+                 if (line->gameID == game->ID) {
+                     line->playerID = gone;
+                     found.push_back(line);
+                 }
+             return found;
+         }},
+        {"GameWithoutSeasonGoesWithItsOrphanLines",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             const GamePtr game = l.games[2];
+             game->seasonID = gone;
+             Found found{game};
+             for (const auto& line : s.hitting)
+                 if (line->gameID == game->ID) {
+                     line->seasonID = gone;
+                     found.push_back(line);
+                 }
+             for (const auto& line : s.pitching)
+                 if (line->gameID == game->ID) {
+                     line->seasonID = gone;
+                     found.push_back(line);
+                 }
+             return found;
+         }},
+        {"GameWithoutSeasonOrLines",
+         [&](StoreSnapshot& s, TestLeague& l) {
+             l.games[4]->seasonID = gone;
+             return Found{s.games[4]};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLeague league = TestLeague::twoLeagues();
+        league.addGame(5, QDate(1927, 4, 20), league.teams[0], league.teams[3]);
+        StoreSnapshot snapshot = snapshotOf(league);
+        const Found expected = c.damage(snapshot, league);
+        const OrphanSearch search = findOrphans(snapshot);
+        EXPECT_TRUE(search.problem.isEmpty());
+        Found found;
+        for (const Orphan& orphan : search.orphans)
+            found.push_back(orphan.record);
+        const auto byAddress = [](const auto& a, const auto& b) { return a.get() < b.get(); };
+        Found sortedExpected = expected;
+        std::sort(found.begin(), found.end(), byAddress);
+        std::sort(sortedExpected.begin(), sortedExpected.end(), byAddress);
+        EXPECT_EQ(found, sortedExpected);
+    }
 }
 
 TEST(ValidationEngine, SummaryCountsEachSeasonAndTheOrphanRow) {

@@ -521,6 +521,26 @@ TEST_F(GameBookkeepingTest, DeletingAGameKeepsTheListsParallelForTheNextID) {
     EXPECT_EQ(rows.front()->intValue("home_score"), 6); // A is the visitor: B scored A's runs allowed
 }
 
+// A damaged store holds a second game under game 1's ID, stored later but loaded first (by number):
+// the game left without lines at that position goes by its own row, and game 1 stays.
+TEST_F(GameBookkeepingTest, DeletingAGameTakesItsOwnRowWhenAnotherSharesItsID) {
+    auto twin = std::make_shared<Game>(*game1);
+    twin->row = nullptr;
+    twin->game_number = 0;
+    db.SaveGameCD(twin);
+    loadAsPage(kTeamA);
+    ASSERT_EQ(loadedGames.front()->game_number, 0);
+    changedGameIDs = {game1->ID};
+
+    updateChangedGames();
+
+    ASSERT_EQ(loadedGames.size(), 2u);
+    expectListsParallel();
+    const auto rows = rowsInFile("Game", "id", game1->ID);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->intValue("game_number"), 1);
+}
+
 TEST_F(GameBookkeepingTest, MakeGameForLineGivesAnUnsetGameOfThatNumberAndDate) {
     const QDateTime date = aprilDay(9);
     const size_t gamesBefore = loadedGames.size();

@@ -1,7 +1,12 @@
+#include "CaseNames.h"
 #include "StoreFixture.h"
 #include "StoredTestLeague.h"
 
+#include <tuple>
+
 namespace {
+
+using CaseNames::PrintTo;
 
 class WholeStoreDataAccessTest : public StoreFixture {};
 
@@ -88,6 +93,122 @@ TEST_F(WholeStoreDataAccessTest, DeletesByEntityAndIDAllOrNone) {
     EXPECT_EQ(rowsInFile("Team").size(), 3u);
     EXPECT_EQ(rowsInFile("HittingGame").size(), league.hitting.size() - 1);
     EXPECT_EQ(rowsInFile("Game").size(), 4u);
+}
+
+// A damaged store holds two records of one kind with one ID: a league record and its twin, whose
+// distinguishing key reads "twin". The case stores the twin, then deletes by its row the twin or, with
+// `original`, the league record; it returns the shared ID.
+struct CollisionCase {
+    const char* name;
+    const char* entity;
+    const char* distinguishingKey;
+    QString (*storeTwinAndDelete)(myCoreData& db, const TestLeague& league, bool original);
+};
+
+const QString kTwin = QStringLiteral("twin");
+
+class ByRowDelete : public StoreFixture,
+                    public testing::WithParamInterface<std::tuple<CollisionCase, bool>> {};
+
+// The by-row delete of either record takes exactly its own row and leaves the other, whichever was
+// stored first.
+TEST_P(ByRowDelete, TakesOnlyItsOwnRowWhenIDsCollide) {
+    const auto& [c, original] = GetParam();
+    const TestLeague league = TestLeague::twoLeagues();
+    storeTestLeague(league);
+    const QString id = c.storeTwinAndDelete(db, league, original);
+    db.SaveMyDatabase();
+    const auto rows = rowsInFile(QString::fromLatin1(c.entity), QStringLiteral("id"), id);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->stringValue(QString::fromLatin1(c.distinguishingKey)) == kTwin, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ByRowDelete,
+    testing::Combine(testing::Values(CollisionCase{"Team", "Team", "city",
+                                                   [](myCoreData& db, const TestLeague& l, bool original) {
+                                                       auto twin = std::make_shared<Team>(*l.teams[1]);
+                                                       twin->row = nullptr;
+                                                       twin->city = kTwin;
+                                                       db.SaveTeamCD(twin);
+                                                       std::vector<TeamPtr> teams;
+                                                       EXPECT_TRUE(db.FetchAllTeamsCD(teams));
+                                                       for (const TeamPtr& team : teams)
+                                                           if (team->ID == twin->ID &&
+                                                               (team->city == kTwin) != original)
+                                                               db.DeleteTeamCD(team);
+                                                       return twin->ID;
+                                                   }},
+                                     CollisionCase{"Player", "Player", "last_name",
+                                                   [](myCoreData& db, const TestLeague& l, bool original) {
+                                                       auto twin = std::make_shared<Player>(*l.players[2]);
+                                                       twin->row = nullptr;
+                                                       twin->lastName = kTwin;
+                                                       db.SavePlayerCD(twin);
+                                                       std::vector<PlayerPtr> players;
+                                                       EXPECT_TRUE(db.FetchAllPlayersCD(players));
+                                                       for (const PlayerPtr& player : players)
+                                                           if (player->ID == twin->ID &&
+                                                               (player->lastName == kTwin) != original)
+                                                               db.DeletePlayerCD(player);
+                                                       return twin->ID;
+                                                   }},
+                                     CollisionCase{"Game", "Game", "home_id",
+                                                   [](myCoreData& db, const TestLeague& l, bool original) {
+                                                       auto twin = std::make_shared<Game>(*l.games[3]);
+                                                       twin->row = nullptr;
+                                                       twin->homeID = kTwin;
+                                                       db.SaveGameCD(twin);
+                                                       std::vector<GamePtr> games;
+                                                       EXPECT_TRUE(db.FetchAllGamesCD(games));
+                                                       for (const GamePtr& game : games)
+                                                           if (game->ID == twin->ID &&
+                                                               (game->homeID == kTwin) != original)
+                                                               db.DeleteGameCD(game);
+                                                       return twin->ID;
+                                                   }}),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<ByRowDelete::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Original" : "Twin");
+    });
+
+TEST_F(WholeStoreDataAccessTest, ByRowDeletesLeaveRecordsWithoutALiveRowAlone) {
+    const TestLeague league = TestLeague::twoLeagues();
+    storeTestLeague(league);
+    // Built in memory, never stored: it owns no row, though its ID is that of a stored team.
+    auto unstored = std::make_shared<Team>(*league.teams[0]);
+    unstored->row = nullptr;
+    db.DeleteTeamCD(unstored);
+    db.DeleteTeamCD(TeamPtr());
+    EXPECT_FALSE(managedContext->hasChanges());
+
+    std::vector<GamePtr> games;
+    ASSERT_TRUE(db.FetchAllGamesCD(games));
+    db.DeleteGameCD(games[0]);
+    db.DeleteGameCD(games[0]); // already deleted: nothing more goes
+    // A record holding a row of another kind does not delete it.
+    auto misfiled = std::make_shared<Team>();
+    misfiled->row = games[1]->row;
+    db.DeleteTeamCD(misfiled);
+    db.SaveMyDatabase();
+    EXPECT_EQ(rowsInFile("Game").size(), 3u);
+    EXPECT_EQ(rowsInFile("Team").size(), 4u);
+}
+
+TEST_F(WholeStoreDataAccessTest, DeletesExactlyTheGivenRows) {
+    const TestLeague league = TestLeague::twoLeagues();
+    storeTestLeague(league);
+    std::vector<HitterGamePtr> hitting;
+    std::vector<TeamPtr> teams;
+    ASSERT_TRUE(db.FetchAllHittingGamesCD(hitting));
+    ASSERT_TRUE(db.FetchAllTeamsCD(teams));
+    EXPECT_EQ(db.DeleteRowsCD({hitting[1]->row, teams[2]->row, nullptr, hitting[1]->row}), 2);
+    EXPECT_EQ(db.DeleteRowsCD({}), 0);
+    db.SaveMyDatabase();
+    EXPECT_EQ(rowsInFile("HittingGame", "id", hitting[1]->ID).size(), 0u);
+    EXPECT_EQ(rowsInFile("HittingGame").size(), league.hitting.size() - 1);
+    EXPECT_EQ(rowsInFile("Team", "id", teams[2]->ID).size(), 0u);
+    EXPECT_EQ(rowsInFile("Team").size(), 3u);
 }
 
 } // namespace

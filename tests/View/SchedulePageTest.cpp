@@ -1052,6 +1052,29 @@ TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredF
     EXPECT_EQ(rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), s.season->ID).size(), 2u);
 }
 
+// A damaged store holds a game 7 under game 6's ID: deleting it takes its own row, and game 6 stays.
+TEST_F(SchedulePageTest, DeletingAGameTakesThatGameOnlyWhenAnotherSharesItsID) {
+    const SmallSeason s = makeSmallSeason();
+    auto twin = std::make_shared<Game>(*s.games[5]);
+    twin->row = nullptr;
+    twin->game_number = 7;
+    globalDatabase.SaveGameCD(twin);
+    finishSeeding();
+    openPage();
+    chooseSeason(1);
+    ASSERT_GE(rowOfGame(7), 0);
+
+    clickRow(rowOfGame(7));
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteGameButton"));
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+
+    reopen();
+    const auto rows = rowsInFile(QStringLiteral("Game"), QStringLiteral("id"), s.games[5]->ID);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->intValue("game_number"), 6);
+}
+
 TEST_F(SchedulePageTest, RepeatedGameNumbersAreBlueAndMissingResultsRedWithoutASchedule) {
     const SmallSeason s = makeSmallSeason(QStringLiteral("1950"), QString());
     saveGame(s.season, 3, day(4, 22), s.teams[0], s.teams[1]);

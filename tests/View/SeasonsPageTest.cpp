@@ -1177,6 +1177,36 @@ TEST_F(SeasonsPageTest, DeletingATeamTakesItsPlayersAndLinesAndLeavesTheOthersRo
               1u);
 }
 
+// A damaged store holds a second team under the Indians' ID, stored after them: deleting it takes its
+// own row, and the Indians stay.
+TEST_F(SeasonsPageTest, DeletingATeamTakesThatTeamOnlyWhenAnotherSharesItsID) {
+    openPage();
+    addSeason(QStringLiteral("1954"));
+    showTeamsOf(QStringLiteral("1954"));
+    addTeam(QStringLiteral("Brooklyn"), QStringLiteral("Dodgers"), QStringLiteral("BRO"), {});
+    addTeam(QStringLiteral("Cleveland"), QStringLiteral("Indians"), QStringLiteral("CLE"), {});
+    const TeamPtr original = loadedTeam(QStringLiteral("Indians"));
+    auto twin = std::make_shared<Team>(*original);
+    twin->row = nullptr;
+    twin->city = QStringLiteral("Twin");
+    globalDatabase.SaveTeamCD(twin);
+    globalDatabase.SaveMyDatabase();
+    chooseItem(QStringLiteral("seasonPopupMenu"), 0);
+    showTeamsOf(QStringLiteral("1954"));
+    const int twinRow = static_cast<int>(teamNames().indexOf(QStringLiteral("Twin Indians")));
+    ASSERT_GE(twinRow, 0);
+
+    clickRow(QStringLiteral("LeagueTable"), twinRow);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(teamNames(), (QStringList{"Brooklyn Dodgers", "Cleveland Indians"}));
+    page->viewWillDisappear();
+
+    const auto rows = rowsInFile(QStringLiteral("Team"), QStringLiteral("id"), original->ID);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->stringValue("city"), QStringLiteral("Cleveland"));
+}
+
 // Another season in the popup ends the choice of a team row: update and delete must not reach a
 // team of the newly shown season that the user never chose.
 class SeasonPopupWithATeamChosen : public SeasonsPageTest, public testing::WithParamInterface<int> {};

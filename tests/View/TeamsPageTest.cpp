@@ -916,6 +916,33 @@ TEST_F(TeamsPageTest, UpdateAndDeleteIgnoreARowOutsideTheList) {
     EXPECT_EQ(loadedPlayer(QStringLiteral("Smith"))->firstName, QStringLiteral("John"));
 }
 
+// A damaged store holds a second Yankee under Smith's ID: deleting him takes his own row, and Smith
+// stays, in the table and in the store.
+TEST_F(TeamsPageTest, DeletingAPlayerTakesOnlyHimWhenAnotherPlayerSharesHisID) {
+    const League l = storeLeague();
+    auto twin = std::make_shared<Player>(*l.smith);
+    twin->row = nullptr;
+    twin->lastName = QStringLiteral("Twin");
+    globalDatabase.SavePlayerCD(twin);
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    relaunch();
+    openPage();
+    chooseItem(QStringLiteral("teamPopup"), yankeesItem);
+    ASSERT_TRUE(names().contains(QStringLiteral("John Twin")));
+
+    clickPlayer(QStringLiteral("John Twin"));
+    deleteAnswering(0);
+    EXPECT_TRUE(names().contains(QStringLiteral("John Smith")));
+    EXPECT_FALSE(names().contains(QStringLiteral("John Twin")));
+    expectPlayerRowsParallel();
+    page->viewWillDisappear();
+
+    const auto rows = rowsInFile(QStringLiteral("Player"), QStringLiteral("id"), l.smith->ID);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->stringValue("last_name"), QStringLiteral("Smith"));
+}
+
 TEST_F(TeamsPageTest, DeletingAPlayerWithoutGameDataLeavesTheSaveToLeaving) {
     const League l = openYankees();
     clickPlayer(QStringLiteral("John Smith"));

@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "StorePageFixture.h"
 #include "StoredTestLeague.h"
+#include "Support/QStringPrinter.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -146,6 +147,66 @@ TEST_F(ValidationPageTest, FailingRetrievalRemovesNothing) {
     EXPECT_EQ(Alerts::shown().size(), 2);
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
+}
+
+// A damaged store: an orphan line, team, player and game each share their ID with a record that is
+// kept, and game 2 has lost its season but keeps its lines. The removal takes exactly the four orphans.
+TEST_F(ValidationPageTest, RemovalTakesTheOrphansItselfWhenIDsCollide) {
+    const QString gone = QStringLiteral("GONE");
+    const QString twinText = QStringLiteral("twin");
+    auto line = std::make_shared<HitterGame>(*league.hitting[0]);
+    line->row = nullptr;
+    line->playerID = gone;
+    globalDatabase.SaveHittingGameCD(line);
+    auto team = std::make_shared<Team>(*league.teams[1]);
+    team->row = nullptr;
+    team->seasonID = gone;
+    team->city = twinText;
+    globalDatabase.SaveTeamCD(team);
+    auto player = std::make_shared<Player>(*league.players[2]);
+    player->row = nullptr;
+    player->teamID = gone;
+    player->lastName = twinText;
+    globalDatabase.SavePlayerCD(player);
+    const GamePtr unplayed = league.addGame(5, QDate(1927, 4, 20), league.teams[0], league.teams[3]);
+    globalDatabase.SaveGameCD(unplayed);
+    auto game = std::make_shared<Game>(*unplayed);
+    game->row = nullptr;
+    game->seasonID = gone;
+    game->game_number = 6;
+    globalDatabase.SaveGameCD(game);
+    const QString seasonlessGameID = league.games[1]->ID;
+    managedContext
+        ->fetch(FetchRequest(QStringLiteral("Game")).where(keyEquals(QStringLiteral("id"), seasonlessGameID)))
+        .front()
+        ->setValue(QStringLiteral("season_id"), gone);
+    globalDatabase.SaveMyDatabase();
+
+    openPage();
+    search();
+    ASSERT_EQ(page->orphans.size(), 4u);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("removeAllOrphansButton"));
+
+    // The value of the one row holding the ID, or how many rows hold it when that is not one.
+    const auto onlyRowValue = [this](const char* entity, const QString& id, const char* key) {
+        const auto rows = rowsInFile(QString::fromLatin1(entity), QStringLiteral("id"), id);
+        return rows.size() == 1 ? rows.front()->value(QString::fromLatin1(key)).toString()
+                                : QStringLiteral("%1 rows").arg(rows.size());
+    };
+    EXPECT_EQ(onlyRowValue("HittingGame", line->ID, "player_id"), league.hitting[0]->playerID);
+    EXPECT_EQ(onlyRowValue("Team", team->ID, "season_id"), league.season->ID);
+    EXPECT_EQ(onlyRowValue("Player", player->ID, "last_name"), league.players[2]->lastName);
+    EXPECT_EQ(onlyRowValue("Game", game->ID, "game_number"), QStringLiteral("5"));
+    EXPECT_EQ(onlyRowValue("Game", seasonlessGameID, "season_id"), gone);
+    EXPECT_EQ(rowsOf(QStringLiteral("Team")), league.teams.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("Player")), league.players.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), league.hitting.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("PitchingGame")), league.pitching.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("Game")), league.games.size());
+    // Nothing is left for another search to find.
+    search();
+    EXPECT_TRUE(page->orphans.empty());
 }
 
 TEST_F(ValidationPageTest, RemovalAsksFirstAndNoKeepsEverything) {

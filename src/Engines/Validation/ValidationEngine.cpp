@@ -80,6 +80,7 @@ void findTeams(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& ou
         Orphan o;
         o.type = QStringLiteral("Team");
         o.entityName = QStringLiteral("Team");
+        o.record = team;
         o.season = l.seasonText(team->seasonID);
         o.team = team->city + QLatin1Char(' ') + team->name;
         o.name = o.playerID = o.gameID = o.game_number = o.date = kNotApplicable;
@@ -100,6 +101,7 @@ void findPlayers(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& 
         Orphan o;
         o.type = QStringLiteral("Player");
         o.entityName = QStringLiteral("Player");
+        o.record = player;
         o.season = l.seasonText(player->seasonID);
         o.team = l.teamText(player->teamID);
         o.name = player->lastName + QStringLiteral(", ") + player->firstName;
@@ -110,6 +112,25 @@ void findPlayers(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& 
         o.reason = reason;
         out.push_back(std::move(o));
     }
+}
+
+// Whether the line passes every test of the line finder: it names a season, team, player and game
+// that exist.
+template <typename Line> bool lineIsKept(const Line& line, const Lookups& l) {
+    return l.seasons.contains(line.seasonID) && l.teams.contains(line.teamID) &&
+           l.players.contains(line.playerID) && l.games.contains(line.gameID);
+}
+
+// The games that some line the search keeps refers to.
+QSet<QString> gamesOfKeptLines(const StoreSnapshot& s, const Lookups& l) {
+    QSet<QString> games;
+    for (const auto& line : s.hitting)
+        if (lineIsKept(*line, l))
+            games.insert(line->gameID);
+    for (const auto& line : s.pitching)
+        if (lineIsKept(*line, l))
+            games.insert(line->gameID);
+    return games;
 }
 
 template <typename Line>
@@ -128,6 +149,7 @@ void findLines(const std::vector<std::shared_ptr<Line>>& lines, const Lookups& l
         Orphan o;
         o.type = type;
         o.entityName = entity;
+        o.record = line;
         o.season = l.seasonText(line->seasonID);
         o.team = l.teamText(line->teamID);
         o.name = l.playerText(line->playerID);
@@ -146,13 +168,17 @@ void findLines(const std::vector<std::shared_ptr<Line>>& lines, const Lookups& l
     }
 }
 
+// A game without its season still goes only with its lines: removing it while a kept line refers to
+// it would make that line an orphan of the next search.
 void findGames(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out) {
+    const QSet<QString> referenced = gamesOfKeptLines(s, l);
     for (const auto& game : s.games) {
-        if (l.seasons.contains(game->seasonID))
+        if (l.seasons.contains(game->seasonID) || referenced.contains(game->ID))
             continue;
         Orphan o;
         o.type = QStringLiteral("Game");
         o.entityName = QStringLiteral("Game");
+        o.record = game;
         o.season = l.seasonText(game->seasonID);
         o.seasonID = game->seasonID;
         o.gameID = o.ID = game->ID;
@@ -181,6 +207,7 @@ void findBoxScores(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>
         Orphan o;
         o.type = QStringLiteral("Box Score");
         o.entityName = QStringLiteral("BoxScore");
+        o.record = row;
         o.season = l.seasonText(row->seasonID);
         o.team = l.teamText(row->teamID);
         o.name = l.playerText(row->playerID);
@@ -204,6 +231,7 @@ void findRuns(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out
         Orphan o;
         o.type = QStringLiteral("Box Score");
         o.entityName = QStringLiteral("BoxScoreRuns");
+        o.record = runs;
         o.season = l.seasonText(runs->seasonID);
         o.seasonID = runs->seasonID;
         o.gameID = runs->gameID;
@@ -267,10 +295,6 @@ OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step,
         finder.run();
     }
     return search;
-}
-
-QString orphanKey(const Orphan& orphan) {
-    return orphan.entityName + QLatin1Char(':') + orphan.ID;
 }
 
 QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans) {

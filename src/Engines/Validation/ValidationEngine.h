@@ -6,12 +6,14 @@
 #include "HitterGame.h"
 #include "PitcherGame.h"
 #include "Player.h"
+#include "RecordRow.h"
 #include "Season.h"
 #include "Team.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The Validation page's computations: the season survey, the per-game detail and the orphan search,
@@ -33,8 +35,11 @@ struct Orphan {
     QString game_number = kUndefined;
     QString date = kUndefined;
     QString reason;
-    // The stored entity the record lives in; the removal deletes by this entity and ID.
+    // The stored entity the record lives in.
     QString entityName;
+    // The very record found. IDs of a damaged store may collide, so the removal deletes this record's
+    // own row, never "the row with this ID".
+    std::shared_ptr<const RecordRow> record;
 };
 
 // Every record of the store, read for one survey or search. `failure` names a retrieval that failed;
@@ -63,16 +68,14 @@ using OrphanStep = std::function<void(const QString& text, int value)>;
 using OrphanCancelled = std::function<bool()>;
 
 // Teams, players, lines, box-score rows and runs records whose season, team, player or game is missing;
-// games whose season is missing; box-score rows whose game has no line of their player and kind.
-// A game of an existing season is never an orphan, played or not.
+// games whose season is missing and that no line refers to which is itself no orphan; box-score rows
+// whose game has no line of their player and kind. A game of an existing season is never an orphan,
+// played or not, and a line is never an orphan merely because its game's season is missing.
 OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step = {},
                          const OrphanCancelled& cancelled = {});
 
 // "Season: 2 Team, 5 Hitting" lines, one per season text in order of first finding, kinds in finder order.
 QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans);
-
-// The identity of a finding in the store: its entity and ID.
-QString orphanKey(const Orphan& orphan);
 
 // One row of the season survey.
 struct SeasonData {

@@ -321,17 +321,19 @@ void ScheduleViewController::deleteSelectedGames() {
     const auto listed = [this](int row) {
         return row >= 0 && row < static_cast<int>(scheduleForTable.size());
     };
-    QStringList gameIDs;
+    // The listed games themselves: each goes by its own row, as two games may share an ID.
+    std::vector<GamePtr> games;
     if (rows.size() == 1) {
         if (listed(selectedRow))
-            gameIDs.append(scheduleForTable[static_cast<size_t>(selectedRow)]->ID);
+            games.push_back(scheduleForTable[static_cast<size_t>(selectedRow)]);
     } else {
         for (int row : rows)
             if (listed(row))
-                gameIDs.append(scheduleForTable[static_cast<size_t>(row)]->ID);
+                games.push_back(scheduleForTable[static_cast<size_t>(row)]);
     }
-    for (const QString& gameID : gameIDs) {
-        myDatabase.DeleteGameCD(gameID);
+    for (const GamePtr& game : games) {
+        const QString gameID = game->ID;
+        myDatabase.DeleteGameCD(game);
         myDatabase.DeleteHittingGamesCD(gameID);
         myDatabase.DeletePitchingGamesCD(gameID);
         myDatabase.DeleteBoxScoresCD(gameID);

@@ -25,6 +25,12 @@ qsizetype positionInLoadedTeams(const QString& teamID) {
     return found == loadedTeams.end() ? -1 : found - loadedTeams.begin();
 }
 
+// By the record itself: a damaged store may hold two teams with one ID.
+qsizetype positionOfLoadedTeam(const TeamPtr& team) {
+    const auto found = std::find(loadedTeams.begin(), loadedTeams.end(), team);
+    return found == loadedTeams.end() ? -1 : found - loadedTeams.begin();
+}
+
 } // namespace
 
 // The league of the buttons that are on; when several are, the last of AL, NL, Negro wins.
@@ -146,9 +152,10 @@ void SeasonsViewController::deleteTeam() {
         return;
     if (selectedRowTeam < 0 || selectedRowTeam >= static_cast<int>(teamsForSelectedSeason.size()))
         return;
-    const QString teamID = teamsForSelectedSeason[static_cast<size_t>(selectedRowTeam)]->ID;
-    if (const qsizetype position = positionInLoadedTeams(teamID); position >= 0) {
-        myDatabase.DeleteTeamCD(teamID);
+    const TeamPtr team = teamsForSelectedSeason[static_cast<size_t>(selectedRowTeam)];
+    const QString teamID = team->ID;
+    if (const qsizetype position = positionOfLoadedTeam(team); position >= 0) {
+        myDatabase.DeleteTeamCD(team);
         if (position < static_cast<qsizetype>(teamsCD.size()))
             teamsCD.erase(teamsCD.begin() + position);
         myDatabase.DeletePlayersCD(teamID, QStringLiteral("Team"));

@@ -196,8 +196,9 @@ void TeamsViewController::deleteTeamPlayer() {
     const QSet<QString> gameIDs = myDatabase.RetrievePlayerGameIDsCD(playerID);
 
     const std::vector<PlayerPtr> playersAtStart = loadedPlayers;
+    // This player only: in a damaged store another player may hold the same ID.
     for (const PlayerPtr& entry : playersAtStart) {
-        if (entry->ID == playerID &&
+        if ((entry == player || (player->row && entry->row == player->row)) &&
             std::find(loadedPlayers.begin(), loadedPlayers.end(), entry) != loadedPlayers.end())
             removePlayerEverywhere(entry);
     }
@@ -215,7 +216,7 @@ void TeamsViewController::deleteTeamPlayer() {
 void TeamsViewController::removePlayerEverywhere(const PlayerPtr& player) {
     const auto position =
         std::find(loadedPlayers.begin(), loadedPlayers.end(), player) - loadedPlayers.begin();
-    myDatabase.DeletePlayerCD(player->ID);
+    myDatabase.DeletePlayerCD(player);
     // The row list runs parallel to loadedPlayers; the player's own row is the one to drop.
     if (position < static_cast<qsizetype>(playersCD.size()) &&
         (!player->row || playersCD[static_cast<size_t>(position)] == player->row))

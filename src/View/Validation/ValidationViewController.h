@@ -18,7 +18,7 @@ class QPushButton;
 // every kind of record into its own snapshot on the main thread, finds the orphans on a worker and
 // hands them back; while it runs, page switches are refused (orphanSearchRunning) and Check and Remove
 // are disabled. The removal asks first, finds the orphans again on a fresh snapshot and deletes only
-// what the user confirmed and that run still found, in one save.
+// what the user confirmed and that run still found, each record by its own row, in one save.
 class ValidationViewController : public Page {
     Q_OBJECT
 public:

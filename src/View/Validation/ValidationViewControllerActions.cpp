@@ -204,6 +204,15 @@ void ValidationViewController::cancelOrphanSearch() {
 
 // ---- removal ----
 
+namespace {
+
+// The stored row of the record a search found; null for a record without one.
+const ManagedObject* rowOf(const Orphan& orphan) {
+    return orphan.record ? orphan.record->row.get() : nullptr;
+}
+
+} // namespace
+
 void ValidationViewController::removeAllOrphans() {
     if (orphanRun.isRunning() || orphans.empty())
         return;
@@ -220,17 +229,16 @@ void ValidationViewController::removeAllOrphans() {
         Alerts::showError(tr("Nothing was removed."), fresh.problem);
         return;
     }
-    QSet<QString> confirmed;
+    // By row, not by ID: in a damaged store an orphan may share its ID with a record that is kept.
+    QSet<const ManagedObject*> confirmed;
     for (const Orphan& orphan : orphans)
-        confirmed.insert(orphanKey(orphan));
-    std::vector<std::pair<QString, QString>> doomed;
+        if (const ManagedObject* row = rowOf(orphan))
+            confirmed.insert(row);
+    std::vector<ManagedObjectPtr> doomed;
     for (const Orphan& orphan : fresh.orphans)
-        if (confirmed.contains(orphanKey(orphan)))
-            doomed.emplace_back(orphan.entityName, orphan.ID);
-    if (!myDatabase.DeleteRecordsByIDCD(doomed)) {
-        Alerts::showError(tr("Nothing was removed."), tr("The records to remove could not be looked up."));
-        return;
-    }
+        if (confirmed.contains(rowOf(orphan)))
+            doomed.push_back(orphan.record->row);
+    myDatabase.DeleteRowsCD(doomed);
     myDatabase.SaveMyDatabase();
     orphans.clear();
     showSeasonSummary();
