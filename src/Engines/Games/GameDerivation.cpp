@@ -1,5 +1,6 @@
 #include "GameDerivation.h"
 
+#include "CountSum.h"
 #include "PitchingDecision.h"
 
 #include <tuple>
@@ -30,7 +31,7 @@ void deriveGameResult(Game& game, const std::vector<const PitcherGame*>& lines, 
     qint64 allowedByOther = 0;
     for (const PitcherGame* line : lines) {
         applyPitchingDecision(game, *line);
-        (line->teamID == teamA ? allowedByA : allowedByOther) += line->r;
+        addCountInto(line->teamID == teamA ? allowedByA : allowedByOther, line->r);
     }
     setScoresOfTeamA(game, teamA, allowedByA, allowedByOther);
 }

@@ -1,5 +1,7 @@
 #include "StatRates.h"
 
+#include "CountSum.h"
+
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -7,6 +9,15 @@
 namespace {
 
 using Wide = __int128;
+
+// A sum of stored counts times a small factor, stopping at the 64-bit limits as the sums do.
+qint64 countTimes(qint64 count, qint64 factor) {
+    qint64 product = 0;
+    if (!__builtin_mul_overflow(count, factor, &product))
+        return product;
+    return (count < 0) != (factor < 0) ? std::numeric_limits<qint64>::min()
+                                       : std::numeric_limits<qint64>::max();
+}
 
 Ratio zeroWithout(qint64 numerator, qint64 denominator) {
     return denominator > 0 ? Ratio{numerator, denominator} : Ratio{0, 1};
@@ -148,11 +159,11 @@ HittingRatios hittingRatios(const Hitter& t) {
 }
 
 Ratio earnedRunAverage(qint64 er, qint64 outs) {
-    return outs > 0 ? Ratio{er * 27, outs} : Ratio{};
+    return outs > 0 ? Ratio{countTimes(er, 27), outs} : Ratio{};
 }
 
 Ratio walksAndHitsPerInning(qint64 h, qint64 bb, qint64 outs) {
-    return outs > 0 ? Ratio{(h + bb) * 3, outs} : Ratio{};
+    return outs > 0 ? Ratio{countTimes(addCounts(h, bb), 3), outs} : Ratio{};
 }
 
 PitchingRatios pitchingRatios(const Pitcher& totals) {
