@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ConsoleLine.h"
+#include "GameDayRule.h"
 #include "NameLookups.h"
 #include "myCoreData.h"
 
@@ -59,13 +60,41 @@ std::optional<qint64> runsAllowedByOtherSide(const QString& gameID, const QStrin
     return runs;
 }
 
+// The dates of every stored line of the game, both clubs, hitting and pitching (unsaved work
+// included); nullopt when they cannot be read.
+std::optional<std::vector<QDateTime>> storedLineDatesOf(const QString& gameID) {
+    std::vector<QDateTime> dates;
+    for (const QString& entity : {QStringLiteral("HittingGame"), QStringLiteral("PitchingGame")}) {
+        StoreError error;
+        const auto rows = managedContext->fetch(
+            FetchRequest(entity).where(keyEquals(QStringLiteral("game_id"), gameID)), &error);
+        if (error.isSet()) {
+            printConsoleLine({QStringLiteral("updateChangedGames()"),
+                              QStringLiteral(" Could not fetch ") + errorText(error)});
+            return std::nullopt;
+        }
+        for (const ManagedObjectPtr& row : rows)
+            dates.push_back(row->dateValue(QStringLiteral("date")));
+    }
+    return dates;
+}
+
+// The page holds one club's lines only, so the game's day is judged from the store's lines of both.
+void dateGameByItsLines(Game& game) {
+    if (managedContext == nullptr)
+        return;
+    const std::optional<std::vector<QDateTime>> dates = storedLineDatesOf(game.ID);
+    if (!dates)
+        return;
+    game.date = gameDateFollowingLines(game.date, *dates);
+    game.dateString = formatGameDate(game.date);
+}
+
 // lines: the game's loaded pitching lines in list order.
 void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
     QString teamA;
     qint64 runsAllowed = 0;
     for (const PitcherGamePtr& line : lines) {
-        if (game.date != line->game_date)
-            game.date = line->game_date;
         if (teamA.isEmpty())
             teamA = line->teamID;
         // Only team A's pitchers: with both teams' lines loaded, the other side's runs would turn the
@@ -76,6 +105,7 @@ void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines) {
     }
     if (!teamA.isEmpty())
         setScoresOfSides(game, teamA, runsAllowed, runsAllowedByOtherSide(game.ID, teamA));
+    dateGameByItsLines(game);
     game.dirty_flag = false;
 }
 
@@ -202,4 +232,3 @@ GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateT
     game->game_number = gameNumber;
     return game;
 }
-

@@ -63,6 +63,7 @@ const LineSpec kAWinner{true, kTeamA, 2, 1, 0, "PA1", 2};
 const LineSpec kARelief{true, kTeamA, 1, 0, 0, "PA2", 3};
 const LineSpec kBLoser{true, kTeamB, 5, 0, 1, "PB1", 2};
 const LineSpec kAHitter{false, kTeamA, 1, 0, 0, "HA1", 4};
+const LineSpec kBLoserADayLater{true, kTeamB, 5, 0, 1, "PB1", 3};
 
 // A's own score comes from B's stored line, loaded or not.
 const GameValues kDerivedFromA = game1With([](GameValues& v) {
@@ -71,7 +72,7 @@ const GameValues kDerivedFromA = game1With([](GameValues& v) {
     v.visitor_score = 3; // A is at home
     v.winner_score = 5;  // B's pitcher allowed 5
     v.home_score = 5;
-    v.day = 3;
+    // Its lines are on three days: the game keeps its own.
 });
 
 // Both sides loaded, A's lines first: only A's runs allowed (3, not 8) are B's score.
@@ -82,7 +83,6 @@ const GameValues kDerivedFromBothSides = game1With([](GameValues& v) {
     v.visitor_score = 3;
     v.winner_score = 5;
     v.home_score = 5;
-    v.day = 3;
 });
 
 // B's lines are gone (deleted with their player): no run of A's is left, whatever A's old score.
@@ -92,8 +92,19 @@ const GameValues kDerivedWithoutOtherSide = game1With([](GameValues& v) {
     v.visitor_score = 3;
     v.winner_score = 0;
     v.home_score = 0;
-    v.day = 3;
 });
+
+// A's winner and B's loser, with only A's lines loaded: B's stored line counts for the day too.
+GameValues derivedFromAWinnerOnDay(int day) {
+    return game1With([day](GameValues& v) {
+        v.wPitcherID = "PA1";
+        v.loser_score = 2;
+        v.visitor_score = 2;
+        v.winner_score = 5;
+        v.home_score = 5;
+        v.day = day;
+    });
+}
 
 const GameValues kNewGameAtHome{kTeamA, kTeamB, kTeamA, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
 const GameValues kNewGameAway{kTeamB, kTeamA, kTeamA, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
@@ -137,7 +148,18 @@ const Scenario kScenarios[] = {
      .lines = {kAWinner, kARelief},
      .loaded = "both",
      .expected = kDerivedWithoutOtherSide},
-    {.name = "ChangedGameWithOnlyHittingLinesKeepsItsResult", .lines = {kAHitter}, .loaded = kTeamA},
+    {.name = "ChangedGameWithOnlyHittingLinesKeepsItsResult",
+     .lines = {kAHitter},
+     .loaded = kTeamA,
+     .expected = game1With([](GameValues& v) { v.day = 4; })},
+    {.name = "GameTakesTheDayOfAllItsLines",
+     .lines = {kAWinner, kBLoser},
+     .loaded = kTeamA,
+     .expected = derivedFromAWinnerOnDay(2)},
+    {.name = "GameKeepsItsDayWhileTheOtherClubsLineIsOnAnother",
+     .lines = {kAWinner, kBLoserADayLater},
+     .loaded = kTeamA,
+     .expected = derivedFromAWinnerOnDay(1)},
     {.name = "ChangedGameWithoutLinesIsDeleted", .loaded = kTeamA, .gamesAfter = 1, .expected = std::nullopt},
     {.name = "ChangedGameWithOtherTeamsStoredLinesStays", .lines = {kBLoser}, .loaded = kTeamA},
     {.name = "UnknownChangedIDIsSkipped", .lines = {kAWinner}, .loaded = kTeamA, .changeUnknownID = true},
