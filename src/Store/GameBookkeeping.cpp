@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "ConsoleLine.h"
+#include "CountSum.h"
+#include "GameDayRule.h"
 #include "GameResult.h"
 #include "NameLookups.h"
 #include "SeasonRows.h"
@@ -88,12 +90,13 @@ std::optional<StoredSides> storedSidesOf(const QString& gameID, const QString& t
     for (const ManagedObjectPtr& row : *pitching) {
         if (referenceNames(row->stringValue(QStringLiteral("team_id")), teamA))
             continue;
-        sides.other.allowedByPitchers += row->intValue(QStringLiteral("r"));
+        addCountInto(sides.other.allowedByPitchers, row->intValue(QStringLiteral("r")));
         sides.other.hasPitching = true;
     }
     for (const ManagedObjectPtr& row : *hitting) {
         const bool ofTeamA = referenceNames(row->stringValue(QStringLiteral("team_id")), teamA);
-        (ofTeamA ? sides.teamA : sides.other).scoredByHitters += row->intValue(QStringLiteral("r"));
+        addCountInto((ofTeamA ? sides.teamA : sides.other).scoredByHitters,
+                     row->intValue(QStringLiteral("r")));
     }
     return sides;
 }
@@ -113,20 +116,45 @@ void setScoresByTheRule(Game& game, const QString& teamA, const ClubRuns& loaded
     setScoresOfSides(game, teamA, clubScore(stored->other, clubA), clubScore(clubA, stored->other));
 }
 
+// The dates of every stored line of the game, both clubs, hitting and pitching (unsaved work
+// included); nullopt when they cannot be read.
+std::optional<std::vector<QDateTime>> storedLineDatesOf(const QString& gameID) {
+    std::vector<QDateTime> dates;
+    for (const auto& [entity, what] :
+         {std::pair{QStringLiteral("HittingGame"), QStringLiteral("hittingGames")},
+          std::pair{QStringLiteral("PitchingGame"), QStringLiteral("pitchingGames")}}) {
+        const auto rows = storedLinesOf(entity, gameID, what);
+        if (!rows)
+            return std::nullopt;
+        for (const ManagedObjectPtr& row : *rows)
+            dates.push_back(row->dateValue(QStringLiteral("date")));
+    }
+    return dates;
+}
+
+// The page holds one club's lines only, so the game's day is judged from the store's lines of both.
+void dateGameByItsLines(Game& game) {
+    if (managedContext == nullptr)
+        return;
+    const std::optional<std::vector<QDateTime>> dates = storedLineDatesOf(game.ID);
+    if (!dates)
+        return;
+    game.date = gameDateFollowingLines(game.date, *dates);
+    game.dateString = formatGameDate(game.date);
+}
+
 // lines: the game's loaded pitching lines in list order. hittingTeam: the team of its first loaded
 // hitting line, team A when no pitching line is loaded.
 void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines, const QString& hittingTeam) {
     QString teamA;
     ClubRuns loadedA;
     for (const PitcherGamePtr& line : lines) {
-        if (game.date != line->game_date)
-            game.date = line->game_date;
         if (teamA.isEmpty())
             teamA = line->teamID;
         // Only team A's pitchers: with both teams' lines loaded, the other side's runs would turn the
         // opponent's score into the sum of both scores.
         if (referenceNames(line->teamID, teamA)) {
-            loadedA.allowedByPitchers += line->r;
+            addCountInto(loadedA.allowedByPitchers, line->r);
             loadedA.hasPitching = true;
         }
         applyPitchingDecision(game, *line);
@@ -135,6 +163,7 @@ void deriveGameResult(Game& game, const std::vector<PitcherGamePtr>& lines, cons
         teamA = hittingTeam;
     if (!teamA.isEmpty())
         setScoresByTheRule(game, teamA, loadedA);
+    dateGameByItsLines(game);
     game.dirty_flag = false;
 }
 

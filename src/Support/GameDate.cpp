@@ -161,3 +161,7 @@ QString gameDatePickerFormat() {
     const QString converted = pickerFormatFromPattern(toQString(pattern));
     return converted.isEmpty() ? fallbackPickerFormat : converted;
 }
+
+QDate dayOfGameDate(const QDateTime& date) {
+    return date.toLocalTime().date();
+}

@@ -11,3 +11,6 @@ std::optional<QDateTime> gameDateFromString(const QString& text);
 // The display format (QDateTimeEdit's notation) that shows a date as formatGameDate writes it, for the
 // date pickers of every page: one date format throughout the program.
 QString gameDatePickerFormat();
+// The day a stored instant stands for: the day its writer meant. Lines and games are compared as days
+// through this one conversion, never as instants.
+QDate dayOfGameDate(const QDateTime& date);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,22 @@ const CheckCase kGameChecks[] = {
      },
      {Game},
      {"Game|Undefined|Winner has fewer runs than loser (Albany 2, Buffalo 4)|1"}},
+    // Game 1 has a hitting line a day late, game 2 lines of both kinds on other days, game 3 lines of
+    // its own day at another hour.
+    {"LinesOnAnotherDayThanTheirGame",
+     [](GamesSeason& s) {
+         for (int n = 1; n <= 3; ++n)
+             s.addGame(n);
+         s.addHitting("h1", 1);
+         s.addHitting("h1late", 1)->game_date = GamesSeason::day(2);
+         s.addHitting("h2", 2)->game_date = GamesSeason::day(9);
+         s.addPitching("p2", 2)->game_date = GamesSeason::day(8);
+         s.addPitching("p2b", 2)->game_date = GamesSeason::day(9);
+         s.addHitting("h3", 3)->game_date = GamesSeason::day(3).addSecs(13 * 3600);
+     },
+     {Game},
+     {"Game|Undefined|Line on another day than the game (Apr 2, 2024)|1",
+      "Game|Undefined|Line on another day than the game (Apr 9, 2024, Apr 8, 2024)|2"}},
 };
 INSTANTIATE_TEST_SUITE_P(GameLevel, GameCheckCases, testing::ValuesIn(kGameChecks));
 
@@ -249,6 +266,10 @@ const DecisionCase kDecisionCases[] = {
      true,
      {"More than 1 save (Albany vs Buffalo)", "More than 1 shutout (Albany vs Buffalo)",
       "More than 2 complete games (Albany vs Buffalo)"}},
+    {"WinAndLossToOneClub",
+     {{"ALB", 1, 0, 1, 0, 0, 0}, {"ALB", 0, 1, 0, 0, 0, 0}, {"BUF", 0, 0, 1, 0, 0, 0}},
+     true,
+     {"Win and loss to one club (Albany)"}},
     {"LinesOfAnotherGameNumberCountNothing",
      {{"ALB", 1, 0, 1, 0, 0, 0, 2}, {"BUF", 0, 1, 1, 0, 0, 0, 2}},
      true,
@@ -351,6 +372,19 @@ const TotalsCase kTotalsCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Pairs, GameTotals, testing::ValuesIn(kTotalsCases));
 
+// A store edited by hand may hold any count: the sums stop at the largest count, never wrap round.
+TEST(GameTotals, LargestCountsOnTwoLinesDoNotOverflow) {
+    GamesSeason season;
+    season.addGame(1, "ALB", "BUF", "ALB", "BUF", 1, 0);
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    season.addHitting("h1", 1)->r = largest;
+    season.addHitting("h2", 1)->r = largest;
+    season.addPitching("p1", 1, "BUF", "ALB")->r = 1;
+    EXPECT_EQ(summaries(run(season, boxesOn({GameRuns})).findings),
+              std::vector<std::string>{"Game Runs|Albany vs Buffalo|Albany hitting 9223372036854775807 "
+                                       "\u2260 Buffalo pitching 1|1"});
+}
+
 TEST(GameTotals, BoxesOffCompareNothing) {
     GamesSeason season;
     season.addGame(1, "ALB", "BUF", "ALB", "BUF", 1, 0);
@@ -402,7 +436,8 @@ TEST(GameCheckRun, LineFindingsCarryTheLineGameFindingsTheGame) {
     season.addGame(1, "Undefined", "BUF");
     season.addHitting("h1", 1, "ALB", "")->game_date = GamesSeason::day(9);
     const GameCheckRun result = run(season, boxesOn({Opponent, Game}));
-    ASSERT_EQ(result.findings.size(), 2u);
+    // The line's finding, the game's, and the game's with a line on another day.
+    ASSERT_EQ(result.findings.size(), 3u);
     const Validation& line = result.findings[0];
     EXPECT_EQ(line.ID, QStringLiteral("h1"));
     EXPECT_EQ(line.gameID, QStringLiteral("G1"));

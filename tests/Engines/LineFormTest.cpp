@@ -5,6 +5,7 @@
 #include "Support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,12 @@ const CountCase kCountCases[] = {
     {"PlusSign", "+4", std::nullopt, std::nullopt},
     {"OtherScriptDigit", "\u0664", std::nullopt, std::nullopt},
     {"BeyondSixtyFourBits", "99999999999999999999", std::nullopt, std::nullopt},
+    // The bounds of the Entry page: counts up to 9,999, game numbers up to 99,999.
+    {"LargestCount", "9999", 9999, 9999},
+    {"CountTooLarge", "10000", std::nullopt, 10000},
+    {"LargestGameNumber", "99999", std::nullopt, 99999},
+    {"GameNumberTooLarge", "100000", std::nullopt, std::nullopt},
+    {"LargestSixtyFourBitNumber", "9223372036854775807", std::nullopt, std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, CountFields, testing::ValuesIn(kCountCases));
 
@@ -67,6 +74,9 @@ const InningsCase kInningsCases[] = {
     {"Negative", "-6.1", std::nullopt, false},
     {"Empty", "", std::nullopt, false},
     {"Letter", "6a", std::nullopt, false},
+    {"LargestInnings", "9999.2", 9999.2f, false},
+    {"InningsTooLarge", "10000", std::nullopt, false},
+    {"LargestSixtyFourBitInnings", "9223372036854775807", std::nullopt, false},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, InningsField, testing::ValuesIn(kInningsCases));
 
@@ -94,6 +104,7 @@ const ChoiceCase kChoiceCases[] = {
     {"Empty", "", false, std::nullopt},
     {"Letters", "none", false, std::nullopt},
     {"MinusAlone", "-", false, std::nullopt},
+    {"GameNumberTooLarge", "100000", false, std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, SeveralLinesGameNumber, testing::ValuesIn(kChoiceCases));
 
@@ -145,6 +156,19 @@ TEST(LineTotals, OneRowTotalsThroughItSeveralRowsJustThose) {
     EXPECT_EQ(totals.outs, 28);
     EXPECT_EQ(inningsFromOuts(totals.outs), 9.1f);
     EXPECT_EQ(totals.counts[3], 3); // earned runs
+}
+
+// A store edited by hand may hold any count: two lines of the largest 64-bit count total the largest,
+// never a wrapped-round negative figure.
+TEST(LineTotals, LargestCountsOnTwoLinesStopAtTheLargest) {
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const auto hit = hittingLines({{largest, largest}, {largest, 1}});
+    EXPECT_EQ(hittingTotals(hit, rowsToTotal({1}))[0], largest);
+    EXPECT_EQ(texts(runningBattingAverages(hit), threeDecimalText).back(),
+              threeDecimalText(battingAverage(largest, largest)).toStdString());
+    const auto pitched = pitchingLines({{1.0f, largest}, {1.0f, largest}});
+    EXPECT_EQ(pitchingTotals(pitched, rowsToTotal({1})).counts[3], largest);
+    EXPECT_EQ(runningEarnedRunAverages(pitched).size(), 2u);
 }
 
 TEST(LineChoices, NumbersAndDaysInOrderOfFirstAppearance) {

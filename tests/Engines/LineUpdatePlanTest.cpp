@@ -173,11 +173,11 @@ const OpponentCase kOpponentCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Teams, OpponentChange, testing::ValuesIn(kOpponentCases));
 
-// A pitching line's runs, decisions and date count for the game's result; a hitting line's date not.
-TEST_F(LinePlanning, ResultAndPitchingDatesMarkTheLinesGame) {
+// A pitching line's runs and decisions count for the game's result; any line's date for its date.
+TEST_F(LinePlanning, ResultsAndDatesMarkTheLinesGame) {
     LineRequest dated{hitter("h", 1)};
     dated.date = GamesSeason::day(9);
-    EXPECT_TRUE(plan({dated}).markedGameIDs.isEmpty());
+    EXPECT_EQ(plan({dated}).markedGameIDs, QSet<QString>{"G1"});
     EXPECT_EQ(plan({dated}, {}, LineKind::Pitching).markedGameIDs, QSet<QString>{"G1"});
     LineRequest decided{hitter("p", 2)};
     decided.resultChanged = true;
@@ -203,6 +203,149 @@ TEST_F(LinePlanning, BoxScoreRowsFollowThePlayersLastLineOfTheKind) {
     EXPECT_EQ(plan({moved, alsoMoved}, {hitter("h1", 1), hitter("h1b", 1)}).boxScoreMoves.size(), 1u);
     // Another player's line in game 1 does not keep his rows there.
     EXPECT_EQ(plan({moved}, {hitter("h1", 1), hitter("h2", 1, "P2")}).boxScoreMoves.size(), 1u);
+}
+
+// ---- an opponent changed in a game both clubs' lines describe ----
+
+// Game 1 (Albany against Buffalo) as the season holds it: Albany's hitters Ann (h1) and Bob (h2), and
+// the lines of the season the case adds, each "kind:team:opponent".
+struct OpponentRuleCase {
+    const char* name;
+    std::vector<const char*> edited; // Albany hitting lines whose opponent becomes the new one
+    const char* oldOpponent;         // theirs before
+    const char* newOpponent;
+    std::vector<const char*> otherLines; // more lines of game 1
+    QString refusal;                     // empty: allowed
+    std::vector<QString> teamsAfter;     // home, visitor, winner, loser; empty: unchanged
+};
+class OpponentRule : public LinePlanning, public testing::WithParamInterface<OpponentRuleCase> {};
+
+TEST_P(OpponentRule, ChangesAGamesTeamsOnlyWhenNoLineNamesTheOldOne) {
+    const OpponentRuleCase& c = GetParam();
+    UpdateInput input;
+    input.kind = LineKind::Hitting;
+    input.games = season.games;
+    input.teams = season.teams;
+    for (const char* id : {"h1", "h2"}) {
+        const bool edited = std::find_if(c.edited.begin(), c.edited.end(), [id](const char* e) {
+                                return std::string_view(e) == id;
+                            }) != c.edited.end();
+        const LineKeys keys = hitter(id, 1, "P1", edited ? c.oldOpponent : "BUF");
+        input.seasonLines.push_back({LineKind::Hitting, keys});
+        if (!edited)
+            continue;
+        LineRequest request{keys};
+        request.opponentID = QString::fromLatin1(c.newOpponent);
+        input.requests.push_back(request);
+    }
+    int n = 0;
+    for (const char* other : c.otherLines) {
+        const QStringList parts = QString::fromLatin1(other).split(QLatin1Char(':'));
+        LineKeys keys = hitter("x", 1);
+        keys.ID = QStringLiteral("o%1").arg(++n);
+        keys.teamID = parts[1];
+        keys.opponentID = parts[2];
+        input.seasonLines.push_back(
+            {parts[0] == QLatin1String("p") ? LineKind::Pitching : LineKind::Hitting, keys});
+    }
+    const UpdatePlan result = planLineUpdate(input);
+    EXPECT_EQ(result.refusal, c.refusal);
+    if (!c.refusal.isEmpty()) {
+        EXPECT_TRUE(result.lines.empty());
+        EXPECT_TRUE(result.teamChanges.empty());
+        return;
+    }
+    if (c.teamsAfter.empty()) {
+        EXPECT_TRUE(result.teamChanges.empty());
+        return;
+    }
+    ASSERT_EQ(result.teamChanges.size(), 1u);
+    const GameTeams& teams = result.teamChanges[0];
+    EXPECT_EQ((std::vector<QString>{teams.homeID, teams.visitorID, teams.winnerID, teams.loserID}),
+              c.teamsAfter);
+}
+
+const QString kMoveToCamden = QStringLiteral(
+    "Game 1 is between Albany Owls and Buffalo Bisons: move the line to a game against Camden Cats");
+const OpponentRuleCase kOpponentRuleCases[] = {
+    {"AnotherHitterStillFacesTheOldClub", {"h1"}, "BUF", "CAM", {}, kMoveToCamden, {}},
+    {"ThePitchingLinesStillFaceIt", {"h1", "h2"}, "BUF", "CAM", {"p:ALB:BUF"}, kMoveToCamden, {}},
+    {"TheOldClubsOwnLinesAreInTheGame", {"h1", "h2"}, "BUF", "CAM", {"h:BUF:ALB"}, kMoveToCamden, {}},
+    {"EveryLineOfTheGameChanges", {"h1", "h2"}, "BUF", "CAM", {}, "", {"ALB", "CAM", "ALB", "CAM"}},
+    {"TheGamesOtherClubIsAlwaysAllowed", {"h1"}, "CAM", "BUF", {"h:BUF:ALB", "p:DOV:ALB"}, "", {}},
+    {"NoSideLeftForANewClub", {"h1"}, "Undefined", "CAM", {}, kMoveToCamden, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Games, OpponentRule, testing::ValuesIn(kOpponentRuleCases));
+
+// ---- the win and the loss of a game ----
+
+// Game 1 of Albany against Buffalo, its pitchers as the case gives them: "team:player:w:l".
+struct DecisionRuleCase {
+    const char* name;
+    std::vector<const char*> stored;
+    qint64 win, loss;   // what the edit gives the first stored line (P1's)
+    qint64 movedTo = 0; // or: the first line, as stored, moves from game 2 to game 1
+    QString refusal;
+};
+class DecisionRule : public LinePlanning, public testing::WithParamInterface<DecisionRuleCase> {};
+
+TEST_P(DecisionRule, NeverGivesBothToOneClub) {
+    const DecisionRuleCase& c = GetParam();
+    UpdateInput input;
+    input.kind = LineKind::Pitching;
+    input.games = season.games;
+    input.teams = season.teams;
+    input.players = season.players;
+    int n = 0;
+    for (const char* stored : c.stored) {
+        const QStringList parts = QString::fromLatin1(stored).split(QLatin1Char(':'));
+        const qint64 number = n == 0 && c.movedTo ? 2 : 1;
+        LineKeys keys = keysOf(*GamesSeason::line<PitcherGame>(
+            QStringLiteral("p%1").arg(n++), number, parts[0], parts[0] == "ALB" ? "BUF" : "ALB", parts[1]));
+        input.seasonLines.push_back({LineKind::Pitching, keys, parts[2].toLongLong(), parts[3].toLongLong()});
+    }
+    LineRequest request{input.seasonLines.front().keys};
+    if (c.movedTo) {
+        request.gameNumber = c.movedTo;
+    } else {
+        request.win = c.win;
+        request.loss = c.loss;
+    }
+    input.requests.push_back(request);
+    EXPECT_EQ(planLineUpdate(input).refusal, c.refusal);
+}
+
+const DecisionRuleCase kDecisionRuleCases[] = {
+    {"WinBesideTheOtherClubsLoss", {"ALB:P1:0:0", "BUF:P3:0:1"}, 1, 0, 0, ""},
+    {"WinBesideItsClubsLoss",
+     {"ALB:P1:0:0", "ALB:P3:0:1"},
+     1,
+     0,
+     0,
+     "Cy Cole has the loss in game 1: the win must go to the other club"},
+    {"LossBesideItsClubsWin",
+     {"ALB:P1:0:0", "ALB:P2:1:0"},
+     0,
+     1,
+     0,
+     "Bob Baker has the win in game 1: the loss must go to the other club"},
+    {"BothOnOneLine", {"ALB:P1:0:0"}, 1, 1, 0, "A pitcher cannot have both the win and the loss"},
+    {"DecisionTakenAway", {"ALB:P1:1:0", "ALB:P3:0:1"}, 0, 0, 0, ""},
+    {"AWinnerMovedBesideItsClubsLoss",
+     {"ALB:P1:1:0", "ALB:P3:0:1"},
+     0,
+     0,
+     1,
+     "Cy Cole has the loss in game 1: the win must go to the other club"},
+};
+INSTANTIATE_TEST_SUITE_P(Games, DecisionRule, testing::ValuesIn(kDecisionRuleCases));
+
+TEST_F(LinePlanning, ChangedGameNumbersNameOldNewAndCreatedGames) {
+    LineRequest first{hitter("h1", 1)};
+    first.gameNumber = 9;
+    LineRequest second{hitter("h2", 4)};
+    second.gameNumber = 2;
+    EXPECT_EQ(changedGameNumbers(plan({first, second}), season.games), (std::vector<qint64>{1, 2, 4, 9}));
 }
 
 struct DeleteCase {

@@ -66,6 +66,7 @@ const LineSpec kBLoser{true, kTeamB, 5, 0, 1, "PB1", 2};
 const LineSpec kAHitter{false, kTeamA, 1, 0, 0, "HA1", 4};
 const LineSpec kASecondHitter{false, kTeamA, 2, 0, 0, "HA2", 2};
 const LineSpec kBHitter{false, kTeamB, 4, 0, 0, "HB1", 2};
+const LineSpec kBLoserADayLater{true, kTeamB, 5, 0, 1, "PB1", 3};
 
 // A's own score comes from B's stored line, loaded or not.
 const GameValues kDerivedFromA = game1With([](GameValues& v) {
@@ -74,7 +75,7 @@ const GameValues kDerivedFromA = game1With([](GameValues& v) {
     v.visitor_score = 3; // A is at home
     v.winner_score = 5;  // B's pitcher allowed 5
     v.home_score = 5;
-    v.day = 3;
+    // Its lines are on three days: the game keeps its own.
 });
 
 // Both sides loaded, A's lines first: only A's runs allowed (3, not 8) are B's score.
@@ -85,7 +86,6 @@ const GameValues kDerivedFromBothSides = game1With([](GameValues& v) {
     v.visitor_score = 3;
     v.winner_score = 5;
     v.home_score = 5;
-    v.day = 3;
 });
 
 // B's lines are gone (deleted with their player): no run of A's is left, whatever A's old score.
@@ -95,8 +95,19 @@ const GameValues kDerivedWithoutOtherSide = game1With([](GameValues& v) {
     v.visitor_score = 3;
     v.winner_score = 0;
     v.home_score = 0;
-    v.day = 3;
 });
+
+// A's winner and B's loser, with only A's lines loaded: B's stored line counts for the day too.
+GameValues derivedFromAWinnerOnDay(int day) {
+    return game1With([day](GameValues& v) {
+        v.wPitcherID = "PA1";
+        v.loser_score = 2;
+        v.visitor_score = 2;
+        v.winner_score = 5;
+        v.home_score = 5;
+        v.day = day;
+    });
+}
 
 const GameValues kNewGameAtHome{kTeamA, kTeamB, kTeamA, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
 const GameValues kNewGameAway{kTeamB, kTeamA, kTeamA, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
@@ -152,7 +163,7 @@ const Scenario kScenarios[] = {
          v.visitor_score = 4;
      })},
     // The losing pitcher deleted: A's hitters scored 3, A's pitcher allowed 2. The decided game keeps
-    // its winner though it once read A 0, B 2.
+    // its winner though it once read A 0, B 2; its lines are on two days, so it keeps its date.
     {.name = "OtherSidesPitchersGoneLeavesTeamAsHittingRuns",
      .lines = {kAWinner, kAHitter, kASecondHitter},
      .loaded = "both",
@@ -162,9 +173,9 @@ const Scenario kScenarios[] = {
          v.home_score = 3;
          v.loser_score = 2;
          v.visitor_score = 2;
-         v.day = 2;
      })},
-    // Recorded from A's side only: A's hitting runs are its score even when fewer than B's.
+    // Recorded from A's side only: A's hitting runs are its score even when fewer than B's. Its lines
+    // are on several days, so the game keeps its own.
     {.name = "GameRecordedFromOneClubKeepsItsWinner",
      .lines = {kAWinner, kARelief, kAHitter},
      .loaded = kTeamA,
@@ -174,8 +185,15 @@ const Scenario kScenarios[] = {
          v.home_score = 1;
          v.loser_score = 3;
          v.visitor_score = 3;
-         v.day = 3;
      })},
+    {.name = "GameTakesTheDayOfAllItsLines",
+     .lines = {kAWinner, kBLoser},
+     .loaded = kTeamA,
+     .expected = derivedFromAWinnerOnDay(2)},
+    {.name = "GameKeepsItsDayWhileTheOtherClubsLineIsOnAnother",
+     .lines = {kAWinner, kBLoserADayLater},
+     .loaded = kTeamA,
+     .expected = derivedFromAWinnerOnDay(1)},
     {.name = "ChangedGameWithoutLinesIsDeleted", .loaded = kTeamA, .gamesAfter = 1, .expected = std::nullopt},
     {.name = "ScheduledGameWithoutLinesStaysUnplayed",
      .loaded = kTeamA,

@@ -814,11 +814,35 @@ INSTANTIATE_TEST_SUITE_P(
         SecondLineCase{"HitterInAnotherGame", false, "Ada Quill", "", "Ada Quill", "2", "", ""},
         SecondLineCase{"ReliefPitcherWithoutDecision", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "1", "",
                        ""},
-        SecondLineCase{"WinnerAndLoserOfOneClub", true, "Cy Hollis", "lossCheckbox", "Lem Lowry", "1",
-                       "winCheckbox", ""},
         SecondLineCase{"WinnerOfAnotherGame", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "2",
                        "winCheckbox", ""}),
     [](const testing::TestParamInfo<SecondLineCase>& info) { return std::string(info.param.name); });
+
+// Hollis lost game 1 for the Gulls, so Lowry cannot win it for them: refused without a question,
+// naming Hollis's line, and nothing typed is lost.
+TEST_F(EntryPageTest, AWinnerAndALoserOfOneClubAreRefused) {
+    openGullsWithTwoPitchers();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    typeLine({"6", "4", "1", "3", "2", "2", "0", "0", "0", "0", "0"});
+    setBox(QStringLiteral("lossCheckbox"), true);
+    Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Lem Lowry"));
+    typeLine({"2.1", "1", "0", "2", "0", "0", "0", "0", "0", "0", "0"});
+    setBox(QStringLiteral("winCheckbox"), true);
+    Alerts::clearScript();
+    press(QStringLiteral("recordButton"));
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_EQ(message(),
+              QStringLiteral("Cy Hollis has the loss in game 1: the win must go to the other club"));
+    EXPECT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_TRUE(on(QStringLiteral("winCheckbox")));
+    EXPECT_EQ(textOf(QStringLiteral("TextField1")), QStringLiteral("2.1"));
+    EXPECT_EQ(popup(QStringLiteral("pitchersPopup"))->currentText(), QStringLiteral("Lem Lowry"));
+}
 
 // ---------------------------------------------------------------------------------------------
 // States, as the table sets them

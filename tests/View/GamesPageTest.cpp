@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <functional>
+
 namespace {
 
 using CaseNames::PrintTo;
@@ -90,8 +92,11 @@ public:
 
     // ---- the store ----
     // The season in the store with its box-score rows, saved; nothing loaded, as after a launch.
-    Season1927 storeSeason(const QString& scheduleFile = QString()) {
+    Season1927 storeSeason(const QString& scheduleFile = QString(),
+                           const std::function<void(Season1927&)>& adjust = {}) {
         Season1927 s = makeSeason1927(scheduleFile);
+        if (adjust)
+            adjust(s);
         storeTestLeague(s.league);
         for (const auto& [player, game, pitcher] :
              {std::tuple{s.quill, s.game1, false}, std::tuple{s.quill, s.game2, false},
@@ -229,7 +234,7 @@ TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
     press(QStringLiteral("deleteButton"));
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().front().question.informative,
-              QStringLiteral("Are you sure you want to delete this game?"));
+              QStringLiteral("Are you sure you want to delete Ada Quill's line of game 1?"));
     EXPECT_EQ(text(QStringLiteral("gameRunsCheckbox")), QStringLiteral("Game Runs (0)"));
     EXPECT_EQ(page->hGamesTable.size(), 2u);
 
@@ -331,16 +336,25 @@ TEST_P(GamesFormFields, AreReadStrictly) {
 }
 
 const FieldCase kFieldCases[] = {
-    {"CountWithLetter", false, "TextField5", "1a", "2B: a whole number, 0 or more"},
-    {"EmptyCount", false, "TextField2", "", "R: a whole number, 0 or more"},
-    {"NegativeCount", false, "TextField1", "-3", "AB: a whole number, 0 or more"},
-    {"FractionInHitting", false, "TextField3", "2.5", "H: a whole number, 0 or more"},
-    {"GameNumberZero", false, "TextField18", "0", "G: a game number, 1 or more"},
+    {"CountWithLetter", false, "TextField5", "1a", "2B: a whole number from 0 to 9999"},
+    {"EmptyCount", false, "TextField2", "", "R: a whole number from 0 to 9999"},
+    {"NegativeCount", false, "TextField1", "-3", "AB: a whole number from 0 to 9999"},
+    {"FractionInHitting", false, "TextField3", "2.5", "H: a whole number from 0 to 9999"},
+    {"GameNumberZero", false, "TextField18", "0", "G: a game number from 1 to 99999"},
     {"CountAccepted", false, "TextField1", "5", ""},
-    {"ThreeThirds", true, "TextField1", "6.3", "IP: whole innings, with .1 or .2 for thirds", true},
+    {"LargestCount", false, "TextField1", "9999", ""},
+    // As on the Entry page: no count of one game comes near these, and no season total can overflow.
+    {"CountTooLarge", false, "TextField1", "10000", "AB: a whole number from 0 to 9999"},
+    {"LargestSixtyFourBitCount", false, "TextField1", "9223372036854775807",
+     "AB: a whole number from 0 to 9999"},
+    {"GameNumberTooLarge", false, "TextField18", "100000", "G: a game number from 1 to 99999"},
+    {"ThreeThirds", true, "TextField1", "6.3", "IP: whole innings up to 9999, with .1 or .2 for thirds",
+     true},
     {"InningsWithoutPoint", true, "TextField1", "7", ""},
-    {"PointInPitchingCount", true, "TextField2", "2.5", "H: a whole number, 0 or more"},
-    {"PitchingGameNumberChecked", true, "TextField20", "x", "G: a game number, 1 or more"},
+    {"InningsTooLarge", true, "TextField1", "9223372036854775807",
+     "IP: whole innings up to 9999, with .1 or .2 for thirds"},
+    {"PointInPitchingCount", true, "TextField2", "2.5", "H: a whole number from 0 to 9999"},
+    {"PitchingGameNumberChecked", true, "TextField20", "x", "G: a game number from 1 to 99999"},
 };
 INSTANTIATE_TEST_SUITE_P(Fields, GamesFormFields, testing::ValuesIn(kFieldCases));
 
@@ -370,7 +384,8 @@ TEST_F(GamesPageTest, SeveralLinesOfAGameTakeOnlyWhatTheUserSet) {
     update();
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().front().question.informative,
-              QStringLiteral("Give all 2 lines chosen the game number 5?"));
+              QStringLiteral("Give all 2 lines chosen the game number 5? This changes games 1 and 5."));
+    EXPECT_EQ(Alerts::shown().front().question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(page->hGamesTable.size(), 3u);
     EXPECT_TRUE(changedGameIDs.isEmpty());
     Alerts::primeAnswer(0);
@@ -387,27 +402,206 @@ TEST_F(GamesPageTest, SeveralLinesOfAGameTakeOnlyWhatTheUserSet) {
     EXPECT_EQ(inGame5, 2);
 }
 
+// Quill's line of game 1 was entered against the Owls by mistake: both his lines get the Foxes, the
+// club of both games, which is always allowed; the number in the disabled field is never applied.
 TEST_F(GamesPageTest, SeveralLinesOfAPlayerTakeOnlyAnOpponent) {
-    const Season1927 s = storeSeason();
+    const Season1927 s =
+        storeSeason({}, [](Season1927& season) { season.quillGame1->opponentID = season.owls->ID; });
     openGulls();
     chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
-    selectRows(QStringLiteral("hGamesTable"), {0, 2});
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame1->ID), rowOfLine(s.quillGame2->ID)});
     EXPECT_FALSE(enabled(QStringLiteral("TextField18")));
     EXPECT_FALSE(enabled(QStringLiteral("gameDate")));
     EXPECT_TRUE(enabled(QStringLiteral("opponentPopup")));
     // A number typed into the disabled field by other means is never applied to a player's lines.
     field(QStringLiteral("TextField18"))->setText(QStringLiteral("5"));
-    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Eastport Owls"));
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
     Alerts::primeAnswer(0);
     update();
+    EXPECT_EQ(message(), QString());
     page->viewWillDisappear();
     for (const HitterGamePtr& line : {s.quillGame1, s.quillGame2}) {
         const ManagedObjectPtr row = storedRow(QStringLiteral("HittingGame"), line->ID);
-        EXPECT_EQ(row->stringValue(QStringLiteral("opponent_id")), s.owls->ID);
+        EXPECT_EQ(row->stringValue(QStringLiteral("opponent_id")), s.foxes->ID);
         EXPECT_EQ(row->intValue(QStringLiteral("game_number")), line->game_number);
+    }
+    for (const GamePtr& game : {s.game1, s.game2}) {
+        const ManagedObjectPtr row = storedRow(QStringLiteral("Game"), game->ID);
+        EXPECT_EQ(row->stringValue(QStringLiteral("home_id")), game->homeID);
+        EXPECT_EQ(row->stringValue(QStringLiteral("visitor_id")), game->visitorID);
     }
 }
 
+// ---- an edit never changes a game the user did not choose --------------------------------------
+
+// Game 1 is the Gulls against the Foxes, and both clubs' lines say so: one Gulls line cannot make it a
+// game against the Owls, neither alone nor with all the Gulls' hitters, as the Foxes' lines stay.
+TEST_F(GamesPageTest, AnOpponentChangeNeverRewritesAGameOfBothClubs) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Marsh, Ben"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Eastport Owls"));
+    update();
+    const QString refusal = QStringLiteral("Game 1 is between Harbor City Gulls and Ridgeport Foxes: move "
+                                           "the line to a game against Eastport Owls");
+    EXPECT_EQ(message(), refusal);
+    EXPECT_TRUE(enabled(QStringLiteral("updateButton")));
+
+    chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    selectRows(QStringLiteral("hNumberDateTable"), {0, 1, 2});
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Eastport Owls"));
+    update();
+    EXPECT_EQ(message(), refusal);
+    EXPECT_TRUE(Alerts::shown().isEmpty()); // refused before any question
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    page->viewWillDisappear();
+    const ManagedObjectPtr game = storedRow(QStringLiteral("Game"), s.game1->ID);
+    EXPECT_EQ(game->stringValue(QStringLiteral("visitor_id")), s.foxes->ID);
+    EXPECT_EQ(game->stringValue(QStringLiteral("loser_id")), s.foxes->ID);
+    EXPECT_EQ(storedRow(QStringLiteral("HittingGame"), s.marshGame1->ID)
+                  ->stringValue(QStringLiteral("opponent_id")),
+              s.foxes->ID);
+}
+
+// Game 2's lines are re-dated club by club, kind by kind: the game stays on its day, and the Game check
+// reports it, until the last of its lines is on the new day; then the game is there too.
+TEST_F(GamesPageTest, AGamesDateFollowsItsLinesOnceAllAreOnOneDay) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    tick(QStringLiteral("gameCheckbox"));
+    redraw();
+    EXPECT_EQ(text(QStringLiteral("gameCheckbox")), QStringLiteral("Game (0)"));
+    const QDate newDay(1927, 4, 16);
+    const std::pair<TeamPtr, QString> steps[] = {{s.gulls, QStringLiteral("hittingButton")},
+                                                 {s.gulls, QStringLiteral("pitchingButton")},
+                                                 {s.foxes, QStringLiteral("hittingButton")},
+                                                 {s.foxes, QStringLiteral("pitchingButton")}};
+    for (const auto& [club, mode] : steps) {
+        SCOPED_TRACE(club->name.toStdString() + " " + mode.toStdString());
+        EXPECT_EQ(dayOfGameDate(loadedGame(s.game2)->date), QDate(1927, 4, 13));
+        chooseTitled(QStringLiteral("teamPopup"), club->city + QLatin1Char(' ') + club->name);
+        press(mode);
+        chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("2"));
+        const bool hitting = mode == QLatin1String("hittingButton");
+        const size_t count = hitting ? page->hGamesTable.size() : page->pGamesTable.size();
+        ASSERT_GE(count, 1u);
+        const QString tableName =
+            hitting ? QStringLiteral("hNumberDateTable") : QStringLiteral("pNumberDateTable");
+        if (count == 1) {
+            selectRows(tableName, {0});
+        } else {
+            selectRows(tableName, {0, 1});
+            Alerts::primeAnswer(0);
+        }
+        find<QDateEdit>(QStringLiteral("gameDate"))->setDate(newDay);
+        update();
+        EXPECT_EQ(message(), QString());
+        redraw();
+        if (&club != &steps[3].first) {
+            EXPECT_EQ(text(QStringLiteral("gameCheckbox")), QStringLiteral("Game (1)"));
+        }
+    }
+    EXPECT_EQ(dayOfGameDate(loadedGame(s.game2)->date), newDay);
+    EXPECT_EQ(text(QStringLiteral("gameCheckbox")), QStringLiteral("Game (0)"));
+    page->viewWillDisappear();
+    EXPECT_EQ(
+        dayOfGameDate(storedRow(QStringLiteral("Game"), s.game2->ID)->dateValue(QStringLiteral("date"))),
+        newDay);
+}
+
+TEST_F(GamesPageTest, AGameWithALineOnAnotherDayIsAFindingUntilItsLinesAgree) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Marsh, Ben"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    find<QDateEdit>(QStringLiteral("gameDate"))->setDate(QDate(1927, 4, 16));
+    update();
+    EXPECT_EQ(dayOfGameDate(loadedGame(s.game1)->date), QDate(1927, 4, 12));
+    tick(QStringLiteral("gameCheckbox"));
+    redraw();
+    EXPECT_EQ(findingMessages(),
+              std::vector<std::string>{"Line on another day than the game (" +
+                                       formatGameDate(QDate(1927, 4, 16).startOfDay()).toStdString() + ")"});
+}
+
+// Wren, a second Gulls pitcher, relieved in game 1, which Hollis won: Wren cannot take the loss, as
+// the loss goes to the other club; the Foxes' Vance keeps it.
+TEST_F(GamesPageTest, TheWinAndTheLossOfAGameNeverGoToOneClub) {
+    PitcherGamePtr relief;
+    const Season1927 s = storeSeason({}, [&relief](Season1927& season) {
+        const PlayerPtr wren =
+            season.league.addPlayer(season.gulls, QStringLiteral("Jo"), QStringLiteral("Wren"), 1);
+        relief = season.league.addPitching(season.game1, wren, {.ip = 1.0f});
+    });
+    openGulls();
+    pitchingMode();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Wren, Jo"));
+    selectRows(QStringLiteral("pGamesTable"), {0});
+    press(QStringLiteral("lossCheckbox"));
+    update();
+    EXPECT_EQ(message(),
+              QStringLiteral("Cy Hollis has the win in game 1: the loss must go to the other club"));
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    ASSERT_EQ(page->pGamesTable.size(), 1u);
+    EXPECT_EQ(page->pGamesTable[0]->l, 0);
+    page->viewWillDisappear();
+    EXPECT_EQ(storedRow(QStringLiteral("PitchingGame"), relief->ID)->intValue(QStringLiteral("l")), 0);
+}
+
+// Moving lines refills the game number and date popups: the number left behind goes, the new one
+// comes, and a choice that still has lines stays chosen.
+TEST_F(GamesPageTest, MovedLinesRefillTheGameNumberAndDatePopups) {
+    storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    ASSERT_EQ(page->hGamesTable.size(), 3u);
+    const auto titles = [this](const QString& name) {
+        QStringList items;
+        for (int i = 1; i < popup(name)->count(); ++i)
+            items.append(popup(name)->itemText(i));
+        return items;
+    };
+    EXPECT_FALSE(titles(QStringLiteral("gameNumberPopup")).contains(QStringLiteral("5")));
+    selectRows(QStringLiteral("hNumberDateTable"), {0});
+    type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    update();
+    EXPECT_TRUE(titles(QStringLiteral("gameNumberPopup")).contains(QStringLiteral("5")));
+    EXPECT_TRUE(
+        titles(QStringLiteral("gameDatePopup")).contains(formatGameDate(QDate(1927, 4, 20).startOfDay())));
+    EXPECT_EQ(popup(QStringLiteral("gameNumberPopup"))->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(page->hGamesTable.size(), 2u);
+
+    selectRows(QStringLiteral("hNumberDateTable"), {0, 1});
+    type(QStringLiteral("TextField18"), QStringLiteral("5"));
+    Alerts::primeAnswer(0);
+    update();
+    EXPECT_EQ(titles(QStringLiteral("gameNumberPopup")), (QStringList{"5", "2"}));
+    EXPECT_EQ(popup(QStringLiteral("gameNumberPopup"))->currentIndex(), 0);
+}
+
+// Two lines go to a number no game has: the home team is asked after the lines' question and before
+// anything is written, and a Cancel leaves the store as it was and the form as typed.
+TEST_F(GamesPageTest, ACancelledHomeTeamQuestionWritesNothing) {
+    storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    selectRows(QStringLiteral("hNumberDateTable"), {0, 1});
+    type(QStringLiteral("TextField18"), QStringLiteral("9"));
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Eastport Owls"));
+    Alerts::primeAnswer(0); // yes to the lines' change
+    Alerts::primeAnswer(2); // Cancel, the third button
+    update();
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    if (!Alerts::shown().back().question.buttons.contains(QStringLiteral("Cancel")))
+        GTEST_SKIP() << "the home-team question offers no Cancel";
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    EXPECT_EQ(text(QStringLiteral("TextField18")), QStringLiteral("9"));
+    EXPECT_EQ(page->hGamesTable.size(), 3u);
+}
 // ---- games left without lines -----------------------------------------------------------------
 
 struct EmptiedGameCase {

@@ -1,5 +1,6 @@
 #include "GameChecks.h"
 
+#include "CountSum.h"
 #include "FindingOrder.h"
 #include "GameDate.h"
 #include "GameResult.h"
@@ -55,7 +56,7 @@ qint64 sumOfTeam(const std::vector<const Line*>& lines, const QString& teamID, F
     qint64 sum = 0;
     for (const Line* line : lines) {
         if (line->teamID == teamID)
-            sum += line->*field;
+            addCountInto(sum, line->*field);
     }
     return sum;
 }
@@ -83,6 +84,7 @@ public:
             checkTies();
         if (isOn(GameCheck::Pitching)) {
             checkPitchingDecisions();
+            checkDecisionsOfOneClub();
             checkTeamAndOpponentNames();
         }
         if (isOn(GameCheck::Hitting))
@@ -90,6 +92,7 @@ public:
         if (isOn(GameCheck::Game)) {
             checkHomeVisitor();
             checkWinnersRuns();
+            checkLineDays();
         }
         checkGameTotals();
         sortFindingsByGameNumber(m_result.findings);
@@ -199,6 +202,32 @@ private:
         }
     }
 
+    // The winning and the losing pitcher of one club: the game's result cannot be told.
+    void checkDecisionsOfOneClub() {
+        for (const GamePtr& game : m_season.records().games) {
+            const std::vector<const PitcherGame*>& lines = m_season.linesOf(game->ID).pitching;
+            const auto sharedClub = [&lines]() -> QString {
+                for (const PitcherGame* winner : lines) {
+                    if (winner->w <= 0)
+                        continue;
+                    for (const PitcherGame* loser : lines) {
+                        if (loser->l > 0 && loser->teamID == winner->teamID)
+                            return winner->teamID;
+                    }
+                }
+                return {};
+            }();
+            if (sharedClub.isEmpty())
+                continue;
+            Validation finding = gameFinding(*game, QStringLiteral("Pitching"));
+            finding.name = QStringLiteral(" ");
+            finding.gameID = game->ID;
+            finding.message = QStringLiteral("Win and loss to one club (") + m_season.teamCity(sharedClub) +
+                              QLatin1Char(')');
+            add(GameCheck::Pitching, std::move(finding));
+        }
+    }
+
     template <class Line>
     void checkNamesOf(std::span<const std::shared_ptr<Line>> lines, const QString& type, GameCheck counter) {
         for (const auto& line : lines) {
@@ -274,6 +303,31 @@ private:
                               QString::number(winnerRuns) + QStringLiteral(", ") +
                               m_season.teamCity(game->loserID) + QLatin1Char(' ') +
                               QString::number(loserRuns) + QLatin1Char(')');
+            add(GameCheck::Game, std::move(finding));
+        }
+    }
+
+    // A game is on the day of its lines; a line on another day leaves the game's date in doubt.
+    void checkLineDays() {
+        for (const GamePtr& game : m_season.records().games) {
+            const QDate gameDay = dayOfGameDate(game->date);
+            const GameLines& lines = m_season.linesOf(game->ID);
+            QStringList otherDays;
+            const auto note = [&](const QDateTime& date) {
+                const QString text = formatGameDate(date);
+                if (dayOfGameDate(date) != gameDay && !otherDays.contains(text))
+                    otherDays.append(text);
+            };
+            for (const HitterGame* line : lines.hitting)
+                note(line->game_date);
+            for (const PitcherGame* line : lines.pitching)
+                note(line->game_date);
+            if (otherDays.isEmpty())
+                continue;
+            Validation finding = gameFinding(*game, QStringLiteral("Game"));
+            finding.ID = game->ID;
+            finding.message = QStringLiteral("Line on another day than the game (") +
+                              otherDays.join(QStringLiteral(", ")) + QLatin1Char(')');
             add(GameCheck::Game, std::move(finding));
         }
     }

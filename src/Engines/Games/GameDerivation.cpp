@@ -1,5 +1,6 @@
 #include "GameDerivation.h"
 
+#include "CountSum.h"
 #include "PitchingDecision.h"
 
 #include <tuple>
@@ -31,11 +32,11 @@ void deriveGameResult(Game& game, const GameLines& lines, const QString& teamA) 
     for (const PitcherGame* line : lines.pitching) {
         applyPitchingDecision(game, *line);
         ClubRuns& club = line->teamID == teamA ? clubA : other;
-        club.allowedByPitchers += line->r;
+        addCountInto(club.allowedByPitchers, line->r);
         club.hasPitching = true;
     }
     for (const HitterGame* line : lines.hitting)
-        (line->teamID == teamA ? clubA : other).scoredByHitters += line->r;
+        addCountInto((line->teamID == teamA ? clubA : other).scoredByHitters, line->r);
     setScoresOfTeamA(game, teamA, clubScore(other, clubA), clubScore(clubA, other));
 }
 

@@ -1,18 +1,21 @@
 #include "LineForm.h"
 
+#include "EntryEngine.h"
 #include "TextNumbers.h"
 
 #include <algorithm>
 
+static_assert(kLargestFormCount == kLargestEntryCount, "an edited line is bounded as an entered one");
+
 namespace {
 
-// Digits only, at least one, and small enough for 64 bits.
-std::optional<qint64> digitsValue(const QString& digits) {
+// Digits only, at least one, and no larger than `largest`.
+std::optional<qint64> digitsValue(const QString& digits, qint64 largest = kLargestFormCount) {
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
         return std::nullopt;
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return ok && value <= largest ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace
@@ -22,7 +25,7 @@ std::optional<qint64> parseCount(const QString& text) {
 }
 
 std::optional<qint64> parseGameNumber(const QString& text) {
-    const auto number = parseCount(text);
+    const auto number = digitsValue(text.trimmed(), kLargestFormGameNumber);
     return number && *number >= 1 ? number : std::nullopt;
 }
 

@@ -28,16 +28,21 @@ inline constexpr std::array<qint64 PitcherGame::*, 8> kDecisionFields{
     &PitcherGame::w,  &PitcherGame::l,  &PitcherGame::hld, &PitcherGame::sv,
     &PitcherGame::bs, &PitcherGame::gs, &PitcherGame::cg,  &PitcherGame::sh};
 
-// A count: a whole number 0 or more, in the digits 0 to 9 (blanks around it are ignored).
+// The bounds of the Entry page, so an edited line holds nothing it could not have been entered with
+// and no season sum comes near overflowing: counts and whole innings up to 9,999, game numbers up to
+// 99,999.
+inline constexpr qint64 kLargestFormCount = 9999;
+inline constexpr qint64 kLargestFormGameNumber = 99999;
+
+// A count: a whole number from 0 to 9,999, in the digits 0 to 9 (blanks around it are ignored).
 std::optional<qint64> parseCount(const QString& text);
 
-// A game number of one line: a whole number 1 or more.
+// A game number of one line: a whole number from 1 to 99,999.
 std::optional<qint64> parseGameNumber(const QString& text);
 
-// Innings: whole innings, optionally followed by ".0", ".1" or ".2" (thirds; ".2" alone is two-thirds
-// of an inning). badThirds tells a text
-// of whole innings and a point whose fraction is anything else, such as "6.3" or "6.", which the user
-// is told how to write.
+// Innings: whole innings up to 9,999, optionally followed by ".0", ".1" or ".2" (thirds; ".2" alone is
+// two-thirds of an inning). badThirds tells a text of whole innings and a point whose fraction is anything
+// else, such as "6.3" or "6.", which the user is told how to write.
 struct InningsReading {
     std::optional<float> innings;
     bool badThirds = false;

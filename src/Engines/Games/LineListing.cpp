@@ -1,9 +1,11 @@
 #include "LineListing.h"
 
+#include "CountSum.h"
+#include "GameDate.h"
 #include "LineForm.h"
 
 QDate localDay(const QDateTime& date) {
-    return date.toLocalTime().date();
+    return dayOfGameDate(date);
 }
 
 std::vector<size_t> rowsToTotal(const std::vector<size_t>& selectedRows) {
@@ -21,7 +23,7 @@ std::array<qint64, 17> hittingTotals(std::span<const HitterGamePtr> lines, const
         if (row >= lines.size())
             continue;
         for (size_t field = 0; field < sums.size(); ++field)
-            sums[field] += (*lines[row]).*kHittingFormCounts[field];
+            addCountInto(sums[field], (*lines[row]).*kHittingFormCounts[field]);
     }
     return sums;
 }
@@ -32,11 +34,11 @@ PitchingTotals pitchingTotals(std::span<const PitcherGamePtr> lines, const std::
         if (row >= lines.size())
             continue;
         const PitcherGame& line = *lines[row];
-        totals.outs += outsFromInnings(line.ip);
+        addCountInto(totals.outs, outsFromInnings(line.ip));
         for (size_t field = 0; field < kPitchingFormCounts.size(); ++field)
-            totals.counts[field] += line.*kPitchingFormCounts[field];
+            addCountInto(totals.counts[field], line.*kPitchingFormCounts[field]);
         for (size_t field = 0; field < kDecisionFields.size(); ++field)
-            totals.counts[kPitchingFormCounts.size() + field] += line.*kDecisionFields[field];
+            addCountInto(totals.counts[kPitchingFormCounts.size() + field], line.*kDecisionFields[field]);
     }
     return totals;
 }
@@ -47,8 +49,8 @@ std::vector<Ratio> runningBattingAverages(std::span<const HitterGamePtr> lines) 
     qint64 atBats = 0;
     qint64 hits = 0;
     for (const HitterGamePtr& line : lines) {
-        atBats += line->ab;
-        hits += line->h;
+        addCountInto(atBats, line->ab);
+        addCountInto(hits, line->h);
         averages.push_back(battingAverage(hits, atBats));
     }
     return averages;
@@ -60,8 +62,8 @@ std::vector<Ratio> runningEarnedRunAverages(std::span<const PitcherGamePtr> line
     qint64 outs = 0;
     qint64 earnedRuns = 0;
     for (const PitcherGamePtr& line : lines) {
-        outs += outsFromInnings(line->ip);
-        earnedRuns += line->er;
+        addCountInto(outs, outsFromInnings(line->ip));
+        addCountInto(earnedRuns, line->er);
         averages.push_back(earnedRunAverage(earnedRuns, outs));
     }
     return averages;

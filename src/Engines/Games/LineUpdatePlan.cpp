@@ -16,24 +16,56 @@ QString fullTeamName(std::span<const TeamPtr> teams, const QString& teamID) {
     return QStringLiteral("Not Found");
 }
 
-// A changed opponent takes the old one's place among the game's teams. An old opponent that is not
-// among them (or names no team) leaves the new one to fill one side that names no team, if the game
-// does not have it already. The line's own team is never replaced: a line whose old opponent was its
-// own team would otherwise take its team out of the game.
-void putOpponent(GameTeams& teams, const QString& teamID, const QString& oldOpponent,
-                 const QString& newOpponent) {
-    if (!isUnsetReference(oldOpponent) && oldOpponent != teamID) {
-        for (QString* field : {&teams.homeID, &teams.visitorID, &teams.winnerID, &teams.loserID}) {
-            if (*field == oldOpponent)
-                *field = newOpponent;
-        }
+void replaceTeam(GameTeams& teams, const QString& oldTeamID, const QString& newTeamID) {
+    for (QString* field : {&teams.homeID, &teams.visitorID, &teams.winnerID, &teams.loserID}) {
+        if (*field == oldTeamID)
+            *field = newTeamID;
     }
-    if (teams.homeID == newOpponent || teams.visitorID == newOpponent)
-        return;
+}
+
+// False when both sides already name a club.
+bool fillUnsetSide(GameTeams& teams, const QString& teamID) {
     if (isUnsetReference(teams.homeID))
-        teams.homeID = newOpponent;
+        teams.homeID = teamID;
     else if (isUnsetReference(teams.visitorID))
-        teams.visitorID = newOpponent;
+        teams.visitorID = teamID;
+    else
+        return false;
+    return true;
+}
+
+// A line's opponent to be changed in its game after the edit.
+struct OpponentChange {
+    const Game* game;
+    QString lineID;
+    QString teamID;
+    QString oldOpponent;
+    QString newOpponent;
+};
+
+// A line of a game after the edit.
+struct LineAfter {
+    QString ID;
+    QString gameID;
+    QString teamID;
+    QString opponentID;
+    QString playerID;
+    qint64 w = 0;
+    qint64 l = 0;
+    bool edited = false;
+};
+
+QString playerFullName(std::span<const PlayerPtr> players, const QString& playerID) {
+    for (const PlayerPtr& player : players) {
+        if (player->ID == playerID)
+            return player->firstName + QLatin1Char(' ') + player->lastName;
+    }
+    return QStringLiteral("Another pitcher");
+}
+
+bool namesTheGame(const GameTeams& teams, const QString& teamID) {
+    return teams.homeID == teamID || teams.visitorID == teamID || teams.winnerID == teamID ||
+           teams.loserID == teamID;
 }
 
 bool sameTeams(const GameTeams& a, const GameTeams& b) {
@@ -52,12 +84,12 @@ public:
 
     UpdatePlan plan() {
         for (const LineRequest& request : m_input.requests) {
-            if (!planLine(request)) {
-                UpdatePlan refused;
-                refused.refusal = m_refusal;
-                return refused;
-            }
+            if (!planLine(request))
+                return refused();
         }
+        collectLinesAfter();
+        if (!settleOpponentChanges() || !checkDecisionsOfOneClub())
+            return refused();
         for (const auto& [gameID, teams] : m_teams) {
             if (!sameTeams(teams, m_teamsBefore.at(gameID)))
                 m_plan.teamChanges.push_back(teams);
@@ -67,6 +99,12 @@ public:
     }
 
 private:
+    UpdatePlan refused() const {
+        UpdatePlan plan;
+        plan.refusal = m_refusal;
+        return plan;
+    }
+
     bool refuse(const QString& why) {
         m_refusal = why;
         return false;
@@ -107,13 +145,115 @@ private:
         if (request.opponentID) {
             planned.opponentID = opponent;
             if (const Game* game = existingGame(planned.gameID))
-                putOpponent(teamsOf(*game), line.teamID, line.opponentID, opponent);
+                m_opponentChanges.push_back({game, line.ID, line.teamID, line.opponentID, opponent});
             mark(planned.gameID);
         }
-        if (request.resultChanged || (request.date && m_input.kind == LineKind::Pitching))
+        // A game's date follows its lines, so a line's new date is a change of its game.
+        if (request.resultChanged || request.date)
             mark(planned.gameID);
         m_finalGameOf.insert(line.ID, planned.gameID);
         m_plan.lines.push_back(std::move(planned));
+        return true;
+    }
+
+    // Every line of the season as the edit leaves it; the edit's own lines from the plan.
+    void collectLinesAfter() {
+        QHash<QString, size_t> editedByID;
+        for (size_t i = 0; i < m_plan.lines.size(); ++i)
+            editedByID.insert(m_plan.lines[i].lineID, i);
+        QSet<QString> seen;
+        for (const SeasonLine& stored : m_input.seasonLines) {
+            const auto edited = editedByID.constFind(stored.keys.ID);
+            if (stored.kind == m_input.kind && edited != editedByID.constEnd()) {
+                if (!seen.contains(stored.keys.ID)) {
+                    seen.insert(stored.keys.ID);
+                    m_linesAfter.push_back(editedLineAfter(*edited, stored.w, stored.l));
+                }
+                continue;
+            }
+            const LineKeys& keys = stored.keys;
+            m_linesAfter.push_back({keys.ID, keys.gameID, keys.teamID, keys.opponentID, keys.playerID,
+                                    stored.w, stored.l, false});
+        }
+        // Lines of the edit the season's list does not hold yet.
+        for (size_t i = 0; i < m_plan.lines.size(); ++i) {
+            if (!seen.contains(m_plan.lines[i].lineID))
+                m_linesAfter.push_back(editedLineAfter(i, 0, 0));
+        }
+    }
+
+    LineAfter editedLineAfter(size_t index, qint64 storedWin, qint64 storedLoss) const {
+        const LineRequest& request = m_input.requests[index];
+        const PlannedLine& planned = m_plan.lines[index];
+        return {planned.lineID,
+                planned.gameID,
+                request.line.teamID,
+                planned.opponentID,
+                request.line.playerID,
+                request.win.value_or(storedWin),
+                request.loss.value_or(storedLoss),
+                true};
+    }
+
+    bool gameStillNames(const QString& gameID, const QString& teamID) const {
+        return std::any_of(m_linesAfter.begin(), m_linesAfter.end(), [&](const LineAfter& line) {
+            return line.gameID == gameID && (line.teamID == teamID || line.opponentID == teamID);
+        });
+    }
+
+    bool settleOpponentChanges() {
+        for (const OpponentChange& change : m_opponentChanges) {
+            GameTeams& teams = teamsOf(*change.game);
+            // The game's other club, or a club it names already: the line was wrong, not the game.
+            if (namesTheGame(teams, change.newOpponent))
+                continue;
+            const bool oldIsAClub = !isUnsetReference(change.oldOpponent) &&
+                                    change.oldOpponent != change.teamID &&
+                                    namesTheGame(teams, change.oldOpponent);
+            if (oldIsAClub && !gameStillNames(change.game->ID, change.oldOpponent)) {
+                replaceTeam(teams, change.oldOpponent, change.newOpponent);
+                continue;
+            }
+            if (!oldIsAClub && fillUnsetSide(teams, change.newOpponent))
+                continue;
+            return refuse(QStringLiteral("Game %1 is between %2 and %3: move the line to a game against %4")
+                              .arg(QString::number(change.game->game_number),
+                                   fullTeamName(m_input.teams, teams.homeID),
+                                   fullTeamName(m_input.teams, teams.visitorID),
+                                   fullTeamName(m_input.teams, change.newOpponent)));
+        }
+        return true;
+    }
+
+    qint64 numberOfGame(const QString& gameID) const {
+        if (const Game* game = existingGame(gameID))
+            return game->game_number;
+        for (const NewGame& game : m_plan.newGames) {
+            if (game.ID == gameID)
+                return game.game_number;
+        }
+        return 0;
+    }
+
+    // A winning and a losing pitcher of one club in a game that holds a line of the edit.
+    bool checkDecisionsOfOneClub() {
+        if (m_input.kind != LineKind::Pitching)
+            return true;
+        for (const LineAfter& edited : m_linesAfter) {
+            if (!edited.edited || isUnsetReference(edited.gameID) || (edited.w <= 0 && edited.l <= 0))
+                continue;
+            if (edited.w > 0 && edited.l > 0)
+                return refuse(QStringLiteral("A pitcher cannot have both the win and the loss"));
+            const bool editedWins = edited.w > 0;
+            for (const LineAfter& other : m_linesAfter) {
+                if (&other == &edited || other.gameID != edited.gameID || other.teamID != edited.teamID)
+                    continue;
+                if ((editedWins ? other.l : other.w) <= 0)
+                    continue;
+                return refuse(decisionsOfOneClubRefusal(playerFullName(m_input.players, other.playerID),
+                                                        editedWins, numberOfGame(edited.gameID)));
+            }
+        }
         return true;
     }
 
@@ -188,6 +328,8 @@ private:
     }
 
     const UpdateInput& m_input;
+    std::vector<OpponentChange> m_opponentChanges;
+    std::vector<LineAfter> m_linesAfter;
     QHash<qint64, const Game*> m_byNumber;
     std::map<QString, GameTeams> m_teams;
     std::map<QString, GameTeams> m_teamsBefore;
@@ -200,6 +342,26 @@ private:
 
 UpdatePlan planLineUpdate(const UpdateInput& input) {
     return Planner(input).plan();
+}
+
+std::vector<qint64> changedGameNumbers(const UpdatePlan& plan, std::span<const GamePtr> games) {
+    std::vector<qint64> numbers;
+    for (const GamePtr& game : games) {
+        if (plan.markedGameIDs.contains(game->ID))
+            numbers.push_back(game->game_number);
+    }
+    for (const NewGame& game : plan.newGames)
+        numbers.push_back(game.game_number);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+QString decisionsOfOneClubRefusal(const QString& otherPitcher, bool otherHasTheLoss, qint64 gameNumber) {
+    const QString text =
+        otherHasTheLoss ? QStringLiteral("%1 has the loss in game %2: the win must go to the other club")
+                        : QStringLiteral("%1 has the win in game %2: the loss must go to the other club");
+    return text.arg(otherPitcher, QString::number(gameNumber));
 }
 
 DeletePlan planLineDelete(const LineKeys& line, std::span<const LineKeys> playersLines) {

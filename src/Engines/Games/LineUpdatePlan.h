@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game.h"
+#include "Player.h"
 #include "Team.h"
 
 #include <QDateTime>
@@ -39,16 +40,39 @@ struct LineRequest {
     std::optional<QString> opponentID = std::nullopt; // "Undefined" is never asked for: it means no change
     std::optional<QDateTime> date = std::nullopt;     // a date the user set
     bool resultChanged = false;                       // a pitching line's runs, win or loss changed
+    // A pitching line edited in full: its win and loss after the edit. Absent: the stored ones.
+    std::optional<qint64> win = std::nullopt;
+    std::optional<qint64> loss = std::nullopt;
 };
+
+// A stored line of the season, of either kind and either club, as far as its game needs it.
+struct SeasonLine {
+    LineKind kind = LineKind::Hitting;
+    LineKeys keys;
+    qint64 w = 0; // pitching lines only
+    qint64 l = 0;
+};
+
+template <class Line> SeasonLine seasonLineOf(LineKind kind, const Line& line) {
+    SeasonLine seasonLine{kind, keysOf(line)};
+    if constexpr (requires { line.w; }) {
+        seasonLine.w = line.w;
+        seasonLine.l = line.l;
+    }
+    return seasonLine;
+}
 
 struct UpdateInput {
     LineKind kind = LineKind::Hitting;
     std::vector<LineRequest> requests;
-    std::span<const GamePtr> games; // the season's games
-    std::span<const TeamPtr> teams; // for the names in a refusal
+    std::span<const GamePtr> games;     // the season's games
+    std::span<const TeamPtr> teams;     // for the names in a refusal
+    std::span<const PlayerPtr> players; // the same
     // Every line of this kind of the season whose player has a line among the requests: tells whether
     // a player keeps a line in the game another of his lines leaves.
     std::vector<LineKeys> playersLines;
+    // Every line of the season, both kinds and both clubs: what a game holds after the edit.
+    std::vector<SeasonLine> seasonLines;
 };
 
 // A line's game keys after the edit.
@@ -95,10 +119,23 @@ struct UpdatePlan {
 
 // The game a line joins is found by number, the first of the list; a number no game has gets one new
 // game, between the line's team and its opponent after the edit, on the line's date. A game between two
-// other clubs is refused. A line that joins a game takes its date unless the user set one. A changed
-// opponent replaces the old one among the teams of the line's game, or fills one side that names no
-// team; a line's own team is never put in as its opponent.
+// other clubs is refused. A line that joins a game takes its date unless the user set one; a line whose
+// date changes marks its game, whose date follows its lines.
+// An opponent that is the game's other club changes no team. Another opponent replaces the old one
+// among the game's teams only when, after the edit, no line of the game (either kind, either club)
+// still names the old one as its team or opponent; an old opponent that is not among them lets the
+// new one fill a side that names no team. Otherwise the edit is refused: the game stays between its
+// clubs and the line belongs in another game. A line's own team is never put in as its opponent.
+// A pitching edit that would leave a game whose winning and losing pitchers are of one club, one of
+// them a line of the edit, is refused, naming the other line.
 UpdatePlan planLineUpdate(const UpdateInput& input);
+
+// The numbers of the games the plan changes (new ones included), ascending.
+std::vector<qint64> changedGameNumbers(const UpdatePlan& plan, std::span<const GamePtr> games);
+
+// "Ann Adams has the loss in game 4: the win must go to the other club", or the same with the win;
+// the words of every refusal of a game's decisions to one club.
+QString decisionsOfOneClubRefusal(const QString& otherPitcher, bool otherHasTheLoss, qint64 gameNumber);
 
 struct DeletePlan {
     QString markedGameID;            // empty when the line named no game

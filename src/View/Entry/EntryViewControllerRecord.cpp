@@ -5,6 +5,7 @@
 #include "Alerts.h"
 #include "DisplayNames.h"
 #include "GameBookkeeping.h"
+#include "LineUpdatePlan.h"
 #include "NameLookups.h"
 
 #include <QCheckBox>
@@ -58,9 +59,22 @@ bool EntryViewController::pitchingLineAgreed() {
     const PlayerPtr player = chosenPlayer(pitchersForSelectedTeam, selectedPitcher);
     if (!player)
         return true;
+    const qint64 gameNumber = lineGameNumber();
+    // The winning and the losing pitcher of a game are of different clubs: refused, not asked.
+    for (const auto& [box, heldByOther] :
+         {std::pair{winCheckbox, PitchingDecision::Loss}, std::pair{lossCheckbox, PitchingDecision::Win}}) {
+        const QString holderID =
+            box->isChecked() ? otherPitcherWithDecision(loadedPitcherGames, currentTeamID, currentSeasonID,
+                                                        gameNumber, heldByOther, QString())
+                             : QString();
+        if (!holderID.isEmpty()) {
+            showMessage(decisionsOfOneClubRefusal(loadedPlayerName(holderID),
+                                                  heldByOther == PitchingDecision::Loss, gameNumber));
+            return false;
+        }
+    }
     if (!secondLineAgreed(loadedPitcherGames, *player))
         return false;
-    const qint64 gameNumber = lineGameNumber();
     const struct {
         const QCheckBox* box;
         PitchingDecision decision;

@@ -121,6 +121,9 @@ private:
     void FillPlayerPopup();
     void FillGameNumberPopup();
     void FillGameDatePopup();
+    // Both popups filled again from the lines as they now stand, each keeping its choice while the
+    // lines still have that number or day.
+    void refillGameChoices();
     void ShowLinesForGameNumber();
     // The number-and-date table for a choice ("Number" or "Date") of popup index `index` among `count`
     // items; false, with only the dots redrawn, for the placeholder.
@@ -183,8 +186,14 @@ private:
     bool readCounts(Line& values, const std::array<qint64 Line::*, N>& fields, int firstTag);
     // The game number, date and opponent the form asks of one line; null when the number is refused.
     std::optional<LineRequest> readLineRequest(const LineKeys& line);
-    // Several lines change only after the user says yes to what they all get.
-    bool confirmSeveralLines(const FormReading& reading) const;
+    // Several lines change only after the user says yes to what they all get and the games it changes.
+    bool confirmSeveralLines(const FormReading& reading, const UpdatePlan& plan) const;
+    UpdateInput updateInputFor(const FormReading& reading) const;
+    // The home team of each game the plan creates, all asked before anything is written; nullopt when
+    // the user cancels one.
+    std::optional<std::vector<QString>> askHomeTeams(const UpdatePlan& plan) const;
+    // "Ann Adams's line of game 4": the words of the delete question.
+    QString lineWords(const LineKeys& line) const;
     std::nullopt_t refuseField(int tag, const QString& why);
     // Positions of the selected lines in the loaded list, or nullopt (and the user told) when one of
     // them has no position or no stored row of its own.
@@ -194,7 +203,7 @@ private:
     // False when a line's row took no write (each line's row was found before, so it should).
     bool applyUpdate(const UpdatePlan& plan, const FormReading& reading,
                      const std::vector<qsizetype>& positions);
-    void createPlannedGames(const UpdatePlan& plan);
+    void createPlannedGames(const UpdatePlan& plan, const std::vector<QString>& homeTeams);
     // The checks' copy of a line gives way to the loaded line (the same record from then on), or goes.
     template <class Line> void replaceInSeasonList(const std::shared_ptr<Line>& line);
     template <class Line> void removeFromSeasonList(const std::shared_ptr<Line>& line);

@@ -7,6 +7,7 @@
 #include "GameBookkeeping.h"
 #include "GameDate.h"
 #include "GameDerivation.h"
+#include "GameRedating.h"
 #include "LineForm.h"
 #include "LineListing.h"
 #include "NameLookups.h"
@@ -101,10 +102,19 @@ std::optional<GamesViewController::FormReading> GamesViewController::readForm() 
 namespace {
 
 QString countRule(const QString& label) {
-    return label + QStringLiteral(": a whole number, 0 or more");
+    return label + QStringLiteral(": a whole number from 0 to %1").arg(kLargestFormCount);
 }
 
-const QString kGameNumberRule = QStringLiteral("G: a game number, 1 or more");
+const QString kGameNumberRule = QStringLiteral("G: a game number from 1 to %1").arg(kLargestFormGameNumber);
+
+// "4", "4 and 9", "1, 4 and 9".
+QString numbersText(const std::vector<qint64>& numbers) {
+    QStringList texts;
+    for (qint64 number : numbers)
+        texts.append(QString::number(number));
+    const QString last = texts.isEmpty() ? QString() : texts.takeLast();
+    return texts.isEmpty() ? last : texts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
 
 } // namespace
 
@@ -157,7 +167,8 @@ GamesViewController::readOnePitchingLine(const PitcherGame& line) {
                      QStringLiteral("Use .1 for 1/3 and .2 for 2/3"),
                      {QStringLiteral("OK")}});
     if (!innings.innings)
-        return refuseField(1, QStringLiteral("IP: whole innings, with .1 or .2 for thirds"));
+        return refuseField(
+            1, QStringLiteral("IP: whole innings up to %1, with .1 or .2 for thirds").arg(kLargestFormCount));
     values.ip = *innings.innings;
     if (!readCounts(values, kPitchingFormCounts, 2))
         return std::nullopt;
@@ -167,6 +178,8 @@ GamesViewController::readOnePitchingLine(const PitcherGame& line) {
     if (!request)
         return std::nullopt;
     request->resultChanged = values.w != line.w || values.l != line.l || values.r != line.r;
+    request->win = values.w;
+    request->loss = values.l;
     return FormReading{{*request}, std::nullopt, values};
 }
 
@@ -180,7 +193,8 @@ std::optional<GamesViewController::FormReading> GamesViewController::readSeveral
         const GameNumberChoice choice = parseGameNumberChoice(textField(gameNumberTag())->text());
         if (!choice.valid)
             return refuseField(gameNumberTag(),
-                               QStringLiteral("G: a game number, or -1 to keep each line's"));
+                               QStringLiteral("G: a game number from 1 to %1, or -1 to keep each line's")
+                                   .arg(kLargestFormGameNumber));
         number = choice.number;
         if (gameDate->date() != kKeepDate)
             date = gameDate->date().startOfDay();
@@ -275,28 +289,25 @@ void GamesViewController::UpdateSelectedLine() {
     const std::optional<FormReading> reading = readForm();
     if (!reading)
         return;
-    if (!confirmSeveralLines(*reading))
-        return;
     const std::optional<std::vector<qsizetype>> positions = locateSelectedLines();
     if (!positions)
         return;
-    QSet<QString> players;
-    for (const LineRequest& request : reading->requests)
-        players.insert(request.line.playerID);
-    UpdateInput input;
-    input.kind = hittingOrPitching == QLatin1String("Pitching") ? LineKind::Pitching : LineKind::Hitting;
-    input.requests = reading->requests;
-    input.games = loadedGames;
-    input.teams = loadedTeams;
-    input.playersLines = seasonLinesOfPlayers(players);
-    const UpdatePlan plan = planLineUpdate(input);
+    const UpdatePlan plan = planLineUpdate(updateInputFor(*reading));
     if (!plan.refusal.isEmpty()) {
         showFormMessage(plan.refusal);
         return;
     }
-    createPlannedGames(plan);
+    if (!confirmSeveralLines(*reading, plan))
+        return;
+    // Every question of the edit is answered before its first write: a Cancel leaves the store as it
+    // was and the form as typed.
+    const std::optional<std::vector<QString>> homeTeams = askHomeTeams(plan);
+    if (!homeTeams)
+        return;
+    createPlannedGames(plan, *homeTeams);
     const bool written = applyUpdate(plan, *reading, *positions);
     rederiveAndCheck(plan.markedGameIDs);
+    refillGameChoices();
     RefillShownLines();
     endLineEdit();
     // Each line's own row was found beforehand, so this is not expected; if it happens, the user hears.
@@ -304,7 +315,26 @@ void GamesViewController::UpdateSelectedLine() {
         showFormMessage(QStringLiteral("A line could not be written into the store."));
 }
 
-bool GamesViewController::confirmSeveralLines(const FormReading& reading) const {
+UpdateInput GamesViewController::updateInputFor(const FormReading& reading) const {
+    QSet<QString> players;
+    for (const LineRequest& request : reading.requests)
+        players.insert(request.line.playerID);
+    UpdateInput input;
+    input.kind = hittingOrPitching == QLatin1String("Pitching") ? LineKind::Pitching : LineKind::Hitting;
+    input.requests = reading.requests;
+    input.games = loadedGames;
+    input.teams = loadedTeams;
+    input.players = validationPlayers;
+    input.playersLines = seasonLinesOfPlayers(players);
+    input.seasonLines.reserve(validationHitterGames.size() + validationPitcherGames.size());
+    for (const HitterGamePtr& line : validationHitterGames)
+        input.seasonLines.push_back(seasonLineOf(LineKind::Hitting, *line));
+    for (const PitcherGamePtr& line : validationPitcherGames)
+        input.seasonLines.push_back(seasonLineOf(LineKind::Pitching, *line));
+    return input;
+}
+
+bool GamesViewController::confirmSeveralLines(const FormReading& reading, const UpdatePlan& plan) const {
     if (reading.requests.size() < 2)
         return true;
     const LineRequest& request = reading.requests.front();
@@ -318,17 +348,35 @@ bool GamesViewController::confirmSeveralLines(const FormReading& reading) const 
     // Every marker left as it stands: nothing changes, nothing to ask.
     if (changes.isEmpty())
         return true;
-    const Alerts::Question question{
-        QStringLiteral("Warning"),
+    QString text =
         QStringLiteral("Give all %1 lines chosen the %2?")
-            .arg(QString::number(reading.requests.size()), changes.join(QStringLiteral(" and the "))),
-        {QStringLiteral("Yes"), QStringLiteral("No")}};
+            .arg(QString::number(reading.requests.size()), changes.join(QStringLiteral(" and the ")));
+    const std::vector<qint64> games = changedGameNumbers(plan, loadedGames);
+    if (!games.empty())
+        text += (games.size() == 1 ? QStringLiteral(" This changes game ")
+                                   : QStringLiteral(" This changes games ")) +
+                numbersText(games) + QLatin1Char('.');
+    // The answer that changes nothing comes last.
+    const Alerts::Question question{
+        QStringLiteral("Warning"), text, {QStringLiteral("Yes"), QStringLiteral("No")}};
     return Alerts::ask(question) == 0;
 }
 
-void GamesViewController::createPlannedGames(const UpdatePlan& plan) {
+std::optional<std::vector<QString>> GamesViewController::askHomeTeams(const UpdatePlan& plan) const {
+    std::vector<QString> homeTeams;
     for (const NewGame& planned : plan.newGames) {
         const QString home = askHomeTeam(planned.teamID, planned.opponentID);
+        if (home.isEmpty())
+            return std::nullopt;
+        homeTeams.push_back(home);
+    }
+    return homeTeams;
+}
+
+void GamesViewController::createPlannedGames(const UpdatePlan& plan, const std::vector<QString>& homeTeams) {
+    for (size_t i = 0; i < plan.newGames.size(); ++i) {
+        const NewGame& planned = plan.newGames[i];
+        const QString& home = homeTeams[i];
         const GamePtr game = makeGameForLine(currentSeasonID, planned.game_number, planned.date);
         game->ID = planned.ID;
         game->homeID = home;
@@ -389,8 +437,6 @@ void GamesViewController::DeleteSelectedLine() {
     hideFormMessage();
     if (indexSet.size() != 1)
         return;
-    if (!confirmDelete(QStringLiteral("this game")))
-        return;
     const std::optional<std::vector<qsizetype>> positions = locateSelectedLines();
     if (!positions)
         return;
@@ -398,6 +444,8 @@ void GamesViewController::DeleteSelectedLine() {
     const bool pitching = hittingOrPitching == QLatin1String("Pitching");
     const LineKeys keys =
         pitching ? keysOf(*loadedPitcherGames[position]) : keysOf(*loadedHitterGames[position]);
+    if (!confirmDelete(lineWords(keys)))
+        return;
     const std::vector<LineKeys> playersLines = seasonLinesOfPlayers({keys.playerID});
     const DeletePlan plan = planLineDelete(keys, playersLines);
     const auto remove = [&](auto& loaded, RowList& rows) {
@@ -421,8 +469,20 @@ void GamesViewController::DeleteSelectedLine() {
         myDatabase.DeleteBoxScoreForDeletedPlayerGameCD(keys.playerID, keys.gameID, pitching ? 1 : 0);
     // One save for the whole deletion; a no-op when the box-score rows' removal has saved it already.
     myDatabase.SaveMyDatabase();
+    refillGameChoices();
     RefillShownLines();
     endLineEdit();
+}
+
+QString GamesViewController::lineWords(const LineKeys& line) const {
+    const QString game = QStringLiteral("line of game %1").arg(line.game_number);
+    for (const std::vector<PlayerPtr>* players : {&validationPlayers, &loadedPlayers}) {
+        for (const PlayerPtr& player : *players) {
+            if (player->ID == line.playerID)
+                return player->firstName + QLatin1Char(' ') + player->lastName + QStringLiteral("'s ") + game;
+        }
+    }
+    return QStringLiteral("the ") + game;
 }
 
 // ---- after an edit ----
@@ -434,6 +494,7 @@ SeasonRecords GamesViewController::seasonRecords() const {
 void GamesViewController::rederiveAndCheck(const QSet<QString>& marked) {
     const SeasonIndex season(seasonRecords());
     rederiveMarkedGames(loadedGames, marked, season, currentTeamID);
+    redateMarkedGames(loadedGames, marked, season);
     for (qsizetype position = 0; position < qsizetype(loadedGames.size()); ++position) {
         if (marked.contains(loadedGames[size_t(position)]->ID))
             myDatabase.UpdateGameCD(position);

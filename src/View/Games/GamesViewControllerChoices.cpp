@@ -6,6 +6,7 @@
 #include "GameBookkeeping.h"
 #include "GameDate.h"
 #include "GameDerivation.h"
+#include "GameRedating.h"
 #include "LineListing.h"
 
 #include <QCheckBox>
@@ -170,6 +171,26 @@ void GamesViewController::FillGameDatePopup() {
         titles.append(formatGameDate(day.startOfDay()));
     resetPopup(gameDatePopup, QStringLiteral("Game Date"), titles);
     selectedDate = 0;
+}
+
+void GamesViewController::refillGameChoices() {
+    const std::optional<qint64> number =
+        selectedGameNumber > 0 ? std::optional<qint64>(gameNumberFromMenu) : std::nullopt;
+    const std::optional<QDate> day = selectedDate > 0 ? std::optional<QDate>(gameDateFromMenu) : std::nullopt;
+    FillGameNumberPopup();
+    FillGameDatePopup();
+    if (number) {
+        const auto found = std::find(gameNumbersForPopup.begin(), gameNumbersForPopup.end(), *number);
+        if (found != gameNumbersForPopup.end())
+            selectedGameNumber = found - gameNumbersForPopup.begin() + 1;
+        gameNumberPopup->setCurrentIndex(int(selectedGameNumber));
+    }
+    if (day) {
+        const auto found = std::find(datesForPopup.begin(), datesForPopup.end(), *day);
+        if (found != datesForPopup.end())
+            selectedDate = found - datesForPopup.begin() + 1;
+        gameDatePopup->setCurrentIndex(int(selectedDate));
+    }
 }
 
 void GamesViewController::playerPopupButton(int index) {
@@ -371,6 +392,7 @@ void GamesViewController::settleChangedGames() {
     const SeasonIndex season(seasonRecords());
     const std::vector<QString> withoutLines =
         rederiveMarkedGames(loadedGames, settled, season, currentTeamID);
+    redateMarkedGames(loadedGames, settled, season);
     for (qsizetype position = 0; position < qsizetype(loadedGames.size()); ++position) {
         if (settled.contains(loadedGames[size_t(position)]->ID))
             myDatabase.UpdateGameCD(position);
