@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "StoreFixture.h"
 
 #include <algorithm>
@@ -392,6 +393,8 @@ TEST_F(BoxScoresDataAccess, DirtyRecordWithoutRowTakesOnlyAnUnownedRow) {
 
 // ---- a row that follows its line to another game ------------------------------------------------
 
+namespace {
+using CaseNames::PrintTo;
 struct JoiningRowCase {
     const char* name;
     QString team;
@@ -399,6 +402,7 @@ struct JoiningRowCase {
     qint64 orderBefore;
     qint64 orderAfter; // in the game it joins
 };
+} // namespace
 
 class BoxScoreRowJoiningAGame : public BoxScoresDataAccess,
                                 public testing::WithParamInterface<JoiningRowCase> {};

@@ -563,6 +563,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, LineScoreRefusal,
 
 // Innings that add up to other than a team's R are stored only on "Store anyway"; R holds only where the
 // other club's pitching lines give one.
+namespace {
 struct RunsAgainstRCase {
     const char* name;
     bool gameWithLines; // game 1, else game 3, which has no lines
@@ -571,6 +572,7 @@ struct RunsAgainstRCase {
     QString asked;
     bool stored;
 };
+} // namespace
 class LineScoreAgainstR : public BoxScorePageTest, public testing::WithParamInterface<RunsAgainstRCase> {};
 
 TEST_P(LineScoreAgainstR, AsksWhenTheInningsDisagreeWithR) {
@@ -622,11 +624,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A stored line score longer than the sheet holds is not opened; the page's own row shows it as stored.
+namespace {
 struct LongLineScoreCase {
     const char* name;
     int innings;
     bool opens;
 };
+} // namespace
 class LongLineScore : public BoxScorePageTest, public testing::WithParamInterface<LongLineScoreCase> {};
 
 TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
