@@ -194,8 +194,9 @@ public:
 
     // ---- lines edited on the Edit Games page ----
     // The player's box-score rows of one kind (pitcher flag 0 or 1) in one game follow his line to
-    // another game; when he has rows of that kind there already, they are removed instead. Nothing
-    // is saved. True when a row changed.
+    // another game, where each takes the number after the highest of its team's rows of that kind;
+    // when he has rows of that kind there already, they are removed instead. Nothing is saved. True
+    // when a row changed.
     bool MoveBoxScoreRowsCD(const QString& player_id, const QString& from_game_id, const QString& to_game_id,
                             qint64 pitcher_flag);
     // Deletes this very stored line row (not the first row that shares its "id"). Not saved.

@@ -203,6 +203,31 @@ TEST(BoxScoreTotals, LineScoreCountsRunsAndHitsAllowedAndOwnErrors) {
     EXPECT_EQ(totals.visitor, " 4 12  1");
 }
 
+// R is known for a team only when the other team pitched in the game: a game entered for one club
+// alone holds the other club's innings to nothing.
+TEST(BoxScoreTotals, EachTeamsRunsComeFromTheOtherTeamsPitchingLines) {
+    Game game;
+    game.homeID = kHome;
+    game.visitorID = kVisitor;
+    auto visitorStarter = pitcher("V1", kVisitor);
+    visitorStarter->r = 3;
+    auto visitorReliever = pitcher("V2", kVisitor);
+    visitorReliever->r = 2;
+    auto shutout = pitcher("H1", kHome); // no runs: the visitors' R is 0, and known
+    auto stranger = pitcher("X", QStringLiteral("T-OTHER"));
+    stranger->r = 40;
+
+    const LineScoreRuns both = lineScoreRuns(game, {visitorStarter, visitorReliever, shutout, stranger});
+    EXPECT_EQ(both.home, std::optional<qint64>(5));
+    EXPECT_EQ(both.visitor, std::optional<qint64>(0));
+    const LineScoreRuns homeOnly = lineScoreRuns(game, {shutout});
+    EXPECT_EQ(homeOnly.visitor, std::optional<qint64>(0));
+    EXPECT_EQ(homeOnly.home, std::nullopt);
+    const LineScoreRuns none = lineScoreRuns(game, {stranger});
+    EXPECT_EQ(none.home, std::nullopt);
+    EXPECT_EQ(none.visitor, std::nullopt);
+}
+
 // ---- rows of a game ------------------------------------------------------------------------------
 
 TEST(BoxScoreRows, SortByOrderIsStable) {
@@ -397,29 +422,38 @@ TEST(BoxScoreSections, BattersInOrderWithSubstituteIndentAndPositions) {
     EXPECT_TRUE(battingSection(QString(), {a, b, c}, {lineA}, players).empty());
 }
 
-TEST(BoxScoreSections, OnlyTheFirstSixteenBattersAndNinePitchersAreDrawn) {
+// A long extra-inning game: 17 batters, and 13 pitchers (sides of real games used up to 13) with the
+// save pitcher stored seventh; every one of them is drawn, the save pitcher last.
+TEST(BoxScoreSections, EveryBatterAndPitcherOfALongGameIsDrawnTheSavePitcherLast) {
     std::vector<BoxScorePtr> rows;
     std::vector<HitterGamePtr> hitting;
     std::vector<PitcherGamePtr> pitching;
+    // IDs of one length, as stored IDs are: rows are matched to players by containment.
     for (int i = 17; i >= 1; --i) {
-        const QString id = QStringLiteral("H%1").arg(i);
+        const QString id = QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0'));
         rows.push_back(row(id, i, false));
         hitting.push_back(hitter(id));
     }
-    for (int i = 10; i >= 1; --i) {
-        const QString id = QStringLiteral("P%1").arg(i);
+    for (int i = 13; i >= 1; --i) {
+        const QString id = QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
         rows.push_back(row(id, i, true));
         pitching.push_back(pitcher(id));
     }
+    pitching.back()->gs = 1;                      // P01
+    pitching[6]->sv = 1;                          // P07, who pitched last
+    rows.push_back(row("V1", 1, true, kVisitor)); // the other side's rows stay out
     FakeCounts counts;
     const auto batting = battingSection(kHome, rows, hitting, {});
-    ASSERT_EQ(batting.size(), 16u);
-    EXPECT_EQ(batting.front().playerID, "H1");
-    EXPECT_EQ(batting.back().playerID, "H16");
-    const auto pitchingRows = pitchingSection(kHome, rows, pitching, {}, counts).rows;
-    ASSERT_EQ(pitchingRows.size(), 9u);
-    EXPECT_EQ(pitchingRows.front().playerID, "P1");
-    EXPECT_EQ(pitchingRows.back().playerID, "P9");
+    ASSERT_EQ(batting.size(), 17u);
+    EXPECT_EQ(batting.front().playerID, "H01");
+    EXPECT_EQ(batting.back().playerID, "H17");
+    const PitchingSection section = pitchingSection(kHome, rows, pitching, {}, counts);
+    ASSERT_EQ(section.rows.size(), 13u);
+    EXPECT_EQ(section.rows.front().playerID, "P01");
+    EXPECT_EQ(section.rows[9].playerID, "P11");
+    EXPECT_EQ(section.rows[11].playerID, "P13");
+    EXPECT_EQ(section.rows.back().playerID, "P07");
+    EXPECT_EQ(section.anchors.save, "P07");
 }
 
 TEST(BoxScoreSections, PitchersAnchoredAndNamedWithTheirDecisions) {
@@ -529,6 +563,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, InningsOfRunsTest,
                                          InningsCase{"HomeLonger", "1 2", "1 2 3", 3},
                                          InningsCase{"BothEmpty", "", " ", 9}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BoxScoreRunStrings, InningsAddUpTheirRunsAndAnXAddsNone) {
+    EXPECT_EQ(runsOfEntries({"1", "0", "10", "0", "0", "2", "0", "0", "x"}), 13);
+    EXPECT_EQ(runsOfEntries(runEntries("0 0 0  0 0 0  0 0 0")), 0);
+    EXPECT_EQ(runsOfEntries({}), 0);
+}
 
 TEST(BoxScoreRunStrings, ShortRowsFillWithZerosAndAreNeverReadPastTheirEnd) {
     EXPECT_EQ(inningCells("1 2 ", 5), QStringList({"1", "2", "0", "0", "0"}));

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "StoreFixture.h"
 
 #include <algorithm>
@@ -389,6 +390,66 @@ TEST_F(BoxScoresDataAccess, DirtyRecordWithoutRowTakesOnlyAnUnownedRow) {
     EXPECT_EQ(copy->row, boxScoresCD[0]);
     EXPECT_EQ(boxScoresCD[0]->intValue(QStringLiteral("order")), 5);
 }
+
+// ---- a row that follows its line to another game ------------------------------------------------
+
+namespace {
+using CaseNames::PrintTo;
+struct JoiningRowCase {
+    const char* name;
+    QString team;
+    bool pitcher;
+    qint64 orderBefore;
+    qint64 orderAfter; // in the game it joins
+};
+} // namespace
+
+class BoxScoreRowJoiningAGame : public BoxScoresDataAccess,
+                                public testing::WithParamInterface<JoiningRowCase> {};
+
+// Game 2 holds the home team's nine batters and three pitchers with a gap (1, 2, 5), and the visitors'
+// lineup; the moving player's row in game 1 bears number 1, which game 2's leadoff man already has.
+TEST_P(BoxScoreRowJoiningAGame, TakesTheNumberAfterTheHighestOfItsTeamsRowsOfThatKind) {
+    const JoiningRowCase& c = GetParam();
+    const auto add = [&](const QString& game, const QString& team, const QString& player, qint64 order,
+                         bool pitcher) {
+        BoxScorePtr row = makeBoxScore(kSeason1, game, player, order, pitcher);
+        row->teamID = team;
+        return addBoxScore(row);
+    };
+    for (int order = 1; order <= 9; ++order)
+        add(kGame2, kTeam, QStringLiteral("P-HOME-BAT%1").arg(order), order, false);
+    for (int order : {1, 2, 5})
+        add(kGame2, kTeam, QStringLiteral("P-HOME-PITCH%1").arg(order), order, true);
+    for (int order = 1; order <= 4; ++order)
+        add(kGame2, QStringLiteral("T-V"), QStringLiteral("P-VISIT%1").arg(order), order, false);
+    add(kGame1, c.team, kRuth, c.orderBefore, c.pitcher);
+    db.SaveMyDatabase();
+
+    EXPECT_TRUE(db.MoveBoxScoreRowsCD(kRuth, kGame1, kGame2, c.pitcher ? 1 : 0));
+    db.SaveMyDatabase();
+    const auto rows = rowsInFile(QStringLiteral("BoxScore"), QStringLiteral("player_id"), kRuth);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->stringValue(QStringLiteral("game_id")), kGame2);
+    EXPECT_EQ(rows[0]->intValue(QStringLiteral("order")), c.orderAfter);
+
+    // The game's order lists him last of his team's rows of that kind.
+    db.RetrieveBoxScoresCD(kGame2);
+    BoxScorePtr lastOfKind;
+    for (const BoxScorePtr& row : loadedBoxScores)
+        if (row->teamID == c.team && row->pitcher_flag == c.pitcher)
+            lastOfKind = row;
+    ASSERT_NE(lastOfKind, nullptr);
+    EXPECT_EQ(lastOfKind->playerID, kRuth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BoxScoreRowJoiningAGame,
+    testing::Values(JoiningRowCase{"BatterAfterTheNinth", kTeam, false, 1, 10},
+                    JoiningRowCase{"PitcherAfterTheHighestNotTheCount", kTeam, true, 1, 6},
+                    JoiningRowCase{"VisitorAfterHisOwnTeam", QStringLiteral("T-V"), false, 1, 5},
+                    JoiningRowCase{"FirstOfATeamWithoutRowsThere", QStringLiteral("T-NEW"), true, 7, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using BoxScoreRunsDataAccess = StoreFixture;
 

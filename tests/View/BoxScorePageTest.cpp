@@ -1,3 +1,4 @@
+#include "Alerts.h"
 #include "BoxScoreInningsSingleton.h"
 #include "BoxScoreOrderSingleton.h"
 #include "BoxScoreViewController.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using BoxScoreEngine::runEntries;
+using BoxScoreEngine::runString;
 using CaseNames::PrintTo;
 
 // Two games of one day between the Foxes (visiting) and the Gulls, and a game of two other teams the
@@ -164,8 +167,44 @@ public:
         return rows.size() == 1 ? rows.front() : nullptr;
     }
 
+    // The line-score sheet set to as many innings as given and its cells filled with them.
+    void enterRuns(const QStringList& visitor, const QStringList& home) {
+        const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+        QComboBox* innings = inSheet<QComboBox>(sheetName, "inningsPopup");
+        const int index = innings->findText(QString::number(visitor.size()));
+        innings->setCurrentIndex(index);
+        innings->activated(index);
+        for (qsizetype i = 0; i < visitor.size(); ++i) {
+            inSheet<QLineEdit>(sheetName, QStringLiteral("visitor%1TextField").arg(i + 1))
+                ->setText(visitor[i]);
+            inSheet<QLineEdit>(sheetName, QStringLiteral("home%1TextField").arg(i + 1))
+                ->setText(home.value(i));
+        }
+    }
+    void pressInSheet(const QString& identifier, const QString& button) {
+        QTest::mouseClick(inSheet<QPushButton>(identifier, button), Qt::LeftButton);
+    }
+
+    // A runs row for the game, as entered or as a hand-edited store may hold it.
+    static void storeRuns(const GamePtr& game, const QString& visitor, const QString& home, qint64 innings) {
+        auto runs = std::make_shared<BoxScoreRuns>();
+        runs->seasonID = game->seasonID;
+        runs->gameID = game->ID;
+        runs->visitor_runs = visitor;
+        runs->home_runs = home;
+        runs->innings = innings;
+        globalDatabase.SaveBoxScoreRunsCD(runs);
+    }
+
     BoxScoreLeague data;
 };
+
+// Game 1's line score that agrees with its R column: the Foxes scored 3, the Gulls 6.
+const QStringList kFoxesRuns = {"0", "0", "1", "0", "0", "2", "0", "0", "0"};
+const QStringList kGullsRuns = {"1", "0", "0", "5", "0", "0", "0", "0", "x"};
+// The same with one run too many for each.
+const QStringList kFoxesFour = {"0", "0", "1", "0", "0", "2", "0", "0", "1"};
+const QStringList kGullsSeven = {"1", "0", "0", "5", "0", "0", "0", "1", "x"};
 
 } // namespace
 
@@ -276,20 +315,92 @@ TEST_F(BoxScorePageTest, AnchoringWritesEveryMovedRowAndAReloadDrawsTheSameOrder
     EXPECT_EQ(storeFileDigest(), stored);
 }
 
-TEST_F(BoxScorePageTest, SixteenBattersStandOneRowApartAndASeventeenthIsNotDrawn) {
+// A long extra-inning game of the Owls: 17 batters and 13 pitchers, the save pitcher last.
+TEST_F(BoxScorePageTest, EveryBatterAndPitcherOfALongGameIsDrawnAndListedInTheOrderSheets) {
     for (int i = 1; i <= 17; ++i)
         data.league.addHitting(
             data.other, data.league.addPlayer(data.owls, "P", QStringLiteral("Owl%1").arg(i)), {.ab = 1});
+    std::vector<PlayerPtr> staff;
+    for (int i = 1; i <= 13; ++i)
+        staff.push_back(data.league.addPlayer(data.owls, "Arm", QStringLiteral("Arm%1").arg(i), 1));
+    data.league.addPitching(data.other, staff[0], {.ip = 5.0f, .gs = 1});
+    data.league.addPitching(data.other, staff[12], {.ip = 1.0f, .sv = 1});
+    for (int i = 1; i < 12; ++i)
+        data.league.addPitching(data.other, staff[size_t(i)], {.ip = 0.1f});
     openWithLeague();
     choose(data.other);
     sides()->setCurrentIndex(1);
     settle();
-    const QStringList drawn = names("hitter");
-    ASSERT_EQ(drawn.size(), 16);
-    EXPECT_EQ(drawn.front(), "Owl1 ");
-    EXPECT_EQ(drawn.back(), "Owl16 ");
-    const auto top = [&](int slot) { return find<QPushButton>(QStringLiteral("hitter%1").arg(slot))->y(); };
-    EXPECT_EQ(top(16) - top(15), top(2) - top(1));
+
+    const QStringList batters = names("hitter");
+    ASSERT_EQ(batters.size(), 17);
+    EXPECT_EQ(batters.back(), "Owl17 ");
+    const auto top = [&](const QString& name) { return find<QWidget>(name)->y(); };
+    EXPECT_EQ(top("hitter17") - top("hitter16"), top("hitter2") - top("hitter1"));
+    EXPECT_GT(top("hittingLineupTotalsString"), top("hitter17"));
+    const QStringList pitchers = names("pitcher");
+    ASSERT_EQ(pitchers.size(), 13);
+    EXPECT_EQ(pitchers.front(), "Arm1");
+    EXPECT_EQ(pitchers[9], "Arm10");
+    EXPECT_EQ(pitchers.back(), "Arm13 (S, 1)");
+    EXPECT_GT(top("pitchingLineupTotalsString"), top("pitcher13"));
+
+    const QString sheetName = QStringLiteral("BoxScoreOrderWindowController");
+    press("pitchingOrderButton");
+    ASSERT_NE(sheet(sheetName), nullptr);
+    EXPECT_EQ(inSheet<QPushButton>(sheetName, "player13")->text(), "Arm13, A");
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player13")->isEnabled());
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "player12"), Qt::LeftButton);
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "upButton"), Qt::LeftButton);
+    pressInSheet(sheetName, "okButton");
+    settle();
+    EXPECT_EQ(names("pitcher").mid(10), QStringList({"Arm12", "Arm11", "Arm13 (S, 1)"}));
+
+    press("battingOrderButton");
+    ASSERT_NE(sheet(sheetName), nullptr);
+    EXPECT_EQ(inSheet<QPushButton>(sheetName, "player17")->text(), "Owl17, P");
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "player17"), Qt::LeftButton);
+    QTest::mouseClick(inSheet<QPushButton>(sheetName, "upButton"), Qt::LeftButton);
+    pressInSheet(sheetName, "okButton");
+    settle();
+    EXPECT_EQ(names("hitter").mid(15), QStringList({"Owl17 ", "Owl16 "}));
+
+    reopen();
+    choose(data.other);
+    sides()->setCurrentIndex(1);
+    EXPECT_EQ(names("pitcher").mid(10), QStringList({"Arm12", "Arm11", "Arm13 (S, 1)"}));
+    EXPECT_EQ(names("hitter").mid(15), QStringList({"Owl17 ", "Owl16 "}));
+}
+
+// Stored numbers with a pair (as a row that followed its line from another game kept its number) and a
+// gap: OK on the unchanged order numbers the rows 1 to n as they are listed.
+TEST_F(BoxScorePageTest, OrderSheetOkNumbersTheRowsOneToNInTheOrderShown) {
+    storeLeague();
+    for (const auto& [player, order] :
+         {std::pair{data.quill, 1}, {data.mast, 3}, {data.rook, 7}, {data.hollis, 1}}) {
+        auto row = std::make_shared<BoxScore>();
+        row->seasonID = data.league.season->ID;
+        row->gameID = data.first->ID;
+        row->teamID = data.gulls->ID;
+        row->playerID = player->ID;
+        row->order_number = order;
+        globalDatabase.SaveBoxScoreCD(row);
+    }
+    globalDatabase.SaveMyDatabase();
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    openPage();
+    choose(data.first);
+    sides()->setCurrentIndex(1);
+    EXPECT_EQ(names("hitter"), QStringList({"Quill ", "Hollis ", "Mast ", "Rook "}));
+    press("battingOrderButton");
+    pressInSheet("BoxScoreOrderWindowController", "okButton");
+    settle();
+    EXPECT_EQ(storedRows(data.quill, data.first), QStringList({"b1 "}));
+    EXPECT_EQ(storedRows(data.hollis, data.first), QStringList({"b2 ", "p1 "}));
+    EXPECT_EQ(storedRows(data.mast, data.first), QStringList({"b3 "}));
+    EXPECT_EQ(storedRows(data.rook, data.first), QStringList({"b4 "}));
+    EXPECT_EQ(names("hitter"), QStringList({"Quill ", "Hollis ", "Mast ", "Rook "}));
 }
 
 // ---- the games list ------------------------------------------------------------------------------
@@ -375,25 +486,22 @@ TEST_F(BoxScorePageTest, LineScoreOfTenInningsWithAnXAndATenRunInningIsKeptAfter
     choose(data.first);
     const QString totals = text("homeScoreTotalsString");
     press("runsButton");
-    QDialog* dialog = sheet("BoxScoreInningsWindowController");
+    const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+    QDialog* dialog = sheet(sheetName);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(inSheet<QComboBox>("BoxScoreInningsWindowController", "inningsPopup")->currentText(), "9");
+    EXPECT_EQ(inSheet<QComboBox>(sheetName, "inningsPopup")->currentText(), "9");
+    // Runs never entered: no zeros to take for the user's figures.
+    EXPECT_EQ(inSheet<QLineEdit>(sheetName, "visitor1TextField")->text(), "");
+    EXPECT_EQ(inSheet<QLineEdit>(sheetName, "home9TextField")->text(), "");
 
-    QComboBox* innings = inSheet<QComboBox>("BoxScoreInningsWindowController", "inningsPopup");
-    innings->setCurrentIndex(9);
-    innings->activated(9);
-    const QStringList visitor = {"0", "0", "1", "0", "0", "2", "0", "0", "0", "0"};
-    const QStringList home = {"1", "0", "0", "10", "0", "0", "0", "0", "0", "x"};
-    for (int i = 0; i < 10; ++i) {
-        inSheet<QLineEdit>("BoxScoreInningsWindowController", QStringLiteral("visitor%1TextField").arg(i + 1))
-            ->setText(visitor[i]);
-        inSheet<QLineEdit>("BoxScoreInningsWindowController", QStringLiteral("home%1TextField").arg(i + 1))
-            ->setText(home[i]);
-    }
-    QTest::mouseClick(inSheet<QPushButton>("BoxScoreInningsWindowController", "okButton"), Qt::LeftButton);
+    // The Gulls' innings add up to 11 against their R of 6: stored only when the user says so.
+    enterRuns({"0", "0", "1", "0", "0", "2", "0", "0", "0", "0"},
+              {"1", "0", "0", "10", "0", "0", "0", "0", "0", "x"});
+    Alerts::primeAnswer(0);
+    pressInSheet(sheetName, "okButton");
     settle();
-    EXPECT_EQ(sheet("BoxScoreInningsWindowController"), nullptr);
+    EXPECT_EQ(sheet(sheetName), nullptr);
     EXPECT_EQ(text("visitorInningsString"), "0 0 1   0 0 2  0 0 0  0");
     EXPECT_EQ(text("homeInningsString"), "1 0 0  10 0 0  0 0 0  x");
     EXPECT_NE(find<QLabel>("homeInningsString")->palette().color(QPalette::WindowText),
@@ -407,10 +515,10 @@ TEST_F(BoxScorePageTest, LineScoreOfTenInningsWithAnXAndATenRunInningIsKeptAfter
     EXPECT_EQ(runs->intValue("innings"), 10);
     choose(data.first);
     press("runsButton");
-    EXPECT_EQ(inSheet<QComboBox>("BoxScoreInningsWindowController", "inningsPopup")->currentText(), "10");
-    EXPECT_EQ(inSheet<QLineEdit>("BoxScoreInningsWindowController", "home4TextField")->text(), "10");
-    EXPECT_FALSE(inSheet<QLineEdit>("BoxScoreInningsWindowController", "home11TextField")
-                     ->isVisibleTo(sheet("BoxScoreInningsWindowController")));
+    EXPECT_EQ(inSheet<QComboBox>(sheetName, "inningsPopup")->currentText(), "10");
+    EXPECT_EQ(inSheet<QLineEdit>(sheetName, "home4TextField")->text(), "10");
+    EXPECT_EQ(inSheet<QLineEdit>(sheetName, "visitor1TextField")->text(), "0");
+    EXPECT_FALSE(inSheet<QLineEdit>(sheetName, "home11TextField")->isVisibleTo(sheet(sheetName)));
 }
 
 struct RefusedCellCase {
@@ -426,20 +534,23 @@ TEST_P(LineScoreRefusal, RefusesOkAndMarksTheCellUntilItIsMended) {
     choose(data.first);
     press("runsButton");
     const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+    enterRuns(kFoxesRuns, kGullsRuns);
     QLineEdit* cell = inSheet<QLineEdit>(sheetName, c.cell + QStringLiteral("TextField"));
+    const QString good = cell->text();
     cell->setText(c.text);
-    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    pressInSheet(sheetName, "okButton");
     ASSERT_NE(sheet(sheetName), nullptr);
     EXPECT_TRUE(cell->property("invalidEntry").toBool());
     EXPECT_TRUE(inSheet<QLabel>(sheetName, "invalidEntryLabel")->isVisibleTo(sheet(sheetName)));
     EXPECT_EQ(BoxScoreInningsSingleton::shared().innings, 0);
 
     cell->selectAll();
-    QTest::keyClicks(cell, "2");
+    QTest::keyClicks(cell, good);
     EXPECT_FALSE(cell->property("invalidEntry").toBool());
-    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    pressInSheet(sheetName, "okButton");
     EXPECT_EQ(sheet(sheetName), nullptr);
     EXPECT_EQ(BoxScoreInningsSingleton::shared().innings, 9);
+    EXPECT_TRUE(Alerts::shown().isEmpty()); // the innings agree with R: nothing to ask
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, LineScoreRefusal,
@@ -450,17 +561,130 @@ INSTANTIATE_TEST_SUITE_P(Cells, LineScoreRefusal,
                                          RefusedCellCase{"XBeforeTheHomeTeamsLastInning", "home8", "x"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Innings that add up to other than a team's R are stored only on "Store anyway"; R holds only where the
+// other club's pitching lines give one.
+namespace {
+struct RunsAgainstRCase {
+    const char* name;
+    bool gameWithLines; // game 1, else game 3, which has no lines
+    QStringList visitor, home;
+    int answer; // primed for the question, if one comes
+    QString asked;
+    bool stored;
+};
+} // namespace
+class LineScoreAgainstR : public BoxScorePageTest, public testing::WithParamInterface<RunsAgainstRCase> {};
+
+TEST_P(LineScoreAgainstR, AsksWhenTheInningsDisagreeWithR) {
+    const RunsAgainstRCase& c = GetParam();
+    openWithLeague();
+    const GamePtr game = c.gameWithLines ? data.first : data.other;
+    choose(game);
+    settle();
+    const QByteArray before = storeFileDigest();
+    press("runsButton");
+    const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+    enterRuns(c.visitor, c.home);
+    Alerts::primeAnswer(c.answer);
+    pressInSheet(sheetName, "okButton");
+    settle();
+
+    const QList<Alerts::Shown>& asked = Alerts::shown();
+    if (c.asked.isEmpty()) {
+        EXPECT_TRUE(asked.isEmpty());
+    } else {
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].question.buttons, QStringList({"Store anyway", "Go back"}));
+        EXPECT_TRUE(asked[0].question.informative.startsWith(c.asked))
+            << asked[0].question.informative.toStdString();
+    }
+    EXPECT_EQ(sheet(sheetName) == nullptr, c.stored);
+    if (c.stored) {
+        EXPECT_EQ(storedRuns(game)->stringValue("visitor_runs"), runString(c.visitor));
+        EXPECT_EQ(storedRuns(game)->stringValue("home_runs"), runString(c.home));
+    } else {
+        EXPECT_EQ(storeFileDigest(), before);
+        EXPECT_EQ(storedRuns(game)->intValue("innings"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LineScoreAgainstR,
+    testing::Values(RunsAgainstRCase{"StoreAnyway", true, kFoxesFour, kGullsRuns, 0,
+                                     "Ridgeport: the innings add up to 4, the R column says 3.", true},
+                    RunsAgainstRCase{"GoBack", true, kFoxesRuns, kGullsSeven, 1,
+                                     "Harbor City: the innings add up to 7, the R column says 6.", false},
+                    RunsAgainstRCase{
+                        "EscapeGoesBack", true, kFoxesFour, kGullsSeven, -1,
+                        "Ridgeport: the innings add up to 4, the R column says 3.\nHarbor City: the innings "
+                        "add up to 7, the R column says 6.",
+                        false},
+                    RunsAgainstRCase{"AgreeingInningsAskNothing", true, kFoxesRuns, kGullsRuns, 1, "", true},
+                    RunsAgainstRCase{"NoPitchingLinesNoR", false, kFoxesFour, kGullsSeven, 1, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stored line score longer than the sheet holds is not opened; the page's own row shows it as stored.
+namespace {
+struct LongLineScoreCase {
+    const char* name;
+    int innings;
+    bool opens;
+};
+} // namespace
+class LongLineScore : public BoxScorePageTest, public testing::WithParamInterface<LongLineScoreCase> {};
+
+TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
+    const LongLineScoreCase& c = GetParam();
+    storeLeague();
+    const QStringList innings(c.innings, QStringLiteral("0"));
+    storeRuns(data.other, runString(innings), runString(innings), c.innings);
+    globalDatabase.SaveMyDatabase();
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    openPage();
+    choose(data.other);
+    page->grab(); // the row is painted whole
+    EXPECT_EQ(runEntries(text("visitorInningsString")).size(), c.innings);
+    const QByteArray before = storeFileDigest();
+
+    press("runsButton");
+    settle();
+    const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
+    if (c.opens) {
+        ASSERT_NE(sheet(sheetName), nullptr);
+        EXPECT_EQ(inSheet<QComboBox>(sheetName, "inningsPopup")->currentText(), QString::number(c.innings));
+        EXPECT_FALSE(shown("lineScoreErrorLabel"));
+        return;
+    }
+    EXPECT_EQ(sheet(sheetName), nullptr);
+    EXPECT_TRUE(shown("lineScoreErrorLabel"));
+    EXPECT_EQ(text("lineScoreErrorLabel"),
+              QStringLiteral("The stored line score of game 3 has %1 innings; the sheet shows at most 30.")
+                  .arg(c.innings));
+    EXPECT_EQ(runEntries(text("visitorInningsString")).size(), c.innings);
+    EXPECT_EQ(storeFileDigest(), before);
+
+    choose(data.first); // another game's line score opens, and the message goes
+    EXPECT_FALSE(shown("lineScoreErrorLabel"));
+    press("runsButton");
+    EXPECT_NE(sheet(sheetName), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongLineScore,
+                         testing::Values(LongLineScoreCase{"Thirty", 30, true},
+                                         LongLineScoreCase{"ThirtyOne", 31, false},
+                                         LongLineScoreCase{"TenThousand", 10000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BoxScorePageTest, FiveInningGameKeepsItsLengthAndEachGameKeepsItsOwnRunsRow) {
     openWithLeague();
     choose(data.first);
     choose(data.second);
     press("runsButton");
     const QString sheetName = QStringLiteral("BoxScoreInningsWindowController");
-    QComboBox* innings = inSheet<QComboBox>(sheetName, "inningsPopup");
-    innings->setCurrentIndex(4);
-    innings->activated(4);
-    inSheet<QLineEdit>(sheetName, "visitor2TextField")->setText("2");
-    QTest::mouseClick(inSheet<QPushButton>(sheetName, "okButton"), Qt::LeftButton);
+    // The Gulls visit: 2 runs, the Foxes 1.
+    enterRuns({"0", "2", "0", "0", "0"}, {"0", "0", "0", "1", "0"});
+    pressInSheet(sheetName, "okButton");
     settle();
     EXPECT_EQ(text("visitorInningsString"), "0 2 0  0 0");
 
@@ -471,7 +695,10 @@ TEST_F(BoxScorePageTest, FiveInningGameKeepsItsLengthAndEachGameKeepsItsOwnRunsR
     choose(data.second);
     press("runsButton");
     EXPECT_EQ(inSheet<QComboBox>(sheetName, "inningsPopup")->currentText(), "5");
-    QTest::mouseClick(inSheet<QPushButton>(sheetName, "cancelButton"), Qt::LeftButton);
+    // An entered line score shows as stored, its zeros included.
+    EXPECT_EQ(inSheet<QLineEdit>(sheetName, "visitor1TextField")->text(), "0");
+    EXPECT_EQ(inSheet<QLineEdit>(sheetName, "home4TextField")->text(), "1");
+    pressInSheet(sheetName, "cancelButton");
     EXPECT_EQ(sheet(sheetName), nullptr);
     EXPECT_EQ(text("visitorInningsString"), "0 2 0  0 0");
 }
@@ -485,7 +712,7 @@ TEST_F(BoxScorePageTest, BattingOrderMovesPlayersAndTheirRowsTakeTheNewPlaces) {
     ASSERT_NE(sheet(sheetName), nullptr);
     EXPECT_EQ(inSheet<QPushButton>(sheetName, "player1")->text(), "Quill, A");
     EXPECT_FALSE(inSheet<QPushButton>(sheetName, "upButton")->isEnabled());
-    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player5")->isVisibleTo(sheet(sheetName)));
+    EXPECT_EQ(sheet(sheetName)->findChild<QPushButton*>("player5"), nullptr); // one row per hitter
     QTest::mouseClick(inSheet<QPushButton>(sheetName, "player2"), Qt::LeftButton);
     QTest::mouseClick(inSheet<QPushButton>(sheetName, "upButton"), Qt::LeftButton);
     EXPECT_EQ(inSheet<QPushButton>(sheetName, "player1")->text(), "Mast, B");

@@ -233,6 +233,21 @@ LineScoreTotals lineScoreTotals(const Game& game, const std::vector<HitterGamePt
             text(home.runsAllowed, home.hitsAllowed, visitor.errors)};
 }
 
+LineScoreRuns lineScoreRuns(const Game& game, const std::vector<PitcherGamePtr>& pitching) {
+    LineScoreRuns runs;
+    for (const PitcherGamePtr& line : pitching) {
+        if (!line)
+            continue;
+        // The home team's pitchers allowed the visitors' runs, and the other way round.
+        std::optional<qint64>* scored = containsID(line->teamID, game.homeID)      ? &runs.visitor
+                                        : containsID(line->teamID, game.visitorID) ? &runs.home
+                                                                                   : nullptr;
+        if (scored)
+            *scored = scored->value_or(0) + line->r;
+    }
+    return runs;
+}
+
 // ---- rows of a game ----
 
 void sortBoxScoresByOrder(std::vector<BoxScorePtr>& rows) {
@@ -342,8 +357,6 @@ std::vector<SectionRow> battingSection(const QString& teamID, const std::vector<
     sortBoxScoresByOrder(batters);
     std::vector<SectionRow> section;
     for (const BoxScorePtr& row : batters) {
-        if (section.size() == size_t(kHitterSlots))
-            break;
         const HitterGamePtr line = firstLineOf(hitting, row->playerID, teamID);
         if (!line) {
             section.push_back({kNotFound, kNotFound, row->playerID});
@@ -364,8 +377,6 @@ PitchingSection pitchingSection(const QString& teamID, const std::vector<BoxScor
     section.anchors = anchorPitchingOrder(teamID, pitchers, pitching);
     sortBoxScoresByOrder(pitchers);
     for (const BoxScorePtr& row : pitchers) {
-        if (section.rows.size() == size_t(kPitcherSlots))
-            break;
         const PitcherGamePtr line = firstLineOf(pitching, row->playerID, teamID);
         const DecisionTexts texts = pitcherDecisionText(pitching, row->playerID, counts);
         const QString name = line ? lastNameOf(players, row->playerID) : kNotFound;
@@ -424,6 +435,13 @@ QString runString(const QStringList& entries) {
 int inningsOfRunStrings(const QString& visitorRuns, const QString& homeRuns) {
     const auto innings = std::max(runEntries(visitorRuns).size(), runEntries(homeRuns).size());
     return innings == 0 ? 9 : int(innings);
+}
+
+qint64 runsOfEntries(const QStringList& entries) {
+    qint64 runs = 0;
+    for (const QString& entry : entries)
+        runs += entry.toLongLong(); // "x" reads 0
+    return runs;
 }
 
 AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns) {

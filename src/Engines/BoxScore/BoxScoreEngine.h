@@ -21,10 +21,6 @@ namespace BoxScoreEngine {
 inline const QString kNotFound = QStringLiteral("Not Found");
 inline const QString kPlayerNotFound = QStringLiteral("Not found");
 
-// The sections hold this many rows; a side with more draws the first ones of its order.
-inline constexpr int kHitterSlots = 16;
-inline constexpr int kPitcherSlots = 9;
-
 // Containment of IDs, as the page matches records to a game, a team or a player: the ID's text occurs
 // within the reference. The empty ID is contained in nothing.
 bool containsID(const QString& reference, const QString& id);
@@ -64,6 +60,15 @@ struct LineScoreTotals {
 };
 LineScoreTotals lineScoreTotals(const Game& game, const std::vector<HitterGamePtr>& hitting,
                                 const std::vector<PitcherGamePtr>& pitching);
+
+// Each team's R as the line score shows it (the runs the other team's pitchers allowed), known only when
+// the other team has pitching lines in the game; a game entered for one club alone has no R to hold the
+// innings to for the other.
+struct LineScoreRuns {
+    std::optional<qint64> visitor;
+    std::optional<qint64> home;
+};
+LineScoreRuns lineScoreRuns(const Game& game, const std::vector<PitcherGamePtr>& pitching);
 
 // ---- rows of a game ----
 
@@ -134,13 +139,13 @@ struct SectionRow {
     QString playerID;
 };
 
-// The side's batting rows in batting order, at most 16: two blanks for a substitute, the last name, a
+// Every batting row of the side, in batting order: two blanks for a substitute, the last name, a
 // blank and the row's positions, beside the player's stat line; "Not Found" twice for a row without a
 // hitting line.
 std::vector<SectionRow> battingSection(const QString& teamID, const std::vector<BoxScorePtr>& rows,
                                        const std::vector<HitterGamePtr>& hitting, const PlayersByID& players);
 
-// The side's pitching rows in pitching order, at most 9, after anchoring the starter and the save pitcher
+// Every pitching row of the side, in pitching order, after anchoring the starter and the save pitcher
 // (which may renumber rows, see anchorPitchingOrder): the last name followed by the decision, save and
 // hold texts, beside the stat line; "Not Found" for a row without a pitching line.
 struct PitchingSection {
@@ -174,6 +179,11 @@ QStringList runEntries(const QString& runString);
 QString runString(const QStringList& entries);
 // The innings a stored line score has: the longer of its two rows; 9 when both are empty.
 int inningsOfRunStrings(const QString& visitorRuns, const QString& homeRuns);
+// The line-score sheet shows at most this many innings (the longest game on record went 26); a longer
+// stored line score is not opened in it.
+inline constexpr int kMostSheetInnings = 30;
+// The runs a row of innings adds up to; "x" (the home team did not bat) adds none.
+qint64 runsOfEntries(const QStringList& entries);
 // Both rows of the line score as the page shows them: each inning's two entries right-aligned in a
 // column as wide as the wider of them (a ten-run inning widens its column in both rows), one blank
 // between innings and two after every third, nothing where a row has no entry.

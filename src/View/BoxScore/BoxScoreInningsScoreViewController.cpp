@@ -1,5 +1,6 @@
 #include "BoxScoreInningsScoreViewController.h"
 
+#include "Alerts.h"
 #include "BoxScoreEngine.h"
 #include "BoxScoreInningsSingleton.h"
 #include "PageControls.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace BoxScoreEngine;
 
@@ -22,11 +24,15 @@ const char* const kBadCellProperty = "invalidEntry";
 
 } // namespace
 
-BoxScoreInningsScoreViewController::BoxScoreInningsScoreViewController(QWidget* parent)
+BoxScoreInningsScoreViewController::BoxScoreInningsScoreViewController(const LineScoreRuns& runs,
+                                                                       QWidget* parent)
     : BoxScoreSheet(QStringLiteral("BoxScoreInningsWindowController"), QStringLiteral("Runs by Inning"),
-                    parent) {
+                    parent),
+      lineScoreRuns(runs) {
     const BoxScoreInningsSingleton& handOver = BoxScoreInningsSingleton::shared();
-    const int stored = inningsOfRunStrings(handOver.visitor_inning_runs, handOver.home_inning_runs);
+    // The page opens no longer line score; a cap here keeps a stray one from building endless cells.
+    const int stored = std::min(inningsOfRunStrings(handOver.visitor_inning_runs, handOver.home_inning_runs),
+                                kMostSheetInnings);
 
     auto* content = new QWidget(this);
     auto* inningsLabel = new QLabel(QStringLiteral("Innings:"), content);
@@ -111,12 +117,15 @@ QWidget* BoxScoreInningsScoreViewController::buildGrid(int columns) {
 void BoxScoreInningsScoreViewController::loadInningRuns() {
     const BoxScoreInningsSingleton& handOver = BoxScoreInningsSingleton::shared();
     const int cells = int(visitorTextFields.size());
-    numberOfInnings = inningsOfRunStrings(handOver.visitor_inning_runs, handOver.home_inning_runs);
+    numberOfInnings =
+        std::min(inningsOfRunStrings(handOver.visitor_inning_runs, handOver.home_inning_runs), cells);
+    // Runs never entered are no line score of zeros: the cells wait for the user's figures.
+    const bool entered = handOver.innings > 0;
     const QStringList visitor = inningCells(handOver.visitor_inning_runs, cells);
     const QStringList home = inningCells(handOver.home_inning_runs, cells);
     for (int i = 0; i < cells; ++i) {
-        visitorTextFields[size_t(i)]->setText(visitor[i]);
-        homeTextFields[size_t(i)]->setText(home[i]);
+        visitorTextFields[size_t(i)]->setText(entered ? visitor[i] : QString());
+        homeTextFields[size_t(i)]->setText(entered ? home[i] : QString());
     }
     inningsPopup->setCurrentIndex(numberOfInnings - 1);
     setInningsColumns();
@@ -169,9 +178,35 @@ void BoxScoreInningsScoreViewController::okSheet() {
         visitorEntries << inningEntry(text);
     for (const QString& text : home)
         homeEntries << inningEntry(text);
+    if (!runsMayBeStored(visitorEntries, homeEntries))
+        return;
     BoxScoreInningsSingleton& handOver = BoxScoreInningsSingleton::shared();
     handOver.visitor_inning_runs = runString(visitorEntries);
     handOver.home_inning_runs = runString(homeEntries);
     handOver.innings = numberOfInnings;
     done(1);
+}
+
+bool BoxScoreInningsScoreViewController::runsMayBeStored(const QStringList& visitorEntries,
+                                                         const QStringList& homeEntries) const {
+    const BoxScoreInningsSingleton& handOver = BoxScoreInningsSingleton::shared();
+    QStringList disagreements;
+    const auto compare = [&](const QString& team, const QStringList& entries, std::optional<qint64> runs) {
+        const qint64 innings = runsOfEntries(entries);
+        if (runs && innings != *runs)
+            disagreements << QStringLiteral("%1: the innings add up to %2, the R column says %3.")
+                                 .arg(team)
+                                 .arg(innings)
+                                 .arg(*runs);
+    };
+    compare(handOver.the_visitor_team, visitorEntries, lineScoreRuns.visitor);
+    compare(handOver.the_home_team, homeEntries, lineScoreRuns.home);
+    if (disagreements.isEmpty())
+        return true;
+    // The last button is the default and what Escape answers: going back changes nothing.
+    const int answer = Alerts::ask({QStringLiteral("The runs by inning do not match the runs scored."),
+                                    disagreements.join(QLatin1Char('\n')) +
+                                        QStringLiteral("\n\nThe R column comes from the pitching lines."),
+                                    {QStringLiteral("Store anyway"), QStringLiteral("Go back")}});
+    return answer == 0;
 }

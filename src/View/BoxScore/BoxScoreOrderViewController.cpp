@@ -7,11 +7,17 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace BoxScoreEngine;
 
 namespace {
+
+// The rows shown before the column scrolls: as many as a long batting order uses.
+constexpr int kUnscrolledRows = 16;
 
 QString rowTitle(const PlayersByID& players, const QString& playerID) {
     const PlayerPtr player = players.value(playerID);
@@ -31,25 +37,42 @@ BoxScoreOrderViewController::BoxScoreOrderViewController(const PlayersByID& play
                                                                     : QStringLiteral("Batting order"),
                    content);
     title->setObjectName(QStringLiteral("orderTitle"));
-    auto* column = new QGridLayout;
+    // One row per listed player, however many the side used.
+    const int listed = int(std::min<qint64>(handOver.num_players, handOver.players.size()));
+    upper_limit = listed;
+    auto* rows = new QWidget;
+    auto* column = new QGridLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setVerticalSpacing(2);
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < listed; ++row) {
         PlayerStruct info;
-        info.button =
-            makeButton(content, QStringLiteral("player%1").arg(row + 1), QString(), ReturnPresses::No);
+        info.button = makeButton(rows, QStringLiteral("player%1").arg(row + 1), QString(), ReturnPresses::No);
         info.button->setFlat(true);
         info.button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 8px;"));
-        info.button->hide();
         connect(info.button, &QPushButton::clicked, this, [this, row] { playerClicked(row); });
-        auto* place = new QLabel(QStringLiteral("%1.").arg(row + 1), content);
+        auto* place = new QLabel(QStringLiteral("%1.").arg(row + 1), rows);
         place->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place->hide();
         column->addWidget(place, row, 0);
         column->addWidget(info.button, row, 1);
-        placeLabels.push_back(place);
+        info.order = row < int(handOver.order_number.size()) ? handOver.order_number[size_t(row)] : 0;
+        info.playerID = handOver.players[row];
+        info.button->setText(rowTitle(players, info.playerID));
+        if (isPitchingOrder() && isStarterOrSavePitcher(info.playerID))
+            info.button->setEnabled(false);
         playerInfo.push_back(info);
     }
-    column->setRowStretch(kRows, 1);
+    column->setRowStretch(listed, 1);
+    // A long order scrolls rather than growing past the screen.
+    orderScroll = new QScrollArea(content);
+    orderScroll->setObjectName(QStringLiteral("orderScroll"));
+    orderScroll->setWidgetResizable(true);
+    orderScroll->setFrameShape(QFrame::NoFrame);
+    orderScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    orderScroll->setWidget(rows);
+    const int rowHeight = playerInfo.empty() ? 0 : playerInfo.front().button->sizeHint().height() + 2;
+    orderScroll->setMinimumHeight(std::min(rows->sizeHint().height(), kUnscrolledRows * rowHeight));
+    orderScroll->setMinimumWidth(rows->sizeHint().width() +
+                                 orderScroll->verticalScrollBar()->sizeHint().width());
 
     upButton = makeButton(content, QStringLiteral("upButton"), QStringLiteral("Up"), ReturnPresses::No,
                           QStringLiteral("Move the selected player up one place"));
@@ -66,24 +89,11 @@ BoxScoreOrderViewController::BoxScoreOrderViewController(const PlayersByID& play
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(title, 0, 0, 1, 2);
-    grid->addLayout(column, 1, 0);
+    grid->addWidget(orderScroll, 1, 0);
     grid->addLayout(arrows, 1, 1);
     grid->setColumnMinimumWidth(0, 200);
     setContent(content);
 
-    // Rows beyond the listed players stay hidden and out of reach.
-    const int listed = std::min<int>(int(handOver.players.size()), kRows);
-    upper_limit = int(std::min<qint64>(handOver.num_players, listed));
-    for (int i = 0; i < listed; ++i) {
-        PlayerStruct& info = playerInfo[size_t(i)];
-        info.order = i < int(handOver.order_number.size()) ? handOver.order_number[size_t(i)] : 0;
-        info.playerID = handOver.players[i];
-        info.button->setText(rowTitle(players, info.playerID));
-        info.button->show();
-        placeLabels[size_t(i)]->show();
-        if (isPitchingOrder() && isStarterOrSavePitcher(info.playerID))
-            info.button->setEnabled(false);
-    }
     upButton->setEnabled(false);
     dnButton->setEnabled(false);
 }
@@ -149,5 +159,16 @@ void BoxScoreOrderViewController::moveSelected(int step) {
     selectedPlayerButton = toButton;
     highlight(toButton, true);
     setMoveButtons(to);
+    orderScroll->ensureWidgetVisible(toButton);
     toButton->setFocus();
+}
+
+void BoxScoreOrderViewController::okSheet() {
+    // Each row's place becomes its number, so the order has no two players on one number and no gap,
+    // whatever numbers the rows brought.
+    BoxScoreOrderSingleton& handOver = BoxScoreOrderSingleton::shared();
+    handOver.order_number.clear();
+    for (qsizetype place = 1; place <= handOver.players.size(); ++place)
+        handOver.order_number.push_back(place);
+    done(1);
 }

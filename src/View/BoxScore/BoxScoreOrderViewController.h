@@ -5,24 +5,24 @@
 
 #include <vector>
 
-class QLabel;
 class QPushButton;
+class QScrollArea;
 
-// The order sheet: one side's batting or pitching order as a column of up to sixteen player buttons.
-// The user selects a player and moves him up or down a row at a time; each move exchanges the two
-// entries of BoxScoreOrderSingleton's `players` at once, while each row keeps its order number. In a
-// pitching order the starting and the save pitcher can be neither selected nor passed.
+// The order sheet: one side's batting or pitching order as a column of player buttons, one for every
+// listed player ("player1" from the top). The user selects a player and moves him up or down a row at a
+// time; each move exchanges the two entries of BoxScoreOrderSingleton's `players` at once. In a pitching
+// order the starting and the save pitcher can be neither selected nor passed. OK numbers the rows 1 to n
+// from the top in the hand-over object's `order_number`.
 class BoxScoreOrderViewController : public BoxScoreSheet {
     Q_OBJECT
 public:
-    static constexpr int kRows = 16;
-
     // players: the loaded players, to title the rows ("Ruth, B"; "Not found" for an unknown ID).
     BoxScoreOrderViewController(const BoxScoreEngine::PlayersByID& players, QWidget* parent = nullptr);
 
     void playerClicked(int tag);
     void upButtonClicked();
     void dnButtonClicked();
+    void okSheet() override;
 
     // The arrows for a selected row: Up off on the first row, Down off on the last listed one.
     void setMoveButtons(int row);
@@ -45,8 +45,7 @@ private:
     void moveSelected(int step);
     void highlight(QPushButton* button, bool on);
 
-    // The place of each row in the order ("1."), shown beside the rows in use.
-    std::vector<QLabel*> placeLabels;
+    QScrollArea* orderScroll = nullptr;
     QPushButton* upButton = nullptr;
     QPushButton* dnButton = nullptr;
 };

@@ -189,6 +189,7 @@ QWidget* BoxScoreViewController::buildBoxScoreSide() {
     orderLayout->addWidget(pitchingOrderButton);
     orderLayout->addStretch();
     battingPitchingOrderBox->hide();
+    lineScoreErrorLabel = makeErrorLabel(side, QStringLiteral("lineScoreErrorLabel"));
 
     boxScoreContainer = new QFrame;
     boxScoreContainer->setObjectName(QStringLiteral("boxScoreContainer"));
@@ -231,6 +232,7 @@ QWidget* BoxScoreViewController::buildBoxScoreSide() {
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(8, 0, 0, 0);
     sideLayout->addWidget(battingPitchingOrderBox);
+    sideLayout->addWidget(lineScoreErrorLabel);
     sideLayout->addWidget(boxScoreScroll, 1);
     return side;
 }
@@ -283,12 +285,28 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
     grid->addWidget(kind, 1, 0);
     grid->addWidget(columns, 1, 1);
 
-    const int slotCount = pitching ? kPitcherSlots : kHitterSlots;
+    QLabel* totalsTitle = makeLabel(box, QString(), QStringLiteral("Totals"));
+    totalsTitle->setIndent(4);
+    QLabel* totals = makeFixedLabel(box, pitching ? QStringLiteral("pitchingLineupTotalsString")
+                                                  : QStringLiteral("hittingLineupTotalsString"));
+    (pitching ? pitchingLineupTotalsString : hittingLineupTotalsString) = totals;
+    (pitching ? pitchingGrid : hittingGrid) = grid;
+    (pitching ? pitchingTotalsTitle : hittingTotalsTitle) = totalsTitle;
+    grid->setColumnStretch(2, 1);
+    ensureSlots(pitching, pitching ? kFirstPitcherSlots : kFirstHitterSlots);
+    teamLabel->hide();
+    return box;
+}
+
+void BoxScoreViewController::ensureSlots(bool pitching, size_t count) {
     std::vector<SectionSlot>& info = pitching ? pitchingInfo : hittingInfo;
+    QGridLayout* grid = pitching ? pitchingGrid : hittingGrid;
     const QString kindName = pitching ? QStringLiteral("pitcher") : QStringLiteral("hitter");
     const QString tip =
         pitching ? QStringLiteral("Mark this pitcher") : QStringLiteral("Set this hitter's positions");
-    for (int slot = 0; slot < slotCount; ++slot) {
+    while (info.size() < count) {
+        const int slot = int(info.size());
+        QWidget* box = grid->parentWidget();
         SectionSlot entry;
         entry.name = makeNameButton(box, QStringLiteral("%1%2").arg(kindName).arg(slot + 1), tip);
         entry.stats = makeFixedLabel(box, QStringLiteral("%1Stat%2").arg(kindName).arg(slot + 1));
@@ -298,18 +316,18 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
         grid->addWidget(entry.stats, slot + 2, 1);
         connect(entry.name, &QPushButton::clicked, this,
                 [this, slot, pitching] { pitching ? pitcherClicked(slot) : hitterClicked(slot); });
+        // A slot added for a long side joins the reading order after the one above it.
+        if (!info.empty())
+            QWidget::setTabOrder(info.back().name, entry.name);
         info.push_back(entry);
     }
-    QLabel* totalsTitle = makeLabel(box, QString(), QStringLiteral("Totals"));
-    totalsTitle->setIndent(4);
-    QLabel* totals = makeFixedLabel(box, pitching ? QStringLiteral("pitchingLineupTotalsString")
-                                                  : QStringLiteral("hittingLineupTotalsString"));
-    (pitching ? pitchingLineupTotalsString : hittingLineupTotalsString) = totals;
-    grid->addWidget(totalsTitle, slotCount + 2, 0);
-    grid->addWidget(totals, slotCount + 2, 1);
-    grid->setColumnStretch(2, 1);
-    teamLabel->hide();
-    return box;
+    // The totals stay under the last slot.
+    QLabel* totalsTitle = pitching ? pitchingTotalsTitle : hittingTotalsTitle;
+    QLabel* totals = pitching ? pitchingLineupTotalsString : hittingLineupTotalsString;
+    grid->removeWidget(totalsTitle);
+    grid->removeWidget(totals);
+    grid->addWidget(totalsTitle, int(info.size()) + 2, 0);
+    grid->addWidget(totals, int(info.size()) + 2, 1);
 }
 
 QWidget* BoxScoreViewController::buildNotes(QWidget* parent, const QString& section, const QString& title,

@@ -15,6 +15,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -97,8 +98,9 @@ public:
         QLabel* stats = nullptr;
         QString playerID;
     };
-    std::vector<SectionSlot> hittingInfo;  // 16, in batting order from the top
-    std::vector<SectionSlot> pitchingInfo; // 9, in pitching order from the top
+    // In batting and pitching order from the top: 16 and 9 at first, more when a side has more rows.
+    std::vector<SectionSlot> hittingInfo;
+    std::vector<SectionSlot> pitchingInfo;
 
 private:
     // ---- layout ----
@@ -107,6 +109,10 @@ private:
     QWidget* buildLineScore(QWidget* parent);
     QWidget* buildSection(QWidget* parent, bool pitching);
     QWidget* buildNotes(QWidget* parent, const QString& section, const QString& title, int lines);
+    // The section has at least `count` slots; new ones go under the last, hidden, with the totals below.
+    void ensureSlots(bool pitching, size_t count);
+    static constexpr size_t kFirstHitterSlots = 16;
+    static constexpr size_t kFirstPitcherSlots = 9;
     void connectControls();
     void setTabOrder();
 
@@ -188,6 +194,12 @@ private:
     QLabel* baserunningTeamString = nullptr;
     QLabel* hittingLineupTotalsString = nullptr;
     QLabel* pitchingLineupTotalsString = nullptr;
+    QLabel* hittingTotalsTitle = nullptr;
+    QLabel* pitchingTotalsTitle = nullptr;
+    QGridLayout* hittingGrid = nullptr;
+    QGridLayout* pitchingGrid = nullptr;
+    // Says why the shown game's line score cannot be edited.
+    QLabel* lineScoreErrorLabel = nullptr;
     QLabel* fieldingTitle = nullptr;
     QLabel* battingTitle = nullptr;
     QLabel* baserunningTitle = nullptr;

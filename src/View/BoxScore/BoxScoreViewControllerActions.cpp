@@ -13,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 
 using namespace BoxScoreEngine;
@@ -28,10 +30,11 @@ QString cityOf(const std::vector<TeamPtr>& teams, const QString& teamID) {
     return kNotFound;
 }
 
-// The first row of the kind whose player matches, among the shown game's rows.
-BoxScorePtr rowOfKind(const QString& playerID, bool pitching) {
+// The first row of the kind whose player matches among the shown game's rows, passing over those given.
+BoxScorePtr rowOfKind(const QString& playerID, bool pitching, const QSet<const BoxScore*>& passed = {}) {
     for (const BoxScorePtr& row : loadedBoxScores)
-        if (row && row->pitcher_flag == pitching && containsID(row->playerID, playerID))
+        if (row && row->pitcher_flag == pitching && containsID(row->playerID, playerID) &&
+            !passed.contains(row.get()))
             return row;
     return nullptr;
 }
@@ -105,6 +108,19 @@ void BoxScoreViewController::homeVisitorSegmentedControl(int segment) {
 void BoxScoreViewController::teamClicked() {
     if (!currentGame)
         return;
+    // Only a hand-edited store holds a longer one; the sheet could neither show nor keep it whole.
+    const int storedInnings =
+        inningsOfRunStrings(currentBoxScoreRuns->visitor_runs, currentBoxScoreRuns->home_runs);
+    if (storedInnings > kMostSheetInnings) {
+        lineScoreErrorLabel->setText(
+            QStringLiteral("The stored line score of game %1 has %2 innings; the sheet shows at most %3.")
+                .arg(currentGame->game_number)
+                .arg(storedInnings)
+                .arg(kMostSheetInnings));
+        lineScoreErrorLabel->show();
+        return;
+    }
+    lineScoreErrorLabel->hide();
     BoxScoreInningsSingleton& handOver = BoxScoreInningsSingleton::shared();
     handOver.the_home_team = cityOf(loadedTeams, currentGame->homeID);
     handOver.the_visitor_team = cityOf(loadedTeams, currentGame->visitorID);
@@ -112,7 +128,8 @@ void BoxScoreViewController::teamClicked() {
     handOver.visitor_inning_runs = currentBoxScoreRuns->visitor_runs;
     handOver.innings = currentBoxScoreRuns->innings;
     sheetGameID = currentGame->ID;
-    auto* sheet = new BoxScoreInningsScoreViewController(this);
+    auto* sheet =
+        new BoxScoreInningsScoreViewController(lineScoreRuns(*currentGame, currentGamePitching), this);
     connect(sheet, &QDialog::finished, this, &BoxScoreViewController::inningsSheetDone);
     sheet->open();
 }
@@ -253,9 +270,14 @@ void BoxScoreViewController::pitchingOrderSheetDone(int response) {
 
 void BoxScoreViewController::applyOrder(bool pitching) {
     const BoxScoreOrderSingleton& handOver = BoxScoreOrderSingleton::shared();
+    // A player listed twice (two rows of one kind) numbers his second row with his second place.
+    QSet<const BoxScore*> numbered;
     for (qsizetype i = 0; i < handOver.players.size() && i < qsizetype(handOver.order_number.size()); ++i) {
-        const BoxScorePtr row = rowOfKind(handOver.players[i], pitching);
-        if (!row || row->order_number == handOver.order_number[size_t(i)])
+        const BoxScorePtr row = rowOfKind(handOver.players[i], pitching, numbered);
+        if (!row)
+            continue;
+        numbered.insert(row.get());
+        if (row->order_number == handOver.order_number[size_t(i)])
             continue;
         row->order_number = handOver.order_number[size_t(i)];
         row->dirty_flag = true;

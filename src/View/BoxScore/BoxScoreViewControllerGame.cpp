@@ -101,6 +101,7 @@ void BoxScoreViewController::closeShownGame() {
     scheduleSave();
     unhighlightSelectedName();
     currentGame = nullptr;
+    lineScoreErrorLabel->hide();
     boxScoreContainer->hide();
     battingPitchingOrderBox->hide();
     ignoreSelection = true;
@@ -133,6 +134,7 @@ void BoxScoreViewController::resetBoxScoreSheets() {
 
 void BoxScoreViewController::loadBoxScore(const GamePtr& game) {
     currentGame = game;
+    lineScoreErrorLabel->hide();
     myDatabase.RetrieveBoxScoresCD(game->ID);
     myDatabase.RetrieveBoxScoreRunsCD(game->ID);
     currentGamePitching = myDatabase.RetrieveGamePitchingLinesCD(game->ID);
@@ -215,7 +217,10 @@ void fillSlots(std::vector<BoxScoreViewController::SectionSlot>& sectionSlots,
 
 void BoxScoreViewController::showHitters() {
     const QString teamID = sideTeamID(*currentGame, homeVisitorControlState);
-    fillSlots(hittingInfo, battingSection(teamID, loadedBoxScores, currentGameHitting, playerLookup));
+    const std::vector<SectionRow> rows =
+        battingSection(teamID, loadedBoxScores, currentGameHitting, playerLookup);
+    ensureSlots(false, rows.size());
+    fillSlots(hittingInfo, rows);
 }
 
 void BoxScoreViewController::showPitchers() {
@@ -226,6 +231,7 @@ void BoxScoreViewController::showPitchers() {
     BoxScoreOrderSingleton& order = BoxScoreOrderSingleton::shared();
     order.starting_pitcher = section.anchors.starter;
     order.save_pitcher = section.anchors.save;
+    ensureSlots(true, section.rows.size());
     fillSlots(pitchingInfo, section.rows);
 }
 
