@@ -1,5 +1,6 @@
 #include "EntryViewController.h"
 #include "GameDate.h"
+#include "ModalAlerts.h"
 #include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
 
@@ -762,6 +763,34 @@ INSTANTIATE_TEST_SUITE_P(
         SecondLineCase{"WinnerOfAnotherGame", true, "Cy Hollis", "winCheckbox", "Lem Lowry", "2",
                        "winCheckbox", ""}),
     [](const testing::TestParamInfo<SecondLineCase>& info) { return std::string(info.param.name); });
+
+// Return pressed twice in haste: the second press answers the question of a second line, and its
+// default is the answer that records nothing.
+TEST_F(EntryPageTest, ReturnAtTheSecondLineQuestionRecordsNothing) {
+    openGullsWithTwoPitchers();
+    const QStringList values{"4", "1", "2", "0", "0", "0", "0", "0", "1",
+                             "0", "0", "0", "0", "0", "0", "0", "0"};
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine(values);
+    Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine(values);
+    Alerts::clearScript();
+    Alerts::setScripted(false);
+    QString asked;
+    whenMessageBoxShown([&](QMessageBox* box) {
+        asked = box->informativeText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    press(QStringLiteral("recordButton"));
+    Alerts::setScripted(true);
+    EXPECT_EQ(asked, QStringLiteral("Ada Quill already has a line in game 1. Record another?"));
+    EXPECT_EQ(loadedHitterGames.size(), 1u);
+}
 
 // ---------------------------------------------------------------------------------------------
 // States, as the table sets them
