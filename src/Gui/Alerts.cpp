@@ -37,12 +37,14 @@ int runMessageBox(const Alerts::Question& question) {
     for (const QString& title : question.buttons)
         buttons.append(box.addButton(title, QMessageBox::AcceptRole));
     if (!buttons.isEmpty()) {
-        box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
-        // Escape answers with the last button ("No", "Cancel"), as the platform's alerts do.
+        // Return, Escape and closing the alert all give the last button, the answer that changes
+        // nothing: two quick Returns must not record, delete or quit.
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.last()));
         box.setEscapeButton(buttons.last());
     }
     box.exec();
-    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+    const int clicked = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return clicked >= 0 ? clicked : answerThatChangesNothing(question);
 }
 
 void runErrorBox(const QString& description, const QString& failureReason) {
@@ -79,7 +81,7 @@ int ask(const Question& question) {
     if (!s.scripted)
         return runMessageBox(question);
     s.shown.append({QStringLiteral("ask"), question, {}});
-    return s.answers.isEmpty() ? -1 : s.answers.dequeue();
+    return s.answers.isEmpty() ? answerThatChangesNothing(question) : s.answers.dequeue();
 }
 
 void showError(const QString& description, const QString& failureReason) {

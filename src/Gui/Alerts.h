@@ -9,13 +9,17 @@ class QWidget;
 
 // The one seam through which the program asks the user anything: message boxes, error alerts and
 // file choices. Tests switch on scripted mode and prime the next answers; in scripted mode every
-// question is recorded, and an unprimed one answers -1 (no button) or no file.
+// question is recorded, and an unprimed one answers as a user who gives no answer of their own
+// (answerThatChangesNothing: the last button of two or more, -1 for one button) or chooses no file.
 namespace Alerts {
 
 using Question = UserQuestion;
 using Icon = QuestionIcon;
 
-// Runs a modal alert; the 0-based index of the button that answered, -1 when none did.
+// Runs a modal alert; the 0-based index of the button that answered. In a question of two or more
+// buttons the last one is the answer that changes nothing ("No", "Cancel"): it is the default button
+// (Return), the escape button, and the answer when the alert closes without a click. A question of one
+// button answers 0, or -1 when closed without it. Callers take -1 like the last button.
 int ask(const Question& question);
 
 // The platform's standard error alert: the description, then the failure reason when present.
@@ -34,7 +38,7 @@ void setDialogParent(QWidget* parent);
 // ---- test seam ----
 void setScripted(bool scripted);
 bool isScripted();
-void primeAnswer(int buttonIndex);   // the next question gets this button
+void primeAnswer(int buttonIndex);   // the next question gets this button (any index, -1 included)
 void primeFile(const QString& path); // the next file choice gets this path
 struct Shown {
     QString kind;           // "ask", "error" or "file"

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "CopyPlayers.h"
 #include "ManagedObjectContext.h"
+#include "RecordsGoingWith.h"
 
 #include <QDateTime>
 #include <QString>
@@ -144,7 +145,18 @@ public:
     qint64 HoldsSoFarInSeason(const QString& player_id, const QString& season_id, const QDateTime& game_date,
                               qint64 game_number);
 
+    // ---- what a delete takes along ----
+    // Counts of the stored rows (unsaved work included) that the deletes of a team, a player or games
+    // remove with them: a team's players and lines (by "team_id"); a player's lines and box-score rows
+    // (by "player_id"); the games' lines and box-score rows (by "game_id"). A failed count prints its
+    // console line and counts 0.
+    RecordsGoingWith RecordsGoingWithTeamCD(const QString& team_id);
+    RecordsGoingWith RecordsGoingWithPlayerCD(const QString& player_id);
+    RecordsGoingWith RecordsGoingWithGamesCD(const QStringList& game_ids);
+
     // ---- routines shared by several kinds ----
+    qint64 CountRecordsWith(const QString& entityName, const QString& key, const QString& value,
+                            const QString& operationName);
     qint64 CountRecordsInSeason(const QString& season_id, const QString& entityName, const QString& label,
                                 const QString& operationName);
     void DeleteRecordByID(const QString& id, const QString& entityName, const QString& label);

@@ -11,6 +11,16 @@ FetchRequest rowsWhere(const QString& entityName, const QString& key, const QStr
 
 } // namespace
 
+qint64 myCoreData::CountRecordsWith(const QString& entityName, const QString& key, const QString& value,
+                                    const QString& operationName) {
+    StoreError error;
+    const qint64 count = managedContext->count(rowsWhere(entityName, key, value), &error);
+    if (!error.isSet())
+        return count;
+    printConsoleLine({operationName, QStringLiteral(" Could not fetch ") + errorText(error)});
+    return 0;
+}
+
 qint64 myCoreData::CountRecordsInSeason(const QString& season_id, const QString& entityName,
                                         const QString& label, const QString& operationName) {
     startTiming();

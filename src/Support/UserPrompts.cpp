@@ -19,9 +19,13 @@ UserPrompts* UserPrompts::installed() {
     return installedPrompts();
 }
 
+int answerThatChangesNothing(const UserQuestion& question) {
+    return question.buttons.size() >= 2 ? static_cast<int>(question.buttons.size() - 1) : -1;
+}
+
 int askUser(const UserQuestion& question) {
     UserPrompts* prompts = installedPrompts();
-    return prompts == nullptr ? -1 : prompts->ask(question);
+    return prompts == nullptr ? answerThatChangesNothing(question) : prompts->ask(question);
 }
 
 void reportError(const QString& description, const QString& failureReason) {

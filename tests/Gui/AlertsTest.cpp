@@ -89,8 +89,10 @@ TEST_F(ScriptedAlerts, PrimedAnswersAreConsumedInOrder) {
     const Alerts::Question question{"Warning", "Which?", {"A", "B", "C"}};
     EXPECT_EQ(Alerts::ask(question), 2);
     EXPECT_EQ(Alerts::ask(question), 0);
-    EXPECT_EQ(Alerts::ask(question), -1);
-    EXPECT_EQ(Alerts::shown().size(), 3);
+    EXPECT_EQ(Alerts::ask(question), 2); // unprimed: the last button, as a user who only presses Return
+    Alerts::primeAnswer(-1);
+    EXPECT_EQ(Alerts::ask(question), -1); // a primed "no button" stays, for callers' own handling of it
+    EXPECT_EQ(Alerts::shown().size(), 4);
 }
 
 TEST_F(ScriptedAlerts, ErrorIsRecordedAndConsumesNoAnswer) {
@@ -191,12 +193,71 @@ TEST(RealAlerts, MessageBoxShowsTheQuestionsIcon) {
     }
 }
 
-TEST(RealAlerts, EscapeAnswersWithTheLastButton) {
-    whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-    EXPECT_EQ(
-        Alerts::ask({"Could not save changes while quitting. Quit anyway?", "", {"Quit anyway", "Cancel"}}),
-        1);
+// Whatever the user does short of clicking a button that changes something, a question of two or more
+// buttons answers its last one; a question of one button is only dismissed.
+struct NoAnswerCase {
+    const char* name;
+    QStringList buttons;
+    const char* safeTitle; // the default and the escape button
+    int safeAnswer;        // Return, Escape, closing, and no primed answer in a test
+    int closedAnswer;      // closing the alert without any button (reject)
+};
+
+void PrintTo(const NoAnswerCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+// The ways an alert is left without a click, each acting on the message box once shown.
+const std::pair<const char*, std::function<void(QMessageBox*)>> leavingWithoutAClick[] = {
+    {"Return", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }},
+    {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Enter); }},
+    {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }},
+    {"Close", [](QMessageBox* box) { box->close(); }},
+};
+
+class NoAnswer : public testing::TestWithParam<NoAnswerCase> {};
+
+TEST_P(NoAnswer, RealBoxDefaultsAndEscapesToTheLastButton) {
+    const NoAnswerCase& c = GetParam();
+    QString defaultTitle;
+    QString escapeTitle;
+    whenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        defaultTitle = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeTitle = box->escapeButton() ? box->escapeButton()->text() : QString();
+        box->buttons().value(0)->click();
+    });
+    Alerts::ask({"Warning", c.name, c.buttons});
+    EXPECT_EQ(defaultTitle, c.safeTitle);
+    EXPECT_EQ(escapeTitle, c.safeTitle);
+
+    for (const auto& [way, leave] : leavingWithoutAClick) {
+        whenModalShown([leave = leave](QWidget* modal) { leave(static_cast<QMessageBox*>(modal)); });
+        EXPECT_EQ(Alerts::ask({"Warning", c.name, c.buttons}), c.safeAnswer) << way;
+    }
+    whenModalShown([](QWidget* modal) { static_cast<QMessageBox*>(modal)->reject(); });
+    EXPECT_EQ(Alerts::ask({"Warning", c.name, c.buttons}), c.closedAnswer) << "reject";
+}
+
+TEST_P(NoAnswer, ScriptedUnprimedQuestionAndMissingPromptsGiveTheSameAnswer) {
+    const NoAnswerCase& c = GetParam();
+    const Alerts::Question question{"Warning", c.name, c.buttons};
+    EXPECT_EQ(answerThatChangesNothing(question), c.buttons.size() < 2 ? -1 : c.safeAnswer);
+    Alerts::setScripted(true);
+    Alerts::clearScript();
+    EXPECT_EQ(Alerts::ask(question), answerThatChangesNothing(question));
+    Alerts::setScripted(false);
+    Alerts::clearScript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, NoAnswer,
+    testing::Values(NoAnswerCase{"News", {"OK"}, "OK", 0, -1},
+                    NoAnswerCase{"YesNo", {"Yes", "No"}, "No", 1, 1},
+                    NoAnswerCase{"Quit", {"Quit anyway", "Cancel"}, "Cancel", 1, 1},
+                    NoAnswerCase{"ThreeWays", {"Save", "Discard", "Cancel"}, "Cancel", 2, 2}),
+    [](const testing::TestParamInfo<NoAnswerCase>& info) { return std::string(info.param.name); });
 
 TEST(RealAlerts, ErrorBoxShowsDescriptionAndFailureReason) {
     QString text;

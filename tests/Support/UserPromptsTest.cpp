@@ -38,9 +38,12 @@ TEST_F(UserPromptsTest, QuestionsAndErrorsGoToTheInstalledPrompts) {
     EXPECT_EQ(prompts.errors, QStringList({"Could not save.|Disk full.", "No reason.|"}));
 }
 
-TEST_F(UserPromptsTest, WithoutPromptsNoButtonAnswersAndNothingBlocks) {
+TEST_F(UserPromptsTest, WithoutPromptsTheAnswerThatChangesNothingAnswersAndNothingBlocks) {
     UserPrompts::install(nullptr);
-    EXPECT_EQ(askUser({QStringLiteral("Warning"), QStringLiteral("Which?"), {"A", "B"}}), -1);
+    EXPECT_EQ(askUser({QStringLiteral("Warning"), QStringLiteral("Delete?"), {"Yes", "No"}}), 1);
+    EXPECT_EQ(askUser({QStringLiteral("Warning"), QStringLiteral("Which?"), {"A", "B", "Cancel"}}), 2);
+    EXPECT_EQ(askUser({QStringLiteral("Done"), QStringLiteral("Imported."), {"OK"}}), -1);
+    EXPECT_EQ(askUser({QStringLiteral("Done"), QStringLiteral("Nothing to press."), {}}), -1);
     reportError(QStringLiteral("Only logged."));
 }
 

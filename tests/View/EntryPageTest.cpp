@@ -1,5 +1,6 @@
 #include "EntryViewController.h"
 #include "GameDate.h"
+#include "ModalAlerts.h"
 #include "StorePageFixture.h"
 #include "Support/QStringPrinter.h"
 
@@ -842,6 +843,34 @@ TEST_F(EntryPageTest, AWinnerAndALoserOfOneClubAreRefused) {
     EXPECT_TRUE(on(QStringLiteral("winCheckbox")));
     EXPECT_EQ(textOf(QStringLiteral("TextField1")), QStringLiteral("2.1"));
     EXPECT_EQ(popup(QStringLiteral("pitchersPopup"))->currentText(), QStringLiteral("Lem Lowry"));
+}
+
+// Return pressed twice in haste: the second press answers the question of a second line, and its
+// default is the answer that records nothing.
+TEST_F(EntryPageTest, ReturnAtTheSecondLineQuestionRecordsNothing) {
+    openGullsWithTwoPitchers();
+    const QStringList values{"4", "1", "2", "0", "0", "0", "0", "0", "1",
+                             "0", "0", "0", "0", "0", "0", "0", "0"};
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine(values);
+    Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedHitterGames.size(), 1u);
+
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    chooseTitled(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine(values);
+    Alerts::clearScript();
+    Alerts::setScripted(false);
+    QString asked;
+    whenMessageBoxShown([&](QMessageBox* box) {
+        asked = box->informativeText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    press(QStringLiteral("recordButton"));
+    Alerts::setScripted(true);
+    EXPECT_EQ(asked, QStringLiteral("Ada Quill already has a line in game 1. Record another?"));
+    EXPECT_EQ(loadedHitterGames.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "GameDate.h"
 #include "Page.h"
 #include "PageFactory.h"
 #include "ScheduleListing.h"
@@ -1021,8 +1022,13 @@ TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredF
     press(QStringLiteral("deleteGameButton"));
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().last().question.message, QStringLiteral("Warning"));
-    EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("Are you sure you want to delete this game?"));
+    // Both clubs' lines and the box score go with the game.
+    EXPECT_EQ(
+        Alerts::shown().last().question.informative,
+        QStringLiteral("Are you sure you want to delete game 5 on %1 and its 2 hitting lines, 2 pitching "
+                       "lines and 1 box-score row?")
+            .arg(formatGameDate(s.games[4]->date)));
+    EXPECT_EQ(Alerts::shown().last().question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(rows(), 6);
     EXPECT_NE(gameRow(gameID), nullptr);
 
@@ -1043,7 +1049,7 @@ TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredF
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteGameButton"));
     EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("Are you sure you want to delete these games?"));
+              QStringLiteral("Are you sure you want to delete these 3 games and their 1 hitting line?"));
     EXPECT_EQ(gameNumbers(), (QStringList{"3", "6"}));
     EXPECT_TRUE(rowsWhere(QStringLiteral("HittingGame"), QStringLiteral("game_id"), s.games[0]->ID).empty());
 

@@ -1148,9 +1148,20 @@ TEST_F(SeasonsPageTest, DeletingATeamTakesItsPlayersAndLinesAndLeavesTheOthersRo
     clickRow(QStringLiteral("LeagueTable"), 1);
     Alerts::primeAnswer(1);
     press(QStringLiteral("deleteButtonState"));
+    // The team's own player and lines go; the Giants' stay.
     EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("Are you sure you want to delete this team?"));
+              QStringLiteral("Are you sure you want to delete the team Cleveland Indians and its 1 player, 1 "
+                             "hitting line and 1 pitching line?"));
     EXPECT_EQ(teamNames().size(), 3);
+
+    // A team without players is named alone.
+    clickRow(QStringLiteral("LeagueTable"), 0);
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("deleteButtonState"));
+    EXPECT_EQ(Alerts::shown().last().question.informative,
+              QStringLiteral("Are you sure you want to delete the team Brooklyn Dodgers?"));
+    EXPECT_EQ(teamNames().size(), 3);
+    clickRow(QStringLiteral("LeagueTable"), 1);
 
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteButtonState"));

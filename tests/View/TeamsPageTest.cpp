@@ -894,7 +894,7 @@ TEST_F(TeamsPageTest, NoInTheConfirmationKeepsThePlayer) {
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().first().question.message, QStringLiteral("Warning"));
     EXPECT_EQ(Alerts::shown().first().question.informative,
-              QStringLiteral("Are you sure you want to delete this player?"));
+              QStringLiteral("Are you sure you want to delete the player John Smith?"));
     EXPECT_EQ(Alerts::shown().first().question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(names(), yankeesByLastName);
     EXPECT_NE(loadedPlayer(QStringLiteral("Smith")), nullptr);
@@ -1135,6 +1135,26 @@ TEST_F(TeamsPlayerDeletion, RemovesHisLinesAndBoxScoreRowsAndSettlesHisGames) {
     reopen();
     chooseItem(QStringLiteral("teamPopup"), yankeesItem);
     EXPECT_EQ(names(), (QStringList{"Walt Hurler", "José Pérez", "John Smith", "Hans de Vries"}));
+}
+
+// The question counts what goes with the player: his lines and box-score rows, whatever their team.
+TEST_F(TeamsPlayerDeletion, QuestionNamesThePlayerAndCountsWhatGoesWithHim) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Bob Jones", "Are you sure you want to delete the player Bob Jones and their 1 hitting line, 2 "
+                      "pitching lines and 2 box-score rows?"},
+        {"John Smith", "Are you sure you want to delete the player John Smith and their 2 hitting lines?"},
+        {"Walt Hurler", "Are you sure you want to delete the player Walt Hurler?"},
+    };
+    for (const auto& [name, informative] : cases) {
+        clickPlayer(QString::fromUtf8(name));
+        Alerts::clearScript();
+        deleteAnswering(1);
+        ASSERT_EQ(Alerts::shown().size(), 1) << name;
+        EXPECT_EQ(Alerts::shown().first().question.informative, QString::fromUtf8(informative));
+        EXPECT_EQ(Alerts::shown().first().question.buttons, (QStringList{"Yes", "No"}));
+    }
+    EXPECT_EQ(names().size(), 5);
+    EXPECT_EQ(linesInFile(QStringLiteral("player_id"), l.jones->ID), 3);
 }
 
 // A game another page marked as changed is that page's to settle: deleting a player leaves it marked.

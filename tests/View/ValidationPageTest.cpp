@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <optional>
 
 namespace {
 
@@ -90,8 +91,10 @@ TEST_F(ValidationPageTest, DeletedTeamIsCleanedUpAndTheScheduleStays) {
     Alerts::primeAnswer(0);
     press(QStringLiteral("removeAllOrphansButton"));
     ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown()[0].question.message, QStringLiteral("Remove the orphan records found?"));
     EXPECT_TRUE(Alerts::shown()[0].question.informative.contains(
         QStringLiteral("1927: 2 Player, 2 Hitting, 2 Pitching, 2 Box Score")));
+    EXPECT_EQ(Alerts::shown()[0].question.buttons, (QStringList{"Remove", "Cancel"}));
     EXPECT_TRUE(page->orphans.empty());
     EXPECT_EQ(rowsOf(QStringLiteral("Game")), 4u);
     EXPECT_EQ(rowsOf(QStringLiteral("Player")), 6u);
@@ -213,10 +216,16 @@ TEST_F(ValidationPageTest, RemovalAsksFirstAndNoKeepsEverything) {
     deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
     openPage();
     search();
-    Alerts::primeAnswer(1);
-    press(QStringLiteral("removeAllOrphansButton"));
-    EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
-    EXPECT_FALSE(page->orphans.empty());
+    for (const std::optional<int> answer :
+         {std::optional<int>(1), std::optional<int>(-1), std::optional<int>()}) {
+        Alerts::clearScript();
+        if (answer)
+            Alerts::primeAnswer(*answer);
+        press(QStringLiteral("removeAllOrphansButton"));
+        EXPECT_EQ(Alerts::shown().size(), 1);
+        EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
+        EXPECT_FALSE(page->orphans.empty());
+    }
 }
 
 TEST_F(ValidationPageTest, RunningSearchLocksTheControlsAndLeavingCancelsIt) {

@@ -98,6 +98,7 @@ public:
     void numberSeasonGamesByDate();
     void handleDeleteGameButton();
     void deleteSelectedGames();
+    QString gamesWithWhatGoesWithThem(const QStringList& gameIDs);
     void saveChangedGames();
     void setHittingLinesDate(const QString& gameID, const QDateTime& date);
     void setPitchingLinesDate(const QString& gameID, const QDateTime& date);

@@ -4,6 +4,7 @@
 #include "ScheduleViewController.h"
 
 #include "Alerts.h"
+#include "CountText.h"
 #include "GameBookkeeping.h"
 #include "RowForUpdate.h"
 #include "ScheduleTableModel.h"
@@ -309,15 +310,31 @@ void ScheduleViewController::handleDeleteGameButton() {
     deleteSelectedGames();
 }
 
+// "game 5 on May 3, 1950 and its 18 hitting lines, 4 pitching lines and 22 box-score rows", or "these
+// 3 games and their …": the question names everything the delete takes with the games.
+QString ScheduleViewController::gamesWithWhatGoesWithThem(const QStringList& gameIDs) {
+    QString games = QStringLiteral("these %1 games").arg(gameIDs.size());
+    if (gameIDs.size() == 1) {
+        const int row = listedRowOf(gameIDs.front());
+        games = row < 0 ? QStringLiteral("this game")
+                        : QStringLiteral("game %1 on %2")
+                              .arg(scheduleForTable[static_cast<size_t>(row)]->game_number)
+                              .arg(formatGameDate(scheduleForTable[static_cast<size_t>(row)]->date));
+    }
+    const RecordsGoingWith along = myDatabase.RecordsGoingWithGamesCD(gameIDs);
+    return withWhatGoesAlong(
+        games, gameIDs.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+        {{along.hittingLines, QStringLiteral("hitting line"), QStringLiteral("hitting lines")},
+         {along.pitchingLines, QStringLiteral("pitching line"), QStringLiteral("pitching lines")},
+         {along.boxScoreRows, QStringLiteral("box-score row"), QStringLiteral("box-score rows")}});
+}
+
 void ScheduleViewController::deleteSelectedGames() {
     if (!indexSet)
         return;
     const QList<int> rows = *indexSet;
     if (rows.isEmpty())
         return;
-    if (!confirmDelete(rows.size() < 2 ? QStringLiteral("this game") : QStringLiteral("these games")))
-        return;
-
     const auto listed = [this](int row) {
         return row >= 0 && row < static_cast<int>(scheduleForTable.size());
     };
@@ -331,6 +348,11 @@ void ScheduleViewController::deleteSelectedGames() {
             if (listed(row))
                 games.push_back(scheduleForTable[static_cast<size_t>(row)]);
     }
+    QStringList gameIDs;
+    for (const GamePtr& game : games)
+        gameIDs.append(game->ID);
+    if (gameIDs.isEmpty() || !confirmDelete(gamesWithWhatGoesWithThem(gameIDs)))
+        return;
     for (const GamePtr& game : games) {
         const QString gameID = game->ID;
         myDatabase.DeleteGameCD(game);

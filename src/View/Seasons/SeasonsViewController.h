@@ -159,6 +159,7 @@ private:
     void fillSeasonFromControls(Season& season) const;
     void refindRememberedSeason();
     QString seasonWithWhatGoesWithIt(const Season& season);
+    QString teamWithWhatGoesWithIt(const Team& team);
     void showLoadedSeasonInPopup();
     void dropTeamRowChoice();
     void syncSeasonRows();

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -182,24 +181,15 @@ void SeasonsViewController::updateSeason() {
 // "the season 1927 and its 8 teams, 200 players, 154 games, 3000 hitting lines and 1200 pitching
 // lines": the question names everything the delete takes with the season.
 QString SeasonsViewController::seasonWithWhatGoesWithIt(const Season& season) {
-    const std::tuple<qint64, const char*, const char*> parts[] = {
-        {myDatabase.TeamsInSeason(season.ID), "team", "teams"},
-        {myDatabase.PlayersInSeason(season.ID), "player", "players"},
-        {myDatabase.GamesInSeason(season.ID), "game", "games"},
-        {myDatabase.HittingGamesInSeason(season.ID), "hitting line", "hitting lines"},
-        {myDatabase.PitchingGamesInSeason(season.ID), "pitching line", "pitching lines"}};
-    QStringList counts;
-    for (const auto& [count, one, many] : parts)
-        if (count > 0)
-            counts.append(countText(count, QString::fromLatin1(one), QString::fromLatin1(many)));
-    QString words = QStringLiteral("the season ") + season.name;
-    if (counts.isEmpty())
-        return words;
-    const QString last = counts.takeLast();
-    words += QStringLiteral(" and its ");
-    if (!counts.isEmpty())
-        words += counts.join(QStringLiteral(", ")) + QStringLiteral(" and ");
-    return words + last;
+    return withWhatGoesAlong(
+        QStringLiteral("the season ") + season.name, QStringLiteral("its"),
+        {{myDatabase.TeamsInSeason(season.ID), QStringLiteral("team"), QStringLiteral("teams")},
+         {myDatabase.PlayersInSeason(season.ID), QStringLiteral("player"), QStringLiteral("players")},
+         {myDatabase.GamesInSeason(season.ID), QStringLiteral("game"), QStringLiteral("games")},
+         {myDatabase.HittingGamesInSeason(season.ID), QStringLiteral("hitting line"),
+          QStringLiteral("hitting lines")},
+         {myDatabase.PitchingGamesInSeason(season.ID), QStringLiteral("pitching line"),
+          QStringLiteral("pitching lines")}});
 }
 
 void SeasonsViewController::deleteSeason() {

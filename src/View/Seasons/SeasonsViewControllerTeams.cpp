@@ -2,6 +2,7 @@
 #include "SeasonsViewController.h"
 
 #include "Alerts.h"
+#include "CountText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,12 +148,23 @@ void SeasonsViewController::updateTeam() {
     resetSeasonsPage();
 }
 
+// "the team Cleveland Indians and its 25 players, 3000 hitting lines and 1200 pitching lines": the
+// question names everything the delete takes with the team.
+QString SeasonsViewController::teamWithWhatGoesWithIt(const Team& team) {
+    const RecordsGoingWith along = myDatabase.RecordsGoingWithTeamCD(team.ID);
+    return withWhatGoesAlong(
+        QStringLiteral("the team ") + team.city + QLatin1Char(' ') + team.name, QStringLiteral("its"),
+        {{along.players, QStringLiteral("player"), QStringLiteral("players")},
+         {along.hittingLines, QStringLiteral("hitting line"), QStringLiteral("hitting lines")},
+         {along.pitchingLines, QStringLiteral("pitching line"), QStringLiteral("pitching lines")}});
+}
+
 void SeasonsViewController::deleteTeam() {
-    if (!confirmDelete(QStringLiteral("this team")))
-        return;
     if (selectedRowTeam < 0 || selectedRowTeam >= static_cast<int>(teamsForSelectedSeason.size()))
         return;
     const TeamPtr team = teamsForSelectedSeason[static_cast<size_t>(selectedRowTeam)];
+    if (!confirmDelete(teamWithWhatGoesWithIt(*team)))
+        return;
     const QString teamID = team->ID;
     if (const qsizetype position = positionOfLoadedTeam(team); position >= 0) {
         myDatabase.DeleteTeamCD(team);

@@ -62,6 +62,7 @@ public:
     void addTeamPlayer();
     void updateTeamPlayer();
     void deleteTeamPlayer();
+    QString playerWithWhatGoesWithIt(const Player& player);
 
     // ---- page state ----
     myCoreData myDatabase;

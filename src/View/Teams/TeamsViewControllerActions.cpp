@@ -3,9 +3,11 @@
 #include "TeamsViewController.h"
 
 #include "Alerts.h"
+#include "CountText.h"
 #include "DisplayNames.h"
 #include "GameBookkeeping.h"
 #include "PageTable.h"
+#include "TeamsRoster.h"
 #include "TextOrder.h"
 
 #include <QCheckBox>
@@ -187,9 +189,20 @@ void TeamsViewController::updateTeamPlayer() {
     updateDot->hide();
 }
 
+// "the player John Smith and their 150 hitting lines and 150 box-score rows": the question names
+// everything the delete takes with the player.
+QString TeamsViewController::playerWithWhatGoesWithIt(const Player& player) {
+    const RecordsGoingWith along = myDatabase.RecordsGoingWithPlayerCD(player.ID);
+    return withWhatGoesAlong(
+        QStringLiteral("the player ") + rosterPlayerName(player, nameFormat), QStringLiteral("their"),
+        {{along.hittingLines, QStringLiteral("hitting line"), QStringLiteral("hitting lines")},
+         {along.pitchingLines, QStringLiteral("pitching line"), QStringLiteral("pitching lines")},
+         {along.boxScoreRows, QStringLiteral("box-score row"), QStringLiteral("box-score rows")}});
+}
+
 void TeamsViewController::deleteTeamPlayer() {
     const PlayerPtr player = selectedPlayer();
-    if (!player || !confirmDelete(QStringLiteral("this player")))
+    if (!player || !confirmDelete(playerWithWhatGoesWithIt(*player)))
         return;
     const QString playerID = player->ID;
     // Read before the lines go: the games they belonged to are settled afterwards.

@@ -1,5 +1,0 @@
-#include "CountText.h"
-
-QString countText(qint64 count, const QString& one, const QString& many) {
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
-}
