@@ -29,12 +29,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvantell"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    // From the first moment the store may be in use, a signal ends the program the orderly way.
+    QuitSignals quitSignals;
     // Before anything reads or writes the store or the settings.
     const QString storeFolder = StoreStack::storeFolder();
     StoreLock lock(storeFolder);
     if (lock.take() == StoreLock::Outcome::HeldByAnother)
         return stepAsideFor(lock, storeFolder);
-    QuitSignals quitSignals;
 
     Alerts::installAsUserPrompts();
     AppDelegate delegate;

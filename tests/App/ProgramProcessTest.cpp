@@ -157,11 +157,16 @@ TEST_F(ProgramProcess, ASecondCopyOnTheSameStoreShowsTheFirstAndLeavesWithoutWri
     // The first copy has finished launching once the upgrades have recorded their last setting.
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(settingsPath()).contains("ListFormat"); }, LongWait));
     ASSERT_EQ(lockHolder(), first->processId());
+    // Stopped, the first copy writes nothing and answers nothing: whatever changes is the
+    // second's doing, and the second must not wait for an answer.
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
     const QByteArray store = readFile(storePath());
     const QByteArray settings = readFile(settingsPath());
 
     QProcess* second = start();
-    ASSERT_TRUE(second->waitForFinished(LongWait));
+    const bool secondEnded = second->waitForFinished(LongWait);
+    ::kill(pid_t(first->processId()), SIGCONT);
+    ASSERT_TRUE(secondEnded);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
     const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
