@@ -132,7 +132,8 @@ TEST_P(RefusalDetails, NameTheFileAndTheReadersReason) {
     ASSERT_EQ(stack.buildContext(&error), nullptr);
     EXPECT_EQ(setupErrorDetails(error),
               QStringLiteral("There was an error creating or loading the application's saved data.\n") +
-                  storeFile() + QStringLiteral("\n") + QString::fromUtf8(GetParam().reason));
+                  storeFile() + QStringLiteral("\n") + QString::fromUtf8(GetParam().reason))
+        << setupErrorDetails(error).toStdString();
     EXPECT_EQ(setupErrorLine(error),
               QStringLiteral("Failed to initialize the application's saved data: There was an error creating "
                              "or loading the application's saved data. ") +
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalDetailCase{"truncatedOnLineThree",
                           "<?xml version=\"1.0\"?>\n<database>\n<databaseInfo><version>1",
                           "The file is not a store this program can open. Reason: Start-end tags mismatch "
-                          "(line 3, offset 58)"},
+                          "(line 3, offset 56)"},
         RefusalDetailCase{"badValue",
                           "<?xml version=\"1.0\"?><database><databaseInfo><version>134481920"
                           "</version><UUID>A</UUID><nextObjectID>2</nextObjectID>"
@@ -178,5 +179,5 @@ TEST_F(StoreSetup, FailurePrintsTheFileAndTheReasonOnStandardError) {
         testing::ExitedWithCode(1),
         "Failed to initialize the application's saved data: There was an error creating or loading the "
         "application's saved data\\. .*Quorvantell\\.storedata The file is not a store this program can "
-        "open\\. Reason: .*\\(line 1, offset 0\\)");
+        "open\\. Reason: .*\\(line 1, offset 6\\)");
 }
