@@ -91,5 +91,8 @@ void QuitSignals::closeWhenIdle() {
         return;
     }
     emit closing();
-    m_window->close();
+    // Closed, the program ends even if something shows the window again before the event loop
+    // notices that the last window has gone.
+    if (m_window->close())
+        QCoreApplication::quit();
 }
