@@ -2,8 +2,64 @@
 
 #include "Alerts.h"
 #include "LaunchUpgrades.h"
+#include "UserPrompts.h"
 
 #include <QCoreApplication>
+#include <iostream>
+
+namespace {
+
+void printError(const QString& description, const QString& details) {
+    QString line = description;
+    if (!details.isEmpty())
+        line += QLatin1Char(' ') + QString(details).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::cerr << line.toStdString() << std::endl;
+}
+
+// How a program told to end by a signal reports: on standard error, never in a dialog.
+class ConsolePrompts : public UserPrompts {
+public:
+    // The last button is the one Escape gives.
+    int ask(const UserQuestion& question) override { return int(question.buttons.size()) - 1; }
+    void showError(const QString& description, const QString& failureReason) override {
+        printError(description, failureReason);
+    }
+};
+
+// While the quit waits for saves, a failed save's report is held back: the quit saves again and
+// tells the outcome itself, in one question at most.
+class HeldErrorReports : public UserPrompts {
+public:
+    HeldErrorReports() : m_previous(UserPrompts::installed()) { UserPrompts::install(this); }
+    ~HeldErrorReports() override { UserPrompts::install(m_previous); }
+    HeldErrorReports(const HeldErrorReports&) = delete;
+    HeldErrorReports& operator=(const HeldErrorReports&) = delete;
+
+    int ask(const UserQuestion& question) override { return m_previous ? m_previous->ask(question) : -1; }
+    void showError(const QString&, const QString&) override {}
+
+private:
+    UserPrompts* m_previous;
+};
+
+// Errors the context makes up itself name no file; the user still needs to know which.
+StoreError namingFile(StoreError error, const QString& storePath) {
+    if (error.filePath().isEmpty())
+        error.userInfo.insert(QStringLiteral("path"), storePath);
+    return error;
+}
+
+} // namespace
+
+QString saveFailureDetails(const StoreError& error) {
+    QStringList lines;
+    const QString reason = error.reasonText();
+    if (!reason.isEmpty())
+        lines << reason;
+    if (!error.filePath().isEmpty())
+        lines << error.filePath();
+    return lines.join(QLatin1Char('\n'));
+}
 
 AppDelegate::AppDelegate() {
     StoreOwner::setShared(this);
@@ -30,27 +86,44 @@ void AppDelegate::saveAction() {
         return;
     StoreError error;
     if (!context->save(&error))
-        Alerts::showError(error.description,
-                          error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString());
+        Alerts::showError(error.description, saveFailureDetails(namingFile(error, context->storePath())));
+}
+
+void AppDelegate::quitWithoutQuestions() {
+    static ConsolePrompts console;
+    UserPrompts::install(&console);
+    m_asksQuestions = false;
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     ManagedObjectContext* context = managedObjectContext();
-    // A save still being written may yet fail and leave changes to save or lose.
-    context->waitForSaves();
-    if (!context->hasChanges())
-        return TerminateNow;
     StoreError error;
-    if (context->save(&error))
+    {
+        const HeldErrorReports held;
+        // A save still being written may yet fail and leave changes to save or lose.
+        context->waitForSaves();
+        if (!context->hasChanges() || context->save(&error))
+            return TerminateNow;
+    }
+    return answerFailedQuitSave(error, context->storePath());
+}
+
+AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure,
+                                                              const QString& storePath) {
+    const StoreError error = namingFile(failure, storePath);
+    if (!m_asksQuestions) {
+        printError(QStringLiteral("Could not save changes while quitting. ") + error.description,
+                   saveFailureDetails(error));
+        m_exitStatus = 1;
         return TerminateNow;
-    Alerts::showError(error.description,
-                      error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString());
+    }
     const int answer = Alerts::ask(
         {QCoreApplication::translate("AppDelegate", "Could not save changes while quitting. Quit anyway?",
                                      "Quit without saves error question message"),
          QCoreApplication::translate(
              "AppDelegate", "Quitting now will lose any changes you have made since the last successful save",
-             "Quit without saves error question info"),
+             "Quit without saves error question info") +
+             QStringLiteral("\n\n") + error.description + QLatin1Char('\n') + saveFailureDetails(error),
          {QCoreApplication::translate("AppDelegate", "Quit anyway", "Quit anyway button title"),
           QCoreApplication::translate("AppDelegate", "Cancel", "Cancel button title")}});
     return answer == 0 ? TerminateNow : TerminateCancel;

@@ -15,6 +15,10 @@ public:
     QSplitter* splitView() const { return m_splitter; }
     MenuViewController* menuViewController() const { return m_menu; }
 
+    // Shows the window in front of the others, restored if it was minimized: a later launch on
+    // the same store asks for it.
+    void bringToFront();
+
 protected:
     // Closing the window quits, through the same decision as the quit command.
     void closeEvent(QCloseEvent* event) override;

@@ -12,7 +12,9 @@ constexpr qint64 UnknownEntity = 4;   // a request named an entity the model lac
 constexpr qint64 InjectedFailure = 5; // a test asked for the failure
 } // namespace StoreErrorCode
 
-// An error reported as a value: the store never throws across its API.
+// An error reported as a value: the store never throws across its API. The store's own errors
+// name the file under "path" and say why under "reason"; a refused file may add where, as
+// "line", "offset", "id" (the object) and "attribute".
 struct StoreError {
     QString domain;
     qint64 code = 0;
@@ -22,6 +24,12 @@ struct StoreError {
     bool isSet() const { return code != 0 || !description.isEmpty(); }
     // The user information as one line of text, "{key = value; ...}", for console lines.
     QString userInfoText() const;
+    // The file the error is about; empty when it names none.
+    QString filePath() const;
+    // Why, and where in the file when known: "mismatched end tag (line 12, offset 340)".
+    QString reasonText() const;
+    // The description followed by the reason: what a user is told went wrong.
+    QString descriptionWithReason() const;
 
     // An error in the object store's own domain, "ObjectStore".
     static StoreError make(qint64 code, const QString& description, const QVariantMap& userInfo = {});

@@ -60,6 +60,19 @@ bool readInParallel(int fd, char* into, size_t from, size_t length) {
     return std::find(succeeded.begin(), succeeded.end(), 0) == succeeded.end();
 }
 
+// A write that fills the disk is short and sets no error; writing the rest then fails with the
+// system's reason ("No space left on device"), which the error reports.
+bool writeAll(QSaveFile& file, const char* data, qsizetype length) {
+    while (length > 0) {
+        const qint64 written = file.write(data, length);
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= qsizetype(written);
+    }
+    return true;
+}
+
 // The buffers and parsed documents of the parts are freed at the end of reading, many of them
 // on threads that have ended; without this the process would keep holding that memory.
 void returnFreedMemory() {
@@ -153,7 +166,7 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
-        return file.write(data, length) == length;
+        return writeAll(file, data, length);
     };
     QString reason;
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

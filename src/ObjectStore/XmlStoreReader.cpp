@@ -609,6 +609,30 @@ bool XmlStoreReader::Impl::checkIds(std::vector<quint64>* ids, XmlStoreHeader* h
     return true;
 }
 
+namespace {
+
+// The 1-based line of a refusal's byte offset, so that a user can find the spot in an editor.
+// The parse works on the bytes in place, so the line is counted on a fresh read of the file.
+void addLineOfOffset(const XmlStoreReader::FileSource& source, StoreError* error) {
+    bool known = false;
+    const qint64 offset = error->userInfo.value(QStringLiteral("offset")).toLongLong(&known);
+    if (!known || offset < 0 || size_t(offset) > source.size)
+        return;
+    constexpr size_t Chunk = 1024 * 1024;
+    std::vector<char> buffer(Chunk);
+    qint64 line = 1;
+    StoreError ignored;
+    for (size_t from = 0; from < size_t(offset); from += Chunk) {
+        const size_t length = std::min(Chunk, size_t(offset) - from);
+        if (!source.read(from, length, buffer.data(), &ignored))
+            return;
+        line += std::count(buffer.data(), buffer.data() + length, '\n');
+    }
+    error->userInfo.insert(QStringLiteral("line"), line);
+}
+
+} // namespace
+
 XmlStoreReader::XmlStoreReader(const ManagedObjectModel& model, ManagedObjectContext* context)
     : XmlStoreReader(model, context, Splitting()) {}
 
@@ -644,6 +668,7 @@ bool XmlStoreReader::readBytes(Impl& impl, const FileSource& source, XmlStoreHea
         if (!impl.load(source, &bytes) || !impl.parseWhole(bytes.data.get(), bytes.size, &parsed) ||
             !impl.readStore(parsed, &read, &objects)) {
             *error = impl.error;
+            addLineOfOffset(source, error);
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <iostream>
 
 static void initStoreResources() {
     Q_INIT_RESOURCE(resources);
@@ -16,17 +17,20 @@ namespace {
 const QString kGeneralReason =
     QStringLiteral("There was an error creating or loading the application's saved data.");
 
-StoreError setupError(const QString& failureReason, const StoreError* underlying) {
+StoreError setupError(const QString& failureReason, const QString& path, const StoreError* underlying) {
     StoreError error;
     error.domain = QStringLiteral("YOUR_ERROR_DOMAIN");
     error.code = 9999;
     error.description = QStringLiteral("Failed to initialize the application's saved data");
     error.userInfo.insert(QStringLiteral("NSLocalizedDescription"), error.description);
     error.userInfo.insert(QStringLiteral("NSLocalizedFailureReason"), failureReason);
-    if (underlying != nullptr && underlying->isSet())
+    error.userInfo.insert(QStringLiteral("path"), path);
+    if (underlying != nullptr && underlying->isSet()) {
         error.userInfo.insert(QStringLiteral("NSUnderlyingError"),
                               underlying->domain + QStringLiteral(" ") + QString::number(underlying->code) +
                                   QStringLiteral(": ") + underlying->description);
+        error.userInfo.insert(QStringLiteral("reason"), underlying->descriptionWithReason());
+    }
     return error;
 }
 
@@ -47,7 +51,7 @@ std::shared_ptr<const ManagedObjectModel> loadQuorvantellModel() {
 StoreStack::StoreStack() = default;
 StoreStack::~StoreStack() = default;
 
-QString StoreStack::applicationDocumentsDirectory() const {
+QString StoreStack::storeFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Wembrit-Software.Quorvantell");
 }
@@ -71,7 +75,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error
             underlying.code = 260;
             underlying.description =
                 QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created.");
-            *error = setupError(failureReason, &underlying);
+            *error = setupError(failureReason, folder, &underlying);
             return nullptr;
         }
     } else if (!info.isDir()) {
@@ -80,14 +84,15 @@ std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error
         failed = true;
     }
 
+    const QString storeFile = folder + QStringLiteral("/") + storeFileName();
     std::unique_ptr<ManagedObjectContext> context;
     if (!failed) {
-        context = ManagedObjectContext::open(managedObjectModel(),
-                                             folder + QStringLiteral("/") + storeFileName(), &underlying);
+        context = ManagedObjectContext::open(managedObjectModel(), storeFile, &underlying);
         failed = context == nullptr;
     }
     if (failed) {
-        *error = setupError(failureReason, underlying.isSet() ? &underlying : nullptr);
+        *error = setupError(failureReason, underlying.isSet() ? storeFile : folder,
+                            underlying.isSet() ? &underlying : nullptr);
         return nullptr;
     }
     return context;
@@ -99,10 +104,25 @@ ManagedObjectContext* StoreStack::managedObjectContext() {
     StoreError error;
     m_context = buildContext(&error);
     if (!m_context) {
-        reportError(error.description,
-                    error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString());
+        // The console line comes first: it stays when the alert is never answered.
+        std::cerr << setupErrorLine(error).toStdString() << std::endl;
+        reportError(error.description, setupErrorDetails(error));
         // Nothing may be written after a failed set-up: leave at once, without the quit decision.
         std::_Exit(1);
     }
     return m_context.get();
+}
+
+QString setupErrorDetails(const StoreError& error) {
+    QStringList lines{error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString(),
+                      error.filePath()};
+    const QString reason = error.reasonText();
+    if (!reason.isEmpty())
+        lines << reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString setupErrorLine(const StoreError& error) {
+    return error.description + QStringLiteral(": ") +
+           setupErrorDetails(error).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }

@@ -16,15 +16,20 @@ public:
     ~StoreStack() override;
 
     // The folder that holds the store file.
-    QString applicationDocumentsDirectory() const;
+    QString applicationDocumentsDirectory() const { return storeFolder(); }
+    // The same, before any stack exists (the program locks the store there first).
+    static QString storeFolder();
     std::shared_ptr<const ManagedObjectModel> managedObjectModel();
 
-    // Builds the stack on first use. When it cannot be built the error is shown to the user and
+    // Builds the stack on first use. When it cannot be built the error is printed on standard
+    // error (setupErrorLine) and shown to the user (setupErrorDetails below the description), and
     // the process ends at once, writing nothing.
     ManagedObjectContext* managedObjectContext() override;
 
     // The build itself, without the alert and the exit: the context, or nullptr and *error with
-    // domain "YOUR_ERROR_DOMAIN", code 9999 and the failure reason under "NSLocalizedFailureReason".
+    // domain "YOUR_ERROR_DOMAIN", code 9999, the failure reason under "NSLocalizedFailureReason",
+    // the file or folder at fault under "path", and the store's own reason with its place in the
+    // file under "reason" when the store refused the file.
     std::unique_ptr<ManagedObjectContext> buildContext(StoreError* error);
 
     static QString storeFileName() { return QStringLiteral("Quorvantell.storedata"); }
@@ -33,6 +38,12 @@ private:
     std::shared_ptr<const ManagedObjectModel> m_model;
     std::unique_ptr<ManagedObjectContext> m_context;
 };
+
+// What a failed set-up tells below its description: the failure reason, the path at fault and,
+// when the store refused the file, its reason and place, one to a line.
+QString setupErrorDetails(const StoreError& error);
+// The description and the details on one console line.
+QString setupErrorLine(const StoreError& error);
 
 // The data model of the eight stored entities, from the program's resources.
 std::shared_ptr<const ManagedObjectModel> loadQuorvantellModel();

@@ -48,9 +48,14 @@ void reportSaveOutcome(const StoreError& error) {
     printConsoleLine({QStringLiteral("Could not save ") + errorText(error)});
     if (!saveFailureShown) {
         saveFailureShown = true;
-        reportError(QStringLiteral("Could not save your changes."),
-                    error.description + QStringLiteral(" They are kept and will be saved "
-                                                       "with the next successful save."));
+        // The reason and the file, so that a full disk or a lost folder can be put right.
+        QStringList details{
+            error.description +
+            QStringLiteral(" They are kept and will be saved with the next successful save.")};
+        for (const QString& detail : {error.reasonText(), error.filePath()})
+            if (!detail.isEmpty())
+                details << detail;
+        reportError(QStringLiteral("Could not save your changes."), details.join(QLatin1Char('\n')));
     }
 }
 

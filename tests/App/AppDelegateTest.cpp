@@ -64,18 +64,20 @@ struct FailedQuitCase {
 
 class FailedSaveAtQuit : public AppDelegateTest, public testing::WithParamInterface<FailedQuitCase> {};
 
-TEST_P(FailedSaveAtQuit, ShowsTheErrorThenAsks) {
+// One question, which says why the save failed and which file it is.
+TEST_P(FailedSaveAtQuit, AsksOnceWithTheReason) {
     addPendingSeason();
     delegate->managedObjectContext()->failNextSaves(1);
     Alerts::primeAnswer(GetParam().answer);
     EXPECT_EQ(delegate->applicationShouldTerminate(), GetParam().reply);
-    ASSERT_EQ(Alerts::shown().size(), 2);
-    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
-    const auto& question = Alerts::shown()[1].question;
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const auto& question = Alerts::shown()[0].question;
     EXPECT_EQ(question.message, QStringLiteral("Could not save changes while quitting. Quit anyway?"));
     EXPECT_EQ(
         question.informative,
-        QStringLiteral("Quitting now will lose any changes you have made since the last successful save"));
+        QStringLiteral("Quitting now will lose any changes you have made since the last successful save\n\n"
+                       "The save failed.\na test asked for this failure\n") +
+            storeFile());
     EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Quit anyway"), QStringLiteral("Cancel")}));
     // Either way nothing was written, and the changes are still there for a later save.
     EXPECT_FALSE(QFileInfo::exists(storeFile()));
@@ -88,17 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailedSaveAtQuit,
                                          FailedQuitCase{-1, AppDelegate::TerminateCancel}));
 
 // Quitting while a save is being written waits for it; when its writing fails, the quit saves
-// again, and only a second failure asks.
-TEST_F(AppDelegateTest, QuitDuringASaveWaitsForItsWriting) {
+// again, and only a second failure asks: one question, the save's own report folded into it.
+TEST_F(AppDelegateTest, QuitDuringAFailingSaveAsksOnceWithTheReason) {
+    delegate->myDatabase.SetupMyDatabase();
     addPendingSeason();
     ManagedObjectContext* context = delegate->managedObjectContext();
     context->failNextWrites(2);
-    ASSERT_TRUE(context->saveInBackground({}));
+    globalDatabase.SaveMyDatabase();
     Alerts::primeAnswer(1);
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateCancel);
-    ASSERT_EQ(Alerts::shown().size(), 2);
-    EXPECT_EQ(Alerts::shown()[1].question.message,
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown()[0].question.message,
               QStringLiteral("Could not save changes while quitting. Quit anyway?"));
+    EXPECT_TRUE(Alerts::shown()[0].question.informative.endsWith(
+        QStringLiteral("The save failed.\na test asked for this failure\n") + storeFile()));
     EXPECT_TRUE(context->hasChanges());
 
     ASSERT_TRUE(context->saveInBackground({}));
@@ -123,8 +128,47 @@ TEST_F(AppDelegateTest, SaveActionReportsAFailureAndKeepsChanges) {
     delegate->saveAction();
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(Alerts::shown()[0].question.informative,
+              QStringLiteral("a test asked for this failure\n") + storeFile());
     EXPECT_TRUE(delegate->managedObjectContext()->hasChanges());
 }
+
+// Told to end by a signal, the quit asks nothing: a failed save ends the program with status 1,
+// the old file kept; a save that succeeds ends it normally.
+struct SilentQuitCase {
+    const char* name;
+    int failingSaves;
+    int exitStatus;
+    bool fileWritten;
+};
+
+class SilentQuit : public AppDelegateTest, public testing::WithParamInterface<SilentQuitCase> {
+protected:
+    void TearDown() override {
+        UserPrompts::install(prompts);
+        AppDelegateTest::TearDown();
+    }
+    UserPrompts* prompts = UserPrompts::installed();
+};
+
+TEST_P(SilentQuit, NeverAsks) {
+    addPendingSeason();
+    delegate->managedObjectContext()->failNextWrites(GetParam().failingSaves);
+    ASSERT_TRUE(delegate->managedObjectContext()->saveInBackground({}));
+    delegate->quitWithoutQuestions();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_EQ(delegate->exitStatus(), GetParam().exitStatus);
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_EQ(QFileInfo::exists(storeFile()), GetParam().fileWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SilentQuit,
+                         testing::Values(SilentQuitCase{"saved", 0, 0, true},
+                                         SilentQuitCase{"savedOnTheSecondTry", 1, 0, true},
+                                         SilentQuitCase{"failed", 2, 1, false}),
+                         [](const testing::TestParamInfo<SilentQuitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AppDelegateTest, WindowHasTheSplitViewAndSavesWithCtrlS) {
     MainWindow window(*delegate);

@@ -52,6 +52,9 @@ TEST_F(DataAccessFrame, AWritingThatFailsLaterIsToldOnThisThread) {
     EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(
+        Alerts::shown()[0].question.informative.endsWith(QStringLiteral("\na test asked for this failure")))
+        << Alerts::shown()[0].question.informative.toStdString();
     EXPECT_TRUE(managedContext->hasChanges());
 
     db.SaveMyDatabase();

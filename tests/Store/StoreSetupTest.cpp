@@ -114,3 +114,70 @@ TEST_F(StoreSetup, FailureShowsTheErrorAndEndsTheProgram) {
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFile(storeFile()), QByteArray("garbage"));
 }
+
+// A refused store names the file and says why and where, below the texts the user always sees.
+struct RefusalDetailCase {
+    const char* name;
+    QByteArray content;
+    const char* reason; // the store's own reason, with its place in the file
+};
+
+class RefusalDetails : public StoreSetup, public testing::WithParamInterface<RefusalDetailCase> {};
+
+TEST_P(RefusalDetails, NameTheFileAndTheReadersReason) {
+    QDir().mkpath(folder());
+    writeFile(storeFile(), GetParam().content);
+    StoreStack stack;
+    StoreError error;
+    ASSERT_EQ(stack.buildContext(&error), nullptr);
+    EXPECT_EQ(setupErrorDetails(error),
+              QStringLiteral("There was an error creating or loading the application's saved data.\n") +
+                  storeFile() + QStringLiteral("\n") + QString::fromUtf8(GetParam().reason))
+        << setupErrorDetails(error).toStdString();
+    EXPECT_EQ(setupErrorLine(error),
+              QStringLiteral("Failed to initialize the application's saved data: There was an error creating "
+                             "or loading the application's saved data. ") +
+                  storeFile() + QStringLiteral(" ") + QString::fromUtf8(GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rejected, RefusalDetails,
+    testing::Values(
+        RefusalDetailCase{"truncatedOnLineThree",
+                          "<?xml version=\"1.0\"?>\n<database>\n<databaseInfo><version>1",
+                          "The file is not a store this program can open. Reason: Start-end tags mismatch "
+                          "(line 3, offset 56)"},
+        RefusalDetailCase{"badValue",
+                          "<?xml version=\"1.0\"?><database><databaseInfo><version>134481920"
+                          "</version><UUID>A</UUID><nextObjectID>2</nextObjectID>"
+                          "</databaseInfo><object type=\"SEASON\" id=\"z1\"><attribute "
+                          "name=\"al\" type=\"int64\">yes</attribute></object></database>",
+                          "The file is not a store this program can open. Reason: a value that does not "
+                          "read as its type (object z1, attribute al)"}),
+    [](const testing::TestParamInfo<RefusalDetailCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreSetup, AFileInThePlaceOfTheFolderIsNamedWithoutAReaderReason) {
+    writeFile(folder(), "not a folder");
+    StoreStack stack;
+    StoreError error;
+    ASSERT_EQ(stack.buildContext(&error), nullptr);
+    EXPECT_EQ(setupErrorDetails(error),
+              QStringLiteral("Expected a folder to store application data, found a file ") + folder() +
+                  QStringLiteral(".\n") + folder());
+}
+
+// The program prints the whole error on one line of standard error before it ends.
+TEST_F(StoreSetup, FailurePrintsTheFileAndTheReasonOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QDir().mkpath(folder());
+    writeFile(storeFile(), "garbage");
+    EXPECT_EXIT(
+        {
+            StoreStack stack;
+            stack.managedObjectContext();
+        },
+        testing::ExitedWithCode(1),
+        "Failed to initialize the application's saved data: There was an error creating or loading the "
+        "application's saved data\\. .*Quorvantell\\.storedata The file is not a store this program can "
+        "open\\. Reason: .*\\(line 1, offset 6\\)");
+}
