@@ -1,5 +1,6 @@
 #include "FindingOrder.h"
 
+#include "GameDate.h"
 #include "TextOrder.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ Less lessForColumn(int column) {
     case 0:
         // The day the date text names, so two findings of one day keep their order.
         return [](const Validation& a, const Validation& b) {
-            return a.date.toLocalTime().date() < b.date.toLocalTime().date();
+            return gameDay(a.date) < gameDay(b.date);
         };
     case 1:
         return [](const Validation& a, const Validation& b) { return a.game_number < b.game_number; };

@@ -1,9 +1,10 @@
 #include "LineListing.h"
 
+#include "GameDate.h"
 #include "LineForm.h"
 
 QDate localDay(const QDateTime& date) {
-    return date.toLocalTime().date();
+    return gameDay(date);
 }
 
 std::vector<size_t> rowsToTotal(const std::vector<size_t>& selectedRows) {

@@ -2,6 +2,7 @@
 // notes and header, and writing its changes back.
 #include "BoxScoreViewController.h"
 
+#include "GameDate.h"
 #include "BoxScoreInningsSingleton.h"
 #include "BoxScoreOrderSingleton.h"
 #include "BoxScorePositionSingleton.h"
@@ -247,7 +248,7 @@ void BoxScoreViewController::showHeader() {
     const TeamPtr visitor = teamWithID(currentGame->visitorID);
     homeTeam->setText(gameTeamName(gameNames, currentGame->homeID));
     visitingTeam->setText(gameTeamName(gameNames, currentGame->visitorID));
-    dateString->setText(QLocale().toString(currentGame->date.toLocalTime().date(), QLocale::LongFormat));
+    dateString->setText(QLocale().toString(gameDay(currentGame->date), QLocale::LongFormat));
     stadiumString->setText(home ? home->stadium : QString());
     const QSignalBlocker quiet(homeVisitorControl);
     homeVisitorControl->setTabText(0, visitor ? visitor->city : kNotFound);

@@ -131,7 +131,7 @@ std::optional<LineRequest> GamesViewController::readLineRequest(const LineKeys& 
     if (*number != line.game_number)
         request.gameNumber = *number;
     if (gameDate->date() != localDay(line.game_date))
-        request.date = gameDate->date().startOfDay();
+        request.date = storedInstantOfDay(gameDate->date());
     if (opponentID != line.opponentID && opponentID != kUndefined)
         request.opponentID = opponentID;
     return request;
@@ -183,7 +183,7 @@ std::optional<GamesViewController::FormReading> GamesViewController::readSeveral
                                QStringLiteral("G: a game number, or -1 to keep each line's"));
         number = choice.number;
         if (gameDate->date() != kKeepDate)
-            date = gameDate->date().startOfDay();
+            date = storedInstantOfDay(gameDate->date());
     }
     FormReading reading;
     const bool pitching = hittingOrPitching == QLatin1String("Pitching");

@@ -4,6 +4,7 @@
 #include "ScheduleViewController.h"
 
 #include "Alerts.h"
+#include "GameDate.h"
 #include "GameBookkeeping.h"
 #include "RowForUpdate.h"
 #include "ScheduleTableModel.h"
@@ -141,8 +142,9 @@ void ScheduleViewController::keepSelectedGameChange() {
 // ---- a new date ----
 
 QDateTime ScheduleViewController::pickedDate() const {
-    // The picker chooses the day; the game keeps its time of day, as a date-only picker does.
-    return QDateTime(dateChangePicker->date(), selectedTeamDate.toLocalTime().time());
+    // The picker chooses the day, and a game's date is its day: no time of day is kept, which would not
+    // exist on the new day where the clocks skip it.
+    return storedInstantOfDay(dateChangePicker->date());
 }
 
 void ScheduleViewController::handleDateChangePicker() {
@@ -160,7 +162,7 @@ void ScheduleViewController::handleDateChangePicker() {
     }
     updateGameButton->setEnabled(true);
     updateGameDot->show();
-    if (pickedDate() == selectedTeamDate)
+    if (dateChangePicker->date() == gameDay(selectedTeamDate))
         updateGameDot->hide();
     applyPickedDate();
     redrawRow(selectedRow);

@@ -2,6 +2,7 @@
 // listing.
 #include "ScheduleViewController.h"
 
+#include "GameDate.h"
 #include "DisplayNames.h"
 #include "UserDefaults.h"
 
@@ -36,11 +37,11 @@ void setTextColor(QWidget* control, const QColor& color) {
 
 void setPickerDate(QDateEdit* picker, const QDateTime& date) {
     const QSignalBlocker blocker(picker);
-    picker->setDate(date.toLocalTime().date());
+    picker->setDate(gameDay(date));
 }
 
 QDateTime pickerDate(const QDateEdit* picker) {
-    return picker->date().startOfDay();
+    return storedInstantOfDay(picker->date());
 }
 
 } // namespace
