@@ -11,7 +11,8 @@
 // following the machine, as before any store was opened.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const QByteArray& zone) : hadZone(qEnvironmentVariableIsSet("TZ")), saved(qgetenv("TZ")) {
+    explicit ScopedTimeZone(const QByteArray& zone)
+        : hadZone(qEnvironmentVariableIsSet("TZ")), saved(qgetenv("TZ")) {
         qputenv("TZ", zone);
         tzset();
     }

@@ -3,9 +3,9 @@
 #include "BoundPredicate.h"
 #include "EntityTable.h"
 #include "ManagedObjectAccess.h"
+#include "MetadataDict.h"
 #include "RowSorter.h"
 #include "SaveQueue.h"
-#include "MetadataDict.h"
 #include "XmlStore.h"
 
 #include <algorithm>

@@ -63,7 +63,8 @@ std::optional<QString> stringValue(const QByteArray& metadata, const QString& ke
     return QString::fromStdString(text);
 }
 
-std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QString& key, const QString& value) {
+std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QString& key,
+                                          const QString& value) {
     pugi::xml_document document;
     if (!parse(document, metadata))
         return std::nullopt;
@@ -79,7 +80,8 @@ std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QStr
         held.set_name("string");
         while (held.first_child())
             held.remove_child(held.first_child());
-        for (pugi::xml_attribute attribute = held.first_attribute(); attribute; attribute = held.first_attribute())
+        for (pugi::xml_attribute attribute = held.first_attribute(); attribute;
+             attribute = held.first_attribute())
             held.remove_attribute(attribute);
     } else {
         dict.append_child("key").text().set(escapedKey.c_str());

@@ -13,6 +13,7 @@ std::optional<QString> stringValue(const QByteArray& metadata, const QString& ke
 // The metadata with `key` holding the string `value` (replacing what it held, or added at the dict's
 // end); an empty metadata becomes a property list with a dict. Nullopt when the metadata holds no dict
 // to put it in.
-std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QString& key, const QString& value);
+std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QString& key,
+                                          const QString& value);
 
 } // namespace MetadataDict

@@ -24,22 +24,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadCase{"Empty", "", std::nullopt},
         ReadCase{"EmptyDict", "<plist version=\"1.0\"><dict/></plist>", std::nullopt},
-        ReadCase{"Present", "<plist><dict><key>A</key><integer>1</integer><key>Zone</key><string>Asia/Tokyo</string>"
-                            "</dict></plist>",
+        ReadCase{"Present",
+                 "<plist><dict><key>A</key><integer>1</integer><key>Zone</key><string>Asia/Tokyo</string>"
+                 "</dict></plist>",
                  QStringLiteral("Asia/Tokyo")},
         ReadCase{"EscapedText", "<plist><dict><key>Zone</key><string>a &amp; b</string></dict></plist>",
                  QStringLiteral("a & b")},
-        ReadCase{"NotAString", "<plist><dict><key>Zone</key><integer>3</integer></dict></plist>", std::nullopt},
-        // Only the top-level dict names the store's own keys.
-        ReadCase{"InANestedDict",
-                 "<plist><dict><key>Hashes</key><dict><key>Zone</key><string>UTC</string></dict></dict></plist>",
+        ReadCase{"NotAString", "<plist><dict><key>Zone</key><integer>3</integer></dict></plist>",
                  std::nullopt},
+        // Only the top-level dict names the store's own keys.
+        ReadCase{
+            "InANestedDict",
+            "<plist><dict><key>Hashes</key><dict><key>Zone</key><string>UTC</string></dict></dict></plist>",
+            std::nullopt},
         ReadCase{"NoDict", "<plist><array/></plist>", std::nullopt}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MetadataWrite, AddsReplacesAndKeepsEverythingElse) {
-    const QByteArray original = "<plist version=\"1.0\"><dict><key>Origin &amp; Kind</key><string>kept</string>"
-                                "<key>Versions</key><dict><key>Item</key><data>AbC=</data></dict></dict></plist>";
+    const QByteArray original =
+        "<plist version=\"1.0\"><dict><key>Origin &amp; Kind</key><string>kept</string>"
+        "<key>Versions</key><dict><key>Item</key><data>AbC=</data></dict></dict></plist>";
     const auto added = MetadataDict::withStringValue(original, QStringLiteral("Zone"), QStringLiteral("A<B"));
     ASSERT_TRUE(added.has_value());
     EXPECT_TRUE(added->contains("<key>Origin &amp; Kind</key>"));
@@ -47,12 +51,14 @@ TEST(MetadataWrite, AddsReplacesAndKeepsEverythingElse) {
     EXPECT_EQ(MetadataDict::stringValue(*added, QStringLiteral("Zone")), QStringLiteral("A<B"));
     EXPECT_EQ(MetadataDict::stringValue(*added, QStringLiteral("Origin & Kind")), QStringLiteral("kept"));
 
-    const auto replaced = MetadataDict::withStringValue(*added, QStringLiteral("Zone"), QStringLiteral("UTC"));
+    const auto replaced =
+        MetadataDict::withStringValue(*added, QStringLiteral("Zone"), QStringLiteral("UTC"));
     ASSERT_TRUE(replaced.has_value());
     EXPECT_EQ(replaced->count("<key>Zone</key>"), 1);
     EXPECT_EQ(MetadataDict::stringValue(*replaced, QStringLiteral("Zone")), QStringLiteral("UTC"));
     // Setting what it already holds gives the same text back.
-    EXPECT_EQ(MetadataDict::withStringValue(*replaced, QStringLiteral("Zone"), QStringLiteral("UTC")), replaced);
+    EXPECT_EQ(MetadataDict::withStringValue(*replaced, QStringLiteral("Zone"), QStringLiteral("UTC")),
+              replaced);
 }
 
 TEST(MetadataWrite, AValueOfAnotherKindBecomesTheString) {
@@ -69,8 +75,8 @@ TEST(MetadataWrite, EmptyMetadataGetsADictAndOneWithoutADictIsLeftAlone) {
     const auto fromEmpty = MetadataDict::withStringValue("", QStringLiteral("Zone"), QStringLiteral("UTC"));
     ASSERT_TRUE(fromEmpty.has_value());
     EXPECT_EQ(MetadataDict::stringValue(*fromEmpty, QStringLiteral("Zone")), QStringLiteral("UTC"));
-    EXPECT_FALSE(
-        MetadataDict::withStringValue("<plist><array/></plist>", QStringLiteral("Zone"), QStringLiteral("UTC")));
+    EXPECT_FALSE(MetadataDict::withStringValue("<plist><array/></plist>", QStringLiteral("Zone"),
+                                               QStringLiteral("UTC")));
 }
 
 // ---- through the store file ----

@@ -29,20 +29,22 @@ protected:
         QDir().mkpath(QFileInfo(storeFile()).absolutePath());
         QFile file(storeFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
-                   "<!DOCTYPE database SYSTEM \"file:///System/Library/DTDs/CoreData.dtd\">\n\n"
-                   "<database>\n    <databaseInfo>\n        <version>134481920</version>\n"
-                   "        <UUID>0A1B2C3D-0000-4000-8000-00000000ABCD</UUID>\n"
-                   "        <nextObjectID>2</nextObjectID>\n"
-                   "        <metadata><plist version=\"1.0\"><dict>" +
-                   dictEntries +
-                   "</dict></plist></metadata>\n    </databaseInfo>\n"
-                   "    <object type=\"SEASON\" id=\"z1\"><attribute name=\"id\" type=\"string\">S1</attribute>"
-                   "</object>\n</database>\n");
+        file.write(
+            "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+            "<!DOCTYPE database SYSTEM \"file:///System/Library/DTDs/CoreData.dtd\">\n\n"
+            "<database>\n    <databaseInfo>\n        <version>134481920</version>\n"
+            "        <UUID>0A1B2C3D-0000-4000-8000-00000000ABCD</UUID>\n"
+            "        <nextObjectID>2</nextObjectID>\n"
+            "        <metadata><plist version=\"1.0\"><dict>" +
+            dictEntries +
+            "</dict></plist></metadata>\n    </databaseInfo>\n"
+            "    <object type=\"SEASON\" id=\"z1\"><attribute name=\"id\" type=\"string\">S1</attribute>"
+            "</object>\n</database>\n");
     }
     // Opens the store as the program does, changes a row and saves, and gives the key the file then holds.
     std::optional<QString> zoneKeyAfterASave(ManagedObjectContext& context) const {
-        context.insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S2"));
+        context.insertNewObject(QStringLiteral("Season"))
+            ->setValue(QStringLiteral("id"), QStringLiteral("S2"));
         EXPECT_TRUE(context.save());
         StoreError error;
         auto reread = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
@@ -67,8 +69,9 @@ TEST_F(GameDateZoneSetup, AStoreWithoutTheKeyTakesTheMachinesZoneAndRecordsIt) {
         ASSERT_NE(context, nullptr);
         EXPECT_EQ(gameDateZone().id(), "Asia/Tokyo");
         EXPECT_EQ(zoneKeyAfterASave(*context), QStringLiteral("Asia/Tokyo"));
-        if (existing)
+        if (existing) {
             EXPECT_EQ(context->metadataString(QStringLiteral("Origin")), QStringLiteral("kept"));
+        }
     }
 }
 

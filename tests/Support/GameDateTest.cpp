@@ -172,7 +172,7 @@ TEST_P(GameDateInZone, TheStoresZoneDecidesTheDayWhateverTheMachinesZone) {
     const QDate day = GetParam().day;
     // The machine is far from the store's zone, so any local conversion would shift the day.
     ScopedTimeZone machine(QByteArray(GetParam().zone) == "Pacific/Kiritimati" ? "Pacific/Pago_Pago"
-                                                                                : "Pacific/Kiritimati");
+                                                                               : "Pacific/Kiritimati");
     setGameDateZone(QTimeZone(QByteArray(GetParam().zone)));
     const QDateTime start = storedInstantOfDay(day);
     const QDateTime next = storedInstantOfDay(day.addDays(1));
@@ -213,7 +213,8 @@ TEST_F(StoreZone, InstantsWithATimeOfDayReadAsTheirDayInTheStoresZone) {
             EXPECT_EQ(gameDay(stored), QDate(2019, 6, 12));
             EXPECT_EQ(formatGameDate(stored), "Jun 12, 2019");
         }
-        EXPECT_EQ(storedInstantOfDay(QDate(2019, 6, 12)), QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));
+        EXPECT_EQ(storedInstantOfDay(QDate(2019, 6, 12)),
+                  QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));
         const auto read = gameDateFromString(QStringLiteral("Jun 12, 2019"));
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));

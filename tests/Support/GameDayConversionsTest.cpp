@@ -31,8 +31,8 @@ const Bypass bypasses[] = {
 QStringList linesMatching(const QRegularExpression& pattern) {
     const QString root = QStringLiteral(QV_SOURCE_DIR);
     QStringList found;
-    QDirIterator files(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         const QString relative = path.mid(root.size() + 1);
@@ -67,7 +67,8 @@ TEST(GameDayConversions, ThePatternsCatchWhatTheyName) {
         {"selectedDate = gameDate->dateTime();", bypasses[3].pattern},
     };
     for (const auto& [line, pattern] : caught)
-        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(pattern)).match(QString::fromLatin1(line)).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QString::fromLatin1(pattern)).match(QString::fromLatin1(line)).hasMatch())
             << line;
     EXPECT_FALSE(QRegularExpression(QString::fromLatin1(bypasses[1].pattern))
                      .match(QStringLiteral("return day.startOfDay(zone);"))

@@ -43,8 +43,9 @@ TestLeague leagueFrom(const QDate& firstDay) {
 // Every game of the store file, by number, with its day's text.
 QStringList gameDaysInFile(const StorePageFixture<LeaderboardViewController>& fixture) {
     StoreError error;
-    auto context = ManagedObjectContext::open(loadQuorvantellModel(), fixture.stack->applicationDocumentsDirectory() +
-                                                                         QStringLiteral("/") + StoreStack::storeFileName(),
+    auto context = ManagedObjectContext::open(loadQuorvantellModel(),
+                                              fixture.stack->applicationDocumentsDirectory() +
+                                                  QStringLiteral("/") + StoreStack::storeFileName(),
                                               &error);
     QStringList days;
     if (!context)
@@ -146,10 +147,11 @@ TEST_P(GameDateZonePageTest, ReadsTheSameDaysAndFiguresInEveryZone) {
         written = everythingShown(store.firstDay);
     }
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_EQ(written.mid(0, 4), QStringList({formatGameDate(storedInstantOfDay(store.firstDay)),
-                                              formatGameDate(storedInstantOfDay(store.firstDay.addDays(1))),
-                                              formatGameDate(storedInstantOfDay(store.firstDay)),
-                                              formatGameDate(storedInstantOfDay(store.firstDay.addDays(2)))}));
+    EXPECT_EQ(written.mid(0, 4),
+              QStringList({formatGameDate(storedInstantOfDay(store.firstDay)),
+                           formatGameDate(storedInstantOfDay(store.firstDay.addDays(1))),
+                           formatGameDate(storedInstantOfDay(store.firstDay)),
+                           formatGameDate(storedInstantOfDay(store.firstDay.addDays(2)))}));
     for (const char* reader : store.readers) {
         SCOPED_TRACE(reader);
         ScopedTimeZone machine(reader);
@@ -198,7 +200,8 @@ public:
         }
         ADD_FAILURE() << "no row of game " << number;
     }
-    static std::vector<ManagedObjectPtr> rowsOfGame(const QString& entity, const QString& key, const QString& id) {
+    static std::vector<ManagedObjectPtr> rowsOfGame(const QString& entity, const QString& key,
+                                                    const QString& id) {
         return managedContext->fetch(FetchRequest(entity).where(keyEquals(key, id)));
     }
 };

@@ -2,11 +2,11 @@
 // notes and header, and writing its changes back.
 #include "BoxScoreViewController.h"
 
-#include "GameDate.h"
 #include "BoxScoreInningsSingleton.h"
 #include "BoxScoreOrderSingleton.h"
 #include "BoxScorePositionSingleton.h"
 #include "BoxScoreSheet.h"
+#include "GameDate.h"
 
 #include <QFrame>
 #include <QGroupBox>

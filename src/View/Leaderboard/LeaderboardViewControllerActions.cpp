@@ -1,7 +1,7 @@
 #include "LeaderboardViewController.h"
 
-#include "GameDate.h"
 #include "AppState.h"
+#include "GameDate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

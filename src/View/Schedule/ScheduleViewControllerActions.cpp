@@ -4,8 +4,8 @@
 #include "ScheduleViewController.h"
 
 #include "Alerts.h"
-#include "GameDate.h"
 #include "GameBookkeeping.h"
+#include "GameDate.h"
 #include "RowForUpdate.h"
 #include "ScheduleTableModel.h"
 

@@ -2,8 +2,8 @@
 // listing.
 #include "ScheduleViewController.h"
 
-#include "GameDate.h"
 #include "DisplayNames.h"
+#include "GameDate.h"
 #include "UserDefaults.h"
 
 #include <QButtonGroup>
