@@ -121,7 +121,9 @@ public:
         openPage();
         chooseItem(QStringLiteral("seasonPopup"), 1);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !page->isLoading(); }, 10000));
-        press(QStringLiteral("rangeCheckbox"));
+        // The range is on, whether or not an earlier run left it stored on.
+        if (!on(QStringLiteral("rangeCheckbox")))
+            press(QStringLiteral("rangeCheckbox"));
         for (int day = 0; day < 3; ++day)
             shown << leadersOverDays(firstDay.addDays(day), firstDay.addDays(day));
         shown << leadersOverDays(firstDay, firstDay.addDays(2));
@@ -215,13 +217,14 @@ TEST_P(ScheduleDateChangeZoneTest, MovingAGameToTheDayKeepsTheDateOfTheGameAndIt
     storeTestLeague(league);
     resetAppState();
     globalDatabase.RetrieveSeasonsCD();
-    // Game 3 was recorded at 15:00: the new day's midnight does not exist, and no time of day goes with it.
-    const GamePtr moved = league.games[2];
-    ASSERT_EQ(moved->game_number, 3);
+    // Game 1 was recorded at midnight, a time of day the new day does not have.
+    const GamePtr moved = league.games[0];
+    ASSERT_EQ(moved->game_number, 1);
+    ASSERT_EQ(moved->date.toTimeZone(QTimeZone(GetParam().zone)).time(), QTime(0, 0));
 
     openPage();
     chooseItem(QStringLiteral("seasonPopup"), 1);
-    clickGame(3);
+    clickGame(1);
     find<QDateEdit>(QStringLiteral("dateChangePicker"))->setDate(GetParam().day);
     press(QStringLiteral("updateGameButton"));
     page->viewWillDisappear();
