@@ -10,10 +10,10 @@ QDateTime gameDateFollowingLines(const QDateTime& gameDate, std::span<const QDat
         std::all_of(lineDates.begin(), lineDates.end(), [](const QDateTime& date) { return date.isValid(); });
     if (lineDates.empty() || !allDated)
         return gameDate;
-    const QDate day = dayOfGameDate(lineDates.front());
+    const QDate day = gameDay(lineDates.front());
     const bool oneDay = std::all_of(lineDates.begin(), lineDates.end(),
-                                    [&day](const QDateTime& date) { return dayOfGameDate(date) == day; });
-    if (!oneDay || (gameDate.isValid() && dayOfGameDate(gameDate) == day))
+                                    [&day](const QDateTime& date) { return gameDay(date) == day; });
+    if (!oneDay || (gameDate.isValid() && gameDay(gameDate) == day))
         return gameDate;
     return lineDates.front();
 }

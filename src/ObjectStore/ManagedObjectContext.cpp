@@ -3,6 +3,7 @@
 #include "BoundPredicate.h"
 #include "EntityTable.h"
 #include "ManagedObjectAccess.h"
+#include "MetadataDict.h"
 #include "RowSorter.h"
 #include "SaveQueue.h"
 #include "XmlStore.h"
@@ -136,6 +137,19 @@ ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, cons
 
 const QString& ManagedObjectContext::storePath() const {
     return m_impl->store.path();
+}
+
+std::optional<QString> ManagedObjectContext::metadataString(const QString& key) const {
+    return MetadataDict::stringValue(m_impl->store.header().metadata, key);
+}
+
+bool ManagedObjectContext::setMetadataString(const QString& key, const QString& value) {
+    const std::optional<QByteArray> metadata =
+        MetadataDict::withStringValue(m_impl->store.header().metadata, key, value);
+    if (!metadata)
+        return false;
+    m_impl->store.setMetadata(*metadata);
+    return true;
 }
 
 ManagedObjectPtr ManagedObjectContext::insertNewObject(const QString& entityName) {

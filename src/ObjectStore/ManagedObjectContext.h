@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The rows of one store file, with the unsaved work on top. Fetches and counts see pending
@@ -23,6 +24,12 @@ public:
 
     const ManagedObjectModel& model() const { return *m_model; }
     const QString& storePath() const;
+
+    // A text in the store file's metadata dict; nullopt when the key is absent or holds no text.
+    std::optional<QString> metadataString(const QString& key) const;
+    // Sets a text in the metadata dict, written with the next save that writes the file (a change of
+    // metadata alone is not a pending change). False when the file's metadata has no dict to hold it.
+    bool setMetadataString(const QString& key, const QString& value);
 
     // A new row of the entity with every value absent; nullptr for an unknown entity.
     ManagedObjectPtr insertNewObject(const QString& entityName);

@@ -20,6 +20,8 @@ public:
 
     const QString& path() const { return m_path; }
     const XmlStoreHeader& header() const { return m_header; }
+    // The metadata the next save writes; on the thread that owns the rows, as the snapshot is taken.
+    void setMetadata(const QByteArray& metadata) { m_header.metadata = metadata; }
 
     // Reads the file; a missing file is an empty store with a new UUID. Rows come in file order.
     // On failure nothing is kept and the file is not touched.

@@ -1,5 +1,6 @@
 #include "StoreStack.h"
 
+#include "GameDate.h"
 #include "UserPrompts.h"
 
 #include <QDir>
@@ -35,6 +36,29 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
 }
 
 } // namespace
+
+void adoptStoreGameDateZone(ManagedObjectContext& context) {
+    if (const std::optional<QString> id = context.metadataString(kGameDateZoneKey)) {
+        const QTimeZone zone(id->toUtf8());
+        if (zone.isValid()) {
+            setGameDateZone(zone);
+            return;
+        }
+        // A zone this machine does not know: its own zone stands in, and the key stays as written for
+        // the machines that know it.
+        followMachineGameDateZone();
+        return;
+    }
+    const QTimeZone machine = QTimeZone::systemTimeZone();
+    // Only a name that names the same zone again is recorded; otherwise the store keeps following
+    // whichever machine opens it, as it did before.
+    if (!machine.isValid() || !QTimeZone(machine.id()).isValid()) {
+        followMachineGameDateZone();
+        return;
+    }
+    setGameDateZone(machine);
+    context.setMetadataString(kGameDateZoneKey, QString::fromUtf8(machine.id()));
+}
 
 std::shared_ptr<const ManagedObjectModel> loadQuorvantellModel() {
     initStoreResources();
@@ -95,6 +119,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error
                             underlying.isSet() ? &underlying : nullptr);
         return nullptr;
     }
+    adoptStoreGameDateZone(*context);
     return context;
 }
 

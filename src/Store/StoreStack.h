@@ -45,5 +45,12 @@ QString setupErrorDetails(const StoreError& error);
 // The description and the details on one console line.
 QString setupErrorLine(const StoreError& error);
 
+// The metadata key that names the time zone the store's game dates are written in (an IANA name).
+inline const QString kGameDateZoneKey = QStringLiteral("QuorvantellGameDateZone");
+
+// Makes the store's game-date zone the process's: the zone its metadata names, or, for a store without
+// one, the machine's zone, which the store then records at its next save.
+void adoptStoreGameDateZone(ManagedObjectContext& context);
+
 // The data model of the eight stored entities, from the program's resources.
 std::shared_ptr<const ManagedObjectModel> loadQuorvantellModel();

@@ -1,5 +1,6 @@
 #include "BoxScoreRows.h"
 #include "ConsoleLine.h"
+#include "GameDate.h"
 #include "LineRows.h"
 #include "RowForUpdate.h"
 #include "myCoreData.h"
@@ -158,12 +159,12 @@ namespace {
 
 // A player's lines of the season up to and including a game, narrowed by `condition`: those of an earlier
 // day, and those of the game's day whose game number is not above the game's (the second game of a
-// doubleheader is not yet played in the first). Days are the local calendar days the dates fall on.
+// doubleheader is not yet played in the first). Days are game days (gameDay).
 Predicate linesSoFarInSeason(const QString& player_id, const QString& season_id, const QDateTime& game_date,
                              qint64 game_number, const Predicate& condition) {
-    const QDate day = game_date.toLocalTime().date();
-    const QDateTime dayStart = day.startOfDay();
-    const QDateTime nextDayStart = day.addDays(1).startOfDay();
+    const QDate day = gameDay(game_date);
+    const QDateTime dayStart = storedInstantOfDay(day);
+    const QDateTime nextDayStart = storedInstantOfDay(day.addDays(1));
     const QString dateKey = QStringLiteral("date");
     return keyEquals(QStringLiteral("season_id"), season_id) &&
            keyEquals(QStringLiteral("player_id"), player_id) && condition &&

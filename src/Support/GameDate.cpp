@@ -1,6 +1,8 @@
 #include "GameDate.h"
 
 #include <QDate>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cmath>
 #include <memory>
@@ -17,8 +19,18 @@ namespace {
 
 constexpr double millisecondsPerDay = 86400000.0;
 
-// The formatter works on calendar days only, in UTC: the day is taken from the date in Qt's local
-// time, so ICU's own (cached) idea of the local zone never decides which day a date falls on.
+// The zone game dates are read and written in; unset, the machine's own (Qt's local time, which follows
+// a change of the machine's zone). Pages read it on the main thread and engines on workers.
+QMutex zoneMutex;
+std::optional<QTimeZone> setZone;
+
+std::optional<QTimeZone> currentZone() {
+    const QMutexLocker locker(&zoneMutex);
+    return setZone;
+}
+
+// The formatter works on calendar days only, in UTC: the day is the game's day, so ICU's own (cached)
+// idea of the local zone never decides which day a date falls on.
 std::unique_ptr<icu::DateFormat> makeMediumDateFormat(const icu::Locale& locale) {
     std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
@@ -126,12 +138,44 @@ const QString fallbackPickerFormat = QStringLiteral("MMM d, yyyy");
 
 } // namespace
 
+QDate gameDay(const QDateTime& stored) {
+    if (!stored.isValid())
+        return QDate();
+    const std::optional<QTimeZone> zone = currentZone();
+    return zone ? stored.toTimeZone(*zone).date() : stored.toLocalTime().date();
+}
+
+QDateTime storedInstantOfDay(QDate day) {
+    if (!day.isValid())
+        return QDateTime();
+    // Not QTime(0, 0): where the clocks skip midnight, the day starts at the first time that exists.
+    const std::optional<QTimeZone> zone = currentZone();
+    return zone ? day.startOfDay(*zone) : day.startOfDay();
+}
+
+void setGameDateZone(const QTimeZone& zone) {
+    if (!zone.isValid())
+        return;
+    const QMutexLocker locker(&zoneMutex);
+    setZone = zone;
+}
+
+void followMachineGameDateZone() {
+    const QMutexLocker locker(&zoneMutex);
+    setZone.reset();
+}
+
+QTimeZone gameDateZone() {
+    const std::optional<QTimeZone> zone = currentZone();
+    return zone ? *zone : QTimeZone::systemTimeZone();
+}
+
 QString formatGameDate(const QDateTime& date) {
     icu::DateFormat* format = mediumDateFormat();
     if (!format || !date.isValid())
         return QString();
     icu::UnicodeString text;
-    format->format(utcMidnight(date.toLocalTime().date()), text);
+    format->format(utcMidnight(gameDay(date)), text);
     return toQString(text);
 }
 
@@ -148,8 +192,7 @@ std::optional<QDateTime> gameDateFromString(const QString& text) {
     const QDate day = dayOfUtcDate(parsed);
     if (!day.isValid())
         return std::nullopt;
-    // Not QTime(0, 0): where the clocks skip midnight, the day starts at the first time that exists.
-    return day.startOfDay();
+    return storedInstantOfDay(day);
 }
 
 QString gameDatePickerFormat() {
@@ -160,8 +203,4 @@ QString gameDatePickerFormat() {
     static_cast<const icu::SimpleDateFormat*>(format)->toPattern(pattern);
     const QString converted = pickerFormatFromPattern(toQString(pattern));
     return converted.isEmpty() ? fallbackPickerFormat : converted;
-}
-
-QDate dayOfGameDate(const QDateTime& date) {
-    return date.toLocalTime().date();
 }

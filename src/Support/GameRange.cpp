@@ -1,5 +1,6 @@
 #include "GameRange.h"
 
+#include "GameDate.h"
 #include "UserDefaults.h"
 
 namespace {
@@ -19,9 +20,9 @@ void readDate(const QString& key, QDateTime& field) {
         field = date;
 }
 
-// The first instant of the local calendar day `days` after the day of `date`.
-QDateTime startOfLocalDay(const QDateTime& date, qint64 days) {
-    return date.toLocalTime().date().addDays(days).startOfDay();
+// The instant that stores the game day `days` after the game day of `date`.
+QDateTime startOfGameDay(const QDateTime& date, qint64 days) {
+    return storedInstantOfDay(gameDay(date).addDays(days));
 }
 
 } // namespace
@@ -57,8 +58,8 @@ void writeStoredRange(const StoredRange& range) {
 DayRange::DayRange(const QDateTime& first, const QDateTime& last) {
     if (!first.isValid() || !last.isValid())
         return;
-    const QDateTime start = startOfLocalDay(first, 0);
-    const QDateTime end = startOfLocalDay(last, 1);
+    const QDateTime start = startOfGameDay(first, 0);
+    const QDateTime end = startOfGameDay(last, 1);
     m_valid = start.isValid() && end.isValid();
     m_start = start.toMSecsSinceEpoch();
     m_end = end.toMSecsSinceEpoch();

@@ -28,9 +28,9 @@ StoredRange readStoredRange(const StoredRange& defaults);
 // Writes the six keys in the order above: numbers as integers, the two dates as dates.
 void writeStoredRange(const StoredRange& range);
 
-// Whether a game lies on a calendar day from `first`'s day to `last`'s day, both inclusive, in local
-// time. The two day boundaries are computed once; each test then compares one instant, so a test per
-// line of a full season costs no calendar work.
+// Whether a game lies on a game day (gameDay) from `first`'s day to `last`'s day, both inclusive. The two day
+// boundaries are computed once; each test then compares one instant, so a test per line of a full season
+// costs no calendar work.
 class DayRange {
 public:
     DayRange(const QDateTime& first, const QDateTime& last);

@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "AppState.h"
+#include "GameDate.h"
 #include "StoreStack.h"
 #include "myCoreData.h"
 
@@ -35,6 +36,8 @@ protected:
         managedContext = nullptr;
         resetAppState();
         stack.reset();
+        // The store a test opened set the game-date zone; the next test starts from the machine's.
+        followMachineGameDateZone();
     }
 
     QString storePath() const {

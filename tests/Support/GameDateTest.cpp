@@ -1,6 +1,7 @@
 #include "GameDate.h"
 
 #include "QStringPrinter.h"
+#include "ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@ void setIcuLocale(const icu::Locale& locale) {
 class GameDate : public testing::Test {
 protected:
     void SetUp() override { setIcuLocale(icu::Locale("en", "US")); }
-    void TearDown() override { setIcuLocale(saved); }
+    void TearDown() override {
+        followMachineGameDateZone();
+        setIcuLocale(saved);
+    }
 
     icu::Locale saved = icu::Locale::getDefault();
 };
@@ -111,27 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Locales, GameDatePicker,
                                          PickerLocale{"zh", "CN"}, PickerLocale{"ko", "KR"},
                                          PickerLocale{"sv", "SE"}));
 
-// Runs a test under another local time zone and restores the process's own afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const QByteArray& zone)
-        : hadZone(qEnvironmentVariableIsSet("TZ")), saved(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (hadZone)
-            qputenv("TZ", saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool hadZone;
-    QByteArray saved;
-};
-
 struct ZoneDay {
     const char* zone;
     QDate day;
@@ -174,5 +157,90 @@ INSTANTIATE_TEST_SUITE_P(
                     ZoneDay{"America/New_York", QDate(2019, 11, 3)},
                     // Midnight did not exist on this day: the clocks jumped from 00:00 to 01:00.
                     ZoneDay{"America/Sao_Paulo", QDate(2018, 11, 4)}));
+
+// ---- the store's zone ----
+
+// Each test sets the game-date zone of the process; the fixture leaves it following the machine again.
+class StoreZone : public GameDate {
+protected:
+    static QTimeZone zone(const char* id) { return QTimeZone(QByteArray(id)); }
+};
+
+// Days on which the clocks skip midnight (Santiago, Beirut), change late in the day, or where the zone is
+// far from UTC: each day's instant reads back as that day, and the instants bound it exactly.
+TEST_P(GameDateInZone, TheStoresZoneDecidesTheDayWhateverTheMachinesZone) {
+    const QDate day = GetParam().day;
+    // The machine is far from the store's zone, so any local conversion would shift the day.
+    ScopedTimeZone machine(QByteArray(GetParam().zone) == "Pacific/Kiritimati" ? "Pacific/Pago_Pago"
+                                                                               : "Pacific/Kiritimati");
+    setGameDateZone(QTimeZone(QByteArray(GetParam().zone)));
+    const QDateTime start = storedInstantOfDay(day);
+    const QDateTime next = storedInstantOfDay(day.addDays(1));
+    ASSERT_TRUE(start.isValid());
+    ASSERT_TRUE(next.isValid());
+    EXPECT_EQ(gameDay(start), day);
+    EXPECT_EQ(gameDay(start.addMSecs(-1)), day.addDays(-1));
+    EXPECT_EQ(gameDay(next.addMSecs(-1)), day);
+    EXPECT_EQ(gameDay(next), day.addDays(1));
+    EXPECT_EQ(formatGameDate(next.addSecs(-60)), formatGameDate(start));
+}
+
+INSTANTIATE_TEST_SUITE_P(SkippedMidnights, GameDateInZone,
+                         testing::Values(ZoneDay{"America/Santiago", QDate(2019, 9, 8)},
+                                         ZoneDay{"Asia/Beirut", QDate(2019, 3, 31)},
+                                         ZoneDay{"Pacific/Auckland", QDate(2019, 3, 12)},
+                                         ZoneDay{"America/Los_Angeles", QDate(2019, 11, 3)}));
+
+TEST_F(StoreZone, SkippedMidnightStartsTheDayAtItsFirstMoment) {
+    setGameDateZone(zone("America/Santiago"));
+    // 00:00 never happened on 8 September 2019 in Santiago: the clocks went on to 01:00.
+    EXPECT_FALSE(QDateTime(QDate(2019, 9, 8), QTime(0, 0), zone("America/Santiago")).isValid());
+    EXPECT_EQ(storedInstantOfDay(QDate(2019, 9, 8)),
+              QDateTime(QDate(2019, 9, 8), QTime(1, 0), zone("America/Santiago")));
+    setGameDateZone(zone("Asia/Beirut"));
+    EXPECT_EQ(storedInstantOfDay(QDate(2019, 3, 31)),
+              QDateTime(QDate(2019, 3, 31), QTime(1, 0), zone("Asia/Beirut")));
+}
+
+TEST_F(StoreZone, InstantsWithATimeOfDayReadAsTheirDayInTheStoresZone) {
+    const QTimeZone newYork = zone("America/New_York");
+    for (const char* machine : {"UTC", "America/Los_Angeles", "Asia/Tokyo", "Pacific/Auckland"}) {
+        SCOPED_TRACE(machine);
+        ScopedTimeZone local(machine);
+        setGameDateZone(newYork);
+        for (const QTime& time : {QTime(0, 0), QTime(15, 0), QTime(23, 59)}) {
+            const QDateTime stored = QDateTime(QDate(2019, 6, 12), time, newYork).toUTC();
+            EXPECT_EQ(gameDay(stored), QDate(2019, 6, 12));
+            EXPECT_EQ(formatGameDate(stored), "Jun 12, 2019");
+        }
+        EXPECT_EQ(storedInstantOfDay(QDate(2019, 6, 12)),
+                  QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));
+        const auto read = gameDateFromString(QStringLiteral("Jun 12, 2019"));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));
+    }
+}
+
+TEST_F(StoreZone, UnsetItFollowsTheMachineAndAnInvalidZoneChangesNothing) {
+    ScopedTimeZone local("Asia/Tokyo");
+    // Qt must see the machine's zone change without a restart, or nothing here would test a zone.
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), "Asia/Tokyo");
+    EXPECT_EQ(gameDateZone().id(), "Asia/Tokyo");
+    const QDateTime lateUtc(QDate(2019, 6, 12), QTime(20, 0), Qt::UTC);
+    EXPECT_EQ(gameDay(lateUtc), QDate(2019, 6, 13));
+    setGameDateZone(zone("UTC"));
+    setGameDateZone(QTimeZone());
+    EXPECT_EQ(gameDateZone().id(), "UTC");
+    EXPECT_EQ(gameDay(lateUtc), QDate(2019, 6, 12));
+    followMachineGameDateZone();
+    EXPECT_EQ(gameDay(lateUtc), QDate(2019, 6, 13));
+}
+
+TEST_F(StoreZone, NoDateGivesNoDay) {
+    setGameDateZone(zone("Europe/Paris"));
+    EXPECT_FALSE(gameDay(QDateTime()).isValid());
+    EXPECT_FALSE(storedInstantOfDay(QDate()).isValid());
+    EXPECT_EQ(formatGameDate(QDateTime()), "");
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CaseNames.h"
 #include "QStringPrinter.h"
+#include "ScopedTimeZone.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,25 @@ TEST(GameRangeTest, DefaultTestIsOff) {
     EXPECT_TRUE(RangeTest().passes(QDateTime(), -1));
     EXPECT_TRUE(RangeTest(RangeBy::GameNumbers, QDateTime(), QDateTime(), 3, 3).passes(QDateTime(), 3));
     EXPECT_FALSE(RangeTest(RangeBy::Dates, local(4, 1), local(4, 2), 3, 3).passes(local(4, 3), 3));
+}
+
+// Days in the store's zone, whatever the machine's: a day whose midnight never happened (Santiago, 8
+// September 2019, from 01:00) holds its games, and the machine's zone, far away, plays no part.
+TEST(GameRangeTest, DaysAreTheStoresDays) {
+    ScopedTimeZone machine("Asia/Tokyo");
+    const QTimeZone santiago(QByteArrayLiteral("America/Santiago"));
+    setGameDateZone(santiago);
+    const QDate skipped(2019, 9, 8);
+    const DayRange day(storedInstantOfDay(skipped), storedInstantOfDay(skipped));
+    const auto at = [&](int dayOfMonth, int hour, int minute) {
+        return QDateTime(QDate(2019, 9, dayOfMonth), QTime(hour, minute), santiago);
+    };
+    EXPECT_TRUE(day.contains(at(8, 1, 0)));
+    EXPECT_TRUE(day.contains(at(8, 23, 59)));
+    EXPECT_FALSE(day.contains(at(7, 23, 59)));
+    EXPECT_FALSE(day.contains(at(9, 0, 0)));
+    // A picked day stored as an instant with a time of day (as older stores hold it) bounds the same day.
+    EXPECT_TRUE(DayRange(at(8, 15, 0), at(8, 15, 0)).contains(at(8, 1, 0)));
 }
 
 // ---- the stored choice ----

@@ -480,7 +480,7 @@ TEST_F(GamesPageTest, AGamesDateFollowsItsLinesOnceAllAreOnOneDay) {
                                                  {s.foxes, QStringLiteral("pitchingButton")}};
     for (const auto& [club, mode] : steps) {
         SCOPED_TRACE(club->name.toStdString() + " " + mode.toStdString());
-        EXPECT_EQ(dayOfGameDate(loadedGame(s.game2)->date), QDate(1927, 4, 13));
+        EXPECT_EQ(gameDay(loadedGame(s.game2)->date), QDate(1927, 4, 13));
         chooseTitled(QStringLiteral("teamPopup"), club->city + QLatin1Char(' ') + club->name);
         press(mode);
         chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("2"));
@@ -503,12 +503,11 @@ TEST_F(GamesPageTest, AGamesDateFollowsItsLinesOnceAllAreOnOneDay) {
             EXPECT_EQ(text(QStringLiteral("gameCheckbox")), QStringLiteral("Game (1)"));
         }
     }
-    EXPECT_EQ(dayOfGameDate(loadedGame(s.game2)->date), newDay);
+    EXPECT_EQ(gameDay(loadedGame(s.game2)->date), newDay);
     EXPECT_EQ(text(QStringLiteral("gameCheckbox")), QStringLiteral("Game (0)"));
     page->viewWillDisappear();
-    EXPECT_EQ(
-        dayOfGameDate(storedRow(QStringLiteral("Game"), s.game2->ID)->dateValue(QStringLiteral("date"))),
-        newDay);
+    EXPECT_EQ(gameDay(storedRow(QStringLiteral("Game"), s.game2->ID)->dateValue(QStringLiteral("date"))),
+              newDay);
 }
 
 TEST_F(GamesPageTest, AGameWithALineOnAnotherDayIsAFindingUntilItsLinesAgree) {
@@ -518,7 +517,7 @@ TEST_F(GamesPageTest, AGameWithALineOnAnotherDayIsAFindingUntilItsLinesAgree) {
     selectRows(QStringLiteral("hGamesTable"), {0});
     find<QDateEdit>(QStringLiteral("gameDate"))->setDate(QDate(1927, 4, 16));
     update();
-    EXPECT_EQ(dayOfGameDate(loadedGame(s.game1)->date), QDate(1927, 4, 12));
+    EXPECT_EQ(gameDay(loadedGame(s.game1)->date), QDate(1927, 4, 12));
     tick(QStringLiteral("gameCheckbox"));
     redraw();
     EXPECT_EQ(findingMessages(),

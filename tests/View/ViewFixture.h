@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "AppState.h"
 #include "CaseNames.h"
+#include "GameDate.h"
 #include "StoreOwner.h"
 #include "UserDefaults.h"
 #include "myCoreData.h"
@@ -44,6 +45,8 @@ protected:
         managedContext = nullptr;
         resetAppState();
         clearUserDefaults();
+        // The store a test opened set the game-date zone; the next test starts from the machine's.
+        followMachineGameDateZone();
     }
 
     static void clearUserDefaults() {

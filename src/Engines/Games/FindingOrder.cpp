@@ -18,9 +18,7 @@ Less lessForColumn(int column) {
     switch (column) {
     case 0:
         // The day the date text names, so two findings of one day keep their order.
-        return [](const Validation& a, const Validation& b) {
-            return dayOfGameDate(a.date) < dayOfGameDate(b.date);
-        };
+        return [](const Validation& a, const Validation& b) { return gameDay(a.date) < gameDay(b.date); };
     case 1:
         return [](const Validation& a, const Validation& b) { return a.game_number < b.game_number; };
     case 2:

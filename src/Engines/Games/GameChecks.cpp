@@ -310,12 +310,12 @@ private:
     // A game is on the day of its lines; a line on another day leaves the game's date in doubt.
     void checkLineDays() {
         for (const GamePtr& game : m_season.records().games) {
-            const QDate gameDay = dayOfGameDate(game->date);
+            const QDate ownDay = gameDay(game->date);
             const GameLines& lines = m_season.linesOf(game->ID);
             QStringList otherDays;
             const auto note = [&](const QDateTime& date) {
                 const QString text = formatGameDate(date);
-                if (dayOfGameDate(date) != gameDay && !otherDays.contains(text))
+                if (gameDay(date) != ownDay && !otherDays.contains(text))
                     otherDays.append(text);
             };
             for (const HitterGame* line : lines.hitting)

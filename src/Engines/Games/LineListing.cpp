@@ -5,7 +5,7 @@
 #include "LineForm.h"
 
 QDate localDay(const QDateTime& date) {
-    return dayOfGameDate(date);
+    return gameDay(date);
 }
 
 std::vector<size_t> rowsToTotal(const std::vector<size_t>& selectedRows) {

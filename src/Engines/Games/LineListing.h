@@ -24,7 +24,7 @@ std::vector<std::shared_ptr<Line>> linesWhere(std::span<const std::shared_ptr<Li
     return kept;
 }
 
-// The calendar day of a line in the user's time zone: lines of one day list together whatever their time.
+// The game day of a line (gameDay): lines of one day list together whatever their time.
 QDate localDay(const QDateTime& date);
 
 // The distinct game numbers, or days, of the lines in order of first appearance.

@@ -1,5 +1,6 @@
 #include "SeasonsScheduleImport.h"
 
+#include "GameDate.h"
 #include "TextNumbers.h"
 
 #include <QDate>
@@ -55,7 +56,7 @@ QStringList unquotedFields(const QString& line) {
     return unquoted.split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
-// Local midnight of a "yyyyMMdd" day; an invalid date when the text is not eight digits naming a
+// The instant that stores a "yyyyMMdd" day; an invalid date when the text is not eight digits naming a
 // real day.
 QDateTime parseScheduleDate(const QString& text) {
     if (text.size() != kScheduleDateLength)
@@ -67,8 +68,7 @@ QDateTime parseScheduleDate(const QString& text) {
     const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
     if (!day.isValid())
         return {};
-    // startOfDay() picks the first valid moment where a time-zone change skips midnight.
-    return day.startOfDay();
+    return storedInstantOfDay(day);
 }
 
 const Abbreviation* firstEntryWithCode(const QString& code, const std::vector<Abbreviation>& abbreviations) {

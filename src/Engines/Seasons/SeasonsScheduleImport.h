@@ -21,7 +21,7 @@ struct Abbreviation {
 // One usable line of a schedule file, numbered in file order from 1.
 struct ScheduleGame {
     qint64 game_number = 0;
-    QDateTime date; // local midnight of the line's "yyyyMMdd" date
+    QDateTime date; // the instant that stores the line's "yyyyMMdd" day
     QString visitorCode;
     QString homeCode;
 };

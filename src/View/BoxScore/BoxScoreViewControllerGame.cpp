@@ -6,6 +6,7 @@
 #include "BoxScoreOrderSingleton.h"
 #include "BoxScorePositionSingleton.h"
 #include "BoxScoreSheet.h"
+#include "GameDate.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -253,7 +254,7 @@ void BoxScoreViewController::showHeader() {
     const TeamPtr visitor = teamWithID(currentGame->visitorID);
     homeTeam->setText(gameTeamName(gameNames, currentGame->homeID));
     visitingTeam->setText(gameTeamName(gameNames, currentGame->visitorID));
-    dateString->setText(QLocale().toString(currentGame->date.toLocalTime().date(), QLocale::LongFormat));
+    dateString->setText(QLocale().toString(gameDay(currentGame->date), QLocale::LongFormat));
     stadiumString->setText(home ? home->stadium : QString());
     const QSignalBlocker quiet(homeVisitorControl);
     homeVisitorControl->setTabText(0, visitor ? visitor->city : kNotFound);

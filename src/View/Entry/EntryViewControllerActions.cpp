@@ -3,6 +3,7 @@
 #include "EntryViewController.h"
 
 #include "DisplayNames.h"
+#include "GameDate.h"
 #include "TextNumbers.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ void EntryViewController::SwapTeamAndOpponentButtonPressed() {
 }
 
 void EntryViewController::datePicker() {
-    selectedDate = gameDate->dateTime();
+    selectedDate = storedInstantOfDay(gameDate->date());
 }
 
 void EntryViewController::gameNumberBump(int stepperValue) {

@@ -3,6 +3,8 @@
 // groups of controls that the tables use.
 #include "EntryViewController.h"
 
+#include "GameDate.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -530,5 +532,5 @@ void EntryViewController::setSelectedDate(const QDateTime& date) {
 void EntryViewController::showSelectedDateInPicker() {
     // Not a choice of the user's: the picker's action must not run.
     const QSignalBlocker blocker(gameDate);
-    gameDate->setDateTime(selectedDate);
+    gameDate->setDate(gameDay(selectedDate));
 }

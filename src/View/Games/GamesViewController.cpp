@@ -150,7 +150,7 @@ QTableView* GamesViewController::makeTable(const QString& identifier, QAbstractI
         int width =
             std::max(metrics.horizontalAdvance(title), metrics.horizontalAdvance(QStringLiteral("000"))) + 12;
         if (title == QLatin1String("Date"))
-            width = metrics.horizontalAdvance(formatGameDate(QDate(2000, 9, 30).startOfDay())) + 12;
+            width = metrics.horizontalAdvance(formatGameDate(storedInstantOfDay(QDate(2000, 9, 30)))) + 12;
         else if (title == QLatin1String("Opponent") || title == QLatin1String("Player"))
             width = metrics.horizontalAdvance(QStringLiteral("Harbor City Gulls")) + 12;
         else if (title == QLatin1String("Name") || title == QLatin1String("Type"))

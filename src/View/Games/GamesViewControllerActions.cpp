@@ -141,7 +141,7 @@ std::optional<LineRequest> GamesViewController::readLineRequest(const LineKeys& 
     if (*number != line.game_number)
         request.gameNumber = *number;
     if (gameDate->date() != localDay(line.game_date))
-        request.date = gameDate->date().startOfDay();
+        request.date = storedInstantOfDay(gameDate->date());
     if (opponentID != line.opponentID && opponentID != kUndefined)
         request.opponentID = opponentID;
     return request;
@@ -197,7 +197,7 @@ std::optional<GamesViewController::FormReading> GamesViewController::readSeveral
                                    .arg(kLargestFormGameNumber));
         number = choice.number;
         if (gameDate->date() != kKeepDate)
-            date = gameDate->date().startOfDay();
+            date = storedInstantOfDay(gameDate->date());
     }
     FormReading reading;
     const bool pitching = hittingOrPitching == QLatin1String("Pitching");

@@ -168,7 +168,7 @@ void GamesViewController::FillGameDatePopup() {
                         : distinctDays(std::span<const HitterGamePtr>(loadedHitterGames));
     QStringList titles;
     for (const QDate& day : datesForPopup)
-        titles.append(formatGameDate(day.startOfDay()));
+        titles.append(formatGameDate(storedInstantOfDay(day)));
     resetPopup(gameDatePopup, QStringLiteral("Game Date"), titles);
     selectedDate = 0;
 }

@@ -1,6 +1,7 @@
 #include "LeaderboardViewController.h"
 
 #include "AppState.h"
+#include "GameDate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,8 +48,8 @@ LeaderboardViewController::Values LeaderboardViewController::currentValues() con
     values.style = static_cast<int>(style());
     values.rangeOn = UDrange.on();
     values.radios = UDrange.radios;
-    values.startDay = UDrange.startDate.date();
-    values.endDay = UDrange.endDate.date();
+    values.startDay = gameDay(UDrange.startDate);
+    values.endDay = gameDay(UDrange.endDate);
     values.startGame = UDrange.startGame;
     values.endGame = UDrange.endGame;
     values.minimum = m_minimum;
@@ -69,8 +70,8 @@ LeaderboardChoice LeaderboardViewController::choiceOf(const Values& values) cons
     choice.minimumIP = values.minimum.ip;
     choice.range.checkBox = values.rangeOn ? 1 : 0;
     choice.range.radios = values.radios;
-    choice.range.startDate = QDateTime(values.startDay, QTime(0, 0));
-    choice.range.endDate = QDateTime(values.endDay, QTime(0, 0));
+    choice.range.startDate = storedInstantOfDay(values.startDay);
+    choice.range.endDate = storedInstantOfDay(values.endDay);
     choice.range.startGame = values.startGame;
     choice.range.endGame = values.endGame;
     return choice;
@@ -204,12 +205,12 @@ void LeaderboardViewController::rangeButtons(int tag) {
 }
 
 void LeaderboardViewController::dateStartDatePickerAction() {
-    UDrange.startDate = QDateTime(dateStartDatePicker->date(), QTime(0, 0));
+    UDrange.startDate = storedInstantOfDay(dateStartDatePicker->date());
     refreshDot();
 }
 
 void LeaderboardViewController::dateEndDatePickerAction() {
-    UDrange.endDate = QDateTime(dateEndDatePicker->date(), QTime(0, 0));
+    UDrange.endDate = storedInstantOfDay(dateEndDatePicker->date());
     refreshDot();
 }
 

@@ -1,6 +1,7 @@
 #include "LeaderboardViewController.h"
 
 #include "AppState.h"
+#include "GameDate.h"
 #include "UserDefaults.h"
 
 #include <QButtonGroup>
@@ -45,8 +46,8 @@ void LeaderboardViewController::loadLeaderboardDefaults() {
     UserDefaults::readInto(UDnameFormat, UserDefaults::storedInteger(nameFormatKey));
     UserDefaults::readInto(UDteamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));
     StoredRange defaults;
-    defaults.startDate = QDateTime(dateStartDatePicker->date(), QTime(0, 0));
-    defaults.endDate = QDateTime(dateEndDatePicker->date(), QTime(0, 0));
+    defaults.startDate = storedInstantOfDay(dateStartDatePicker->date());
+    defaults.endDate = storedInstantOfDay(dateEndDatePicker->date());
     UDrange = readStoredRange(defaults);
     UDhittingCheckboxes = kDefaultCategoryMask;
     UDpitchingCheckboxes = kDefaultCategoryMask;
@@ -76,9 +77,9 @@ void LeaderboardViewController::viewWillAppear() {
     for (QDateEdit* picker : {dateStartDatePicker, dateEndDatePicker})
         picker->blockSignals(true);
     if (UDrange.startDate.isValid())
-        dateStartDatePicker->setDate(UDrange.startDate.date());
+        dateStartDatePicker->setDate(gameDay(UDrange.startDate));
     if (UDrange.endDate.isValid())
-        dateEndDatePicker->setDate(UDrange.endDate.date());
+        dateEndDatePicker->setDate(gameDay(UDrange.endDate));
     for (QDateEdit* picker : {dateStartDatePicker, dateEndDatePicker})
         picker->blockSignals(false);
     gameStartTextField->setText(QString::number(UDrange.startGame));

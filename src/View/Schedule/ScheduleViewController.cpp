@@ -2,6 +2,7 @@
 // ScheduleViewController*.cpp files.
 #include "ScheduleViewController.h"
 
+#include "GameDate.h"
 #include "PageControls.h"
 #include "PageTable.h"
 #include "ScheduleTableModel.h"
@@ -112,7 +113,7 @@ QWidget* ScheduleViewController::buildTable() {
         return columnWidthFor(scheduleTableView, QString::fromUtf8(widest));
     };
     header->resizeSection(DateColumn,
-                          columnWidthFor(scheduleTableView, formatGameDate(widestDay.startOfDay())));
+                          columnWidthFor(scheduleTableView, formatGameDate(storedInstantOfDay(widestDay))));
     header->resizeSection(GameColumn, fit("Game"));
     for (int column : {WScoreColumn, LScoreColumn})
         header->resizeSection(column, fit("Score"));

@@ -6,6 +6,7 @@
 #include "Alerts.h"
 #include "CountText.h"
 #include "GameBookkeeping.h"
+#include "GameDate.h"
 #include "RowForUpdate.h"
 #include "ScheduleTableModel.h"
 
@@ -142,8 +143,9 @@ void ScheduleViewController::keepSelectedGameChange() {
 // ---- a new date ----
 
 QDateTime ScheduleViewController::pickedDate() const {
-    // The picker chooses the day; the game keeps its time of day, as a date-only picker does.
-    return QDateTime(dateChangePicker->date(), selectedTeamDate.toLocalTime().time());
+    // The picker chooses the day, and a game's date is its day: no time of day is kept, which would not
+    // exist on the new day where the clocks skip it.
+    return storedInstantOfDay(dateChangePicker->date());
 }
 
 void ScheduleViewController::handleDateChangePicker() {
@@ -161,7 +163,7 @@ void ScheduleViewController::handleDateChangePicker() {
     }
     updateGameButton->setEnabled(true);
     updateGameDot->show();
-    if (pickedDate() == selectedTeamDate)
+    if (dateChangePicker->date() == gameDay(selectedTeamDate))
         updateGameDot->hide();
     applyPickedDate();
     redrawRow(selectedRow);

@@ -3,6 +3,7 @@
 #include "ScheduleViewController.h"
 
 #include "DisplayNames.h"
+#include "GameDate.h"
 #include "UserDefaults.h"
 
 #include <QButtonGroup>
@@ -36,11 +37,11 @@ void setTextColor(QWidget* control, const QColor& color) {
 
 void setPickerDate(QDateEdit* picker, const QDateTime& date) {
     const QSignalBlocker blocker(picker);
-    picker->setDate(date.toLocalTime().date());
+    picker->setDate(gameDay(date));
 }
 
 QDateTime pickerDate(const QDateEdit* picker) {
-    return picker->date().startOfDay();
+    return storedInstantOfDay(picker->date());
 }
 
 } // namespace

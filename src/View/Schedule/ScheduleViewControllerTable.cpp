@@ -1,6 +1,7 @@
 // The table: its rows and cells, reloading it, and what choosing rows does to the page.
 #include "ScheduleViewController.h"
 
+#include "GameDate.h"
 #include "NameLookups.h"
 #include "ScheduleTableModel.h"
 
@@ -157,7 +158,7 @@ void ScheduleViewController::showSelectedGame() {
     teamButtons = teamButtonsFor(*currentGame, teamFullName);
     {
         const QSignalBlocker blocker(dateChangePicker);
-        dateChangePicker->setDate(currentGame->date.toLocalTime().date());
+        dateChangePicker->setDate(gameDay(currentGame->date));
     }
     team1Button->setText(teamButtons[0].name);
     team2Button->setText(teamButtons[1].name);

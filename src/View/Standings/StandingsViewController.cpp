@@ -2,6 +2,7 @@
 // StandingsViewController*.cpp files.
 #include "StandingsViewController.h"
 
+#include "GameDate.h"
 #include "PageControls.h"
 #include "StandingsTableModel.h"
 
@@ -72,11 +73,11 @@ StandingsViewController::~StandingsViewController() = default;
 
 void StandingsViewController::setPickerDate(QDateEdit* picker, const QDateTime& date) {
     const QSignalBlocker blocker(picker);
-    picker->setDate(date.toLocalTime().date());
+    picker->setDate(gameDay(date));
 }
 
 QDateTime StandingsViewController::pickerDate(const QDateEdit* picker) {
-    return picker->date().startOfDay();
+    return storedInstantOfDay(picker->date());
 }
 
 // The grid of the division tables: the National League's column (tables 1, 3, 5), the American League's
