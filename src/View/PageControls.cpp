@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -55,6 +56,18 @@ QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& te
     label->setPalette(palette);
     label->hide();
     return label;
+}
+
+std::optional<qint64> checkNumberField(const QLineEdit* field, const WholeNumberRule& rule, QLabel* message) {
+    const std::optional<qint64> value = rule.valueOf(field->text());
+    showNumberRefusal(message, rule, !value);
+    return value;
+}
+
+void showNumberRefusal(QLabel* message, const WholeNumberRule& rule, bool refused) {
+    if (refused)
+        message->setText(rule.refusal());
+    message->setVisible(refused);
 }
 
 QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& placeholder,

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "WholeNumberRule.h"
+
 #include <QColor>
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -33,6 +37,13 @@ QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& t
 // A red line that says what is wrong with the input beside it: hidden until needed, and it wraps
 // rather than widening the column it stands in.
 QLabel* makeErrorLabel(QWidget* parent, const QString& outlet, const QString& text = QString());
+
+// The one way a page reads a number field: the field keeps what was typed, and `message` (an error
+// label beside it) shows the rule's refusal while the text is refused and hides once it is accepted.
+// The value, or none while refused.
+std::optional<qint64> checkNumberField(const QLineEdit* field, const WholeNumberRule& rule, QLabel* message);
+// The same for fields that share one message: it shows while any of them is refused.
+void showNumberRefusal(QLabel* message, const WholeNumberRule& rule, bool refused);
 
 // A popup under its outlet name holding only its placeholder: wide enough for `minimumCharacters` and
 // growing with its column.

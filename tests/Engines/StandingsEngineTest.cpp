@@ -604,6 +604,46 @@ TEST(StandingsEngine, WildCardTableOfTwoLeaguesWithDivisions) {
                                  "AW2 4"}));
 }
 
+TEST(StandingsEngine, TeamsOfAGroupTheSeasonLacksAreLeftOutAndLeadNothing) {
+    // The season dropped its Central division, but a team still names it; another names no division.
+    SeasonFixture f;
+    f.season.AL = 1;
+    f.season.east = 1;
+    f.season.west = 1;
+    f.season.wild_card = 1;
+    f.season.teams_in_wild_card = 1;
+    f.season.games_in_season = 20;
+    const std::vector<std::tuple<const char*, const char*, const char*, int, int>> clubs{
+        {"AC1", "al", "central", 15, 1},
+        {"AE1", "al", "east", 12, 4},
+        {"AW1", "al", "west", 8, 8},
+        {"AX1", "al", "Undefined", 2, 14}};
+    for (const auto& [name, league, division, wins, losses] : clubs) {
+        f.addTeam(QString::fromLatin1(name), QString::fromLatin1(league), QString::fromLatin1(division));
+        f.addRecord(QString::fromLatin1(name), wins, losses);
+    }
+    f.season.central = 0;
+    StandingsEngine engine = f.computed();
+    EXPECT_EQ(namesOf(engine.leftOutTeams()), QStringList({"AC1", "AX1"}));
+    engine.buildWildCard();
+    QStringList rows;
+    for (const StandingPtr& row : engine.wildCardTable())
+        rows.append(QStringLiteral("%1%2%3").arg(row->division_leader ? "L" : "", row->wild_card ? "*" : "",
+                                                 row->name));
+    EXPECT_EQ(rows, QStringList({"L* ", "LAE1", "LAW1", "*AC1", "AX1"}));
+    EXPECT_EQ(leftOutTeamsText(engine.leftOutTeams(), 3),
+              QStringLiteral("Left out of the tables, as their league or division is not one of this "
+                             "season's: AC1, AX1."));
+}
+
+TEST(StandingsEngine, NoTeamIsLeftOutOfASeasonThatShowsEveryone) {
+    SeasonFixture f;
+    f.addTeam(QStringLiteral("A"), QStringLiteral("al"), QStringLiteral("west"));
+    f.addTeam(QStringLiteral("B"), QStringLiteral("al"), QStringLiteral("east"));
+    EXPECT_TRUE(f.computed().leftOutTeams().empty());
+    EXPECT_EQ(leftOutTeamsText({}, 1), QString());
+}
+
 } // namespace
 
 // ---- cell texts ----

@@ -102,7 +102,7 @@ struct MinGamesCase {
 };
 class MinGamesTest : public testing::TestWithParam<MinGamesCase> {};
 
-TEST_P(MinGamesTest, AllDigitTextsCappedAndAtBatsRoundedHalfUp) {
+TEST_P(MinGamesTest, DigitsUpToTheLargestAndAtBatsRoundedHalfUp) {
     const MinGamesCase& c = GetParam();
     EXPECT_EQ(minGamesOf(c.text), c.minGames);
     if (c.minGames) {
@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MinGamesCase{"Empty", "", 0, 0}, MinGamesCase{"Five", "5", 5, 16},
                     MinGamesCase{"Six", "6", 6, 19}, MinGamesCase{"Ten", "010", 10, 31},
                     MinGamesCase{"FullSeason", "162", 162, 502},
-                    MinGamesCase{"Capped", "99999999999999999999999", 10000, 31000},
+                    MinGamesCase{"Largest", "10000", 10000, 31000},
+                    MinGamesCase{"AboveLargest", "10001", std::nullopt, 0},
+                    MinGamesCase{"Beyond64Bits", "99999999999999999999999", std::nullopt, 0},
                     MinGamesCase{"Letter", "12a", std::nullopt, 0},
                     MinGamesCase{"Sign", "-3", std::nullopt, 0}, MinGamesCase{"Blank", " 3", std::nullopt, 0},
                     MinGamesCase{"OtherScriptDigit", QString::fromUtf8("\u0663"), std::nullopt, 0}));

@@ -198,8 +198,14 @@ TEST_F(LeaderboardPageTest, MinimumNameAndGameNumberFields) {
     press("pitcherButton");
     EXPECT_EQ(text("minGamesNumberLabel"), "10");
     EXPECT_EQ(text("minGamesLabel"), "IPs");
-    // Typed a key at a time: 100 games is taken, 1000 is not a number of games and changes nothing.
+    // Typed a key at a time: 100 games is taken, 1000 is refused, changes nothing and says why.
+    EXPECT_FALSE(shown("minimumErrorLabel"));
     type("minTextField", "1000");
+    EXPECT_EQ(text("minGamesNumberLabel"), "100");
+    EXPECT_TRUE(shown("minimumErrorLabel"));
+    EXPECT_EQ(text("minimumErrorLabel"), "Enter a whole number from 0 to 999.");
+    type("minTextField", "abc");
+    EXPECT_TRUE(shown("minimumErrorLabel"));
     EXPECT_EQ(text("minGamesNumberLabel"), "100");
     // 17 innings qualify for 17 games' minimum, not 18.
     type("minTextField", "17");
@@ -221,6 +227,7 @@ TEST_F(LeaderboardPageTest, MinimumNameAndGameNumberFields) {
     // Typed one key at a time: 10000 is taken, the sixth digit is refused, never read as another number.
     type("gameEndTextField", "100000");
     EXPECT_TRUE(shown("gameNumberErrorLabel"));
+    EXPECT_EQ(text("gameNumberErrorLabel"), "Enter a whole number from 0 to 99,999.");
     EXPECT_EQ(page->UDrange.endGame, 10000);
     type("gameEndTextField", "1");
     EXPECT_FALSE(shown("gameNumberErrorLabel"));

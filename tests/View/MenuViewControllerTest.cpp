@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QSplitter>
 #include <memory>
@@ -330,10 +331,16 @@ TEST_F(MenuSwitchTest, NoSwitchWhileTheOrphanSearchRuns) {
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("LastPage")), 1);
     EXPECT_EQ(colorOf("settingsButton"), MenuViewController::selectedTitleColor());
     EXPECT_NE(colorOf("entryButton"), MenuViewController::selectedTitleColor());
+    const auto* refused = menu->findChild<QLabel*>(QStringLiteral("pageSwitchRefusedLabel"));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->isHidden()) << "the menu says why nothing happened";
+    EXPECT_EQ(refused->text(),
+              QStringLiteral("The Validation search is still running: wait for it to finish."));
 
     orphanSearchRunning = false;
     clickButton("entryButton");
     EXPECT_EQ(shownPage(), QStringLiteral("EntryID"));
+    EXPECT_TRUE(refused->isHidden());
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("LastPage")), 2);
 }
 

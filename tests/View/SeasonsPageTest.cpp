@@ -391,12 +391,13 @@ TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
     openPage();
     type(QStringLiteral("seasonNameField"), QStringLiteral("1995"));
     setGroupings({"ALButton", "NLButton", "eastButton", "westButton"});
-    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("144 games"));
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("144"));
     EXPECT_FALSE(shown("wildCardTeamsField"));
     press(QStringLiteral("wildCardButtonState"));
     EXPECT_TRUE(shown("wildCardTeamsField"));
     EXPECT_TRUE(shown("wildCardTeamsLabel"));
-    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("2"));
+    // A new season has no teams yet, so none can hold a wild card.
+    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("0"));
     press(QStringLiteral("addButtonState"));
     page->viewWillDisappear();
 
@@ -412,7 +413,7 @@ TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
     EXPECT_EQ(row.intValue("west"), 1);
     EXPECT_EQ(row.intValue("games_in_season"), 144);
     EXPECT_EQ(row.intValue("wild_card"), 1);
-    EXPECT_EQ(row.intValue("teams_in_wild_card"), 2);
+    EXPECT_EQ(row.intValue("teams_in_wild_card"), 0);
     EXPECT_EQ(row.stringValue("id").size(), 36);
 
     const QStringList marks = {column("SeasonsTable", "alID")[0],      column("SeasonsTable", "nlID")[0],
@@ -420,7 +421,7 @@ TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
                                column("SeasonsTable", "centralID")[0], column("SeasonsTable", "westID")[0],
                                column("SeasonsTable", "wcID")[0]};
     EXPECT_EQ(marks, (QStringList{"✓", "✓", "", "✓", "", "✓", "✓"}));
-    EXPECT_EQ(column("SeasonsTable", "wctID"), QStringList{"2"});
+    EXPECT_EQ(column("SeasonsTable", "wctID"), QStringList{"0"});
 }
 
 struct NumberCase {
@@ -481,6 +482,41 @@ TEST_F(SeasonsPageTest, ChoosingASeasonRowFillsTheControlsAndLoadsItsTeams) {
     EXPECT_TRUE(teamsCD.empty());
     EXPECT_TRUE(page->teamsForSelectedSeason.empty());
     EXPECT_EQ(currentSeasonID, season("1969")->ID);
+}
+
+TEST_F(SeasonsPageTest, SeasonNumbersAcceptDigitsWithinTheirBoundsOnly) {
+    openPage();
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1995"));
+    press(QStringLiteral("wildCardButtonState"));
+    const QString games = QStringLiteral("Enter a whole number from 1 to 999.");
+    const std::tuple<const char*, const char*, QString> refused[] = {
+        {"gamesInSeasonField", "-5", games},
+        {"gamesInSeasonField", "12abc", games},
+        {"gamesInSeasonField", "99999999999999999999", games},
+        {"gamesInSeasonField", "1000", games},
+        {"gamesInSeasonField", "0", games},
+        // A new season has no teams yet.
+        {"wildCardTeamsField", "1", QStringLiteral("Enter 0.")}};
+    for (const auto& [name, text, message] : refused) {
+        SCOPED_TRACE(text);
+        type(QStringLiteral("gamesInSeasonField"), QStringLiteral("162"));
+        type(QStringLiteral("wildCardTeamsField"), QStringLiteral("0"));
+        type(QString::fromLatin1(name), QString::fromLatin1(text));
+        EXPECT_TRUE(shown("seasonNumbersErrorLabel"));
+        EXPECT_EQ(label("seasonNumbersErrorLabel")->text(), message);
+        press(QStringLiteral("addButtonState"));
+        EXPECT_TRUE(seasonNames().isEmpty());
+        EXPECT_EQ(field(QString::fromLatin1(name))->text(), QString::fromLatin1(text)) << "kept as typed";
+    }
+    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("999"));
+    type(QStringLiteral("wildCardTeamsField"), QString());
+    EXPECT_FALSE(shown("seasonNumbersErrorLabel"));
+    press(QStringLiteral("addButtonState"));
+    page->viewWillDisappear();
+    const auto rows = rowsInFile(QStringLiteral("Season"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->intValue("games_in_season"), 999);
+    EXPECT_EQ(rows[0]->intValue("teams_in_wild_card"), 0);
 }
 
 TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
@@ -800,12 +836,12 @@ TEST_F(SeasonsPageTest, AfterACopyTheNextSeasonTakesItsOwnGamesAndWildCard) {
     press(QStringLiteral("wildCardButtonState"));
     ASSERT_TRUE(shown("wildCardTeamsField"));
     EXPECT_TRUE(enabled("wildCardTeamsField"));
-    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("2"));
+    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("0"));
     press(QStringLiteral("addButtonState"));
     const SeasonPtr added = season(QStringLiteral("1995"));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ((std::vector<qint64>{added->games_in_season, added->wild_card, added->teams_in_wild_card}),
-              (std::vector<qint64>{144, 1, 2}));
+              (std::vector<qint64>{144, 1, 0}));
 }
 
 TEST_F(SeasonsPageTest, AnsweringNoCopiesNothingAndThePlaceholderMakesAddPlainAgain) {
@@ -1900,7 +1936,7 @@ TEST_F(SeasonsPageTest, TheChangeDotComparesTheControlsWithTheirSnapshot) {
     EXPECT_FALSE(shown("updateDot"));
     type(QStringLiteral("gamesInSeasonField"), QStringLiteral("154"));
     EXPECT_TRUE(shown("updateDot"));
-    type(QStringLiteral("gamesInSeasonField"), QStringLiteral("0"));
+    type(QStringLiteral("gamesInSeasonField"), QString());
     EXPECT_FALSE(shown("updateDot"));
     press(QStringLiteral("eastButton"));
     EXPECT_TRUE(shown("updateDot"));

@@ -261,13 +261,20 @@ TEST_F(StandingsPageTest, ARangeOfGameNumbersCountsOnlyItsGames) {
     EXPECT_EQ(rowsOf(7), QStringList({"Bristol Bees|2|1|.667|-", "Akron Aces|1|2|.333|1"}));
     type(QStringLiteral("gameEndTextField"), QStringLiteral("3"));
     EXPECT_EQ(rowsOf(7), QStringList({"Akron Aces|1|0|1.000|-", "Bristol Bees|0|1|.000|1"}));
-    // Text that is not a game number changes nothing, and an empty end waits for digits.
+    // Text that is not a game number changes nothing and says what is accepted; so does an empty end.
     type(QStringLiteral("gameStartTextField"), QStringLiteral("x"));
     EXPECT_EQ(page->UDgameStart, 3);
+    EXPECT_TRUE(shown(QStringLiteral("gameNumberErrorLabel")));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("gameNumberErrorLabel"))->text(),
+              QStringLiteral("Enter a whole number from 0 to 99,999."));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("gameStartTextField"))->text(), QStringLiteral("x"));
     type(QStringLiteral("gameEndTextField"), QString());
     type(QStringLiteral("gameStartTextField"), QStringLiteral("4"));
-    EXPECT_EQ(page->UDgameStart, 4);
+    EXPECT_TRUE(shown(QStringLiteral("gameNumberErrorLabel")));
     EXPECT_EQ(rowsOf(7), QStringList({"Akron Aces|1|0|1.000|-", "Bristol Bees|0|1|.000|1"}));
+    type(QStringLiteral("gameEndTextField"), QStringLiteral("4"));
+    EXPECT_FALSE(shown(QStringLiteral("gameNumberErrorLabel")));
+    EXPECT_EQ(page->UDgameStart, 4);
     // Switching the range off counts every game again.
     press(QStringLiteral("rangeCheckBox"));
     EXPECT_EQ(rowsOf(7), QStringList({"Akron Aces|3|2|.600|-", "Bristol Bees|2|3|.400|1"}));
@@ -378,7 +385,7 @@ TEST_F(StandingsPageTest, ThePennantRaceShowsMagicNumbersAndTheWildCardTable) {
     EXPECT_EQ(rowsOf(2), QStringList({"Camden Cubs|2|1|.667|-|-", "Dover Doves|0|2|.000|1½|17"}));
     // National League first (its leader, then its one spot, nobody behind), the separator, then the
     // American League: the leaders, the spot ½ game ahead of the Doves, the Doves ½ game behind it.
-    EXPECT_EQ(rowsOf(10), QStringList({"Easton Eels|1|0|1.000|-", "Fulton Foxes|0|1|.000|-", "   |0|0|.000| ",
+    EXPECT_EQ(rowsOf(10), QStringList({"Easton Eels|1|0|1.000|-", "Fulton Foxes|0|1|.000|-", "   ||||",
                                        "Akron Aces|2|0|1.000|-", "Camden Cubs|2|1|.667|-",
                                        "Bristol Bees|1|2|.333|+½", "Dover Doves|0|2|.000|½"}));
     const QColor green = colourOf(10, 0, 0);
@@ -408,9 +415,12 @@ TEST_F(StandingsPageTest, ASeasonWithoutGamesHasNoMagicNumbers) {
     openWith({wildCardLeague(), noGames});
     press(QStringLiteral("pennantRaceCheckBox"));
     choose(QStringLiteral("seasonPopup"), 2);
+    // No race without games: the box goes off with its magic numbers and wild-card table.
     EXPECT_FALSE(enabled(QStringLiteral("pennantRaceCheckBox")));
-    EXPECT_TRUE(on(QStringLiteral("pennantRaceCheckBox")));
-    EXPECT_EQ(rowsOf(4), QStringList({"Akron Aces|2|0|1.000|-|", "Bristol Bees|1|2|.333|1½|"}));
+    EXPECT_FALSE(on(QStringLiteral("pennantRaceCheckBox")));
+    EXPECT_FALSE(shown(QStringLiteral("wcTable")));
+    EXPECT_FALSE(shown(QStringLiteral("gamesInSeasonNumber")));
+    EXPECT_EQ(rowsOf(4), QStringList({"Akron Aces|2|0|1.000|-", "Bristol Bees|1|2|.333|1½"}));
 }
 
 TEST_F(StandingsPageTest, ASeasonWithoutAWildCardHidesTheWildCardTable) {

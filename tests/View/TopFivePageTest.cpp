@@ -128,12 +128,16 @@ TEST_F(TopFivePageTest, GoFollowsEveryControlAgainstItsAppliedValue) {
     EXPECT_FALSE(enabled("goButton"));
     EXPECT_FALSE(shown("updateDot"));
 
-    type("gamesTextField", "12a"); // the last all-digit text, "12", stands
+    type("gamesTextField", "12a"); // the last accepted text, "12", stands
     EXPECT_EQ(label("minGamesNumberLabel"), QStringLiteral("37"));
+    EXPECT_TRUE(shown("minGamesErrorLabel"));
+    EXPECT_EQ(label("minGamesErrorLabel"), QStringLiteral("Enter a whole number from 0 to 10,000."));
     type("gamesTextField", "5");
     EXPECT_EQ(label("minGamesNumberLabel"), QStringLiteral("16")); // the at-bats the lists require
-    type("gamesTextField", "99999999");
-    EXPECT_EQ(label("minGamesNumberLabel"), QStringLiteral("31000"));
+    EXPECT_FALSE(shown("minGamesErrorLabel"));
+    type("gamesTextField", "10001");                                 // refused, never capped
+    EXPECT_EQ(label("minGamesNumberLabel"), QStringLiteral("3100")); // typed a key at a time: 1000 stood
+    EXPECT_TRUE(shown("minGamesErrorLabel"));
     type("gamesTextField", "2");
     EXPECT_EQ(label("minGamesNumberLabel"), QStringLiteral("6"));
     press("goButton");

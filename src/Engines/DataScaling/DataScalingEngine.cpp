@@ -115,6 +115,13 @@ const std::vector<ScalingCount<Pitcher>>& pitchingCounts() {
 
 namespace {
 
+// The largest target, at-bats or innings: a full season's projection then fits the value fields.
+constexpr qint64 kMostScalingUnits = 9999;
+
+} // namespace
+
+namespace {
+
 template <typename Totals>
 void appendCaptions(QStringList& captions, const std::vector<ScalingCount<Totals>>& counts) {
     for (const ScalingCount<Totals>& count : counts)
@@ -154,8 +161,9 @@ QStringList pitchingFieldCaptions() {
 }
 
 ScalingTarget readHittingTarget(const QString& text) {
-    return targetOf(text, hittingTarget(text),
-                    QStringLiteral("Type the at-bats to scale to as a whole number above 0, such as 600."));
+    return targetOf(
+        text, hittingTarget(text),
+        QStringLiteral("Type the at-bats to scale to as a whole number from 1 to 9,999, such as 600."));
 }
 
 ScalingTarget readPitchingTarget(const QString& text) {
@@ -167,8 +175,9 @@ ScalingTarget readPitchingTarget(const QString& text) {
         return targetOf(
             text, outs,
             QStringLiteral("Use .1 for 1/3 and .2 for 2/3 of an inning: 45.2 is 45 2/3 innings."));
-    return targetOf(text, outs,
-                    QStringLiteral("Type the innings to scale to, above 0, such as 200 or 45.2."));
+    return targetOf(
+        text, outs,
+        QStringLiteral("Type the innings to scale to, above 0 and at most 9,999, such as 200 or 45.2."));
 }
 
 QStringList hittingFieldTexts(const Hitter& totals) {
@@ -206,7 +215,7 @@ std::optional<qint64> hittingTarget(const QString& text) {
     if (!match.hasMatch())
         return std::nullopt;
     const qint64 value = match.captured(1).toLongLong();
-    return value > 0 ? std::optional<qint64>(value) : std::nullopt;
+    return value > 0 && value <= kMostScalingUnits ? std::optional<qint64>(value) : std::nullopt;
 }
 
 std::optional<qint64> pitchingTargetOuts(const QString& text) {
@@ -215,7 +224,7 @@ std::optional<qint64> pitchingTargetOuts(const QString& text) {
     if (!match.hasMatch())
         return std::nullopt;
     const qint64 outs = match.captured(1).toLongLong() * 3 + match.captured(2).toLongLong();
-    return outs > 0 ? std::optional<qint64>(outs) : std::nullopt;
+    return outs > 0 && outs <= kMostScalingUnits * 3 ? std::optional<qint64>(outs) : std::nullopt;
 }
 
 qint64 scaledCount(qint64 count, qint64 target, qint64 base) {

@@ -3,6 +3,7 @@
 #include "CountSum.h"
 #include "Innings.h"
 #include "TextOrder.h"
+#include "WholeNumberRule.h"
 
 #include <QHash>
 #include <QSet>
@@ -266,19 +267,16 @@ std::vector<LeaderRow> teamRows(const LeaderboardSeason& season, const Leaderboa
 
 } // namespace
 
-bool minimumFromText(const QString& text, LeaderMinimum& minimum) {
-    constexpr qint64 kMostGames = 999;
-    if (text.isEmpty() || text.size() > 3)
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    const qint64 games = text.toLongLong();
-    if (games > kMostGames)
-        return false;
+LeaderMinimum minimumOfGames(qint64 games) {
     // 3.1 at-bats a game, the whole part, in integers so that 10 games is exactly 31.
-    minimum.ab = games * 31 / 10;
-    minimum.ip = games;
+    return {games * 31 / 10, games};
+}
+
+bool minimumFromText(const QString& text, LeaderMinimum& minimum) {
+    const std::optional<qint64> games = WholeNumberRule(0, kMostMinimumGames).valueOf(text);
+    if (!games)
+        return false;
+    minimum = minimumOfGames(*games);
     return true;
 }
 

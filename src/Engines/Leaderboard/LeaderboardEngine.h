@@ -59,6 +59,8 @@ struct LeaderMinimum {
     qint64 ab = 0; // games × 3.1, the whole part
     qint64 ip = 0; // games
 };
+inline constexpr qint64 kMostMinimumGames = 999;
+LeaderMinimum minimumOfGames(qint64 games);
 bool minimumFromText(const QString& text, LeaderMinimum& minimum);
 
 // The league test: "mlb" passes every league, otherwise the league in lower case must equal the filter.

@@ -33,7 +33,8 @@ void computeMagicNumbers(StandingList& list, qint64 gamesInSeason) {
     }
 }
 
-StandingList wildCardRows(const std::vector<const StandingList*>& sources) {
+StandingList wildCardRows(const std::vector<const StandingList*>& sources,
+                          const std::vector<const StandingList*>& leaderless) {
     // Each leader goes in front of the earlier ones, the other teams after them in list order: the order
     // that rows level on W−L and percentage keep.
     StandingList leaders;
@@ -48,6 +49,9 @@ StandingList wildCardRows(const std::vector<const StandingList*>& sources) {
                 rows.push_back(row);
         }
     }
+    for (const StandingList* source : leaderless)
+        for (const StandingPtr& team : *source)
+            rows.push_back(wildCardRow(*team));
     rows.insert(rows.begin(), leaders.begin(), leaders.end());
     // Ranking first makes the games back league-wide; the leaders then move ahead in their ranked order.
     rankStandings(rows);

@@ -13,8 +13,10 @@ void computeMagicNumbers(StandingList& list, qint64 gamesInSeason);
 
 // One league's wild-card rows, new rows made from its ranked lists in the given order: the first row of
 // each list is a division leader. The leaders come first by W−L, then the other teams by W−L; each row's
-// games back is counted from the best row of the league.
-StandingList wildCardRows(const std::vector<const StandingList*>& sources);
+// games back is counted from the best row of the league. The rows of `leaderless` (lists no table shows)
+// join the other teams: a team the page leaves out of its division tables leads nothing.
+StandingList wildCardRows(const std::vector<const StandingList*>& sources,
+                          const std::vector<const StandingList*>& leaderless = {});
 
 // Marks the wild-card spots among the teams that lead no division and gives them their games back:
 // with one spot, the holder shows the games it is ahead of the first team out; with two or more, every

@@ -79,6 +79,7 @@ void StandingsEngine::loadSeason(const Season& season, const std::vector<TeamPtr
     teamsForALWC.clear();
     teamsForNLWC.clear();
     totalWCTeams.clear();
+    leftOut.clear();
     culledGames = 0;
     seasonLoaded = true;
 }
@@ -117,6 +118,11 @@ void StandingsEngine::groupAndRank() {
         else if (isUnset(row->league) && isUnset(row->division))
             rankAll = true;
     }
+    leftOut.clear();
+    if (!shows(seasonLayout, StandingsList::standings))
+        for (const StandingPtr& row : all)
+            if (const std::optional<StandingsList> list = listOf(*row); !list || !shows(seasonLayout, *list))
+                leftOut.push_back(row);
     // The whole list first, so the rows that also stand in a division end with their division's games back.
     if (rankAll)
         rankStandings(all);
@@ -145,9 +151,18 @@ void StandingsEngine::updateMagicNumbers() {
 
 void StandingsEngine::buildWildCard() {
     using L = StandingsList;
-    teamsForALWC = wildCardRows({&list(L::al), &list(L::alWest), &list(L::alEast), &list(L::alCentral)});
-    teamsForNLWC = wildCardRows({&list(L::nl), &list(L::nlWest), &list(L::nlEast), &list(L::nlCentral)});
+    teamsForALWC = leagueWildCardRows({L::al, L::alWest, L::alEast, L::alCentral});
+    teamsForNLWC = leagueWildCardRows({L::nl, L::nlWest, L::nlEast, L::nlCentral});
     assignWildCards(teamsForALWC, theSeason.teams_in_wild_card);
     assignWildCards(teamsForNLWC, theSeason.teams_in_wild_card);
     totalWCTeams = joinWildCardLists(teamsForNLWC, teamsForALWC);
+}
+
+StandingList StandingsEngine::leagueWildCardRows(std::initializer_list<StandingsList> leagueLists) const {
+    // Only a list a table shows has a division leader; the teams of the others lead nothing.
+    std::vector<const StandingList*> shown;
+    std::vector<const StandingList*> hidden;
+    for (const StandingsList which : leagueLists)
+        (shows(seasonLayout, which) ? shown : hidden).push_back(&list(which));
+    return wildCardRows(shown, hidden);
 }

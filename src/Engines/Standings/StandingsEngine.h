@@ -8,6 +8,7 @@
 #include "Team.h"
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 // The standings of one season: wins and losses over a range of games, the ranked league and division
@@ -45,6 +46,9 @@ public:
         return americanLeague ? teamsForALWC : teamsForNLWC;
     }
     const StandingList& wildCardTable() const { return totalWCTeams; }
+    // The teams no shown table holds (their league or division is not one of the season's), in the
+    // order of the season's teams.
+    const StandingList& leftOutTeams() const { return leftOut; }
     // How many games the last recomputation counted in the range.
     qint64 gamesInRange() const { return culledGames; }
 
@@ -58,6 +62,7 @@ private:
 
     void countGames(const RangeTest& range);
     void groupAndRank();
+    StandingList leagueWildCardRows(std::initializer_list<StandingsList> leagueLists) const;
 
     bool seasonLoaded = false;
     Season theSeason;
@@ -70,4 +75,5 @@ private:
     StandingList teamsForALWC;
     StandingList teamsForNLWC;
     StandingList totalWCTeams;
+    StandingList leftOut;
 };

@@ -4,6 +4,8 @@
 #include "Innings.h"
 #include "StatRates.h"
 
+#include <QStringList>
+
 QString standingTeamName(const Standing& row, qint64 teamNameFormat) {
     Team team;
     team.city = row.city;
@@ -27,4 +29,19 @@ QString wildCardGamesBackText(const Standing& row) {
     if (row.wild_card)
         return row.games_back == 0 ? QStringLiteral("-") : QStringLiteral("+") + inningsText(row.games_back);
     return inningsText(row.games_back);
+}
+
+bool isWildCardSeparator(const Standing& row) {
+    return row.division_leader && row.wild_card;
+}
+
+QString leftOutTeamsText(const StandingList& teams, qint64 teamNameFormat) {
+    if (teams.empty())
+        return QString();
+    QStringList names;
+    for (const StandingPtr& team : teams)
+        names << standingTeamName(*team, teamNameFormat);
+    return QStringLiteral(
+               "Left out of the tables, as their league or division is not one of this season's: %1.")
+        .arg(names.join(QStringLiteral(", ")));
 }

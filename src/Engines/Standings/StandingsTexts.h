@@ -15,3 +15,7 @@ QString standingGamesBackText(const Standing& row);
 // The wild-card table's games back: "-" for a division leader; for a wild-card row "+" and the games it
 // leads by, or "-" when 0; " " for the separator row (both marks); other rows the games they trail.
 QString wildCardGamesBackText(const Standing& row);
+// The separator between the leagues of the wild-card table: no team, so no figures either.
+bool isWildCardSeparator(const Standing& row);
+// What the page says of the teams no table shows: "" when there are none.
+QString leftOutTeamsText(const StandingList& teams, qint64 teamNameFormat);

@@ -327,14 +327,13 @@ void pitchingLists(const std::vector<TopFiveRow>& rows, const TopFiveRequest& re
 
 } // namespace
 
+const WholeNumberRule& minGamesRule() {
+    static const WholeNumberRule rule(0, maximumMinGames, 0);
+    return rule;
+}
+
 std::optional<qint64> minGamesOf(const QString& text) {
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = std::min(maximumMinGames, value * 10 + (c.unicode() - '0'));
-    }
-    return value;
+    return minGamesRule().valueOf(text);
 }
 
 qint64 minimumAtBats(qint64 minGames) {

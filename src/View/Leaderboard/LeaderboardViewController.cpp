@@ -76,6 +76,7 @@ QWidget* LeaderboardViewController::buildChoices() {
     minimumLabel->setBuddy(minTextField);
     minGamesNumberLabel = makeLabel(bar, QStringLiteral("minGamesNumberLabel"), QStringLiteral("0"));
     minGamesLabel = makeLabel(bar, QStringLiteral("minGamesLabel"), QStringLiteral("ABs"));
+    minimumErrorLabel = makeErrorLabel(bar, QStringLiteral("minimumErrorLabel"));
     nameLabel = makeLabel(bar, QStringLiteral("nameLabel"), QStringLiteral("Name:"));
     nameTextField = makeField(bar, QStringLiteral("nameTextField"), QString(), 160);
     nameLabel->setBuddy(nameTextField);
@@ -103,6 +104,7 @@ QWidget* LeaderboardViewController::buildChoices() {
     second->addWidget(minTextField);
     second->addWidget(minGamesNumberLabel);
     second->addWidget(minGamesLabel);
+    second->addWidget(minimumErrorLabel);
     second->addSpacing(18);
     second->addWidget(nameLabel);
     second->addWidget(nameTextField);
@@ -137,8 +139,7 @@ QWidget* LeaderboardViewController::buildRangeControls() {
     gameStartTextField->setToolTip(QStringLiteral("The first game number"));
     gameEndTextField = makeField(rangeBox, QStringLiteral("gameEndTextField"), QStringLiteral("9999"), 80);
     gameEndTextField->setToolTip(QStringLiteral("The last game number"));
-    gameNumberErrorLabel = makeErrorLabel(rangeBox, QStringLiteral("gameNumberErrorLabel"),
-                                          QStringLiteral("Enter a whole number from 0 to 99,999."));
+    gameNumberErrorLabel = makeErrorLabel(rangeBox, QStringLiteral("gameNumberErrorLabel"));
 
     auto* grid = new QGridLayout(rangeBox);
     grid->addWidget(dateRadioButton, 0, 1);

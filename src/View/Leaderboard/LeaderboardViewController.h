@@ -116,7 +116,6 @@ private:
     void limitCategorySelection();
     void updateMinimumLabels();
     void refreshDot();
-    bool acceptGameNumber(QLineEdit* field, qint64& stored);
 
     // ---- season and rows ----
     void fillSeasonPopup();
@@ -149,6 +148,7 @@ private:
     QLineEdit* minTextField = nullptr;
     QLabel* minGamesNumberLabel = nullptr;
     QLabel* minGamesLabel = nullptr;
+    QLabel* minimumErrorLabel = nullptr;
     QLabel* nameLabel = nullptr;
     QLineEdit* nameTextField = nullptr;
     QCheckBox* rangeCheckbox = nullptr;

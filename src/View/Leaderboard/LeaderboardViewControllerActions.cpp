@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "GameDate.h"
+#include "PageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr qint64 kHighestGameNumber = 99999;
+// An empty minimum field is no minimum, as at each visit's start.
+const WholeNumberRule kMinimumGames(0, kMostMinimumGames, 0);
 
 } // namespace
 
@@ -214,26 +216,19 @@ void LeaderboardViewController::dateEndDatePickerAction() {
     refreshDot();
 }
 
-bool LeaderboardViewController::acceptGameNumber(QLineEdit* field, qint64& stored) {
-    const QString text = field->text();
-    bool digits = !text.isEmpty() && text.size() <= 5;
-    for (const QChar c : text)
-        digits = digits && c >= u'0' && c <= u'9';
-    if (!digits || text.toLongLong() > kHighestGameNumber)
-        return false;
-    stored = text.toLongLong();
-    return true;
-}
-
 void LeaderboardViewController::controlTextDidChange(QObject* sender) {
     if (sender == minTextField) {
-        if (minimumFromText(minTextField->text(), m_minimum))
+        if (const auto games = checkNumberField(minTextField, kMinimumGames, minimumErrorLabel)) {
+            m_minimum = minimumOfGames(*games);
             updateMinimumLabels();
+        }
     } else if (sender == gameStartTextField || sender == gameEndTextField) {
         // A number too large for the range is refused, never read as another number.
-        const bool first = acceptGameNumber(gameStartTextField, UDrange.startGame);
-        const bool last = acceptGameNumber(gameEndTextField, UDrange.endGame);
-        gameNumberErrorLabel->setVisible(!first || !last);
+        const std::optional<qint64> first = gameNumberFieldRule().valueOf(gameStartTextField->text());
+        const std::optional<qint64> last = gameNumberFieldRule().valueOf(gameEndTextField->text());
+        UDrange.startGame = first.value_or(UDrange.startGame);
+        UDrange.endGame = last.value_or(UDrange.endGame);
+        showNumberRefusal(gameNumberErrorLabel, gameNumberFieldRule(), !first || !last);
     }
     refreshDot();
 }

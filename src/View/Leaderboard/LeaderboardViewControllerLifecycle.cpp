@@ -91,6 +91,7 @@ void LeaderboardViewController::viewWillAppear() {
     leaguePopup->setCurrentIndex(0);
     leagueFilter = QStringLiteral("mlb");
     minTextField->clear();
+    minimumErrorLabel->hide();
     nameTextField->clear();
     m_minimum = {};
 

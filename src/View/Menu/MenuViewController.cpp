@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Page.h"
+#include "PageControls.h"
 #include "PageFactory.h"
 #include "UserDefaults.h"
 
@@ -55,6 +56,10 @@ MenuViewController::MenuViewController(QSplitter* splitView, PageMaker pageMaker
     validationButton = makePageButton(12, QStringLiteral("validationButton"));
     for (QAbstractButton* button : m_buttons->buttons())
         layout->addWidget(button);
+    m_refusedLabel =
+        makeErrorLabel(this, QStringLiteral("pageSwitchRefusedLabel"),
+                       QStringLiteral("The Validation search is still running: wait for it to finish."));
+    layout->addWidget(m_refusedLabel);
     layout->addStretch();
 
     connect(m_buttons, &QButtonGroup::buttonClicked, this, &MenuViewController::changeView);
@@ -140,6 +145,7 @@ void MenuViewController::processUserDefaults() {
 
 void MenuViewController::changeView(QAbstractButton* sender) {
     // The orphan search reads the pages' shared lists; switching would let a page reload them.
+    m_refusedLabel->setVisible(orphanSearchRunning);
     if (orphanSearchRunning)
         return;
     switchToPage(sender);

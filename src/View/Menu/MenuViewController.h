@@ -7,6 +7,7 @@
 class Page;
 class QAbstractButton;
 class QButtonGroup;
+class QLabel;
 class QPushButton;
 class QSplitter;
 
@@ -80,4 +81,6 @@ private:
     QSplitter* m_splitView;
     PageMaker m_pageMaker;
     QButtonGroup* m_buttons;
+    // Says why a page button did nothing: the Validation search still runs.
+    QLabel* m_refusedLabel = nullptr;
 };

@@ -253,6 +253,8 @@ QGroupBox* SeasonsViewController::buildWildCardBox() {
     layout->addWidget(wildCardButtonState, 1, 0, 1, 2);
     layout->addWidget(wildCardTeamsLabel, 2, 0);
     layout->addWidget(wildCardTeamsField, 2, 1);
+    seasonNumbersErrorLabel = makeErrorLabel(wcBox, QStringLiteral("seasonNumbersErrorLabel"));
+    layout->addWidget(seasonNumbersErrorLabel, 3, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     return wcBox;
 }

@@ -55,7 +55,8 @@ public:
 
     // ---- seasons ----
     void addSeason();
-    void updateSeason();
+    // False when the number fields refuse their text: nothing is written and the message says why.
+    bool updateSeason();
     void deleteSeason();
     void copySeason(qint64 from, const QString& name);
     static void sortSeasons(std::vector<SeasonPtr>& seasons);
@@ -157,6 +158,10 @@ private:
     // Hides the change dot, except while a schedule file waits for its import.
     void hideChangeDot();
     void fillSeasonFromControls(Season& season) const;
+    // Games 1 to 999 and wild-card teams 0 to the season's team count (an empty field is 0). Shows the
+    // refusal of the first field it refuses; true when both are accepted.
+    bool checkSeasonNumbers(qint64 teamCount);
+    qint64 teamCountOfChosenSeason();
     void refindRememberedSeason();
     QString seasonWithWhatGoesWithIt(const Season& season);
     QString teamWithWhatGoesWithIt(const Team& team);
@@ -224,6 +229,7 @@ private:
     QLabel* wildCardTeamsLabel = nullptr;
     QLineEdit* wildCardTeamsField = nullptr;
     QLabel* nameBoxErrorLabel = nullptr;
+    QLabel* seasonNumbersErrorLabel = nullptr;
     QGroupBox* actionsBox = nullptr;
     QPushButton* updateButtonState = nullptr;
     QPushButton* addButtonState = nullptr;

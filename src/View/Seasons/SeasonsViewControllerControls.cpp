@@ -141,6 +141,7 @@ void SeasonsViewController::enableSeasonSettings(bool enabled) {
     wildCardButtonState->setEnabled(enabled);
     gamesInSeasonField->clear();
     wildCardTeamsField->clear();
+    seasonNumbersErrorLabel->hide();
 }
 
 void SeasonsViewController::hideSeasonSettings(bool hidden) {
@@ -150,12 +151,14 @@ void SeasonsViewController::hideSeasonSettings(bool hidden) {
         control->setHidden(hidden);
     gamesInSeasonField->clear();
     wildCardTeamsField->clear();
+    seasonNumbersErrorLabel->hide();
 }
 
 void SeasonsViewController::clearSeasonSettings() {
     gamesInSeasonField->clear();
     wildCardTeamsField->clear();
     wildCardButtonState->setChecked(false);
+    seasonNumbersErrorLabel->hide();
 }
 
 void SeasonsViewController::enableGroupingButtons(bool enabled) {
@@ -268,6 +271,8 @@ void SeasonsViewController::controlTextDidChange(QObject* sender) {
     if (field == nullptr)
         return;
     hideChangeDot();
+    if (field == gamesInSeasonField || field == wildCardTeamsField)
+        checkSeasonNumbers(teamCountOfChosenSeason());
     const std::pair<const QLineEdit*, const QString*> snapshots[] = {
         {seasonNameField, &seasonNameValue},      {teamNameField, &teamNameValue},
         {teamCityField, &teamCityValue},          {teamAbbrField, &teamAbbrValue},

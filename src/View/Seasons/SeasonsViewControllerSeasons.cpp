@@ -4,9 +4,9 @@
 
 #include "Alerts.h"
 #include "CountText.h"
+#include "PageControls.h"
 #include "PageTable.h"
 #include "SeasonsTableOrder.h"
-#include "TextNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +17,11 @@
 #include <algorithm>
 
 namespace {
+
+const WholeNumberRule& gamesInSeasonRule() {
+    static const WholeNumberRule rule(1, 999, 0);
+    return rule;
+}
 
 const QString copySeasonTitle = QStringLiteral("Copy Season");
 
@@ -61,7 +66,10 @@ void SeasonsViewController::updateSeasonOrTeam() {
         const SeasonPtr season = seasonOfChosenRow();
         const bool importing = fileSelected && fileURL && season && season->ID == scheduleFileSeasonID;
         const QString path = importing ? fileURL->toLocalFile() : QString();
-        updateSeason(); // returns to no chosen row, which forgets the file
+        // A refused number keeps the row, the file and the change dot for the user to mend.
+        if (!updateSeason())
+            return;
+        // The update returned to no chosen row, which forgets the file.
         if (importing)
             importScheduleFile(season, path);
         forgetScheduleFile();
@@ -81,8 +89,9 @@ void SeasonsViewController::fillSeasonFromControls(Season& season) const {
     season.east = stateOf(eastButton);
     season.west = stateOf(westButton);
     season.central = stateOf(centralButton);
-    season.games_in_season = leadingIntegerValue(gamesInSeasonField->text());
-    season.teams_in_wild_card = leadingIntegerValue(wildCardTeamsField->text());
+    // checkSeasonNumbers has accepted both texts; an empty field is 0.
+    season.games_in_season = gamesInSeasonRule().valueOf(gamesInSeasonField->text()).value_or(0);
+    season.teams_in_wild_card = wildCardTeamsField->text().toLongLong();
     season.wild_card = stateOf(wildCardButtonState);
     // The schedule file name is not taken from the field: only an import that stored games into the
     // season gives it one.
@@ -112,6 +121,9 @@ void SeasonsViewController::addSeason() {
         return;
     }
 
+    // A new season has no teams yet.
+    if (!checkSeasonNumbers(0))
+        return;
     auto season = std::make_shared<Season>();
     fillSeasonFromControls(*season);
     season->ID = newRecordID();
@@ -168,14 +180,31 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
     addButtonState->setText(QStringLiteral("Add"));
 }
 
-void SeasonsViewController::updateSeason() {
+bool SeasonsViewController::checkSeasonNumbers(qint64 teamCount) {
+    const WholeNumberRule wildCardTeams(0, teamCount, 0);
+    const bool gamesAccepted = gamesInSeasonRule().valueOf(gamesInSeasonField->text()).has_value();
+    const bool teamsAccepted = wildCardTeams.valueOf(wildCardTeamsField->text()).has_value();
+    showNumberRefusal(seasonNumbersErrorLabel, gamesAccepted ? wildCardTeams : gamesInSeasonRule(),
+                      !gamesAccepted || !teamsAccepted);
+    return gamesAccepted && teamsAccepted;
+}
+
+qint64 SeasonsViewController::teamCountOfChosenSeason() {
+    const SeasonPtr season = seasonOfChosenRow();
+    return season ? myDatabase.TeamsInSeason(season->ID) : 0;
+}
+
+bool SeasonsViewController::updateSeason() {
     if (selectedRowSeason < 0 || selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
-        return;
+        return false;
+    if (!checkSeasonNumbers(teamCountOfChosenSeason()))
+        return false;
     fillSeasonFromControls(*loadedSeasons[static_cast<size_t>(selectedRowSeason)]);
     reloadSeasonsTable();
     refillSeasonChoosers();
     setUpSeasonSegment();
     myDatabase.UpdateSeasonCD(selectedRowSeason);
+    return true;
 }
 
 // "the season 1927 and its 8 teams, 200 players, 154 games, 3000 hitting lines and 1200 pitching

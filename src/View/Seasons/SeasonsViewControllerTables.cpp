@@ -119,7 +119,9 @@ void SeasonsViewController::teamsSelectionDidChange(int row, int column) {
 
 void SeasonsViewController::showSeasonInControls(const Season& season) {
     seasonNameField->setText(season.name);
-    gamesInSeasonField->setText(QString::number(season.games_in_season));
+    // 0 is a season whose length was never given: the field shows it empty, as it was typed.
+    gamesInSeasonField->setText(season.games_in_season > 0 ? QString::number(season.games_in_season)
+                                                           : QString());
     wildCardTeamsField->setText(QString::number(season.teams_in_wild_card));
     wildCardButtonState->setChecked(season.wild_card != 0);
     ALButton->setChecked(season.AL != 0);

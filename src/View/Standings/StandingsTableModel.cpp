@@ -62,6 +62,9 @@ QVariant StandingsTableModel::data(const QModelIndex& index, int role) const {
     const Standing& standing = *row(index.row());
     if (role == Qt::ToolTipRole && index.column() == nameColumn)
         return standingTeamName(standing, 1);
+    if (role == Qt::DisplayRole && kind == Kind::wildCard && index.column() != nameColumn &&
+        isWildCardSeparator(standing))
+        return QString();
     if (role == Qt::ForegroundRole && kind == Kind::wildCard &&
         (index.column() == nameColumn || index.column() == gamesBackColumn)) {
         // A row with both marks (the separator) takes the wild-card colour, as the later mark wins.

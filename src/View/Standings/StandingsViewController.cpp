@@ -60,6 +60,8 @@ StandingsViewController::StandingsViewController(QWidget* parent)
     layout->setContentsMargins(24, 16, 24, 16);
     layout->addWidget(topBar);
     layout->addWidget(range);
+    leftOutLabel = makeErrorLabel(this, QStringLiteral("leftOutLabel"));
+    layout->addWidget(leftOutLabel);
     layout->addSpacing(8);
     layout->addLayout(body, 1);
 
@@ -146,6 +148,7 @@ QWidget* StandingsViewController::buildRangeControls() {
                                          QStringLiteral("The first game number counted"));
     gameEndTextField = makeNumberField(bar, QStringLiteral("gameEndTextField"), QStringLiteral("9999"),
                                        QStringLiteral("The last game number counted"));
+    gameNumberErrorLabel = makeErrorLabel(bar, QStringLiteral("gameNumberErrorLabel"));
 
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +164,8 @@ QWidget* StandingsViewController::buildRangeControls() {
     layout->addWidget(endLabel);
     layout->addWidget(dateEndDatePicker);
     layout->addWidget(gameEndTextField);
+    layout->addSpacing(12);
+    layout->addWidget(gameNumberErrorLabel);
     layout->addStretch();
     return bar;
 }

@@ -97,6 +97,9 @@ private:
     void setTabOrder();
     // Magic numbers, the games-in-season label and, in a season with a wild card, the wild-card table.
     void computePennantRace();
+    // Whether the pennant race has a wild-card table: a season with a wild card, games, and the American
+    // or National League.
+    bool hasWildCardRace() const;
     // The magic-number column of the division tables, shown while the pennant race is on.
     void showMagicNumbers(bool shown);
     // The range controls the check box and the radio buttons call for.
@@ -116,10 +119,12 @@ private:
     QDateEdit* dateEndDatePicker = nullptr;
     QLineEdit* gameStartTextField = nullptr;
     QLineEdit* gameEndTextField = nullptr;
+    QLabel* gameNumberErrorLabel = nullptr;
     QLabel* startLabel = nullptr;
     QLabel* endLabel = nullptr;
     QCheckBox* pennantRaceCheckBox = nullptr;
     QLabel* gamesInSeasonNumber = nullptr;
+    QLabel* leftOutLabel = nullptr; // the teams no shown table holds, and why
     QGridLayout* divisionGrid = nullptr;
     std::array<QLabel*, 3> leagueLabels{};
     std::array<QLabel*, 9> divisionLabels{};

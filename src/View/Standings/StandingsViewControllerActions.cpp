@@ -1,6 +1,9 @@
 // The user's actions: the range controls and the pennant race, and the recomputation they all run.
 #include "StandingsViewController.h"
 
+#include "PageControls.h"
+#include "StandingsTexts.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -11,22 +14,6 @@
 
 #include <iostream>
 #include <optional>
-
-namespace {
-
-// A game-number field's value when it holds digits only (and fits a number); nothing otherwise.
-std::optional<qint64> gameNumberOf(const QString& text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
-}
-
-} // namespace
 
 // ---- recomputation ----
 
@@ -45,8 +32,10 @@ void StandingsViewController::recomputeStandings() {
     engine.recompute(rangeOfControls());
     if (pennantRaceCheckBox->isChecked())
         computePennantRace();
-    if (engine.season().wild_card != 1)
+    if (!hasWildCardRace())
         wcTable->hide();
+    leftOutLabel->setText(leftOutTeamsText(engine.leftOutTeams(), UDteamNameFormat));
+    leftOutLabel->setVisible(!engine.leftOutTeams().empty());
     tablesShown = true;
     reloadStandingsTables();
 }
@@ -85,13 +74,12 @@ void StandingsViewController::endDatePickerClicked() {
 void StandingsViewController::controlTextDidChange(const QObject* sender) {
     if (sender != gameStartTextField && sender != gameEndTextField)
         return;
-    const std::optional<qint64> start = gameNumberOf(gameStartTextField->text());
-    if (!start)
+    const std::optional<qint64> start = gameNumberFieldRule().valueOf(gameStartTextField->text());
+    const std::optional<qint64> end = gameNumberFieldRule().valueOf(gameEndTextField->text());
+    showNumberRefusal(gameNumberErrorLabel, gameNumberFieldRule(), !start || !end);
+    if (!start || !end)
         return;
     UDgameStart = *start;
-    const std::optional<qint64> end = gameNumberOf(gameEndTextField->text());
-    if (!end)
-        return;
     UDgameEnd = *end;
     recomputeStandings();
 }
@@ -152,8 +140,14 @@ void StandingsViewController::computePennantRace() {
     engine.updateMagicNumbers();
     gamesInSeasonNumber->setText(QStringLiteral("(%1 games in season)").arg(season.games_in_season));
     gamesInSeasonNumber->show();
-    if (season.wild_card == 1) {
+    if (hasWildCardRace()) {
         wcTable->show();
         engine.buildWildCard();
     }
+}
+
+bool StandingsViewController::hasWildCardRace() const {
+    // Only the American and National Leagues have a wild card; without games there is no race.
+    const Season& season = engine.season();
+    return season.wild_card == 1 && (season.AL == 1 || season.NL == 1) && season.games_in_season > 0;
 }

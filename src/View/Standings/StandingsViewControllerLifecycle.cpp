@@ -35,6 +35,8 @@ void StandingsViewController::viewWillAppear() {
     UDdateStart = pickerDate(dateStartDatePicker);
     UDdateEnd = pickerDate(dateEndDatePicker);
     gamesInSeasonNumber->hide();
+    gameNumberErrorLabel->hide();
+    leftOutLabel->hide();
     loadStandingsDefaults();
 
     // No rows until a season is loaded on this visit (or the range is changed).
@@ -115,6 +117,13 @@ void StandingsViewController::loadStandingsSeason(const SeasonPtr& season) {
     // The page's own copies: another page that replaces the loaded lists later changes nothing here.
     engine.loadSeason(*season, loadedTeams, loadedGames);
     setStandingsTitles();
+    // A season without games has no race: the box goes off with what it showed.
+    const bool hasGames = season->games_in_season > 0;
+    if (!hasGames && pennantRaceCheckBox->isChecked()) {
+        pennantRaceCheckBox->setChecked(false);
+        showMagicNumbers(false);
+        gamesInSeasonNumber->hide();
+    }
+    pennantRaceCheckBox->setEnabled(hasGames);
     recomputeStandings();
-    pennantRaceCheckBox->setEnabled(season->games_in_season > 0);
 }

@@ -60,6 +60,7 @@ QWidget* TopFiveViewController::buildTopBar() {
     minGamesNumberLabel->setObjectName(QStringLiteral("minGamesNumberLabel"));
     minGamesLabel = new QLabel(QStringLiteral("ABs"), bar);
     minGamesLabel->setObjectName(QStringLiteral("minGamesLabel"));
+    minGamesErrorLabel = makeErrorLabel(bar, QStringLiteral("minGamesErrorLabel"));
 
     segmentedControl = new QButtonGroup(bar);
     segmentedControl->setObjectName(QStringLiteral("segmentedControl"));
@@ -96,6 +97,7 @@ QWidget* TopFiveViewController::buildTopBar() {
     row->addWidget(gamesTextField);
     row->addWidget(minGamesNumberLabel);
     row->addWidget(minGamesLabel);
+    row->addWidget(minGamesErrorLabel);
     row->addSpacing(12);
     for (QPushButton* button : segmentButtons)
         row->addWidget(button);

@@ -103,6 +103,7 @@ private:
     QLineEdit* gamesTextField = nullptr;
     QLabel* minGamesNumberLabel = nullptr;
     QLabel* minGamesLabel = nullptr;
+    QLabel* minGamesErrorLabel = nullptr;
     QButtonGroup* segmentedControl = nullptr;
     QPushButton* goButton = nullptr;
     QLabel* updateDot = nullptr;

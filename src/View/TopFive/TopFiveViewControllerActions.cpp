@@ -1,6 +1,7 @@
 #include "TopFiveViewController.h"
 
 #include "AppState.h"
+#include "PageControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,7 +29,8 @@ void TopFiveViewController::playerTeamPopupButton(int index) {
 }
 
 void TopFiveViewController::controlTextDidChange() {
-    const std::optional<qint64> games = TopFive::minGamesOf(gamesTextField->text());
+    const std::optional<qint64> games =
+        checkNumberField(gamesTextField, TopFive::minGamesRule(), minGamesErrorLabel);
     if (!games)
         return;
     minGames = *games;
