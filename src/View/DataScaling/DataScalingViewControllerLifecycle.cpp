@@ -26,7 +26,7 @@ void DataScalingViewController::viewWillAppear() {
 void DataScalingViewController::viewDidAppear() {}
 
 void DataScalingViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    m_seasons->writeStored(UDselectedSeasonIndex);
     myDatabase.SaveMyDatabase();
 }
 

@@ -63,7 +63,7 @@ void EntryViewController::viewDidAppear() {
 void EntryViewController::viewWillDisappear() {
     UserDefaults::setObject(gameNumberKey, gameNumberTextField->text());
     UserDefaults::setObject(gameDateKey, selectedDate);
-    SeasonChooser::writeStoredIndex(storedSeason.index);
+    seasonChooser->writeStored(storedSeason.index);
     UserDefaults::setObject(opponentKey, opponentID);
     // The games of the lines recorded here get their results before the store is saved.
     if (!changedGameIDs.isEmpty())

@@ -55,7 +55,7 @@ void LeaderboardViewController::loadLeaderboardDefaults() {
 }
 
 void LeaderboardViewController::saveLeaderboardDefaults() const {
-    SeasonChooser::writeStoredIndex(UDseason.index);
+    m_seasons->writeStored(UDseason.index);
     UserDefaults::setInteger(typeKey, UDhitterPitcherButtonValue);
     UserDefaults::setInteger(styleKey, UDplayerTeamButtonValue);
     writeStoredRange(UDrange);

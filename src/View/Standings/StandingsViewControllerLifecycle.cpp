@@ -59,7 +59,7 @@ void StandingsViewController::viewWillAppear() {
 }
 
 void StandingsViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    seasonChooser->writeStored(UDselectedSeasonIndex);
     writeStoredRange(rangeFields());
 }
 

@@ -77,7 +77,7 @@ void TopFiveViewController::loadTopFiveDefaults() {
 }
 
 void TopFiveViewController::saveTopFiveDefaults() {
-    SeasonChooser::writeStoredIndex(UDseasonPopupValue);
+    seasonChooser->writeStored(UDseasonPopupValue);
     UserDefaults::setInteger(typeKey, UDhitterPitcherSegmentValue);
 }
 
