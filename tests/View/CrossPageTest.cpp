@@ -144,6 +144,11 @@ TEST_P(CrossPage, ComingBackShowsCurrentDataOrNothing) {
     const int shown = popup->currentIndex();
     const SeasonPtr shownSeason = shown > 0 ? seasons[size_t(shown - 1)] : nullptr;
 
+    // Without a season named, no team of another season is on offer to record into.
+    const QComboBox* teams = page()->findChild<QComboBox*>(QStringLiteral("teamPopup"));
+    if (teams && !shownSeason) {
+        EXPECT_LE(teams->count(), 1) << "teams offered without a season";
+    }
     if (QString::fromLatin1(c.page.gamesTable).isEmpty())
         return;
     const QTableView* table = page()->findChild<QTableView*>(QString::fromLatin1(c.page.gamesTable));
