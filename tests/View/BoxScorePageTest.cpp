@@ -441,14 +441,15 @@ TEST_F(BoxScorePageTest, ShownGameStaysSelectedThroughSortsAndFiltersAndGoesWhen
     EXPECT_EQ(selectedRow(), -1);
 }
 
-TEST_F(BoxScorePageTest, SeasonPlaceholderKeepsTheListAndTheShownGame) {
+// The popup names no season, so no season's games stay listed to be opened or edited.
+TEST_F(BoxScorePageTest, SeasonPlaceholderClearsTheListAndTheShownGame) {
     openWithLeague();
     choose(data.second);
     chooseItem("seasonPopup", 0);
     EXPECT_FALSE(enabled("teamPopup"));
-    EXPECT_EQ(page->numberOfRowsInTableView(), 3);
-    EXPECT_EQ(selectedRow(), rowOf(data.second));
-    EXPECT_TRUE(boxesShown());
+    EXPECT_EQ(page->numberOfRowsInTableView(), 0);
+    EXPECT_EQ(selectedRow(), -1);
+    EXPECT_FALSE(boxesShown());
     EXPECT_TRUE(loadedPitcherGames.empty());
 }
 

@@ -1289,13 +1289,17 @@ TEST_F(EntryPageTest, ComingBackShowsNoTeamChosen) {
     openPage();
     setUpGulls();
     leaveAndReturn();
-    // The season was not kept ("SaveSeason" unset), yet it is still the current one: its teams stay on
-    // offer, none of them chosen.
+    // The season was not kept ("SaveSeason" unset): the popup names no season, so no team of the season
+    // used last is on offer to record into until a season is chosen again.
     EXPECT_TRUE(currentTeamID.isEmpty());
-    EXPECT_TRUE(enabled("teamPopup"));
-    EXPECT_EQ(popup("teamPopup")->currentIndex(), 0);
+    EXPECT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    EXPECT_FALSE(enabled("teamPopup"));
+    EXPECT_EQ(itemsOf(popup("teamPopup")), QStringList{"Team"});
+    EXPECT_EQ(itemsOf(popup("opponentPopup")), QStringList{"Team"});
     EXPECT_EQ(page->selectedTeam, 0);
     EXPECT_FALSE(shown("swapTeamAndOpponentButton"));
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    EXPECT_TRUE(enabled("teamPopup"));
     chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
     EXPECT_EQ(itemsOf(popup("hittersPopup")), (QStringList{"Hitter", "Ben Marsh", "Ada Quill"}));
 }

@@ -888,7 +888,8 @@ TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
     ASSERT_EQ(loadedGames.size(), 3u);
     page->viewWillAppear();
     page->viewDidAppear();
-    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    // The popup names the season the kept listing shows.
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);
     clickRow(rowOfGame(1));
     press(QStringLiteral("team2Button")); // a change waiting for the write-back: the Bears at home
@@ -915,7 +916,8 @@ TEST_F(SchedulePageTest, DeletingFromAKeptListingListsItsOwnSeasonAgain) {
     globalDatabase.RetrieveGamesCD(QStringLiteral("Season"));
     page->viewWillAppear();
     page->viewDidAppear();
-    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    // The popup names the season the kept listing shows.
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);
 
     clickRow(rowOfGame(2));
@@ -936,7 +938,8 @@ TEST_F(SchedulePageTest, ChangesOnAKeptListingActOnItsOwnSeason) {
     openPage();
     chooseSeason(1);
     comeBackAfterTheEntryPageLoaded(s.teams[0]); // the Anchors: games 1, 4 and 5
-    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 0);
+    // The popup names the season the kept listing shows.
+    ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);
 
     clickRow(rowOfGame(3)); // the Cubs at the Bears, not among the loaded games

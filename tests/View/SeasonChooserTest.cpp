@@ -97,12 +97,64 @@ TEST_F(SeasonChooserTest, StoredChoiceReadsOverTheDefaults) {
     SeasonChooser::Stored stored = SeasonChooser::readStored({7, 8});
     EXPECT_EQ(stored.saveSeason, 7);
     EXPECT_EQ(stored.index, 8);
+    EXPECT_FALSE(stored.seasonID.has_value());
+    QComboBox popup;
+    SeasonChooser chooser(&popup);
+    const std::vector<SeasonPtr> list = seasons(3);
+    chooser.fillSeasons(list);
     UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
-    SeasonChooser::writeStoredIndex(3);
+    chooser.writeStored(3);
     stored = SeasonChooser::readStored({});
     EXPECT_EQ(stored.saveSeason, 1);
     EXPECT_EQ(stored.index, 3);
+    EXPECT_EQ(stored.seasonID, list[2]->ID);
+    chooser.writeStored(0);
+    EXPECT_EQ(SeasonChooser::readStored({}).seasonID, QString());
+    // An index the popup cannot resolve leaves the ID it stood for.
+    chooser.writeStored(2);
+    chooser.writeStored(9);
+    stored = SeasonChooser::readStored({});
+    EXPECT_EQ(stored.index, 9);
+    EXPECT_EQ(stored.seasonID, list[1]->ID);
 }
+
+// The season remembered by ID survives a rename that reorders the list; settings older than the ID
+// still go by the position.
+struct StoredIDCase {
+    const char* label;
+    std::optional<QString> storedID; // absent: no "SeasonID" in the settings
+    qint64 storedIndex;
+    int popupIndex;
+    qint64 seasonSettingAfter;
+};
+class StoredSeasonIDTest : public ViewFixture, public testing::WithParamInterface<StoredIDCase> {};
+
+TEST_P(StoredSeasonIDTest, TheIDDecidesWhenStored) {
+    const StoredIDCase& c = GetParam();
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), c.storedIndex);
+    if (c.storedID)
+        UserDefaults::setObject(QStringLiteral("SeasonID"), *c.storedID);
+    QComboBox popup;
+    SeasonChooser chooser(&popup);
+    const std::vector<SeasonPtr> list = seasons(3);
+    chooser.fillSeasons(list);
+    SeasonChooser::Stored stored = SeasonChooser::readStored({});
+    const SeasonPtr chosen = chooser.reselectStored(stored);
+    EXPECT_EQ(popup.currentIndex(), c.popupIndex);
+    EXPECT_EQ(chosen, chooser.at(c.popupIndex));
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), c.seasonSettingAfter);
+    // Once resolved, the page's own index decides for the rest of the visit.
+    EXPECT_FALSE(stored.seasonID.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(SeasonChooser, StoredSeasonIDTest,
+                         testing::Values(StoredIDCase{"IDMovedDown", QStringLiteral("2003-ID"), 1, 3, 3},
+                                         StoredIDCase{"IDAtItsPlace", QStringLiteral("2002-ID"), 2, 2, 2},
+                                         StoredIDCase{"IDGone", QStringLiteral("1999-ID"), 2, 0, 0},
+                                         StoredIDCase{"NoSeasonStored", QString(), 2, 0, 0},
+                                         StoredIDCase{"OlderSettings", std::nullopt, 2, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---- teams ----
 

@@ -649,6 +649,7 @@ TEST_P(RememberedSeason, IsReadLoweredAndWrittenBackOnLeaving) {
     for (const char* name : {"1901", "1902", "1903"})
         addSeason(QString::fromLatin1(name));
     page->viewWillDisappear();
+    UserDefaults::remove(QStringLiteral("SeasonID")); // settings older than the season's ID
     if (c.stored)
         UserDefaults::setInteger(QStringLiteral("Season"), *c.stored);
     else

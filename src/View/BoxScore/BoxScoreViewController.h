@@ -149,7 +149,12 @@ private:
     void openOrderSheet(bool pitching);
     // Each listed player's row of the kind takes the order number of the place the sheet left him in.
     void applyOrder(bool pitching);
+    // No season shown: the listing, the names and the team popup go, and no game can be opened.
+    void clearShownSeason();
     BoxScoreEngine::PlayersByID playerLookup;
+    // The shown season and its teams as this page loaded them; other pages may replace the loaded lists.
+    QString shownSeasonID;
+    std::vector<TeamPtr> seasonTeams;
 
     std::unique_ptr<SeasonChooser> seasonChooser;
     std::unique_ptr<TeamChooser> teamChooser;

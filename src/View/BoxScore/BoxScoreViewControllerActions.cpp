@@ -49,11 +49,9 @@ void BoxScoreViewController::seasonPopupButton(int index) {
         writeBackChangedRows();
         scheduleSave();
         UDselectedSeasonIndex = 0;
-        teamPopup->setEnabled(false);
-        onlyShowButton->hide();
         loadedPitcherGames.clear();
-        // The season's games stay listed, and the game shown stays shown, until another season is chosen.
-        filterGameListing();
+        // The popup names no season, so no season's games stay listed to be opened.
+        clearShownSeason();
         return;
     }
     onlyShowButton->setChecked(false);
@@ -122,8 +120,8 @@ void BoxScoreViewController::teamClicked() {
     }
     lineScoreErrorLabel->hide();
     BoxScoreInningsSingleton& handOver = BoxScoreInningsSingleton::shared();
-    handOver.the_home_team = cityOf(loadedTeams, currentGame->homeID);
-    handOver.the_visitor_team = cityOf(loadedTeams, currentGame->visitorID);
+    handOver.the_home_team = cityOf(seasonTeams, currentGame->homeID);
+    handOver.the_visitor_team = cityOf(seasonTeams, currentGame->visitorID);
     handOver.home_inning_runs = currentBoxScoreRuns->home_runs;
     handOver.visitor_inning_runs = currentBoxScoreRuns->visitor_runs;
     handOver.innings = currentBoxScoreRuns->innings;

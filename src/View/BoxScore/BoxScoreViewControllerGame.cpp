@@ -48,8 +48,8 @@ private:
     QString m_seasonID;
 };
 
-TeamPtr teamWithID(const QString& teamID) {
-    for (const TeamPtr& team : loadedTeams)
+TeamPtr teamWithID(const std::vector<TeamPtr>& teams, const QString& teamID) {
+    for (const TeamPtr& team : teams)
         if (team && team->ID == teamID)
             return team;
     return nullptr;
@@ -250,8 +250,8 @@ void BoxScoreViewController::showNotes() {
 }
 
 void BoxScoreViewController::showHeader() {
-    const TeamPtr home = teamWithID(currentGame->homeID);
-    const TeamPtr visitor = teamWithID(currentGame->visitorID);
+    const TeamPtr home = teamWithID(seasonTeams, currentGame->homeID);
+    const TeamPtr visitor = teamWithID(seasonTeams, currentGame->visitorID);
     homeTeam->setText(gameTeamName(gameNames, currentGame->homeID));
     visitingTeam->setText(gameTeamName(gameNames, currentGame->visitorID));
     dateString->setText(QLocale().toString(gameDay(currentGame->date), QLocale::LongFormat));
@@ -262,7 +262,7 @@ void BoxScoreViewController::showHeader() {
 }
 
 void BoxScoreViewController::showSectionTeamNames() {
-    const TeamPtr team = teamWithID(sideTeamID(*currentGame, homeVisitorControlState));
+    const TeamPtr team = teamWithID(seasonTeams, sideTeamID(*currentGame, homeVisitorControlState));
     const QString fullName = team ? team->city + QStringLiteral(" ") + team->name : kNotFound;
     const QString city = team ? team->city : kNotFound;
     hittingTeamString->setText(fullName);

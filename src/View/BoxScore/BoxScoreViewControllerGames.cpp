@@ -28,22 +28,47 @@ bool isNumberColumn(int column) {
 // ---- season and team ----
 
 void BoxScoreViewController::fillSeasonPopup() {
-    seasonChooser->fillSeasons();
-    SeasonChooser::Stored stored{UDsaveSeason, UDselectedSeasonIndex};
-    const SeasonPtr season = seasonChooser->reselectStored(stored);
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    myDatabase.RetrieveSeasonsCD();
+    seasonChooser->fillSeasons(loadedSeasons);
+    SeasonChooser::Stored stored = SeasonChooser::readStored({UDsaveSeason, UDselectedSeasonIndex});
+    SeasonPtr season = seasonChooser->reselectStored(stored);
     UDselectedSeasonIndex = stored.index;
+    // Without the remembered season the page still lists the season it showed; the popup names it.
+    if (!season && UDsaveSeason != 1 && !shownSeasonID.isEmpty()) {
+        season = seasonChooser->selectSeasonWithID(shownSeasonID);
+        UDselectedSeasonIndex = seasonChooser->indexOf(season);
+    }
     if (season)
         boxScoreSeasonChosen(season);
+    else
+        clearShownSeason();
+}
+
+void BoxScoreViewController::clearShownSeason() {
+    closeShownGame();
+    shownSeasonID.clear();
+    seasonTeams.clear();
+    playerLookup.clear();
+    gameNames = {};
+    mainSchedule.clear();
+    scheduleForTable = {};
+    teamChooser->fillTeams({}, teamNameFormat);
+    teamPopup->setEnabled(false);
+    onlyShowButton->hide();
+    reloadTable(false);
 }
 
 void BoxScoreViewController::boxScoreSeasonChosen(const SeasonPtr& season) {
     currentSeasonID = season->ID;
+    shownSeasonID = season->ID;
     // The box scores fetch their own lines by game: only the names and the games are needed here.
     myDatabase.RetrievePlayersCD(QStringLiteral("Season"), false);
     myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
     myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
+    seasonTeams = loadedTeams;
     playerLookup = playersByID(loadedPlayers);
-    gameNames = makeGameNames(loadedTeams, loadedPlayers);
+    gameNames = makeGameNames(seasonTeams, loadedPlayers);
     buildGameListing();
     teamPopup->setEnabled(true);
     fillTeamPopup();
@@ -52,7 +77,7 @@ void BoxScoreViewController::boxScoreSeasonChosen(const SeasonPtr& season) {
 
 void BoxScoreViewController::fillTeamPopup() {
     std::vector<TeamPtr> offered;
-    for (const TeamPtr& team : loadedTeams)
+    for (const TeamPtr& team : seasonTeams)
         if (leagueFilter == QLatin1String("mlb") || leagueFilter == team->league)
             offered.push_back(team);
     teamChooser->fillTeams(offered, teamNameFormat);

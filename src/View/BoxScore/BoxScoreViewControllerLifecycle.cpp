@@ -29,20 +29,18 @@ void BoxScoreViewController::viewWillAppear() {
 }
 
 void BoxScoreViewController::viewDidAppear() {
-    if (!seasonsCD.empty()) {
-        onlyShowButton->setChecked(false);
-        onlyShowButtonState = 0;
-        teamSelected.clear();
-        // No team is chosen any more, whatever the popup showed when the page was left.
-        teamPopup->setCurrentIndex(0);
-        onlyShowButton->hide();
-        fillSeasonPopup();
-    }
+    onlyShowButton->setChecked(false);
+    onlyShowButtonState = 0;
+    teamSelected.clear();
+    // No team is chosen any more, whatever the popup showed when the page was left.
+    teamPopup->setCurrentIndex(0);
+    onlyShowButton->hide();
+    fillSeasonPopup();
     filterGameListing();
 }
 
 void BoxScoreViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    seasonChooser->writeStored(UDselectedSeasonIndex);
     writeBackChangedRows();
     myDatabase.SaveMyDatabase();
     storeChanged = false;

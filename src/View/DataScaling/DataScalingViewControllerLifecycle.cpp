@@ -26,7 +26,7 @@ void DataScalingViewController::viewWillAppear() {
 void DataScalingViewController::viewDidAppear() {}
 
 void DataScalingViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    m_seasons->writeStored(UDselectedSeasonIndex);
     myDatabase.SaveMyDatabase();
 }
 
@@ -39,8 +39,10 @@ void DataScalingViewController::loadScalingDefaults() {
 }
 
 void DataScalingViewController::fillSeasonPopup() {
-    m_seasons->fillSeasons();
-    SeasonChooser::Stored stored{UDsaveSeason, UDselectedSeasonIndex};
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    myDatabase.RetrieveSeasonsCD();
+    m_seasons->fillSeasons(loadedSeasons);
+    SeasonChooser::Stored stored = SeasonChooser::readStored({UDsaveSeason, UDselectedSeasonIndex});
     const SeasonPtr season = m_seasons->reselectStored(stored);
     UDselectedSeasonIndex = stored.index;
     if (season)

@@ -43,14 +43,24 @@ void EntryViewController::viewWillAppear() {
     opponentID.clear();
     loadEntryDefaults();
     showDefaultDate();
-    seasonChooser->fillSeasons();
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    myDatabase.RetrieveSeasonsCD();
+    seasonChooser->fillSeasons(loadedSeasons);
     const SeasonPtr season = seasonChooser->reselectStored(storedSeason);
     selectedSeason = seasonPopup->currentIndex();
-    if (season)
+    const bool teamsWereOffered = !teamsForPopup.empty();
+    if (season) {
         loadSeason(season);
+    } else {
+        // The popup names no season: no team of the season used last is offered or recorded into.
+        teamsForPopup.clear();
+        opponentChooser->fillTeams({}, teamNameFormat);
+        opponentIndex = 0;
+        selectedOpponent = 0;
+    }
     // Another page may have made another season current since this page listed its teams; a line
     // recorded for one of them would be filed under that other season and linked to its games.
-    if (!teamListsBelongToCurrentSeason())
+    if ((!season && teamsWereOffered) || !teamListsBelongToCurrentSeason())
         setEntryState(QStringLiteral("NoSeason"));
     updateSwapButton();
 }
@@ -63,7 +73,7 @@ void EntryViewController::viewDidAppear() {
 void EntryViewController::viewWillDisappear() {
     UserDefaults::setObject(gameNumberKey, gameNumberTextField->text());
     UserDefaults::setObject(gameDateKey, selectedDate);
-    SeasonChooser::writeStoredIndex(storedSeason.index);
+    seasonChooser->writeStored(storedSeason.index);
     UserDefaults::setObject(opponentKey, opponentID);
     // The games of the lines recorded here get their results before the store is saved.
     if (!changedGameIDs.isEmpty())

@@ -63,7 +63,7 @@ void GamesViewController::viewDidAppear() {
 }
 
 void GamesViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    seasonChooser->writeStored(UDselectedSeasonIndex);
     settleChangedGames();
     myDatabase.SaveMyDatabase();
 }

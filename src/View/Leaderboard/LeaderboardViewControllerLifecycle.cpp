@@ -56,7 +56,7 @@ void LeaderboardViewController::loadLeaderboardDefaults() {
 }
 
 void LeaderboardViewController::saveLeaderboardDefaults() const {
-    SeasonChooser::writeStoredIndex(UDseason.index);
+    m_seasons->writeStored(UDseason.index);
     UserDefaults::setInteger(typeKey, UDhitterPitcherButtonValue);
     UserDefaults::setInteger(styleKey, UDplayerTeamButtonValue);
     writeStoredRange(UDrange);
@@ -87,13 +87,9 @@ void LeaderboardViewController::viewWillAppear() {
     gameNumberErrorLabel->hide();
     checkOneOf(dateRadioButton, gameRadioButton, UDrange.radios - 1);
 
-    // League, team, minimum and name start afresh at each visit.
+    // League and team start afresh at each visit; the minimum and the name filter stay.
     leaguePopup->setCurrentIndex(0);
     leagueFilter = QStringLiteral("mlb");
-    minTextField->clear();
-    minimumErrorLabel->hide();
-    nameTextField->clear();
-    m_minimum = {};
 
     showKind();
     showRange();
@@ -102,6 +98,9 @@ void LeaderboardViewController::viewWillAppear() {
 }
 
 void LeaderboardViewController::viewDidAppear() {
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    if (managedContext)
+        myDatabase.RetrieveSeasonsCD();
     if (loadedSeasons.empty())
         m_seasons->clear();
     else
@@ -119,7 +118,7 @@ void LeaderboardViewController::viewWillDisappear() {
 // ---- season ----
 
 void LeaderboardViewController::fillSeasonPopup() {
-    m_seasons->fillSeasons();
+    m_seasons->fillSeasons(loadedSeasons);
     if (const SeasonPtr season = m_seasons->reselectStored(UDseason))
         loadSeason(season);
     else if (UDseason.saveSeason == 1)

@@ -188,6 +188,14 @@ QWidget* ScheduleViewController::buildRangeControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rangeCheckBox);
     layout->addWidget(rangeBox);
+    rangeEmptyLabel = new QLabel(
+        QStringLiteral("No game of this season falls within the range. The range is shared with the "
+                       "Leaderboard and Standings pages; change it or turn it off to list the games."),
+        holder);
+    rangeEmptyLabel->setObjectName(QStringLiteral("rangeEmptyLabel"));
+    rangeEmptyLabel->setWordWrap(true);
+    rangeEmptyLabel->hide();
+    layout->addWidget(rangeEmptyLabel);
     rangeBox->hide();
     return holder;
 }

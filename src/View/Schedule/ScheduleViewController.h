@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManagedObject.h"
 #include "Page.h"
 #include "ScheduleListing.h"
 #include "ScheduleTeamButtons.h"
@@ -25,6 +26,11 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class ScheduleTableModel;
+
+// False once the loaded game's row has been deleted from the store (it stays loaded, but inert).
+inline bool isStillStored(const Game& game) {
+    return !game.row || !game.row->isDeleted();
+}
 
 // The Schedule page: the games of one season in a table, by game number or by date, narrowed to a
 // date or game-number range and to one team, sorted by column; and what can be done to the listed
@@ -196,8 +202,19 @@ private:
     void relistSeasonGames();
     void endGameAction();
 
+    // No season shown: the listing, its names and the team popup go, and no game can be changed.
+    void clearShownSeason();
+    // Says so when the range kept in the shared range preferences leaves none of the season's games.
+    void explainEmptyRange();
+
     // Names, pitcher names and game-number counts the cells read, made at every reload.
     ListingNames listingNames;
+    // The shown season's teams and pitchers as this page loaded them; other pages may replace the
+    // loaded lists while the page keeps its listing.
+    std::vector<TeamPtr> seasonTeams;
+    std::vector<PlayerPtr> seasonPitchers;
+    QString shownSeasonID;
+    QLabel* rangeEmptyLabel = nullptr;
     bool sortPrototypesSet = false;
 
     // ---- controls (children of the page; tests find them by object name) ----

@@ -40,12 +40,14 @@ void setLoadedLinesDate(const std::vector<std::shared_ptr<Line>>& lines, const Q
     }
 }
 
-// The first position of each game ID in the loaded games.
+// The first position of each game ID in the loaded games; a game deleted from the store since it was
+// loaded has none.
 QHash<QString, qsizetype> loadedGamePositions() {
     QHash<QString, qsizetype> positions;
     positions.reserve(static_cast<qsizetype>(loadedGames.size()));
     for (size_t position = 0; position < loadedGames.size(); ++position)
-        if (loadedGames[position] && !positions.contains(loadedGames[position]->ID))
+        if (loadedGames[position] && isStillStored(*loadedGames[position]) &&
+            !positions.contains(loadedGames[position]->ID))
             positions.insert(loadedGames[position]->ID, static_cast<qsizetype>(position));
     return positions;
 }
@@ -80,8 +82,10 @@ void ScheduleViewController::sayWhyGameCannotChange(qint64 gameNumber, bool stor
 bool ScheduleViewController::bringSelectedGameBack() {
     if (selectedRow < 0)
         return false;
-    if (currentGamesIndex >= 0)
+    // The game may have gone from the store since it was chosen.
+    if (currentGamesIndex >= 0 && loadedGamePosition(currentGame->ID) == currentGamesIndex)
         return true;
+    currentGamesIndex = -1;
     const QString gameID = currentGame->ID;
     const qint64 gameNumber = currentGame->game_number;
     QWidget* focus = focusWidget();
@@ -153,7 +157,7 @@ void ScheduleViewController::handleDateChangePicker() {
         showRefusedChange();
         return;
     }
-    if (currentGamesIndex < 0) {
+    if (currentGamesIndex < 0 || loadedGamePosition(currentGame->ID) != currentGamesIndex) {
         const QDate picked = dateChangePicker->date();
         if (!bringSelectedGameBack())
             return;
@@ -217,7 +221,7 @@ QString ScheduleViewController::listedSeasonName() const {
     if (mainSchedule.empty())
         return QString();
     const QString seasonID = mainSchedule.front()->seasonID;
-    for (const SeasonPtr& season : loadedSeasons)
+    for (const SeasonPtr& season : seasonChooser->records())
         if (season && season->ID == seasonID)
             return season->name;
     return QString();

@@ -32,23 +32,33 @@ void ScheduleViewController::viewWillAppear() {
 }
 
 void ScheduleViewController::viewDidAppear() {
-    if (!loadedSeasons.empty()) {
-        onlyShowButton->setChecked(false);
-        onlyShowButtonState = 0;
-        teamSelected.clear();
-        // The popup shows what the page now filters by: no team.
-        teamPopup->setCurrentIndex(0);
-        onlyShowButton->hide();
-        seasonChooser->fillSeasons();
-        if (const SeasonPtr season = seasonChooser->reselectStored(storedSeason))
-            scheduleSeasonChosen(season);
+    onlyShowButton->setChecked(false);
+    onlyShowButtonState = 0;
+    teamSelected.clear();
+    // The popup shows what the page now filters by: no team.
+    teamPopup->setCurrentIndex(0);
+    onlyShowButton->hide();
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    myDatabase.RetrieveSeasonsCD();
+    seasonChooser->fillSeasons(loadedSeasons);
+    SeasonPtr season = seasonChooser->reselectStored(storedSeason);
+    // Without the remembered season the page still lists the season it showed; the popup names it,
+    // and its records are fetched afresh.
+    if (!season && storedSeason.saveSeason != 1 && !shownSeasonID.isEmpty()) {
+        season = seasonChooser->selectSeasonWithID(shownSeasonID);
+        storedSeason.index = seasonChooser->indexOf(season);
     }
+    rangeCheckBox->setEnabled(season != nullptr);
+    if (season)
+        scheduleSeasonChosen(season);
+    else
+        clearShownSeason();
     setSortPrototypes();
     refreshListing();
 }
 
 void ScheduleViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(storedSeason.index);
+    seasonChooser->writeStored(storedSeason.index);
     writeStoredRange(UDrange);
     saveChangedGames();
 }

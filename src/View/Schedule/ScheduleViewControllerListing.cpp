@@ -50,16 +50,8 @@ QDateTime pickerDate(const QDateEdit* picker) {
 
 void ScheduleViewController::handleSeasonPopup(int index) {
     if (index <= 0) {
-        // Changes waiting for the write-back are written before their listing goes.
-        saveChangedGames();
         storedSeason.index = 0;
-        teamPopup->setEnabled(false);
-        onlyShowButton->hide();
-        rangeCheckBox->setEnabled(false);
-        rangeBox->hide();
-        mainSchedule.clear();
-        scheduleForTable.clear();
-        reloadTable();
+        clearShownSeason();
         return;
     }
     const SeasonPtr season = seasonChooser->at(index);
@@ -74,11 +66,30 @@ void ScheduleViewController::handleSeasonPopup(int index) {
     scheduleSeasonChosen(season);
 }
 
+void ScheduleViewController::clearShownSeason() {
+    // Changes waiting for the write-back are written before their listing goes.
+    saveChangedGames();
+    hideGameInformation();
+    shownSeasonID.clear();
+    seasonTeams.clear();
+    seasonPitchers.clear();
+    teamChooser->fillTeams({}, teamNameFormat);
+    teamSelected.clear();
+    teamPopup->setEnabled(false);
+    onlyShowButton->hide();
+    rangeCheckBox->setEnabled(false);
+    rangeBox->hide();
+    mainSchedule.clear();
+    scheduleForTable.clear();
+    reloadTable();
+}
+
 void ScheduleViewController::scheduleSeasonChosen(const SeasonPtr& season) {
     saveChangedGames();
     if (!season)
         return;
     currentSeasonID = season->ID;
+    shownSeasonID = season->ID;
     seasonFilename = season->schedule_filename.size();
 
     myDatabase.RetrievePitchersCD(currentSeasonID);
@@ -86,6 +97,8 @@ void ScheduleViewController::scheduleSeasonChosen(const SeasonPtr& season) {
     myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
     myDatabase.RetrieveHittingGamesCD(QStringLiteral("Season"), false);
     myDatabase.RetrievePitchingGamesCD(QStringLiteral("Season"), false);
+    seasonTeams = loadedTeams;
+    seasonPitchers = loadedPitchers;
 
     buildScheduleListing();
     refreshListing();
@@ -98,7 +111,7 @@ void ScheduleViewController::scheduleSeasonChosen(const SeasonPtr& season) {
 
 void ScheduleViewController::fillTeamPopup() {
     std::vector<TeamPtr> teams;
-    for (const TeamPtr& team : loadedTeams)
+    for (const TeamPtr& team : seasonTeams)
         if (leagueFilter == QStringLiteral("mlb") || leagueFilter == team->league)
             teams.push_back(team);
     teamChooser->fillTeams(teams, teamNameFormat);
@@ -303,6 +316,15 @@ void ScheduleViewController::resetTableListing() {
 void ScheduleViewController::filterScheduleListing(bool keepOrder) {
     filterListing(scheduleForTable, listingFilter(), keepOrder);
     reloadTable();
+    explainEmptyRange();
+}
+
+void ScheduleViewController::explainEmptyRange() {
+    if (!rangeEmptyLabel)
+        return;
+    const bool emptiedByRange = rangeCheckBox->isChecked() && !mainSchedule.empty() &&
+                                scheduleForTable.empty() && onlyShowButtonState != 1;
+    rangeEmptyLabel->setVisible(emptiedByRange);
 }
 
 void ScheduleViewController::refreshListing() {

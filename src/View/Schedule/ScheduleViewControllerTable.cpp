@@ -62,7 +62,7 @@ QVariant ScheduleViewController::viewForTableColumn(int column, int row, int rol
 }
 
 void ScheduleViewController::reloadTable() {
-    listingNames = makeListingNames(loadedTeams, loadedPitchers);
+    listingNames = makeListingNames(seasonTeams, seasonPitchers);
     countGameNumbers(listingNames, scheduleForTable);
     // The old rows' selection goes with them; the page hears of it as of any other selection change.
     const bool hadSelection = scheduleTableView->selectionModel()->hasSelection();
@@ -117,7 +117,7 @@ void ScheduleViewController::showNoGameSelected() {
 qsizetype ScheduleViewController::loadedGamePosition(const QString& gameID) const {
     for (size_t position = 0; position < loadedGames.size(); ++position)
         if (loadedGames[position] && loadedGames[position]->ID == gameID)
-            return static_cast<qsizetype>(position);
+            return isStillStored(*loadedGames[position]) ? static_cast<qsizetype>(position) : -1;
     return -1;
 }
 
@@ -155,7 +155,8 @@ void ScheduleViewController::setTeamButtonsOff() {
 }
 
 void ScheduleViewController::showSelectedGame() {
-    teamButtons = teamButtonsFor(*currentGame, teamFullName);
+    teamButtons = teamButtonsFor(*currentGame,
+                                 [this](const QString& teamID) { return teamFullName(seasonTeams, teamID); });
     {
         const QSignalBlocker blocker(dateChangePicker);
         dateChangePicker->setDate(gameDay(currentGame->date));

@@ -1,6 +1,8 @@
 // The page's lifecycle and its page memory in the user defaults.
 #include "SeasonsViewController.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 
 void SeasonsViewController::viewDidLoad() {
@@ -27,10 +29,21 @@ void SeasonsViewController::viewWillAppear() {
 }
 
 void SeasonsViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(storedSeason.index);
+    const bool listed = storedSeason.index > 0 && storedSeason.index <= qint64(loadedSeasons.size());
+    SeasonChooser::writeStored(storedSeason.index,
+                               listed ? loadedSeasons[size_t(storedSeason.index - 1)] : nullptr);
     myDatabase.SaveMyDatabase();
 }
 
 void SeasonsViewController::loadSeasonsDefaults() {
     storedSeason = SeasonChooser::readStored(storedSeason);
+    // The stored ID names the season even after a rename has moved it in the list.
+    if (storedSeason.seasonID) {
+        const auto found =
+            std::find_if(loadedSeasons.begin(), loadedSeasons.end(), [&](const SeasonPtr& season) {
+                return season && season->ID == *storedSeason.seasonID;
+            });
+        storedSeason.index = found == loadedSeasons.end() ? 0 : (found - loadedSeasons.begin()) + 1;
+        storedSeason.seasonID.reset();
+    }
 }

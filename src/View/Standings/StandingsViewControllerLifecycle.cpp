@@ -56,12 +56,11 @@ void StandingsViewController::viewWillAppear() {
     setPickerDate(dateEndDatePicker, UDdateEnd);
     showRangeControls();
 
-    if (!seasonsCD.empty())
-        fillSeasonPopup();
+    fillSeasonPopup();
 }
 
 void StandingsViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(UDselectedSeasonIndex);
+    seasonChooser->writeStored(UDselectedSeasonIndex);
     writeStoredRange(rangeFields());
 }
 
@@ -94,8 +93,10 @@ StoredRange StandingsViewController::rangeFields() const {
 // ---- season popup ----
 
 void StandingsViewController::fillSeasonPopup() {
-    seasonChooser->fillSeasons();
-    SeasonChooser::Stored stored{UDsaveSeason, UDselectedSeasonIndex};
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    myDatabase.RetrieveSeasonsCD();
+    seasonChooser->fillSeasons(loadedSeasons);
+    SeasonChooser::Stored stored = SeasonChooser::readStored({UDsaveSeason, UDselectedSeasonIndex});
     const SeasonPtr season = seasonChooser->reselectStored(stored);
     UDselectedSeasonIndex = stored.index;
     if (season)

@@ -29,7 +29,7 @@ void TeamsViewController::viewWillAppear() {
 }
 
 void TeamsViewController::viewWillDisappear() {
-    SeasonChooser::writeStoredIndex(storedSeason.index);
+    seasonChooser->writeStored(storedSeason.index);
     myDatabase.SaveMyDatabase();
 }
 

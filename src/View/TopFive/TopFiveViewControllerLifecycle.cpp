@@ -39,8 +39,7 @@ void TopFiveViewController::viewWillAppear() {
     fillTableIDs();
     fillColumnTitles();
     reloadTopFiveTables();
-    if (!seasonsCD.empty())
-        fillSeasonPopup();
+    fillSeasonPopup();
     updateGoState();
 }
 
@@ -77,13 +76,15 @@ void TopFiveViewController::loadTopFiveDefaults() {
 }
 
 void TopFiveViewController::saveTopFiveDefaults() {
-    SeasonChooser::writeStoredIndex(UDseasonPopupValue);
+    seasonChooser->writeStored(UDseasonPopupValue);
     UserDefaults::setInteger(typeKey, UDhitterPitcherSegmentValue);
 }
 
 void TopFiveViewController::fillSeasonPopup() {
-    seasonChooser->fillSeasons();
-    SeasonChooser::Stored stored{UDsaveSeason, UDseasonPopupValue};
+    // The seasons as stored now: another page may have renamed or deleted them since the last visit.
+    myDatabase.RetrieveSeasonsCD();
+    seasonChooser->fillSeasons(loadedSeasons);
+    SeasonChooser::Stored stored = SeasonChooser::readStored({UDsaveSeason, UDseasonPopupValue});
     const SeasonPtr season = seasonChooser->reselectStored(stored);
     UDseasonPopupValue = stored.index;
     seasonPopupValue = seasonPopup->currentIndex();
