@@ -1,16 +1,82 @@
 #include "PageTable.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 
 namespace {
 
 constexpr int identifierRole = Qt::UserRole;
 
+// The room a cell's text takes besides the text itself (the style's margins on both sides).
+int cellMargins(const QWidget* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
+}
+
+class CutTextTipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event == nullptr || event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : option.font);
+        if (!text.isEmpty() && metrics.horizontalAdvance(text) + cellMargins(view) > option.rect.width()) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+        QToolTip::hideText();
+        return false;
+    }
+};
+
 } // namespace
+
+void showCutTextInTooltips(QAbstractItemView* view) {
+    view->setItemDelegate(new CutTextTipDelegate(view));
+}
+
+void fitColumnsToRows(QTableView* table) {
+    const QAbstractItemModel* model = table->model();
+    QHeaderView* header = table->horizontalHeader();
+    if (model == nullptr)
+        return;
+    QFont boldTitle = header->font();
+    boldTitle.setBold(true);
+    const QFontMetrics titleMetrics(boldTitle);
+    const QFontMetrics cellMetrics(table->font());
+    const int margins = cellMargins(table);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (header->sectionResizeMode(column) != QHeaderView::Interactive)
+            continue;
+        const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        int widest = titleMetrics.horizontalAdvance(title) + margins + 4;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
+            widest = std::max(widest, cellMetrics.horizontalAdvance(text) + margins);
+        }
+        if (widest > header->sectionSize(column))
+            header->resizeSection(column, widest);
+    }
+}
+
+int widthOfAllColumns(const QTableView* table) {
+    const QHeaderView* header = table->horizontalHeader();
+    int width = 2 * table->frameWidth();
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            width += header->sectionSize(column);
+    return width;
+}
 
 PageTable::PageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
                      QWidget* parent)
@@ -31,6 +97,7 @@ PageTable::PageTable(const QString& identifier, const QList<QPair<QString, QStri
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setToolTip(tr("Click a column title to order the rows by it"));
+    showCutTextInTooltips(this);
 
     connect(this, &QTableWidget::itemSelectionChanged, this, &PageTable::reportRowSelection);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &PageTable::reportColumnChoice);
@@ -166,8 +233,17 @@ void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selecti
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(narrowestColumn);
     header->setToolTip(titleTip);
+    showCutTextInTooltips(table);
+    // The columns follow the rows shown: a long club name or a four-digit game number is never cut.
+    if (QAbstractItemModel* model = table->model()) {
+        const auto fit = [table] { fitColumnsToRows(table); };
+        QObject::connect(model, &QAbstractItemModel::modelReset, table, fit);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, table, fit);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, table, fit);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, table, fit);
+    }
 }
 
 int columnWidthFor(const QTableView* table, const QString& widest) {
-    return table->fontMetrics().horizontalAdvance(widest) + 14;
+    return table->fontMetrics().horizontalAdvance(widest) + cellMargins(table);
 }

@@ -58,3 +58,13 @@ void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selecti
                      const QString& titleTip);
 // The width of a column of the table whose widest text is `widest`.
 int columnWidthFor(const QTableView* table, const QString& widest);
+
+// Widens every column that is not stretched to its title (in bold, as when it is the sort column) and
+// the widest text of its rows, measured with the font alone so thousands of rows cost little. Never
+// narrows a column: a refill with shorter texts does not make the columns jump.
+void fitColumnsToRows(QTableView* table);
+// The width the table needs to show all its columns without a horizontal scroll bar.
+int widthOfAllColumns(const QTableView* table);
+// Shows a cell's whole text in its tooltip when the cell is too narrow for it (a model's own tooltip
+// goes first).
+void showCutTextInTooltips(QAbstractItemView* view);

@@ -535,11 +535,16 @@ TEST(BoxScoreRunStrings, LineScoreRowsShowTheirInningsInColumnsOfOneWidth) {
     const AlignedRuns usual = alignedRunTexts("0 0 0  1 0 2  0 0 1  ", "1 0 0  0 0 0  0 0 x ");
     EXPECT_EQ(usual.visitor, "0 0 0  1 0 2  0 0 1");
     EXPECT_EQ(usual.home, "1 0 0  0 0 0  0 0 x");
+    EXPECT_EQ(usual.innings, "1 2 3  4 5 6  7 8 9");
     const AlignedRuns bigInning = alignedRunTexts("0 10 0  0", "2 1 0  0 1");
     EXPECT_EQ(bigInning.visitor, "0 10 0  0  ");
     EXPECT_EQ(bigInning.home, "2  1 0  0 1");
+    EXPECT_EQ(bigInning.innings, "1  2 3  4 5");
+    const AlignedRuns extraInnings = alignedRunTexts("0 0 0  0 0 0  0 0 0  1 0", "0 0 0  0 0 0  0 0 0  1 2");
+    EXPECT_EQ(extraInnings.visitor, "0 0 0  0 0 0  0 0 0   1  0");
+    EXPECT_EQ(extraInnings.innings, "1 2 3  4 5 6  7 8 9  10 11");
     const AlignedRuns none = alignedRunTexts("", "");
-    EXPECT_TRUE(none.visitor.isEmpty() && none.home.isEmpty());
+    EXPECT_TRUE(none.visitor.isEmpty() && none.home.isEmpty() && none.innings.isEmpty());
 }
 
 struct InningsCase {

@@ -503,8 +503,10 @@ TEST_F(BoxScorePageTest, LineScoreOfTenInningsWithAnXAndATenRunInningIsKeptAfter
     pressInSheet(sheetName, "okButton");
     settle();
     EXPECT_EQ(sheet(sheetName), nullptr);
-    EXPECT_EQ(text("visitorInningsString"), "0 0 1   0 0 2  0 0 0  0");
-    EXPECT_EQ(text("homeInningsString"), "1 0 0  10 0 0  0 0 0  x");
+    // The tenth inning's column is as wide as its number heading it.
+    EXPECT_EQ(text("inningsHeader"), "1 2 3   4 5 6  7 8 9  10");
+    EXPECT_EQ(text("visitorInningsString"), "0 0 1   0 0 2  0 0 0   0");
+    EXPECT_EQ(text("homeInningsString"), "1 0 0  10 0 0  0 0 0   x");
     EXPECT_NE(find<QLabel>("homeInningsString")->palette().color(QPalette::WindowText),
               QColor(187, 187, 187));
     EXPECT_EQ(text("homeScoreTotalsString"), totals);

@@ -452,14 +452,17 @@ AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns)
     for (qsizetype i = 0; i < innings; ++i) {
         const QString v = visitor.value(i);
         const QString h = home.value(i);
-        const qsizetype width = std::max(v.size(), h.size());
+        const QString number = QString::number(i + 1);
+        const qsizetype width = std::max({v.size(), h.size(), number.size()});
         if (i > 0) {
             const QString separator = i % 3 == 0 ? QStringLiteral("  ") : kBlank;
             aligned.visitor += separator;
             aligned.home += separator;
+            aligned.innings += separator;
         }
         aligned.visitor += v.rightJustified(width);
         aligned.home += h.rightJustified(width);
+        aligned.innings += number.rightJustified(width);
     }
     return aligned;
 }

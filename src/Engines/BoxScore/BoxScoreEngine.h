@@ -186,10 +186,12 @@ inline constexpr int kMostSheetInnings = 30;
 qint64 runsOfEntries(const QStringList& entries);
 // Both rows of the line score as the page shows them: each inning's two entries right-aligned in a
 // column as wide as the wider of them (a ten-run inning widens its column in both rows), one blank
-// between innings and two after every third, nothing where a row has no entry.
+// between innings and two after every third, nothing where a row has no entry. `innings` heads the
+// columns with the innings' numbers (an inning from the tenth on is at least two characters wide).
 struct AlignedRuns {
     QString visitor;
     QString home;
+    QString innings;
 };
 AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns);
 // A row's cell texts for the given number of innings: the row's entries, "0" where the row is short.

@@ -248,11 +248,13 @@ QWidget* BoxScoreViewController::buildLineScore(QWidget* parent) {
     visitorScoreTotalsString = makeFixedLabel(box, QStringLiteral("visitorScoreTotalsString"));
     homeScoreTotalsString = makeFixedLabel(box, QStringLiteral("homeScoreTotalsString"));
     QLabel* totalsHeader = makeFixedLabel(box, QStringLiteral("totalsHeader"), QStringLiteral(" R  H  E"));
+    inningsHeader = makeFixedLabel(box, QStringLiteral("inningsHeader"));
 
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(2);
+    grid->addWidget(inningsHeader, 0, 1);
     grid->addWidget(totalsHeader, 0, 2);
     grid->addWidget(visitingTeam, 1, 0);
     grid->addWidget(visitorInningsString, 1, 1);

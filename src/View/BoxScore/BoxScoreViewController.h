@@ -189,6 +189,7 @@ private:
     QPushButton* homeTeam = nullptr;
     QLabel* visitorInningsString = nullptr;
     QLabel* homeInningsString = nullptr;
+    QLabel* inningsHeader = nullptr;
     QLabel* visitorScoreTotalsString = nullptr;
     QLabel* homeScoreTotalsString = nullptr;
     QTabBar* homeVisitorControl = nullptr;

@@ -191,6 +191,7 @@ void BoxScoreViewController::showRunStrings() {
         alignedRunTexts(currentBoxScoreRuns->visitor_runs, currentBoxScoreRuns->home_runs);
     visitorInningsString->setText(runs.visitor);
     homeInningsString->setText(runs.home);
+    inningsHeader->setText(runs.innings);
 }
 
 void BoxScoreViewController::showLineScoreTotals() {

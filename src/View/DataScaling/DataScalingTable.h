@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageTable.h"
 #include "RowTableModel.h"
 
 #include <QHeaderView>
@@ -47,6 +48,11 @@ public:
         m_view->horizontalHeader()->setSectionsClickable(true);
         m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         m_view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The sort arrow's room is kept from the start, so the first sort does not widen every column
+        // and move the title the user is about to click again.
+        m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        m_view->horizontalHeader()->setSortIndicatorShown(true);
+        showCutTextInTooltips(m_view);
         m_view->horizontalHeader()->setToolTip(QStringLiteral("Click a column's header to sort by it"));
         auto* layout = new QVBoxLayout(m_holder);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -61,7 +67,7 @@ public:
     void setRows(std::vector<Row> rows) {
         m_model->setRows(std::move(rows));
         m_sortColumn = -1;
-        m_view->horizontalHeader()->setSortIndicatorShown(false);
+        m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     }
 
     // The selected row; -1 when none is.
@@ -94,7 +100,6 @@ public:
         m_sortColumn = column;
         m_ascending = ascending;
         m_view->horizontalHeader()->setSortIndicator(column, order);
-        m_view->horizontalHeader()->setSortIndicatorShown(true);
         if (const int row = selectedRow(); row >= 0)
             m_view->scrollTo(m_model->index(row, 0));
     }

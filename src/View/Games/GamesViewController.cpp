@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -58,16 +59,21 @@ const char* const kDecisionTips[8] = {"Win",        "Loss",         "Hold",     
 GamesViewController::GamesViewController(QWidget* parent) : Page(QStringLiteral("EditGamesID"), parent) {
     QLabel* heading = makeHeading(this, QStringLiteral("EditGamesHeading"), QStringLiteral("Edit Games"));
 
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(12);
-    middle->addWidget(buildLineTables(), 1);
-    middle->addWidget(buildChecks(), 1);
+    // The user shares the width between the lines and the checks; the lines, with their many
+    // columns, start with the larger part.
+    auto* middle = new QSplitter(Qt::Horizontal, this);
+    middle->setObjectName(QStringLiteral("linesChecksSplitter"));
+    middle->setChildrenCollapsible(false);
+    middle->addWidget(buildLineTables());
+    middle->addWidget(buildChecks());
+    middle->setStretchFactor(0, 3);
+    middle->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->addWidget(heading);
     layout->addWidget(buildChoices());
-    layout->addLayout(middle, 1);
+    layout->addWidget(middle, 1);
     layout->addWidget(buildForm());
 
     seasonChooser = std::make_unique<SeasonChooser>(seasonPopup);

@@ -107,8 +107,6 @@ QWidget* ScheduleViewController::buildTable() {
                     QStringLiteral("Click the Date or Game title to order the games by it"));
     QHeaderView* header = scheduleTableView->horizontalHeader();
     header->setSortIndicatorShown(false);
-    // The team names take the room the short columns leave; a name still too long for it shows
-    // whole in the cell's tooltip.
     const auto fit = [&](const char* widest) {
         return columnWidthFor(scheduleTableView, QString::fromUtf8(widest));
     };
@@ -119,8 +117,10 @@ QWidget* ScheduleViewController::buildTable() {
         header->resizeSection(column, fit("Score"));
     for (int column : {WPitcherColumn, LPitcherColumn})
         header->resizeSection(column, fit("Rodriguez"));
+    // The team columns follow the longest name shown; the last column takes the room left.
     for (int column : {WinnerColumn, LoserColumn})
-        header->setSectionResizeMode(column, QHeaderView::Stretch);
+        header->resizeSection(column, fit("San Francisco Giants"));
+    header->setStretchLastSection(true);
     return scheduleTableView;
 }
 

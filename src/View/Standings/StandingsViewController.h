@@ -90,8 +90,9 @@ private:
     // Where table 1 + table stands in the grid of the division tables.
     static int gridColumnOf(size_t table);
     static int gridRowOf(size_t table);
-    // The wild-card table as wide as its columns with every name whole.
-    void fitWildCardTable();
+    // Every table at least as wide as its columns with every name whole; the wild card no wider.
+    void fitTablesToNames();
+    static int widthForWholeNames(QTableView* table);
     QTableView* makeTable(const QString& identifier, StandingsTableModel* model);
     void connectControls();
     void setTabOrder();

@@ -46,24 +46,35 @@ void StandingsViewController::reloadStandingsTables() {
     }
     wildCardModel->setTeamNameFormat(UDteamNameFormat);
     wildCardModel->setRows(tablesShown ? engine.wildCardTable() : noRows);
-    fitWildCardTable();
+    fitTablesToNames();
 }
 
-void StandingsViewController::fitWildCardTable() {
-    const QHeaderView* header = wildCardTableView->horizontalHeader();
-    int width =
-        2 * wildCardTableView->frameWidth() + wildCardTableView->verticalScrollBar()->sizeHint().width();
-    const QAbstractItemView* view = wildCardTableView; // the hint is public on the base class
+void StandingsViewController::fitTablesToNames() {
+    // Every table is at least as wide as its longest name needs: a name cut to "Los Ange…" cannot
+    // be told from its neighbour's. The wild card takes no more, leaving the spare room to the divisions.
+    for (QTableView* table : tableViews)
+        table->setMinimumWidth(widthForWholeNames(table));
+    const int width = widthForWholeNames(wildCardTableView);
+    wildCardTableView->setMinimumWidth(width);
+    wildCardTableView->setMaximumWidth(width);
+}
+
+int StandingsViewController::widthForWholeNames(QTableView* table) {
+    const QHeaderView* header = table->horizontalHeader();
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView* view = table; // the hint is public on the base class
     width += std::max(view->sizeHintForColumn(StandingsTableModel::nameColumn),
                       header->sectionSizeHint(StandingsTableModel::nameColumn));
     for (int column = StandingsTableModel::nameColumn + 1; column < header->count(); ++column)
-        width += header->sectionSize(column);
-    wildCardTableView->setMinimumWidth(width);
+        if (!header->isSectionHidden(column))
+            width += header->sectionSize(column);
+    return width;
 }
 
 void StandingsViewController::showMagicNumbers(bool shown) {
     for (QTableView* table : tableViews)
         table->setColumnHidden(StandingsTableModel::magicColumn, !shown);
+    fitTablesToNames();
 }
 
 const StandingList& StandingsViewController::rowsOfTable(int number) const {

@@ -1,0 +1,342 @@
+// Every page in the real main window, at its default size and a larger one, over a season of real
+// clubs: no club name and no number may be cut in any table cell or label the user sees.
+#include "AppDelegate.h"
+#include "MainWindow.h"
+#include "MenuViewController.h"
+#include "Page.h"
+#include "StoredTestLeague.h"
+#include "TestLeague.h"
+#include "ViewFixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The clubs of a recent major-league season, as the franchise list names them today.
+struct Club {
+    QString league, division, city, nickname;
+};
+
+std::vector<Club> currentClubs() {
+    QFile file(QStringLiteral(QV_SHARED_DATA_DIR "/CurrentNames.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Club> clubs;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList fields = line.trimmed().split(QLatin1Char(','));
+        if (fields.size() < 11 || !fields[8].isEmpty() || fields[0] == QLatin1String("CURR_FRANCH_ID"))
+            continue; // only franchises still playing under the name
+        const QString division = fields[3] == QLatin1String("E")   ? QStringLiteral("east")
+                                 : fields[3] == QLatin1String("C") ? QStringLiteral("central")
+                                                                   : QStringLiteral("west");
+        clubs.push_back({fields[2].toLower(), division, fields[4], fields[5]});
+    }
+    return clubs;
+}
+
+// Thirty clubs with players of long names, over a thousand games (four-digit numbers), some of them
+// with lines that do not add up, so the game checks have findings to show.
+struct RealSeason {
+    TestLeague league{QStringLiteral("2019")};
+    std::vector<Club> clubs = currentClubs();
+
+    RealSeason() {
+        for (const Club& club : clubs)
+            league.addTeam(club.city, club.nickname, club.league, club.division);
+        const QStringList lastNames = {QStringLiteral("Wojciechowski-Encarnacion"),
+                                       QStringLiteral("Kiner-Falefa"), QStringLiteral("Santander"),
+                                       QStringLiteral("Castellanos")};
+        std::vector<PlayerPtr> hitters, pitchers;
+        for (size_t t = 0; t < league.teams.size(); ++t) {
+            const TeamPtr& team = league.teams[t];
+            hitters.push_back(
+                league.addPlayer(team, QStringLiteral("Christopher"), lastNames[qsizetype(t % 4)]));
+            pitchers.push_back(league.addPlayer(team, QStringLiteral("Bartholomew"),
+                                                QStringLiteral("Montgomery-Hernández"), 1));
+        }
+        const int clubCount = int(league.teams.size());
+        for (int number = 1; number <= 1210; ++number) {
+            const int home = number % clubCount;
+            const int visitor =
+                (number * 7 + 3) % clubCount == home ? (home + 1) % clubCount : (number * 7 + 3) % clubCount;
+            const GamePtr game = league.addGame(number, QDate(2019, 3, 28).addDays(number / 15),
+                                                league.teams[size_t(home)], league.teams[size_t(visitor)]);
+            league.play(game, 10 + number % 7, number % 5);
+            if (number % 40 != 0)
+                continue;
+            for (int side : {home, visitor}) {
+                league.addHitting(game, hitters[size_t(side)], {.ab = 5, .r = 2, .h = 3, .rbi = 2, .hr = 1});
+                league.addPitching(game, pitchers[size_t(side)],
+                                   {.ip = 9, .h = 12, .bb = 4, .so = 11, .er = 6, .r = 7, .gs = 1});
+            }
+        }
+    }
+};
+
+// ---- what the user sees ----
+
+bool isNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,:/ -]*$|^\\.[0-9]+$"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+struct CutText {
+    QString where, text;
+};
+
+class Watcher {
+public:
+    explicit Watcher(const std::vector<Club>& clubs) {
+        for (const Club& club : clubs)
+            m_names << club.city << club.nickname;
+    }
+
+    bool matters(const QString& text) const {
+        if (isNumber(text))
+            return true;
+        for (const QString& name : m_names)
+            if (text.contains(name))
+                return true;
+        return false;
+    }
+
+    // The cells of a table whose text does not fit its cell.
+    void walkTable(const QTableView* view, std::vector<CutText>& cut) const {
+        const QAbstractItemModel* model = view->model();
+        if (model == nullptr)
+            return;
+        const QRect inView = view->viewport()->rect();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const int firstRow = std::max(0, view->rowAt(inView.top()));
+        int lastRow = view->rowAt(inView.bottom());
+        if (lastRow < 0)
+            lastRow = model->rowCount() - 1;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (view->isColumnHidden(column))
+                continue;
+            for (int row = firstRow; row <= lastRow; ++row) {
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || !matters(text))
+                    continue;
+                const QRect cell = view->visualRect(index);
+                const QVariant fontData = index.data(Qt::FontRole);
+                const QFontMetrics metrics(fontData.isValid() ? fontData.value<QFont>() : view->font());
+                // A cell past the view's edge is reached by the scroll bar; one cut at the edge of a
+                // view that cannot scroll is lost.
+                const bool scrolls = view->horizontalScrollBar()->isVisible();
+                const int room = (scrolls ? cell.width() : cell.intersected(inView).width()) - margin;
+                if (metrics.horizontalAdvance(text) > room)
+                    cut.push_back(
+                        {view->objectName() + QStringLiteral(" row %1 col %2").arg(row).arg(column), text});
+            }
+        }
+    }
+
+    void walkLabel(const QLabel* label, std::vector<CutText>& cut) const {
+        const QString text = label->text();
+        if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) || !matters(text))
+            return;
+        if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+            cut.push_back({QStringLiteral("label ") + label->objectName(), text});
+    }
+
+    std::vector<CutText> walk(const QWidget* page) const {
+        std::vector<CutText> cut;
+        for (const QTableView* view : page->findChildren<QTableView*>())
+            if (view->isVisible())
+                walkTable(view, cut);
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible())
+                walkLabel(label, cut);
+        return cut;
+    }
+
+private:
+    QStringList m_names;
+};
+
+// ---- the pages ----
+
+class RealWindowFixture;
+
+struct PageCase {
+    const char* name;
+    const char* button;
+    // Brings the page to the state it is mostly seen in, once the season is chosen.
+    std::function<void(RealWindowFixture&)> toMainState;
+};
+
+struct WindowSize {
+    const char* name;
+    QSize size;
+};
+
+struct RealWindowCase {
+    PageCase page;
+    WindowSize size;
+};
+
+class RealWindowFixture : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        ASSERT_EQ(season.clubs.size(), 30u);
+        delegate = std::make_unique<AppDelegate>();
+        globalDatabase.SetupMyDatabase();
+        storeTestLeague(season.league);
+        globalDatabase.RetrieveSeasonsCD();
+        window = std::make_unique<MainWindow>(*delegate);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return menu()->currentPage() != nullptr; }));
+    }
+    void TearDown() override {
+        window.reset();
+        delegate.reset();
+        ViewFixture::TearDown();
+    }
+
+public:
+    MenuViewController* menu() const { return window->menuViewController(); }
+    Page* page() const { return menu()->currentPage(); }
+    template <typename T> T* find(const char* name) const {
+        return page()->findChild<T*>(QString::fromLatin1(name));
+    }
+    void go(const char* button) {
+        QPushButton* found = menu()->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(found, nullptr) << button;
+        found->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page() && page()->isVisible(); }));
+    }
+    void choose(const char* popupName, int index) {
+        auto* popup = find<QComboBox>(popupName);
+        ASSERT_NE(popup, nullptr) << popupName;
+        ASSERT_LT(index, popup->count()) << popupName;
+        popup->setCurrentIndex(index);
+        emit popup->activated(index); // as a user's choice, which the pages listen for
+        QCoreApplication::processEvents();
+    }
+    void press(const char* name) {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        if (button->isEnabled())
+            button->click();
+        QCoreApplication::processEvents();
+    }
+    void tick(const char* name) {
+        auto* box = find<QAbstractButton>(name);
+        ASSERT_NE(box, nullptr) << name;
+        if (!box->isChecked())
+            box->click();
+        QCoreApplication::processEvents();
+    }
+    void selectRow(const char* tableName, int row) {
+        auto* table = find<QTableView>(tableName);
+        ASSERT_NE(table, nullptr) << tableName;
+        table->selectRow(row);
+        QCoreApplication::processEvents();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    void grabTo(const QString& name) const {
+        window->grab().save(QStringLiteral("/tmp/realwindow-%1.png").arg(name));
+    }
+
+    RealSeason season;
+
+protected:
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<MainWindow> window;
+};
+
+void chooseSeason(RealWindowFixture& f) {
+    if (f.find<QComboBox>("seasonPopup"))
+        f.choose("seasonPopup", 1);
+}
+
+void nothingMore(RealWindowFixture&) {}
+
+const PageCase kPages[] = {
+    {"Settings", "settingsButton", nothingMore},
+    {"Entry", "entryButton", nothingMore},
+    {"Seasons", "seasonsButton", nothingMore},
+    {"Teams", "teamsButton", nothingMore},
+    {"LeaderboardTeams", "leaderboardButton",
+     [](RealWindowFixture& f) {
+         f.press("teamButton");
+         f.press("updateButton");
+     }},
+    {"LeaderboardPlayers", "leaderboardButton", [](RealWindowFixture& f) { f.press("updateButton"); }},
+    {"EditGames", "gameEditingButton",
+     [](RealWindowFixture& f) {
+         f.choose("teamPopup", 5);
+         f.choose("playerPopup", 1);
+         for (const char* check : {"gameHitsCheckbox", "gameRunsCheckbox", "gameStrikeoutsCheckbox",
+                                   "gameWalksCheckbox", "gameOpponentCheckbox"})
+             f.tick(check);
+         f.press("redrawButton");
+     }},
+    {"Standings", "standingsButton", nothingMore},
+    {"StandingsPennantRace", "standingsButton", [](RealWindowFixture& f) { f.tick("pennantRaceCheckBox"); }},
+    {"Schedule", "scheduleButton", nothingMore},
+    {"DataScaling", "dataScalingButton", nothingMore},
+    {"TopFive", "topFiveButton", [](RealWindowFixture& f) { f.press("goButton"); }},
+    {"BoxScore", "boxScoreButton",
+     [](RealWindowFixture& f) {
+         auto* games = f.find<QTableView>("GamesTable");
+         ASSERT_NE(games, nullptr);
+         f.selectRow("GamesTable", games->model()->rowCount() - 1);
+     }},
+    {"Validation", "validationButton", nothingMore},
+};
+
+const WindowSize kSizes[] = {{"Default", QSize(1280, 800)}, {"Large", QSize(1600, 1000)}};
+
+std::vector<RealWindowCase> allCases() {
+    std::vector<RealWindowCase> cases;
+    for (const PageCase& page : kPages)
+        for (const WindowSize& size : kSizes)
+            cases.push_back({page, size});
+    return cases;
+}
+
+class RealWindow : public RealWindowFixture, public testing::WithParamInterface<RealWindowCase> {};
+
+TEST_P(RealWindow, ShowsNoCutClubNameOrNumber) {
+    const RealWindowCase& c = GetParam();
+    window->resize(c.size.size);
+    go(c.page.button);
+    chooseSeason(*this);
+    c.page.toMainState(*this);
+    settle();
+    grabTo(QStringLiteral("%1-%2").arg(QLatin1String(c.page.name), QLatin1String(c.size.name)));
+
+    const std::vector<CutText> cut = Watcher(season.clubs).walk(page());
+    for (const CutText& text : cut)
+        ADD_FAILURE() << text.where.toStdString() << ": \"" << text.text.toStdString() << "\" is cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RealWindow, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<RealWindowCase>& info) {
+                             return std::string(info.param.page.name) + info.param.size.name;
+                         });
+
+} // namespace
