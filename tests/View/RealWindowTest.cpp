@@ -256,8 +256,11 @@ public:
             QTest::qWait(10);
         }
     }
+    // Pictures to look at by eye, only when asked for: QV_SCREENSHOT_DIR names the folder.
     void grabTo(const QString& name) const {
-        window->grab().save(QStringLiteral("/tmp/realwindow-%1.png").arg(name));
+        const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            window->grab().save(folder + QStringLiteral("/realwindow-%1.png").arg(name));
     }
 
     RealSeason season;
