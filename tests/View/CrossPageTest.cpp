@@ -233,10 +233,16 @@ TEST_P(CrossPage, ComingBackShowsCurrentDataOrNothing) {
 void listGullsLinesOfGameOne(CrossPageFixture& t) {
     t.chooseItem(QStringLiteral("teamPopup"), QStringLiteral("Gulls"));
     t.chooseItem(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    const QTableView* lines = t.child<QTableView>(QStringLiteral("hNumberDateTable"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GT(lines->model()->rowCount(), 0) << "no lines listed";
 }
 
 void listGullsRoster(CrossPageFixture& t) {
     t.chooseItem(QStringLiteral("teamPopup"), QStringLiteral("Gulls"));
+    const QTableView* roster = t.child<QTableView>(QStringLiteral("playerTable"));
+    ASSERT_NE(roster, nullptr);
+    ASSERT_GT(roster->model()->rowCount(), 0) << "no players listed";
 }
 
 const PageRow pages[] = {
