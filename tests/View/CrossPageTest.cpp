@@ -11,8 +11,10 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -43,11 +45,15 @@ struct TwoSeasons {
     }
 };
 
-// The page the case is about: its menu button, and whether it lists its season's games.
+// The page the case is about: its menu button, whether it lists its season's games, and the controls
+// that act on a season, which stay off while the page shows none.
 struct PageRow {
     const char* name;
     const char* button;
     const char* gamesTable; // empty: the page lists no games
+    QStringList seasonControls = {};
+    // What the page is made to show of the season before the change, beyond the season itself.
+    void (*showMore)(class CrossPageFixture&) = nullptr;
 };
 
 class CrossPageFixture : public ViewFixture {
@@ -79,13 +85,44 @@ public:
         ASSERT_TRUE(QTest::qWaitFor([this, found] { return page() && page()->isVisible(); }));
     }
     QComboBox* seasonPopup() const { return page()->findChild<QComboBox*>(QStringLiteral("seasonPopup")); }
-    void chooseSeasonNamed(const QString& name) {
-        QComboBox* popup = seasonPopup();
-        ASSERT_NE(popup, nullptr);
-        const int index = popup->findText(name);
-        ASSERT_GT(index, 0) << name.toStdString();
-        popup->setCurrentIndex(index);
+    void chooseSeasonNamed(const QString& name) { chooseItem(QStringLiteral("seasonPopup"), name); }
+    // The first item whose title holds `text`, chosen from the keyboard as a user does.
+    void chooseItem(const QString& popupName, const QString& text) {
+        QComboBox* popup = page()->findChild<QComboBox*>(popupName);
+        ASSERT_NE(popup, nullptr) << popupName.toStdString();
+        const int index = popup->findText(text, Qt::MatchContains);
+        ASSERT_GT(index, 0) << text.toStdString();
+        popup->setFocus();
+        while (popup->currentIndex() < index)
+            QTest::keyClick(popup, Qt::Key_Down);
+        while (popup->currentIndex() > index)
+            QTest::keyClick(popup, Qt::Key_Up);
         QCoreApplication::processEvents();
+    }
+    template <typename T> T* child(const QString& name) const {
+        T* found = page()->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    void clickRow(const QString& tableName, int row) {
+        QTableView* view = child<QTableView>(tableName);
+        ASSERT_NE(view, nullptr);
+        ASSERT_LT(row, view->model()->rowCount()) << tableName.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+    }
+    void typeInto(const QString& fieldName, const QString& text) {
+        QLineEdit* field = child<QLineEdit>(fieldName);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    void press(const QString& buttonName) {
+        QPushButton* button = child<QPushButton>(buttonName);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << buttonName.toStdString();
+        button->click();
     }
 
 protected:
@@ -118,6 +155,11 @@ struct CrossCase {
     bool rememberSeason;
 };
 
+void PrintTo(const CrossCase& c, std::ostream* out) {
+    *out << c.page.name << " after " << c.change.name
+         << (c.rememberSeason ? ", remembered" : ", not remembered");
+}
+
 class CrossPage : public CrossPageFixture, public testing::WithParamInterface<CrossCase> {};
 
 // Back on the page, its season popup names a stored season or none; a games listing shows only the
@@ -127,6 +169,8 @@ TEST_P(CrossPage, ComingBackShowsCurrentDataOrNothing) {
     UserDefaults::setInteger(QStringLiteral("SaveSeason"), c.rememberSeason ? 1 : 0);
     go(c.page.button);
     chooseSeasonNamed(QStringLiteral("1927"));
+    if (c.page.showMore)
+        c.page.showMore(*this);
 
     c.change.make(*this, league);
     go(c.page.button);
@@ -144,10 +188,32 @@ TEST_P(CrossPage, ComingBackShowsCurrentDataOrNothing) {
     const int shown = popup->currentIndex();
     const SeasonPtr shownSeason = shown > 0 ? seasons[size_t(shown - 1)] : nullptr;
 
-    // Without a season named, no team of another season is on offer to record into.
+    // Without a season named, no team of another season is on offer to record into, nothing acts on a
+    // season and no table keeps rows of the season shown before.
     const QComboBox* teams = page()->findChild<QComboBox*>(QStringLiteral("teamPopup"));
     if (teams && !shownSeason) {
         EXPECT_LE(teams->count(), 1) << "teams offered without a season";
+    }
+    if (!shownSeason) {
+        for (const QString& name : c.page.seasonControls) {
+            const QWidget* control = child<QWidget>(name);
+            if (control) {
+                EXPECT_FALSE(control->isEnabled()) << name.toStdString() << " acts without a season";
+            }
+        }
+        for (const QTableView* table : page()->findChildren<QTableView*>())
+            EXPECT_EQ(table->model() ? table->model()->rowCount() : 0, 0)
+                << table->objectName().toStdString() << " keeps rows without a season";
+    }
+    // With one, the teams on offer are that season's.
+    if (teams && shownSeason) {
+        const std::vector<TeamPtr> seasonTeams = globalDatabase.RetrieveTeamsCoreData(shownSeason->ID);
+        for (int item = 1; item < teams->count(); ++item)
+            EXPECT_TRUE(
+                std::any_of(seasonTeams.begin(), seasonTeams.end(),
+                            [&](const TeamPtr& team) { return teams->itemText(item).contains(team->name); }))
+                << teams->itemText(item).toStdString() << " is not a team of "
+                << shownSeason->name.toStdString();
     }
     if (QString::fromLatin1(c.page.gamesTable).isEmpty())
         return;
@@ -164,12 +230,35 @@ TEST_P(CrossPage, ComingBackShowsCurrentDataOrNothing) {
                 << "row " << row << " column " << column;
 }
 
+void listGullsLinesOfGameOne(CrossPageFixture& t) {
+    t.chooseItem(QStringLiteral("teamPopup"), QStringLiteral("Gulls"));
+    t.chooseItem(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+    const QTableView* lines = t.child<QTableView>(QStringLiteral("hNumberDateTable"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GT(lines->model()->rowCount(), 0) << "no lines listed";
+}
+
+void listGullsRoster(CrossPageFixture& t) {
+    t.chooseItem(QStringLiteral("teamPopup"), QStringLiteral("Gulls"));
+    const QTableView* roster = t.child<QTableView>(QStringLiteral("playerTable"));
+    ASSERT_NE(roster, nullptr);
+    ASSERT_GT(roster->model()->rowCount(), 0) << "no players listed";
+}
+
 const PageRow pages[] = {
     {"BoxScore", "boxScoreButton", "GamesTable"},
     {"Schedule", "scheduleButton", "ScheduleTable"},
     {"Entry", "entryButton", ""},
     {"Standings", "standingsButton", ""},
     {"TopFive", "topFiveButton", ""},
+    {"Leaderboard", "leaderboardButton", "", {"leaguePopup", "teamPopup"}},
+    {"EditGames",
+     "gameEditingButton",
+     "",
+     {"teamPopup", "updateButton", "deleteButton"},
+     listGullsLinesOfGameOne},
+    {"Teams", "teamsButton", "", {"teamPopup", "addButton", "updateButton", "deleteButton"}, listGullsRoster},
+    {"DataScaling", "dataScalingButton", "", {"teamPopup"}},
 };
 
 const Change changes[] = {
@@ -199,6 +288,32 @@ const Change changes[] = {
          t.go("scheduleButton");
          globalDatabase.DeleteGameCD(l.third_game->ID);
          globalDatabase.SaveMyDatabase();
+     }},
+    {"SeasonRenamed",
+     [](CrossPageFixture& t, TwoSeasons&) {
+         t.go("seasonsButton");
+         t.clickRow(QStringLiteral("SeasonsTable"), 0);
+         t.typeInto(QStringLiteral("seasonNameField"), QStringLiteral("1928"));
+         t.press(QStringLiteral("updateButtonState"));
+     }},
+    {"PlayerDeletedOnTeams",
+     [](CrossPageFixture& t, TwoSeasons&) {
+         t.go("teamsButton");
+         t.chooseSeasonNamed(QStringLiteral("1927"));
+         t.chooseItem(QStringLiteral("teamPopup"), QStringLiteral("Gulls"));
+         t.clickRow(QStringLiteral("playerTable"), 0);
+         Alerts::primeAnswer(0);
+         t.press(QStringLiteral("deleteButton"));
+     }},
+    {"LinesMovedOnEditGames",
+     [](CrossPageFixture& t, TwoSeasons&) {
+         t.go("gameEditingButton");
+         t.chooseSeasonNamed(QStringLiteral("1927"));
+         t.chooseItem(QStringLiteral("teamPopup"), QStringLiteral("Gulls"));
+         t.chooseItem(QStringLiteral("gameNumberPopup"), QStringLiteral("1"));
+         t.clickRow(QStringLiteral("hNumberDateTable"), 0);
+         t.typeInto(QStringLiteral("TextField18"), QStringLiteral("3"));
+         t.press(QStringLiteral("updateButton"));
      }},
 };
 

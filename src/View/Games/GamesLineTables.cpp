@@ -1,6 +1,5 @@
 #include "GamesLineTables.h"
 
-#include "AppState.h"
 #include "GameDate.h"
 #include "Innings.h"
 #include "LineListing.h"
@@ -40,9 +39,9 @@ template <class Row> void addKeyColumns(std::vector<RowColumn<Row>>& columns, Li
         columns.push_back(textColumn<Row>("Player", [](const Row& row) { return row.player; }));
 }
 
-// The name of a line's player as the loaded players give it: "Last, First", or "Not found".
-QString loadedPlayerName(const QString& playerID) {
-    for (const PlayerPtr& player : loadedPlayers) {
+// The name of a line's player among the page's players: "Last, First", or "Not found".
+QString playerName(const std::vector<PlayerPtr>& players, const QString& playerID) {
+    for (const PlayerPtr& player : players) {
         if (player->ID == playerID)
             return player->lastName + QStringLiteral(", ") + player->firstName;
     }
@@ -51,13 +50,13 @@ QString loadedPlayerName(const QString& playerID) {
 
 template <class Row, class Line>
 std::vector<Row> lineRows(std::span<const std::shared_ptr<Line>> lines, LineTable table,
-                          const std::vector<Ratio>& running) {
+                          const LineNames& names, const std::vector<Ratio>& running) {
     std::vector<Row> rows;
     rows.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        Row row{lines[i], opponentText(lines[i]->opponentID), QString(), std::nullopt};
+        Row row{lines[i], opponentText(names.teams, lines[i]->opponentID), QString(), std::nullopt};
         if (table == LineTable::OfNumberOrDate)
-            row.player = loadedPlayerName(lines[i]->playerID);
+            row.player = playerName(names.players, lines[i]->playerID);
         rows.push_back(std::move(row));
     }
     if (table == LineTable::OfPlayer) {
@@ -73,8 +72,8 @@ std::vector<Row> lineRows(std::span<const std::shared_ptr<Line>> lines, LineTabl
 
 } // namespace
 
-QString opponentText(const QString& opponentID) {
-    return opponentID == kUndefined ? QStringLiteral("None Selected") : teamFullName(opponentID);
+QString opponentText(const std::vector<TeamPtr>& teams, const QString& opponentID) {
+    return opponentID == kUndefined ? QStringLiteral("None Selected") : teamFullName(teams, opponentID);
 }
 
 std::vector<RowColumn<HittingLineRow>> hittingLineColumns(LineTable table) {
@@ -134,12 +133,16 @@ std::vector<RowColumn<Validation>> findingColumns() {
             textColumn<Row>("Message", [](const Row& f) { return f.message; })};
 }
 
-std::vector<HittingLineRow> hittingLineRows(std::span<const HitterGamePtr> lines, LineTable table) {
-    return lineRows<HittingLineRow>(
-        lines, table, table == LineTable::OfPlayer ? runningBattingAverages(lines) : std::vector<Ratio>{});
+std::vector<HittingLineRow> hittingLineRows(std::span<const HitterGamePtr> lines, LineTable table,
+                                            const LineNames& names) {
+    return lineRows<HittingLineRow>(lines, table, names,
+                                    table == LineTable::OfPlayer ? runningBattingAverages(lines)
+                                                                 : std::vector<Ratio>{});
 }
 
-std::vector<PitchingLineRow> pitchingLineRows(std::span<const PitcherGamePtr> lines, LineTable table) {
-    return lineRows<PitchingLineRow>(
-        lines, table, table == LineTable::OfPlayer ? runningEarnedRunAverages(lines) : std::vector<Ratio>{});
+std::vector<PitchingLineRow> pitchingLineRows(std::span<const PitcherGamePtr> lines, LineTable table,
+                                              const LineNames& names) {
+    return lineRows<PitchingLineRow>(lines, table, names,
+                                     table == LineTable::OfPlayer ? runningEarnedRunAverages(lines)
+                                                                  : std::vector<Ratio>{});
 }

@@ -2,8 +2,10 @@
 
 #include "HitterGame.h"
 #include "PitcherGame.h"
+#include "Player.h"
 #include "RowTableModel.h"
 #include "StatRates.h"
+#include "Team.h"
 #include "Validation.h"
 
 #include <optional>
@@ -47,9 +49,19 @@ std::vector<RowColumn<HittingLineRow>> hittingLineColumns(LineTable table);
 std::vector<RowColumn<PitchingLineRow>> pitchingLineColumns(LineTable table);
 std::vector<RowColumn<Validation>> findingColumns();
 
-// Rows for the lines in the list's order; names come from the loaded teams and players.
-std::vector<HittingLineRow> hittingLineRows(std::span<const HitterGamePtr> lines, LineTable table);
-std::vector<PitchingLineRow> pitchingLineRows(std::span<const PitcherGamePtr> lines, LineTable table);
+// The teams and players a page loaded for its season: the names of its lines come from these, never
+// from lists another page may have replaced.
+struct LineNames {
+    const std::vector<TeamPtr>& teams;
+    const std::vector<PlayerPtr>& players;
+};
 
-// The text of a line's opponent: "None Selected" when none is set, else the team's city and name.
-QString opponentText(const QString& opponentID);
+// Rows for the lines in the list's order, named from `names`.
+std::vector<HittingLineRow> hittingLineRows(std::span<const HitterGamePtr> lines, LineTable table,
+                                            const LineNames& names);
+std::vector<PitchingLineRow> pitchingLineRows(std::span<const PitcherGamePtr> lines, LineTable table,
+                                              const LineNames& names);
+
+// The text of a line's opponent: "None Selected" when none is set, else the city and name of the team
+// of `teams` with that ID ("Not Found" when none has it).
+QString opponentText(const std::vector<TeamPtr>& teams, const QString& opponentID);

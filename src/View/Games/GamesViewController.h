@@ -115,6 +115,8 @@ private:
 
     // ---- choices and lists (GamesViewControllerChoices.cpp) ----
     void ResetGamesPage();
+    // No season listed: no teams to choose, no lines, no findings.
+    void clearListedSeason();
     void UpdateGuidanceDots(const QString& stage);
     void HideGuidanceDots();
     void FillTeamPopups();
@@ -230,6 +232,11 @@ private:
     PitchingLineModel* pitchingNumberDateModel = nullptr;
     FindingModel* findingModel = nullptr;
     SeasonPtr listedSeason;
+    // The listed season's teams and players as this page loaded them; other pages replace the app-wide
+    // lists while this page keeps its lines.
+    std::vector<TeamPtr> seasonTeams;
+    std::vector<PlayerPtr> seasonPlayers;
+    LineNames lineNames() const { return {seasonTeams, seasonPlayers}; }
     bool sortPrototypesSet = false;
     int findingSortColumn = -1;
     bool findingSortAscending = true;

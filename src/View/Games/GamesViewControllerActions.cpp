@@ -286,7 +286,7 @@ void GamesViewController::UpdateSelectedLine() {
         RunGameValidation();
         return;
     }
-    const std::optional<FormReading> reading = readForm();
+    const std::optional<FormReading> reading = listedSeason ? readForm() : std::nullopt;
     if (!reading)
         return;
     const std::optional<std::vector<qsizetype>> positions = locateSelectedLines();
@@ -323,7 +323,7 @@ UpdateInput GamesViewController::updateInputFor(const FormReading& reading) cons
     input.kind = hittingOrPitching == QLatin1String("Pitching") ? LineKind::Pitching : LineKind::Hitting;
     input.requests = reading.requests;
     input.games = loadedGames;
-    input.teams = loadedTeams;
+    input.teams = seasonTeams;
     input.players = validationPlayers;
     input.playersLines = seasonLinesOfPlayers(players);
     input.seasonLines.reserve(validationHitterGames.size() + validationPitcherGames.size());
@@ -344,7 +344,7 @@ bool GamesViewController::confirmSeveralLines(const FormReading& reading, const 
     if (request.date)
         changes.append(QStringLiteral("date ") + formatGameDate(*request.date));
     if (request.opponentID)
-        changes.append(QStringLiteral("opponent ") + opponentText(*request.opponentID));
+        changes.append(QStringLiteral("opponent ") + opponentText(seasonTeams, *request.opponentID));
     // Every marker left as it stands: nothing changes, nothing to ask.
     if (changes.isEmpty())
         return true;
@@ -365,7 +365,7 @@ bool GamesViewController::confirmSeveralLines(const FormReading& reading, const 
 std::optional<std::vector<QString>> GamesViewController::askHomeTeams(const UpdatePlan& plan) const {
     std::vector<QString> homeTeams;
     for (const NewGame& planned : plan.newGames) {
-        const QString home = askHomeTeam(planned.teamID, planned.opponentID);
+        const QString home = askHomeTeam(seasonTeams, planned.teamID, planned.opponentID);
         if (home.isEmpty())
             return std::nullopt;
         homeTeams.push_back(home);
@@ -377,7 +377,7 @@ void GamesViewController::createPlannedGames(const UpdatePlan& plan, const std::
     for (size_t i = 0; i < plan.newGames.size(); ++i) {
         const NewGame& planned = plan.newGames[i];
         const QString& home = homeTeams[i];
-        const GamePtr game = makeGameForLine(currentSeasonID, planned.game_number, planned.date);
+        const GamePtr game = makeGameForLine(listedSeason->ID, planned.game_number, planned.date);
         game->ID = planned.ID;
         game->homeID = home;
         game->visitorID = home == planned.teamID ? planned.opponentID : planned.teamID;
@@ -435,7 +435,8 @@ bool GamesViewController::applyUpdate(const UpdatePlan& plan, const FormReading&
 
 void GamesViewController::DeleteSelectedLine() {
     hideFormMessage();
-    if (indexSet.size() != 1)
+    // Lines are only chosen from a listed season; without one nothing is written.
+    if (indexSet.size() != 1 || !listedSeason)
         return;
     const std::optional<std::vector<qsizetype>> positions = locateSelectedLines();
     if (!positions)
@@ -488,7 +489,7 @@ QString GamesViewController::lineWords(const LineKeys& line) const {
 // ---- after an edit ----
 
 SeasonRecords GamesViewController::seasonRecords() const {
-    return {loadedGames, validationHitterGames, validationPitcherGames, loadedTeams, validationPlayers};
+    return {loadedGames, validationHitterGames, validationPitcherGames, seasonTeams, validationPlayers};
 }
 
 void GamesViewController::rederiveAndCheck(const QSet<QString>& marked) {

@@ -89,8 +89,8 @@ void GamesViewController::UpdateGuidanceDots(const QString& stage) {
 // ---- team and opponent ----
 
 void GamesViewController::FillTeamPopups() {
-    teamChooser->fillTeams(loadedTeams, teamNameFormat);
-    opponentChooser->fillTeams(loadedTeams, teamNameFormat);
+    teamChooser->fillTeams(seasonTeams, teamNameFormat);
+    opponentChooser->fillTeams(seasonTeams, teamNameFormat);
     selectedTeam = 0;
 }
 
@@ -327,8 +327,8 @@ void GamesViewController::ShowTableSet(const QString& tableSet) {
 
 void GamesViewController::showHittingLines(std::vector<HitterGamePtr> lines) {
     hGamesTable = std::move(lines);
-    hittingPlayerModel->setRows(hittingLineRows(hGamesTable, LineTable::OfPlayer));
-    hittingNumberDateModel->setRows(hittingLineRows(hGamesTable, LineTable::OfNumberOrDate));
+    hittingPlayerModel->setRows(hittingLineRows(hGamesTable, LineTable::OfPlayer, lineNames()));
+    hittingNumberDateModel->setRows(hittingLineRows(hGamesTable, LineTable::OfNumberOrDate, lineNames()));
     clearLineSelection();
 }
 
@@ -338,8 +338,8 @@ void GamesViewController::showPitchingLines(std::vector<PitcherGamePtr> lines) {
             line->qs = 1;
     }
     pGamesTable = std::move(lines);
-    pitchingPlayerModel->setRows(pitchingLineRows(pGamesTable, LineTable::OfPlayer));
-    pitchingNumberDateModel->setRows(pitchingLineRows(pGamesTable, LineTable::OfNumberOrDate));
+    pitchingPlayerModel->setRows(pitchingLineRows(pGamesTable, LineTable::OfPlayer, lineNames()));
+    pitchingNumberDateModel->setRows(pitchingLineRows(pGamesTable, LineTable::OfNumberOrDate, lineNames()));
     clearLineSelection();
 }
 

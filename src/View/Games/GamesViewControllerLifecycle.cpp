@@ -47,14 +47,11 @@ void GamesViewController::viewWillAppear() {
     seasonChooser->fillSeasons();
     const SeasonPtr season = seasonChooser->reselectStored(stored);
     UDselectedSeasonIndex = stored.index;
-    if (UDsaveSeason == 1) {
-        if (season)
-            LoadSeason(season, static_cast<int>(stored.index));
-    } else {
-        selectedSeason = 0;
-        itemsForValidationTable.clear();
-        showFindings();
-    }
+    // Without a season to bring back (not remembered, or gone since), nothing of the last one stays.
+    if (season)
+        LoadSeason(season, static_cast<int>(stored.index));
+    else
+        clearListedSeason();
     UpdateGuidanceDots(QStringLiteral("Load"));
 }
 
@@ -72,9 +69,8 @@ void GamesViewController::seasonPopupButton(int index) {
     selectedSeason = index;
     const SeasonPtr season = seasonChooser->at(index);
     if (!season) {
-        teamPopup->setEnabled(false);
-        selectedTeam = -1;
-        ResetGamesPage();
+        settleChangedGames();
+        clearListedSeason();
         UpdateGuidanceDots(QStringLiteral("NoSeason"));
         return;
     }
@@ -90,12 +86,26 @@ void GamesViewController::LoadSeason(const SeasonPtr& season, int popupIndex) {
     selectedSeason = popupIndex;
     teamPopup->setEnabled(true);
     myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
+    seasonTeams = loadedTeams;
     FillTeamPopups();
     ResetGamesPage();
     UpdateGuidanceDots(QStringLiteral("Season"));
     myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
     myDatabase.RetrievePlayersCD(QStringLiteral("Season"), true);
+    seasonPlayers = validationPlayers;
     myDatabase.RetrieveHittingGamesCD(QStringLiteral("Season"), true);
     myDatabase.RetrievePitchingGamesCD(QStringLiteral("Season"), true);
     RunGameValidation();
+}
+
+void GamesViewController::clearListedSeason() {
+    listedSeason = nullptr;
+    seasonTeams.clear();
+    seasonPlayers.clear();
+    selectedSeason = 0;
+    selectedTeam = -1;
+    teamChooser->clear();
+    opponentChooser->clear();
+    teamPopup->setEnabled(false);
+    ResetGamesPage();
 }

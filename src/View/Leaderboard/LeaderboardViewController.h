@@ -121,6 +121,8 @@ private:
     void fillSeasonPopup();
     void fillLeaguePopup(const Season& season);
     void fillTeamPopup();
+    // No season shown: only "MLB", no team, no rows; nothing to choose until a season is.
+    void showNoSeason();
     void enableSeasonControls(bool enabled);
     void clearLeaderboardLists();
     void loadSeason(const SeasonPtr& season);

@@ -101,10 +101,12 @@ void LeaderboardViewController::viewDidAppear() {
     // The seasons as stored now: another page may have renamed or deleted them since the last visit.
     if (managedContext)
         myDatabase.RetrieveSeasonsCD();
-    if (loadedSeasons.empty())
+    if (loadedSeasons.empty()) {
         m_seasons->clear();
-    else
+        showNoSeason();
+    } else {
         fillSeasonPopup();
+    }
     if (!isLoading())
         computeLeaderboard();
     refreshDot();
@@ -121,8 +123,17 @@ void LeaderboardViewController::fillSeasonPopup() {
     m_seasons->fillSeasons(loadedSeasons);
     if (const SeasonPtr season = m_seasons->reselectStored(UDseason))
         loadSeason(season);
-    else if (UDseason.saveSeason == 1)
-        enableSeasonControls(false);
+    else
+        showNoSeason();
+}
+
+void LeaderboardViewController::showNoSeason() {
+    // The leagues of the season shown last are not this visit's to offer.
+    leaguePopup->clear();
+    leaguePopup->addItem(QStringLiteral("MLB"));
+    leagueFilter = QStringLiteral("mlb");
+    teamPopup->setEnabled(false);
+    enableSeasonControls(false);
 }
 
 void LeaderboardViewController::seasonPopupAction(int index) {
@@ -132,7 +143,7 @@ void LeaderboardViewController::seasonPopupAction(int index) {
         return;
     }
     stopLoad();
-    enableSeasonControls(false);
+    showNoSeason();
     computeLeaderboard();
 }
 
@@ -159,9 +170,10 @@ void LeaderboardViewController::fillLeaguePopup(const Season& season) {
 
 void LeaderboardViewController::fillTeamPopup() {
     std::vector<TeamPtr> listed;
-    for (const TeamPtr& team : loadedTeams)
-        if (leagueFilter == QLatin1String("mlb") || leagueFilter == team->league)
-            listed.push_back(team);
+    // From the page's own copy of the season: the loaded teams may belong to another page by now.
+    for (const Team& team : m_season->teams)
+        if (leagueFilter == QLatin1String("mlb") || leagueFilter == team.league)
+            listed.push_back(std::make_shared<Team>(team));
     m_teams->fillTeams(listed, UDteamNameFormat);
 }
 

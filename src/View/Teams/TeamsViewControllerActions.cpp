@@ -151,8 +151,9 @@ void TeamsViewController::addTeamPlayer() {
     player->lastName = lastNameField->text();
     player->pitcher = stateOf(pitcherCheckBox);
     player->active = stateOf(activeCheckBox);
-    player->teamID = currentTeamID;
-    player->seasonID = currentSeasonID;
+    // The team the table shows, not the app-wide selection another page may have moved.
+    player->teamID = chosenTeam->ID;
+    player->seasonID = chosenTeam->seasonID;
     player->ID = newRecordID();
 
     loadedPlayers.push_back(player);
