@@ -1,5 +1,7 @@
 #include "Page.h"
 
+#include <QPushButton>
+
 Page::Page(const QString& identifier, QWidget* parent) : QWidget(parent) {
     setObjectName(identifier);
 }
@@ -11,4 +13,41 @@ void Page::loadViewIfNeeded() {
     m_viewLoaded = true;
     loadView();
     viewDidLoad();
+}
+
+namespace {
+
+bool takesKeyboardFocus(const QWidget* widget, const QWidget* page) {
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(page) &&
+           qobject_cast<const QPushButton*>(widget) == nullptr;
+}
+
+} // namespace
+
+void Page::focusFirstControl() {
+    // The chain is one ring through the whole window; the page's controls are those inside it.
+    for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && takesKeyboardFocus(widget, this)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void Page::takeFocusUnlessInside() {
+    const QWidget* focus = window()->focusWidget();
+    if (focus == nullptr || !isAncestorOf(focus))
+        focusFirstControl();
+}
+
+bool Page::focusNextPrevChild(bool next) {
+    const QWidget* focus = window()->focusWidget();
+    // A page that is itself going away leaves the focus to the page that arrives.
+    const bool focusGoing =
+        isVisible() && focus != nullptr && isAncestorOf(focus) && !(focus->isEnabled() && focus->isVisible());
+    if (!focusGoing)
+        return QWidget::focusNextPrevChild(next);
+    focusFirstControl();
+    return true;
 }

@@ -25,7 +25,20 @@ public:
     virtual void viewDidAppear() {}
     virtual void viewWillDisappear() {}
 
+    // Gives the keyboard focus to the page's first control in its tab order that takes it from the
+    // keyboard, push buttons left out (a Space there could change many records); the page itself
+    // when there is none.
+    void focusFirstControl();
+    // The same, unless the focus is already in the page: after a page switch, where the page's own
+    // hooks may have placed it.
+    void takeFocusUnlessInside();
+
 protected:
+    // A focused control that goes grey or hides would pass the focus on along the window's tab
+    // order, out of the page into the menu, where the next Space switches pages: it comes back to
+    // the page's first control instead. Tab and Backtab keep their usual way.
+    bool focusNextPrevChild(bool next) override;
+
     // Work that must come before viewDidLoad(), such as filling controls from stored preferences.
     virtual void loadView() {}
 

@@ -37,6 +37,16 @@ QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& t
     return button;
 }
 
+void returnAddsOrUpdates(QLineEdit* field, std::function<bool()> rowChosen, const QLabel* changeDot,
+                         QPushButton* add, QPushButton* update) {
+    QObject::connect(field, &QLineEdit::returnPressed, field,
+                     [rowChosen = std::move(rowChosen), changeDot, add, update] {
+                         QPushButton* pressed = !rowChosen() ? add : changeDot->isHidden() ? nullptr : update;
+                         if (pressed != nullptr && pressed->isEnabled())
+                             pressed->click();
+                     });
+}
+
 QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text) {
     auto* heading = new QLabel(text, parent);
     heading->setObjectName(objectName);

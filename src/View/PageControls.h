@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -30,6 +31,12 @@ enum class ReturnPresses { No, Yes };
 // A push button under its outlet name, with its title and, if given, its tool tip.
 QPushButton* makeButton(QWidget* parent, const QString& outlet, const QString& title,
                         ReturnPresses returnPresses, const QString& tip = QString());
+
+// Return in a name field of a page that adds and updates rows: Add while no row is chosen, Update while
+// one is and its change dot shows, nothing otherwise (an unchanged row is no new record). A grey button
+// is not pressed.
+void returnAddsOrUpdates(QLineEdit* field, std::function<bool()> rowChosen, const QLabel* changeDot,
+                         QPushButton* add, QPushButton* update);
 
 // The page's title in its top left corner: bold and larger than the text around it.
 QLabel* makeHeading(QWidget* parent, const QString& objectName, const QString& text);

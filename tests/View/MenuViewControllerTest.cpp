@@ -348,19 +348,23 @@ TEST_F(MenuSwitchTest, PageButtonsWorkFromTheKeyboard) {
     splitView->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(splitView.get()));
     control<QWidget>(menu, QStringLiteral("settingsButton"))->setFocus();
-    // Tab walks down the menu; Space, Return and the keypad's Enter each press the focused button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("entryButton"))
+        << "Tab walks the menu";
+    // Space, Return and the keypad's Enter each press the focused button; the keys then go to the
+    // page shown, so one more Space does not switch again.
     const std::tuple<const char*, Qt::Key, const char*> steps[] = {
         {"entryButton", Qt::Key_Space, "EntryID"},
         {"seasonsButton", Qt::Key_Return, "SeasonsID"},
         {"teamsButton", Qt::Key_Enter, "TeamsID"},
     };
     for (const auto& [button, key, page] : steps) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(button));
+        control<QWidget>(menu, QString::fromLatin1(button))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(shownPage(), QString::fromLatin1(page)) << button;
         EXPECT_EQ(colorOf(button), MenuViewController::selectedTitleColor()) << button;
+        EXPECT_EQ(QApplication::focusWidget(), menu->currentPage()) << button;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -54,6 +55,8 @@ protected:
     QString summaryCell(int row, int column) const { return summary()->item(row, column)->text(); }
 
     size_t rowsOf(const QString& entity) { return rowsInFile(entity).size(); }
+    QString status() const { return find<QLabel>(QStringLiteral("statusMessageLabel"))->text(); }
+    QRect placeOf(const char* button) const { return find<QWidget>(QString::fromLatin1(button))->geometry(); }
 
     TestLeague league = TestLeague::twoLeagues();
 };
@@ -79,10 +82,10 @@ TEST_F(ValidationPageTest, DeletedTeamIsCleanedUpAndTheScheduleStays) {
     deleteRow(QStringLiteral("Team"), gulls->ID);
     openPage();
     search();
-    EXPECT_FALSE(shown(QStringLiteral("statusMessageLabel")));
+    EXPECT_TRUE(shown(QStringLiteral("statusMessageLabel")));
     EXPECT_FALSE(shown(QStringLiteral("progressBar")));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageLabel"))->text(),
-              QStringLiteral("Done Finding Orphans"));
+    EXPECT_EQ(status(),
+              QStringLiteral("Found 8 orphan records — 1927: 2 Player, 2 Hitting, 2 Pitching, 2 Box Score"));
     ASSERT_FALSE(page->orphans.empty());
     search(); // a second search replaces the findings
     const size_t found = page->orphans.size();
@@ -101,6 +104,7 @@ TEST_F(ValidationPageTest, DeletedTeamIsCleanedUpAndTheScheduleStays) {
     EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), league.hitting.size() - 2);
     EXPECT_EQ(rowsOf(QStringLiteral("BoxScore")), 2u);
     EXPECT_EQ(summaryCell(0, 2), QStringLiteral("6"));
+    EXPECT_EQ(status(), QStringLiteral("Removed 8 records"));
 }
 
 TEST_F(ValidationPageTest, DeletedSeasonTakesAllItsRecords) {
@@ -109,10 +113,13 @@ TEST_F(ValidationPageTest, DeletedSeasonTakesAllItsRecords) {
     search();
     Alerts::primeAnswer(0);
     press(QStringLiteral("removeAllOrphansButton"));
-    // No season left: the search refuses rather than call everything an orphan.
+    // No season left: the search refuses rather than call everything an orphan, and Remove, having
+    // nothing found, searches again and says so again.
     EXPECT_EQ(rowsOf(QStringLiteral("Game")), 4u);
-    EXPECT_EQ(Alerts::shown().size(), 1);
-    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    for (const auto& alert : Alerts::shown())
+        EXPECT_EQ(alert.kind, QStringLiteral("error"));
+    EXPECT_EQ(status(), QStringLiteral("The orphan search stopped."));
 }
 
 TEST_F(ValidationPageTest, DeletedSeasonBesideAnotherTakesAllItsRecords) {
@@ -238,6 +245,51 @@ TEST_F(ValidationPageTest, RunningSearchLocksTheControlsAndLeavingCancelsIt) {
     EXPECT_FALSE(orphanSearchRunning);
     EXPECT_TRUE(enabled(QStringLiteral("checkForOrphansButton")));
     EXPECT_TRUE(page->orphans.empty());
+}
+
+// What the status line says, and that Check and Remove stay where they were all along.
+TEST_F(ValidationPageTest, StatusSaysWhatWasFoundAndRemovedAndTheButtonsStayPut) {
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* status;
+        size_t questions;
+    };
+    const Step steps[] = {
+        {"search of a clean store", [this] { search(); }, "No orphans found", 0},
+        {"remove on a clean store", [this] { press(QStringLiteral("removeAllOrphansButton")); },
+         "No orphans found", 0},
+        {"search after a team went",
+         [this] {
+             deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
+             search();
+         },
+         "Found 8 orphan records — 1927: 2 Player, 2 Hitting, 2 Pitching, 2 Box Score", 0},
+        {"removal", [this] { press(QStringLiteral("removeAllOrphansButton")); }, "Removed 8 records", 1},
+        {"remove with nothing found, the store changed since",
+         [this] {
+             auto team = std::make_shared<Team>(*league.teams[1]);
+             team->row = nullptr;
+             team->seasonID = QStringLiteral("GONE");
+             globalDatabase.SaveTeamCD(team);
+             globalDatabase.SaveMyDatabase();
+             press(QStringLiteral("removeAllOrphansButton"));
+         },
+         "Removed 1 record", 1},
+    };
+    openPage();
+    const QRect check = placeOf("checkForOrphansButton");
+    const QRect remove = placeOf("removeAllOrphansButton");
+    for (const Step& step : steps) {
+        Alerts::clearScript();
+        Alerts::primeAnswer(0);
+        step.act();
+        EXPECT_EQ(status(), QString::fromUtf8(step.status)) << step.name;
+        EXPECT_TRUE(shown(QStringLiteral("statusMessageLabel"))) << step.name;
+        EXPECT_EQ(Alerts::shown().size(), step.questions) << step.name;
+        EXPECT_EQ(placeOf("checkForOrphansButton"), check) << step.name;
+        EXPECT_EQ(placeOf("removeAllOrphansButton"), remove) << step.name;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -522,13 +523,32 @@ bool EntryViewController::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (recordsOnReturn(watched, event))
+        return true;
     if ((watched == hittersPopup || watched == pitchersPopup) &&
         holdsBackUncommittedChoice(static_cast<QComboBox*>(watched), event))
         return true;
     return Page::eventFilter(watched, event);
 }
 
+bool EntryViewController::recordsOnReturn(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto boxes = pitchingCheckboxes();
+    if (std::find(boxes.begin(), boxes.end(), watched) == boxes.end())
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (recordButton->isEnabled())
+        RecordButtonPressed();
+    return true;
+}
+
 void EntryViewController::connectDecisionBoxes() {
+    // Return on a box of the line records it, as in the line's fields; Space still ticks the box.
+    for (QCheckBox* box : pitchingCheckboxes())
+        box->installEventFilter(this);
     for (QCheckBox* box : {winCheckbox, lossCheckbox})
         connect(box, &QCheckBox::clicked, this, [this, box] { WinLossCheckboxes(box); });
     for (QCheckBox* box : {holdCheckbox, saveCheckbox, blownSaveCheckbox})

@@ -167,6 +167,8 @@ private:
     QCheckBox* makeCheckBox(const QString& outlet, const QString& title);
     void connectControls();
     void connectDecisionBoxes();
+    // Return on a box of the pitching line: Record, when it is enabled. True when the key was taken.
+    bool recordsOnReturn(QObject* watched, QEvent* event);
     void setTabOrder();
 
     // ---- state and dot tables (EntryViewControllerStates.cpp) ----

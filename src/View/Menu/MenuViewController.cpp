@@ -174,6 +174,8 @@ void MenuViewController::swapIntoSplitView(Page* arriving) {
     // A page shown again in its own place stays where it is; the splitter refuses such a swap.
     if (arriving != leaving)
         putIntoSplitView(arriving);
+    // The keys go on where the eyes go: a Space left on the menu would switch pages again.
+    arriving->takeFocusUnlessInside();
     arriving->viewDidAppear();
 }
 

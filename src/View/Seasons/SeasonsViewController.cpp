@@ -322,6 +322,11 @@ void SeasonsViewController::connectControls() {
     for (QLineEdit* field : {seasonNameField, teamNameField, teamCityField, teamAbbrField, teamStadiumField,
                              gamesInSeasonField, wildCardTeamsField})
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+    returnAddsOrUpdates(
+        seasonNameField, [this] { return selectedRowSeason >= 0; }, updateDot, addButtonState,
+        updateButtonState);
+    returnAddsOrUpdates(
+        teamNameField, [this] { return selectedRowTeam >= 0; }, updateDot, addButtonState, updateButtonState);
     for (PageTable* table : {seasonsTableView, leaguesTableView})
         connect(table, &PageTable::selectionDidChange, this,
                 [this, table](int row, int column) { tableViewSelectionDidChange(table, row, column); });

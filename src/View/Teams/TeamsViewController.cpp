@@ -141,8 +141,11 @@ void TeamsViewController::connectControls() {
     connect(seasonPopup, &QComboBox::activated, this, &TeamsViewController::seasonPopupButton);
     connect(teamPopup, &QComboBox::activated, this, &TeamsViewController::teamPopupButton);
     // textEdited: only the user's typing marks a change, not the page filling a field.
-    for (QLineEdit* field : {firstNameField, lastNameField})
+    for (QLineEdit* field : {firstNameField, lastNameField}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
+        returnAddsOrUpdates(
+            field, [this] { return selectedRowPlayer >= 0; }, updateDot, addButton, updateButton);
+    }
     for (QCheckBox* box : {pitcherCheckBox, activeCheckBox})
         connect(box, &QCheckBox::clicked, this, [this, box] { CheckboxClicked(box); });
     connect(addButton, &QPushButton::clicked, this, &TeamsViewController::addButtonClicked);

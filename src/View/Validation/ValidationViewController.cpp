@@ -63,9 +63,16 @@ void ValidationViewController::buildLayout() {
         makeButton(QStringLiteral("removeAllOrphansButton"), tr("Remove Orphans…"), this);
     statusMessageLabel = new QLabel(this);
     statusMessageLabel->setObjectName(QStringLiteral("statusMessageLabel"));
+    // A long finding is cut at the row's end (its tool tip holds it all) rather than widening the page.
+    statusMessageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setRange(0, 12);
+    // Check and Remove keep their place whether the bar shows or not: the next click lands where
+    // the last one did.
+    QSizePolicy barPolicy = progressBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    progressBar->setSizePolicy(barPolicy);
     progressBar->hide();
     orphanRow->addWidget(checkForOrphansButton);
     orphanRow->addWidget(removeAllOrphansButton);

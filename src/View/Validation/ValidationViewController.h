@@ -78,6 +78,10 @@ private:
     void setSearchControlsEnabled(bool enabled);
     void cancelOrphanSearch();
     void deliverOrphanSearch(OrphanSearch search);
+    // Keeps a search's findings and says what it found; true when there is something to remove.
+    bool takeFindings(OrphanSearch search);
+    // The status line after a search or a removal; `details` (by default the text) is its tool tip.
+    void showOrphanResult(const QString& text, const QString& details = QString());
 
     PageTable* seasonsTableView = nullptr;
     PageTable* detailDataTableView = nullptr;

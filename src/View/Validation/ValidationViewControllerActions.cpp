@@ -155,6 +155,7 @@ void ValidationViewController::checkForOrphans() {
 }
 
 void ValidationViewController::startOrphanSearch() {
+    statusMessageLabel->setToolTip(QString());
     statusMessageLabel->show();
     progressBar->show();
     orphanSearchRunning = true;
@@ -179,19 +180,48 @@ void ValidationViewController::setOrphanStatusText(const QString& text) {
 }
 
 void ValidationViewController::deliverOrphanSearch(OrphanSearch search) {
-    // Each search replaces the findings of the one before.
-    orphans = std::move(search.orphans);
     finishOrphanSearch();
-    if (!search.problem.isEmpty())
-        Alerts::showError(tr("The orphan search stopped."), search.problem);
+    // Each search replaces the findings of the one before.
+    takeFindings(std::move(search));
 }
 
 void ValidationViewController::finishOrphanSearch() {
-    statusMessageLabel->setText(QStringLiteral("Done Finding Orphans"));
-    statusMessageLabel->hide();
     progressBar->hide();
     orphanSearchRunning = false;
     setSearchControlsEnabled(true);
+}
+
+namespace {
+
+QString recordCount(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
+}
+
+} // namespace
+
+bool ValidationViewController::takeFindings(OrphanSearch search) {
+    orphans = std::move(search.orphans);
+    if (!search.problem.isEmpty()) {
+        showOrphanResult(tr("The orphan search stopped."));
+        Alerts::showError(tr("The orphan search stopped."), search.problem);
+        return false;
+    }
+    if (orphans.empty()) {
+        showOrphanResult(tr("No orphans found"));
+        return false;
+    }
+    const QStringList counts = orphanCountsBySeason(orphans);
+    const QString found =
+        orphans.size() == 1 ? tr("Found 1 orphan record") : tr("Found %1 orphan records").arg(orphans.size());
+    showOrphanResult(found + QStringLiteral(" — ") + counts.join(QStringLiteral("; ")),
+                     counts.join(QLatin1Char('\n')));
+    return true;
+}
+
+void ValidationViewController::showOrphanResult(const QString& text, const QString& details) {
+    statusMessageLabel->setText(text);
+    statusMessageLabel->setToolTip(details.isEmpty() ? text : details);
+    statusMessageLabel->show();
 }
 
 void ValidationViewController::cancelOrphanSearch() {
@@ -214,8 +244,15 @@ const ManagedObject* rowOf(const Orphan& orphan) {
 } // namespace
 
 void ValidationViewController::removeAllOrphans() {
-    if (orphanRun.isRunning() || orphans.empty())
+    if (orphanRun.isRunning())
         return;
+    // Nothing found yet is not a clean store: no search may have run since the store last changed.
+    std::optional<OrphanSearch> searchedNow;
+    if (orphans.empty()) {
+        searchedNow = findOrphans(readStoreSnapshot(false));
+        if (!takeFindings(*searchedNow))
+            return;
+    }
     const int answer =
         Alerts::ask({tr("Remove the orphan records found?"),
                      tr("Orphans per season:\n") + orphanCountsBySeason(orphans).join(QLatin1Char('\n')),
@@ -224,8 +261,9 @@ void ValidationViewController::removeAllOrphans() {
         return;
     // The store may have changed since the search: only what the user confirmed and a search on a
     // fresh snapshot still finds goes.
-    const OrphanSearch fresh = findOrphans(readStoreSnapshot(false));
+    const OrphanSearch fresh = searchedNow ? *searchedNow : findOrphans(readStoreSnapshot(false));
     if (!fresh.problem.isEmpty()) {
+        showOrphanResult(tr("Nothing was removed."));
         Alerts::showError(tr("Nothing was removed."), fresh.problem);
         return;
     }
@@ -238,9 +276,10 @@ void ValidationViewController::removeAllOrphans() {
     for (const Orphan& orphan : fresh.orphans)
         if (confirmed.contains(rowOf(orphan)))
             doomed.push_back(orphan.record->row);
-    myDatabase.DeleteRowsCD(doomed);
+    const qsizetype removed = myDatabase.DeleteRowsCD(doomed);
     myDatabase.SaveMyDatabase();
     orphans.clear();
     showSeasonSummary();
     showSeasonDetail(shownSeasonID);
+    showOrphanResult(tr("Removed %1").arg(recordCount(removed)));
 }
