@@ -32,6 +32,7 @@ struct ManagedObjectContext::Impl {
     int failingFetches = 0;
     int failingSaves = 0;
     int failingWrites = 0;
+    WriteStep failingWriteStep = WriteStep::Writing;
     bool unwritten = false; // the last save's writing failed
     quint64 snapshotsTaken = 0;
     SaveQueue saves; // last: it waits for its writes before the rest goes
@@ -271,14 +272,16 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     const bool failWrite = m_impl->failingWrites > 0;
     if (failWrite)
         --m_impl->failingWrites;
+    const bool failBeforeWriting = failWrite && m_impl->failingWriteStep == WriteStep::Writing;
+    const bool failFolderSync = failWrite && m_impl->failingWriteStep == WriteStep::SyncingFolder;
     XmlStore* store = &m_impl->store;
     Impl* impl = m_impl.get();
     m_impl->saves.submit(
-        [store, snapshot, failWrite] {
-            if (failWrite)
+        [store, snapshot, failBeforeWriting, failFolderSync] {
+            if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError);
+            store->write(*snapshot, &writeError, failFolderSync);
             return writeError;
         },
         [impl, written, generation, finished](const StoreError& writeError) {
@@ -307,8 +310,9 @@ void ManagedObjectContext::waitForSaves() {
     m_impl->saves.waitUntilIdle();
 }
 
-void ManagedObjectContext::failNextWrites(int n) {
+void ManagedObjectContext::failNextWrites(int n, WriteStep step) {
     m_impl->failingWrites = std::max(0, n);
+    m_impl->failingWriteStep = step;
 }
 
 void ManagedObjectContext::failNextFetches(int n) {

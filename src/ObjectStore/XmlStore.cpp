@@ -12,6 +12,8 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -71,6 +73,26 @@ bool writeAll(QSaveFile& file, const char* data, qsizetype length) {
         length -= qsizetype(written);
     }
     return true;
+}
+
+// A rename is an entry in the folder, on disk only once the folder is synced; until then a power
+// cut may bring the old file back. The system's error number, 0 on success. A file system that
+// cannot sync a folder (EINVAL) has nothing more to put on disk.
+int syncFolder(const QString& folder, bool injectFailure) {
+    if (injectFailure)
+        return EIO;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            failure = errno == EINVAL ? 0 : errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return failure;
 }
 
 // The buffers and parsed documents of the parts are freed at the end of reading, many of them
@@ -155,7 +177,7 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(const std::vector<X
     return std::make_unique<XmlStoreWriter::Snapshot>(m_header, tables);
 }
 
-bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) {
+bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
@@ -186,5 +208,11 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     }
     m_lastSize = size;
     m_lastRows = qsizetype(snapshot.rowCount());
+    if (const int failure = syncFolder(folder, failFolderSync)) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           QStringLiteral("cannot sync the folder %1: %2")
+                               .arg(folder, QString::fromLocal8Bit(std::strerror(failure))));
+        return false;
+    }
     return true;
 }

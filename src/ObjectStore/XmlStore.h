@@ -33,8 +33,10 @@ public:
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(const std::vector<XmlStoreWriter::Table>& tables,
                                                        StoreError* error);
     // The second half, on any one thread at a time: replaces the file with a complete new one
-    // (written beside it, synced, renamed over it). A failure keeps the old file.
-    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error);
+    // (written beside it, synced, renamed over it, the folder synced). A failure before the rename
+    // keeps the old file; a failure to sync the folder after it fails the save all the same, as
+    // the rename may not survive a power cut. failFolderSync is a test seam.
+    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);
 
 private:
     bool assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
