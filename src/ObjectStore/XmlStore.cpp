@@ -139,13 +139,12 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     return true;
 }
 
-bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
+bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
+                             const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
     const auto needsID = [](const ManagedObjectPtr& row) {
         return !row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0;
     };
-    qint64 needed = 0;
-    for (const XmlStoreWriter::Table& table : tables)
-        needed += std::count_if(table.rows->begin(), table.rows->end(), needsID);
+    const qint64 needed = std::count_if(newRows.begin(), newRows.end(), needsID);
     if (needed == 0)
         return true;
     // While the counter lasts the ids are its next numbers; past it, the lowest numbers no row holds.
@@ -162,19 +161,15 @@ bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, S
                            QStringLiteral("no ids are left for new rows"));
         return false;
     }
-    for (const XmlStoreWriter::Table& table : tables)
-        for (const ManagedObjectPtr& row : *table.rows)
-            if (needsID(row))
-                ManagedObjectAccess::setFileID(*row, *ids.take());
+    for (const ManagedObjectPtr& row : newRows)
+        if (needsID(row))
+            ManagedObjectAccess::setFileID(*row, *ids.take());
     m_header.nextObjectID = ids.nextID();
     return true;
 }
 
-std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(const std::vector<XmlStoreWriter::Table>& tables,
-                                                             StoreError* error) {
-    if (!assignFileIDs(tables, error))
-        return nullptr;
-    return std::make_unique<XmlStoreWriter::Snapshot>(m_header, tables);
+std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSnapshot> tables) const {
+    return std::make_unique<XmlStoreWriter::Snapshot>(m_header, std::move(tables));
 }
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
