@@ -184,6 +184,63 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
+// Four seasons in one store, generated once per process beside the shared one.
+const FullSeasonStore& fourSeasonStore() {
+    static QTemporaryDir folder;
+    static const FullSeasonStore seasons = writeSeasonsStore(folder.path(), 4);
+    return seasons;
+}
+
+const FullSeasonStore& storeOfSeasons(int64_t seasons) {
+    return seasons == 1 ? sharedFullSeasonStore() : fourSeasonStore();
+}
+
+// How long a save after one change keeps the UI thread, on a store of state.range(0) seasons:
+// it should follow the change, not the store. Each save's writing is waited for outside the
+// measured time.
+void BM_SaveHoldAfterOneChange(benchmark::State& state) {
+    const FullSeasonStore& source = storeOfSeasons(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Quorvantell.storedata"));
+    if (source.storePath.isEmpty() || !QFile::copy(source.storePath, path)) {
+        state.SkipWithError("cannot copy the store");
+        return;
+    }
+    StoreError error;
+    auto context = ManagedObjectContext::open(loadQuorvantellModel(), path, &error);
+    const auto lines =
+        context ? context->fetch(FetchRequest(kHittingGame)
+                                     .where(keyEquals(QStringLiteral("player_id"), source.busyPlayerID)))
+                : std::vector<ManagedObjectPtr>();
+    if (lines.empty()) {
+        state.SkipWithError("cannot open the store or find the busy player's lines");
+        return;
+    }
+    double longest = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const ManagedObjectPtr& line = lines[next++ % lines.size()];
+        line->setValue(QStringLiteral("so"),
+                       QVariant::fromValue<qint64>(line->intValue(QStringLiteral("so")) ^ 1));
+        const auto start = std::chrono::steady_clock::now();
+        if (!context->saveInBackground(nullptr, &error))
+            state.SkipWithError("save failed");
+        const double held = secondsSince(start);
+        state.SetIterationTime(held);
+        longest = std::max(longest, held);
+        context->waitForSaves();
+    }
+    state.counters["ui_held_max_ms"] = longest * 1000;
+    state.counters["store_MB"] = source.fileMegabytes();
+}
+BENCHMARK(BM_SaveHoldAfterOneChange)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("seasons")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseManualTime();
+
 // Times the fetch in the shared store, and tells how many rows it returns.
 void fetchEveryIteration(benchmark::State& state, const FetchRequest& request) {
     std::size_t rows = 0;

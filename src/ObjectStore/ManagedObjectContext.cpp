@@ -6,6 +6,7 @@
 #include "MetadataDict.h"
 #include "RowSorter.h"
 #include "SaveQueue.h"
+#include "TableSnapshot.h"
 #include "XmlStore.h"
 
 #include <algorithm>
@@ -25,6 +26,11 @@ struct ManagedObjectContext::Impl {
 
     XmlStore store;
     std::vector<EntityTable> tables; // in the model's entity order
+    // The tables as the last save took them (as read, before the first), in the same order.
+    std::vector<TableSnapshot> lastTaken;
+    // Every row inserted, changed or deleted since the last save took the store, or left pending
+    // again by a failed writing; a row may be here twice.
+    std::vector<ManagedObjectPtr> touched;
     quint64 nextStoreOrder = 0;
     qint64 insertedCount = 0;
     qint64 updatedCount = 0;
@@ -32,6 +38,7 @@ struct ManagedObjectContext::Impl {
     int failingFetches = 0;
     int failingSaves = 0;
     int failingWrites = 0;
+    WriteStep failingWriteStep = WriteStep::Writing;
     bool unwritten = false; // the last save's writing failed
     quint64 snapshotsTaken = 0;
     SaveQueue saves; // last: it waits for its writes before the rest goes
@@ -50,13 +57,78 @@ struct ManagedObjectContext::Impl {
                 ManagedObjectAccess::setInserted(*row, true);
                 ++insertedCount;
             }
+            touched.push_back(row);
         }
         for (const ManagedObjectPtr& row : written.updated) {
             if (!row->isDeleted() && !row->isInserted() && !row->isUpdated()) {
                 ManagedObjectAccess::setUpdated(*row, true);
                 ++updatedCount;
+                touched.push_back(row);
             }
         }
+    }
+
+    size_t tableIndexFor(const EntityDescription* entity) const {
+        for (size_t i = 0; i < tables.size(); ++i)
+            if (tables[i].entity().get() == entity)
+                return i;
+        return tables.size();
+    }
+
+    // The touched rows once each, table by table in store order: the order new rows get their ids.
+    std::vector<ManagedObjectPtr> touchedInFileOrder() const {
+        std::vector<std::pair<size_t, ManagedObjectPtr>> keyed;
+        keyed.reserve(touched.size());
+        for (const ManagedObjectPtr& row : touched)
+            keyed.emplace_back(tableIndexFor(&row->entity()), row);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->storeOrder() < b.second->storeOrder();
+        });
+        std::vector<ManagedObjectPtr> rows;
+        rows.reserve(keyed.size());
+        for (auto& [table, row] : keyed)
+            if (rows.empty() || rows.back() != row)
+                rows.push_back(std::move(row));
+        return rows;
+    }
+
+    // The tables as they are now, sharing what has not changed with the last save's.
+    std::vector<TableSnapshot> retakeTables(const std::vector<ManagedObjectPtr>& changedRows) const {
+        std::vector<std::vector<quint64>> changedOrders(tables.size());
+        for (const ManagedObjectPtr& row : changedRows)
+            changedOrders[tableIndexFor(&row->entity())].push_back(row->storeOrder());
+        std::vector<TableSnapshot> taken;
+        taken.reserve(tables.size());
+        for (size_t i = 0; i < tables.size(); ++i)
+            taken.push_back(changedOrders[i].empty()
+                                ? lastTaken[i]
+                                : lastTaken[i].retaken(tables[i].rows(), std::move(changedOrders[i])));
+        return taken;
+    }
+
+    // From here the snapshot is what the file will hold: the rows go on as unchanged, and
+    // become pending again should the writing fail.
+    std::shared_ptr<WrittenChanges> markTaken(const std::vector<ManagedObjectPtr>& changedRows) {
+        auto written = std::make_shared<WrittenChanges>();
+        bool anyDeleted = false;
+        for (const ManagedObjectPtr& row : changedRows) {
+            if (row->isInserted())
+                written->inserted.push_back(row);
+            else if (row->isUpdated())
+                written->updated.push_back(row);
+            ManagedObjectAccess::setInserted(*row, false);
+            ManagedObjectAccess::setUpdated(*row, false);
+            if (row->isDeleted()) {
+                ManagedObjectAccess::detach(*row);
+                anyDeleted = true;
+            }
+        }
+        if (anyDeleted)
+            for (EntityTable& table : tables)
+                table.purgeDeleted();
+        touched.clear();
+        insertedCount = updatedCount = deletedCount = 0;
+        return written;
     }
 
     EntityTable* tableFor(const EntityDescription* entity) {
@@ -132,6 +204,8 @@ ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, cons
     for (ManagedObjectPtr& row : rows)
         impl.tableFor(&row->entity())->append(std::move(row));
     impl.nextStoreOrder = rows.size();
+    for (const EntityTable& table : impl.tables)
+        impl.lastTaken.push_back(TableSnapshot::whole(table.entity().get(), table.rows()));
     return context;
 }
 
@@ -161,12 +235,15 @@ ManagedObjectPtr ManagedObjectContext::insertNewObject(const QString& entityName
     ManagedObjectAccess::setInserted(*object, true);
     ++m_impl->insertedCount;
     table->append(object);
+    m_impl->touched.push_back(object);
     return object;
 }
 
 void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
     if (!object || object->isDeleted() || object->m_context != this)
         return;
+    if (!object->isInserted() && !object->isUpdated())
+        m_impl->touched.push_back(object);
     if (object->isInserted()) {
         // Never saved: it simply goes, leaving nothing to write.
         ManagedObjectAccess::setInserted(*object, false);
@@ -184,11 +261,14 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
 
 void ManagedObjectContext::objectChanged(ManagedObject& object, int attributeIndex,
                                          const QVariant& oldValue) {
+    EntityTable* table = m_impl->tableFor(&object.entity());
     if (!object.isInserted() && !object.isUpdated()) {
         ManagedObjectAccess::setUpdated(object, true);
         ++m_impl->updatedCount;
+        if (ManagedObjectPtr row = table->find(object.storeOrder()))
+            m_impl->touched.push_back(std::move(row));
     }
-    m_impl->tableFor(&object.entity())->valueChanged(object, attributeIndex, oldValue);
+    table->valueChanged(object, attributeIndex, oldValue);
 }
 
 std::vector<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request, StoreError* error) {
@@ -243,42 +323,31 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     std::vector<XmlStoreWriter::Table> tables;
     for (const EntityTable& table : m_impl->tables)
         tables.push_back({table.entity().get(), &table.rows()});
-    StoreError snapshotError;
-    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->store.snapshot(tables, &snapshotError);
-    if (!snapshot) {
-        setError(error, snapshotError);
+    const std::vector<ManagedObjectPtr> changedRows = m_impl->touchedInFileOrder();
+    StoreError idError;
+    if (!m_impl->store.assignFileIDs(changedRows, tables, &idError)) {
+        setError(error, idError);
         return false;
     }
-    // From here the snapshot is what the file will hold: the rows go on as unchanged, and
-    // become pending again should the writing fail.
-    auto written = std::make_shared<WrittenChanges>();
+    std::vector<TableSnapshot> taken = m_impl->retakeTables(changedRows);
+    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->store.snapshot(taken);
+    m_impl->lastTaken = std::move(taken);
+    const std::shared_ptr<WrittenChanges> written = m_impl->markTaken(changedRows);
     const quint64 generation = ++m_impl->snapshotsTaken;
-    for (EntityTable& table : m_impl->tables) {
-        for (const ManagedObjectPtr& row : table.rows()) {
-            if (row->isInserted())
-                written->inserted.push_back(row);
-            else if (row->isUpdated())
-                written->updated.push_back(row);
-            ManagedObjectAccess::setInserted(*row, false);
-            ManagedObjectAccess::setUpdated(*row, false);
-            if (row->isDeleted())
-                ManagedObjectAccess::detach(*row);
-        }
-        table.purgeDeleted();
-    }
-    m_impl->insertedCount = m_impl->updatedCount = m_impl->deletedCount = 0;
 
     const bool failWrite = m_impl->failingWrites > 0;
     if (failWrite)
         --m_impl->failingWrites;
+    const bool failBeforeWriting = failWrite && m_impl->failingWriteStep == WriteStep::Writing;
+    const bool failFolderSync = failWrite && m_impl->failingWriteStep == WriteStep::SyncingFolder;
     XmlStore* store = &m_impl->store;
     Impl* impl = m_impl.get();
     m_impl->saves.submit(
-        [store, snapshot, failWrite] {
-            if (failWrite)
+        [store, snapshot, failBeforeWriting, failFolderSync] {
+            if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError);
+            store->write(*snapshot, &writeError, failFolderSync);
             return writeError;
         },
         [impl, written, generation, finished](const StoreError& writeError) {
@@ -307,8 +376,9 @@ void ManagedObjectContext::waitForSaves() {
     m_impl->saves.waitUntilIdle();
 }
 
-void ManagedObjectContext::failNextWrites(int n) {
+void ManagedObjectContext::failNextWrites(int n, WriteStep step) {
     m_impl->failingWrites = std::max(0, n);
+    m_impl->failingWriteStep = step;
 }
 
 void ManagedObjectContext::failNextFetches(int n) {

@@ -59,8 +59,10 @@ public:
     // save fails whether or not there is anything to write, and keeps the pending changes.
     void failNextFetches(int n);
     void failNextSaves(int n);
-    // Test seam: the writing of the next n saves fails on the store's thread.
-    void failNextWrites(int n);
+    // Test seam: the writing of the next n saves fails on the store's thread, at the given step:
+    // before anything is written, or in syncing the folder once the new file has replaced the old.
+    enum class WriteStep { Writing, SyncingFolder };
+    void failNextWrites(int n, WriteStep step = WriteStep::Writing);
 
 private:
     friend class ManagedObject;

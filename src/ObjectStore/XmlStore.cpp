@@ -12,6 +12,8 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -73,6 +75,26 @@ bool writeAll(QSaveFile& file, const char* data, qsizetype length) {
     return true;
 }
 
+// A rename is an entry in the folder, on disk only once the folder is synced; until then a power
+// cut may bring the old file back. The system's error number, 0 on success. A file system that
+// cannot sync a folder (EINVAL) has nothing more to put on disk.
+int syncFolder(const QString& folder, bool injectFailure) {
+    if (injectFailure)
+        return EIO;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            failure = errno == EINVAL ? 0 : errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return failure;
+}
+
 // The buffers and parsed documents of the parts are freed at the end of reading, many of them
 // on threads that have ended; without this the process would keep holding that memory.
 void returnFreedMemory() {
@@ -117,13 +139,12 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     return true;
 }
 
-bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
+bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
+                             const std::vector<XmlStoreWriter::Table>& tables, StoreError* error) {
     const auto needsID = [](const ManagedObjectPtr& row) {
         return !row->isDeleted() && ManagedObjectAccess::fileID(*row) == 0;
     };
-    qint64 needed = 0;
-    for (const XmlStoreWriter::Table& table : tables)
-        needed += std::count_if(table.rows->begin(), table.rows->end(), needsID);
+    const qint64 needed = std::count_if(newRows.begin(), newRows.end(), needsID);
     if (needed == 0)
         return true;
     // While the counter lasts the ids are its next numbers; past it, the lowest numbers no row holds.
@@ -140,22 +161,18 @@ bool XmlStore::assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, S
                            QStringLiteral("no ids are left for new rows"));
         return false;
     }
-    for (const XmlStoreWriter::Table& table : tables)
-        for (const ManagedObjectPtr& row : *table.rows)
-            if (needsID(row))
-                ManagedObjectAccess::setFileID(*row, *ids.take());
+    for (const ManagedObjectPtr& row : newRows)
+        if (needsID(row))
+            ManagedObjectAccess::setFileID(*row, *ids.take());
     m_header.nextObjectID = ids.nextID();
     return true;
 }
 
-std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(const std::vector<XmlStoreWriter::Table>& tables,
-                                                             StoreError* error) {
-    if (!assignFileIDs(tables, error))
-        return nullptr;
-    return std::make_unique<XmlStoreWriter::Snapshot>(m_header, tables);
+std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSnapshot> tables) const {
+    return std::make_unique<XmlStoreWriter::Snapshot>(m_header, std::move(tables));
 }
 
-bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) {
+bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
@@ -186,5 +203,11 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     }
     m_lastSize = size;
     m_lastRows = qsizetype(snapshot.rowCount());
+    if (const int failure = syncFolder(folder, failFolderSync)) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           QStringLiteral("cannot sync the folder %1: %2")
+                               .arg(folder, QString::fromLocal8Bit(std::strerror(failure))));
+        return false;
+    }
     return true;
 }

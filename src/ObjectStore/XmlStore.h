@@ -27,17 +27,20 @@ public:
     // On failure nothing is kept and the file is not touched.
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
-    // The first half of a save, on the thread that owns the rows: gives every row without a
-    // file id the next free number (the counter's, then the lowest no row holds) and takes what
-    // the file will hold. Null only when no id at all is left for the new rows.
-    std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(const std::vector<XmlStoreWriter::Table>& tables,
-                                                       StoreError* error);
+    // The first half of a save, on the thread that owns the rows: gives each row of newRows still
+    // without a file id the next free number (the counter's, then the lowest no row of tables
+    // holds). False, giving none, when not enough ids are left.
+    bool assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
+                       const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
+    // Then takes what the file will hold: the header and the tables as taken, every row with its id.
+    std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(std::vector<TableSnapshot> tables) const;
     // The second half, on any one thread at a time: replaces the file with a complete new one
-    // (written beside it, synced, renamed over it). A failure keeps the old file.
-    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error);
+    // (written beside it, synced, renamed over it, the folder synced). A failure before the rename
+    // keeps the old file; a failure to sync the folder after it fails the save all the same, as
+    // the rename may not survive a power cut. failFolderSync is a test seam.
+    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);
 
 private:
-    bool assignFileIDs(const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
 
     QString m_path;

@@ -124,24 +124,24 @@ void appendValue(Output& out, AttributeType type, const QVariant& value) {
     }
 }
 
-// One live row as the snapshot holds it.
-struct RowCopy {
-    qint64 fileID;
-    QList<QVariant> values;
+// A run of rows of one entity, next to each other in the snapshot.
+struct RowRun {
+    const TableSnapshot::Row* rows;
+    size_t count;
     const EntityTexts* texts;
     const EntityDescription* entity;
 };
 
-void appendRow(Output& out, const RowCopy& row) {
-    out.append(row.texts->objectOpen);
+void appendRow(Output& out, const TableSnapshot::Row& row, const RowRun& run) {
+    out.append(run.texts->objectOpen);
     out.appendInteger(row.fileID);
     out.append("\">\n", 3);
     for (qsizetype i = 0; i < row.values.size(); ++i) {
         const QVariant& value = row.values[i];
         if (!value.isValid())
             continue;
-        out.append(row.texts->attributeOpen[size_t(i)]);
-        appendValue(out, row.entity->attributes()[size_t(i)].type, value);
+        out.append(run.texts->attributeOpen[size_t(i)]);
+        appendValue(out, run.entity->attributes()[size_t(i)].type, value);
         out.append("</attribute>\n", 13);
     }
     out.append("    </object>\n", 14);
@@ -167,26 +167,53 @@ void appendHeader(Output& out, const XmlStoreHeader& header) {
 
 } // namespace
 
-// The rows of a save in file order, each with the fixed texts of its entity.
+// The rows of a save in file order: the tables' chunks one after another, each with the fixed
+// texts of its entity.
 struct XmlStoreWriter::Snapshot::Rows {
-    std::vector<RowCopy> rows;
+    std::vector<TableSnapshot> tables;
     std::vector<std::unique_ptr<EntityTexts>> entityTexts;
+    std::vector<RowRun> runs;
+    std::vector<size_t> runStarts; // the index in file order of each run's first row
+    size_t rowCount = 0;
+
+    // The runs' rows from first (in file order) on, as long as visit wants more.
+    template <typename Visit> void visitFrom(size_t first, const Visit& visit) const {
+        size_t run =
+            size_t(std::upper_bound(runStarts.begin(), runStarts.end(), first) - runStarts.begin()) - 1;
+        size_t offset = first - runStarts[run];
+        for (; run < runs.size(); ++run, offset = 0)
+            for (size_t i = offset; i < runs[run].count; ++i)
+                if (!visit(runs[run].rows[i], runs[run]))
+                    return;
+    }
 };
 
+namespace {
+
+std::vector<TableSnapshot> wholeTables(const std::vector<XmlStoreWriter::Table>& tables) {
+    std::vector<TableSnapshot> taken;
+    for (const XmlStoreWriter::Table& table : tables)
+        taken.push_back(TableSnapshot::whole(table.entity, *table.rows));
+    return taken;
+}
+
+} // namespace
+
 XmlStoreWriter::Snapshot::Snapshot(const XmlStoreHeader& header, const std::vector<Table>& tables)
+    : Snapshot(header, wholeTables(tables)) {}
+
+XmlStoreWriter::Snapshot::Snapshot(const XmlStoreHeader& header, std::vector<TableSnapshot> tables)
     : m_header(header), m_rows(std::make_unique<Rows>()) {
-    size_t rows = 0;
-    for (const Table& table : tables)
-        rows += table.rows->size();
-    m_rows->rows.reserve(rows);
-    for (const Table& table : tables) {
-        m_rows->entityTexts.push_back(std::make_unique<EntityTexts>(*table.entity));
-        const EntityTexts* texts = m_rows->entityTexts.back().get();
-        for (const ManagedObjectPtr& row : *table.rows) {
-            if (row->isDeleted())
+    m_rows->tables = std::move(tables);
+    for (const TableSnapshot& table : m_rows->tables) {
+        m_rows->entityTexts.push_back(std::make_unique<EntityTexts>(*table.entity()));
+        for (const std::shared_ptr<const TableSnapshot::Chunk>& chunk : table.chunks()) {
+            if (chunk->empty())
                 continue;
-            m_rows->rows.push_back(
-                {ManagedObjectAccess::fileID(*row), ManagedObjectAccess::values(*row), texts, table.entity});
+            m_rows->runStarts.push_back(m_rows->rowCount);
+            m_rows->runs.push_back(
+                {chunk->data(), chunk->size(), m_rows->entityTexts.back().get(), table.entity()});
+            m_rows->rowCount += chunk->size();
         }
     }
 }
@@ -194,12 +221,12 @@ XmlStoreWriter::Snapshot::Snapshot(const XmlStoreHeader& header, const std::vect
 XmlStoreWriter::Snapshot::~Snapshot() = default;
 
 size_t XmlStoreWriter::Snapshot::rowCount() const {
-    return m_rows->rows.size();
+    return m_rows->rowCount;
 }
 
 namespace {
 
-using RowList = std::vector<RowCopy>;
+using RowList = XmlStoreWriter::Snapshot::Rows;
 
 // Blocks of rows pass through a ring of buffers: serialisers claim the next block as soon as
 // its buffer is free, the sink's thread hands the blocks over in order and serialises a block
@@ -209,7 +236,7 @@ class Pipeline {
 public:
     Pipeline(const RowList& rows, size_t rowsPerBlock, size_t slotCount, qsizetype bufferBytes)
         : m_rows(rows), m_rowsPerBlock(rowsPerBlock),
-          m_blocks((rows.size() + rowsPerBlock - 1) / rowsPerBlock), m_slots(slotCount) {
+          m_blocks((rows.rowCount + rowsPerBlock - 1) / rowsPerBlock), m_slots(slotCount) {
         for (size_t i = 0; i < slotCount; ++i)
             m_buffers.push_back(std::make_unique<Output>(bufferBytes));
         m_ready.assign(slotCount, NoBlock);
@@ -277,9 +304,12 @@ private:
     void fill(size_t block) {
         Output& out = *m_buffers[block % m_slots];
         out.clear();
-        const size_t end = std::min(m_rows.size(), (block + 1) * m_rowsPerBlock);
-        for (size_t i = block * m_rowsPerBlock; i < end; ++i)
-            appendRow(out, m_rows[i]);
+        const size_t first = block * m_rowsPerBlock;
+        size_t left = std::min(m_rows.rowCount, first + m_rowsPerBlock) - first;
+        m_rows.visitFrom(first, [&](const TableSnapshot::Row& row, const RowRun& run) {
+            appendRow(out, row, run);
+            return --left > 0;
+        });
     }
 
     const RowList& m_rows;
@@ -298,14 +328,14 @@ private:
 } // namespace
 
 bool XmlStoreWriter::write(const Snapshot& snapshot, double bytesPerRow, const Sink& sink) {
-    const RowList& rows = snapshot.m_rows->rows;
+    const RowList& rows = *snapshot.m_rows;
     const double perRow = bytesPerRow > 0 ? bytesPerRow : DefaultBytesPerRow;
     const size_t rowsPerBlock = std::max<size_t>(1, size_t(double(BlockBytes) / perRow));
-    const size_t blocks = (rows.size() + rowsPerBlock - 1) / rowsPerBlock;
+    const size_t blocks = (rows.rowCount + rowsPerBlock - 1) / rowsPerBlock;
     const size_t serialisers = std::min(maxParallelParts() - 1, blocks > 1 ? blocks - 1 : 0);
     // A little room over the block size, so that a block rarely grows its buffer.
     const qsizetype bufferBytes =
-        qsizetype(std::min(double(BlockBytes + BlockBytes / 4), perRow * double(rows.size()) * 1.25));
+        qsizetype(std::min(double(BlockBytes + BlockBytes / 4), perRow * double(rows.rowCount) * 1.25));
     Pipeline pipeline(rows, rowsPerBlock, std::min(blocks, 2 * (serialisers + 1)) + 1, bufferBytes);
 
     Output head(4096);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManagedObject.h"
+#include "TableSnapshot.h"
 #include "XmlStoreHeader.h"
 
 #include <QByteArray>
@@ -31,12 +32,15 @@ public:
     public:
         // Every live row must already have its file id.
         Snapshot(const XmlStoreHeader& header, const std::vector<Table>& tables);
+        // The tables as taken already, in file order.
+        Snapshot(const XmlStoreHeader& header, std::vector<TableSnapshot> tables);
         ~Snapshot();
         size_t rowCount() const;
 
+        struct Rows; // the writer's own view of the rows
+
     private:
         friend class XmlStoreWriter;
-        struct Rows;
         XmlStoreHeader m_header;
         std::unique_ptr<Rows> m_rows;
     };

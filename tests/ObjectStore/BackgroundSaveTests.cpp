@@ -56,6 +56,38 @@ TEST_F(BackgroundSaving, AFailedWritingKeepsTheFileAndLeavesEverythingPending) {
               (std::vector<QString>{"added", "kept"}));
 }
 
+// The new file has replaced the old, but until its folder is on disk the rename may not survive a
+// power cut: the save has failed, and what it held stays pending for the next one.
+TEST_F(BackgroundSaving, AFolderSyncFailureFailsTheSaveAndLeavesEverythingPending) {
+    std::unique_ptr<ManagedObjectContext> context = open();
+    insertItem(*context, QStringLiteral("kept"), 1);
+    context = saveAndReopen(std::move(context));
+    ManagedObjectPtr kept = context->fetch(FetchRequest(Item)).front();
+    kept->setValue(Count, 5);
+    ManagedObjectPtr added = insertItem(*context, QStringLiteral("added"), 2);
+
+    context->failNextWrites(1, ManagedObjectContext::WriteStep::SyncingFolder);
+    Outcomes outcomes;
+    ASSERT_TRUE(context->saveInBackground(outcomes.recorder("unsynced")));
+    context->waitForSaves();
+    ASSERT_EQ(outcomes.told.size(), 1u);
+    const StoreError& failure = outcomes.told[0].second;
+    EXPECT_EQ(failure.code, StoreErrorCode::WriteFailed);
+    EXPECT_TRUE(
+        failure.userInfo.value(QStringLiteral("reason")).toString().contains(QStringLiteral("folder")))
+        << failure.userInfoText().toStdString();
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(added->isInserted());
+    EXPECT_TRUE(kept->isUpdated());
+
+    StoreError error;
+    ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+    EXPECT_FALSE(context->hasChanges());
+    context = open();
+    EXPECT_EQ(idsOf(context->fetch(FetchRequest(Item).sortedBy(Count))),
+              (std::vector<QString>{"added", "kept"}));
+}
+
 // Each save writes the store as it was when the save was asked for; changes made meanwhile wait
 // for the next save, and the outcomes come in the order of the saves.
 TEST_F(BackgroundSaving, SavesInQuickSuccessionWriteInOrderWhatTheyTook) {
