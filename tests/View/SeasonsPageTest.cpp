@@ -1610,6 +1610,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, ImportIntoSeasonWithGames, testing::Bool(),
                              return info.param ? std::string("Yes") : std::string("No");
                          });
 
+// Every count of an import is written the one way the user's locale writes counts.
+TEST_F(SeasonsPageTest, ImportCountsAreWrittenTheLocalesWay) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    const QString path =
+        scheduleFileWith(QStringLiteral("BIG.TXT"), QByteArray("20190401,,,NYA,,,BOS\n").repeated(1200));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(path);
+    Alerts::clearScript();
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_TRUE(Alerts::shown().first().question.informative.startsWith(
+        QStringLiteral("1,200 games were created from BIG.TXT.")))
+        << Alerts::shown().first().question.informative.toStdString();
+
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(path);
+    Alerts::clearScript();
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_FALSE(Alerts::shown().isEmpty());
+    EXPECT_EQ(Alerts::shown().first().question.informative,
+              QStringLiteral("This season already has 1,200 games. Importing adds another 1,200."));
+    QLocale::setDefault(saved);
+}
+
 TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     openPage();
     addSeason(QStringLiteral("2019"));
