@@ -1409,7 +1409,7 @@ TEST_F(SeasonsPageTest, ANewUserBuildsThe2019SeasonAndImportsItsSchedule) {
     EXPECT_FALSE(page->fileSelected);
     EXPECT_EQ(Alerts::shown().last().question.message, QStringLiteral("Schedule imported"));
     EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("2428 games were created from 2019SKED.TXT."));
+              QStringLiteral("2,428 games were created from 2019SKED.TXT."));
     EXPECT_EQ(Alerts::shown().last().question.buttons, QStringList{"OK"});
     EXPECT_EQ(Alerts::shown().last().question.icon, Alerts::Icon::Information);
     EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
