@@ -519,7 +519,7 @@ TEST_F(SeasonsPageTest, SeasonNumbersAcceptDigitsWithinTheirBoundsOnly) {
     EXPECT_EQ(rows[0]->intValue("teams_in_wild_card"), 0);
 }
 
-TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
+TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeason) {
     openPage();
     addSeason(QStringLiteral("1927"));
     addSeason(QStringLiteral("1950"));
@@ -527,13 +527,13 @@ TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
     const QString id1950 = season("1950")->ID;
 
     clickSeason(QStringLiteral("1950"));
-    type(QStringLiteral("seasonNameField"), QStringLiteral("1927"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1999"));
     setGroupings({"NegroButton"});
     press(QStringLiteral("updateButtonState"));
 
     // Not re-ordered, not refused, and the page is back in its seasons state.
-    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1927", "1961"}));
-    EXPECT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "1927", "1927", "1961"}));
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1999", "1961"}));
+    EXPECT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "1927", "1999", "1961"}));
     EXPECT_TRUE(Alerts::shown().isEmpty());
     EXPECT_FALSE(enabled("updateButtonState"));
     EXPECT_TRUE(enabled("addButtonState"));
@@ -544,12 +544,53 @@ TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
     page->viewWillDisappear();
     const auto updated = rowsInFile(QStringLiteral("Season"), QStringLiteral("id"), id1950);
     ASSERT_EQ(updated.size(), 1u);
-    EXPECT_EQ(updated[0]->stringValue("name"), QStringLiteral("1927"));
+    EXPECT_EQ(updated[0]->stringValue("name"), QStringLiteral("1999"));
     EXPECT_EQ(updated[0]->intValue("negro"), 1);
     EXPECT_EQ(rowsInFile(QStringLiteral("Season"), QStringLiteral("negro"), 1).size(), 1u);
     EXPECT_EQ(rowsInFile(QStringLiteral("Season"), QStringLiteral("name"), QStringLiteral("1961")).size(),
               1u);
 }
+
+// Update refuses the names Add refuses, and a refused update leaves the chosen schedule file waiting.
+class UpdateSeasonName : public SeasonsPageTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(UpdateSeasonName, IsCheckedAsAddChecksItAndARefusalImportsNothing) {
+    const NameCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("1927"));
+    addSeason(QStringLiteral("1950"));
+    const QString id1950 = season("1950")->ID;
+    clickSeason(QStringLiteral("1950"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
+    type(QStringLiteral("seasonNameField"), c.typed);
+    Alerts::clearScript();
+
+    press(QStringLiteral("updateButtonState"));
+
+    EXPECT_EQ(seasonNames().count(c.typed), c.created || c.duplicateAlert ? 1 : 0);
+    EXPECT_EQ(rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), id1950).size(),
+              c.created ? 1u : 0u);
+    EXPECT_EQ(page->fileSelected, !c.created);
+    if (c.duplicateAlert) {
+        ASSERT_EQ(Alerts::shown().size(), 1);
+        EXPECT_EQ(Alerts::shown()[0].question.informative,
+                  QStringLiteral("This name already exists. Duplicate names are not allowed."));
+    }
+    EXPECT_EQ(shown("nameBoxErrorLabel"), c.emptyNameMessage);
+    if (c.emptyNameMessage) {
+        EXPECT_EQ(label("nameBoxErrorLabel")->text(), QStringLiteral("Please enter a Name"));
+        EXPECT_EQ(focused(), QStringLiteral("seasonNameField"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UpdateSeasonName,
+                         testing::Values(NameCase{"Empty", "", false, false, true},
+                                         NameCase{"AnotherSeasons", "1927", false, true, false},
+                                         NameCase{"ItsOwn", "1950", true, false, false},
+                                         NameCase{"AnothersWithABlank", "1927 ", true, false, false}),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) {
     openPage();
@@ -1917,12 +1958,11 @@ TEST_F(SeasonsPageTest, TheTeamsTableCountsTheListItShowsWhenTheAppWideListChang
 }
 
 TEST_F(SeasonsPageTest, PopupChoicesFollowTheirPositionNotTheirTitle) {
+    // The page refuses a second name, but a store written elsewhere may hold one.
     openPage();
     addSeason(QStringLiteral("Twin"));
-    addSeason(QStringLiteral("Twin2"));
-    clickSeason(QStringLiteral("Twin2"));
-    type(QStringLiteral("seasonNameField"), QStringLiteral("Twin"));
-    press(QStringLiteral("updateButtonState"));
+    storeSeason(QStringLiteral("Twin"));
+    reopen();
     ASSERT_EQ(seasonNames(), (QStringList{"Twin", "Twin"}));
     const QString secondID = loadedSeasons[1]->ID;
 
