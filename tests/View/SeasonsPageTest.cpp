@@ -1098,10 +1098,14 @@ TEST_P(AddTeamWithoutSeason, IsRefusedAndStoresNothing) {
     EXPECT_TRUE(teamNames().isEmpty());
     EXPECT_EQ(managedContext->count(FetchRequest(QStringLiteral("Team"))), 0);
 
-    // Choosing the season makes the same Add store the team there.
+    // Choosing the season keeps what was typed (the groupings follow the season), and Add stores the
+    // team there.
     chooseItem(QStringLiteral("seasonPopupMenu"), 1);
-    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
-            {"ALButton", "eastButton"});
+    EXPECT_EQ((QStringList{field("teamCityField")->text(), field("teamNameField")->text(),
+                           field("teamAbbrField")->text()}),
+              (QStringList{"Boston", "Red Sox", "BOS"}));
+    setGroupings({"ALButton", "eastButton"});
+    press(QStringLiteral("addButtonState"));
     EXPECT_FALSE(shown("nameBoxErrorLabel"));
     EXPECT_EQ(teamNames(), QStringList{"Boston Red Sox"});
     EXPECT_EQ(countInContext(QStringLiteral("Team"), QStringLiteral("season_id"), season("2019")->ID), 1);

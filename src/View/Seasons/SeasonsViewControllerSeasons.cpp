@@ -309,6 +309,9 @@ void SeasonsViewController::handleCopySeasonPopup(int index) {
 }
 
 void SeasonsViewController::handleSeasonPopup(int index) {
+    // Fields a chosen team row filled hold that team; typed ones are the user's and stay, so a team
+    // refused for want of a season can be added once one is chosen.
+    const bool teamRowWasChosen = leaguesTableView->selectedRowIndex() >= 0;
     dropTeamRowChoice();
     if (index <= 0) {
         clearLoadedTeams();
@@ -327,7 +330,8 @@ void SeasonsViewController::handleSeasonPopup(int index) {
     storedSeason.index = position + 1;
     restoreSeasonTitle();
     loadSeason(position);
-    clearTeamFields();
+    if (teamRowWasChosen)
+        clearTeamFields();
 }
 
 void SeasonsViewController::dropTeamRowChoice() {
