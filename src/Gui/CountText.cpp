@@ -3,7 +3,7 @@
 #include <QStringList>
 
 QString countText(qint64 count, const QString& one, const QString& many) {
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+    return countNumberText(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
 QString withWhatGoesAlong(const QString& record, const QString& possessive,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "TextNumbers.h" // countNumberText: a bare count, written as countText writes it
+
 #include <QList>
 #include <QString>
 
-// A count with its noun, singular for exactly one: "1 game", "3 games", "0 games".
+// A count with its noun, singular for exactly one: "1 game", "2,428 games", "0 games".
 QString countText(qint64 count, const QString& one, const QString& many);
 
 // One kind of record that goes along with a deleted one, counted: {8, "team", "teams"}.

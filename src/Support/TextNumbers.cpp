@@ -1,5 +1,7 @@
 #include "TextNumbers.h"
 
+#include <QLocale>
+
 #include <limits>
 
 bool isAsciiDigit(QChar c) {
@@ -24,4 +26,8 @@ qint64 leadingIntegerValue(const QString& text) {
         value = value * 10 + digit;
     }
     return negative ? -value : value;
+}
+
+QString countNumberText(qint64 count) {
+    return QLocale().toString(count);
 }

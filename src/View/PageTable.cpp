@@ -1,5 +1,7 @@
 #include "PageTable.h"
 
+#include "TextNumbers.h"
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -203,6 +205,13 @@ void PageTable::setTextCell(int row, const QString& identifier, const QString& t
 void PageTable::setNumberCell(int row, const QString& identifier, qint64 value) {
     if (QTableWidgetItem* cell = cellAt(row, identifier)) {
         cell->setText(QString::number(value));
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void PageTable::setCountCell(int row, const QString& identifier, qint64 count) {
+    if (QTableWidgetItem* cell = cellAt(row, identifier)) {
+        cell->setText(countNumberText(count));
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }

@@ -25,6 +25,9 @@ public:
     // Cell contents by column identifier; a column the table does not have is left alone.
     void setTextCell(int row, const QString& identifier, const QString& text);
     void setNumberCell(int row, const QString& identifier, qint64 value);
+    // A count, written as the user's locale writes counts ("2,428"); a number that names something, as a
+    // game number does, stays a number cell.
+    void setCountCell(int row, const QString& identifier, qint64 count);
     // A mark cell: the check mark shows exactly when the flag holds.
     void setMarkCell(int row, const QString& identifier, bool shown);
     // Shows the column as the one the rows are ordered by (-1: none).

@@ -5,6 +5,7 @@
 #include "TestLeague.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -204,6 +205,16 @@ TEST(ValidationEngine, CountsPerSeasonAndKind) {
     const QStringList lines = orphanCountsBySeason(findOrphans(f.snapshot).orphans);
     EXPECT_EQ(lines, (QStringList{"Not found: 2 Team, 2 Player, 1 Hitting, 1 Pitching, 1 Game, 1 Box Score",
                                   "1927: 2 Player, 5 Hitting, 3 Pitching, 2 Box Score"}));
+}
+
+TEST(ValidationEngine, OrphanCountsAreWrittenTheLocalesWay) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Orphan line;
+    line.type = QStringLiteral("Hitting");
+    line.season = QStringLiteral("1927");
+    EXPECT_EQ(orphanCountsBySeason(std::vector<Orphan>(1200, line)), QStringList{"1927: 1,200 Hitting"});
+    QLocale::setDefault(saved);
 }
 
 // The 1927 league as stored, every record whole, with an unplayed game 5.

@@ -439,6 +439,11 @@ TEST_F(BoxScorePageTest, ShownGameStaysSelectedThroughSortsAndFiltersAndGoesWhen
     press("winnerLoserButton");
     EXPECT_TRUE(boxesHidden());
     EXPECT_EQ(selectedRow(), -1);
+
+    // The placeholder chooses no team: the whole season is listed again.
+    chooseItem("teamPopup", 0);
+    EXPECT_FALSE(shown("onlyShowButton"));
+    EXPECT_EQ(page->numberOfRowsInTableView(), 3);
 }
 
 // The popup names no season, so no season's games stay listed to be opened or edited.
@@ -742,6 +747,9 @@ TEST_F(BoxScorePageTest, PitchingOrderKeepsTheStarterFirstAndTheSavePitcherLast)
     EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player1")->isEnabled());
     EXPECT_FALSE(inSheet<QPushButton>(sheetName, "player3")->isEnabled());
     QTest::mouseClick(inSheet<QPushButton>(sheetName, "player2"), Qt::LeftButton);
+    // Dunn sits between the starter and the save pitcher: neither arrow can move him.
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "upButton")->isEnabled());
+    EXPECT_FALSE(inSheet<QPushButton>(sheetName, "dnButton")->isEnabled());
     QTest::mouseClick(inSheet<QPushButton>(sheetName, "upButton"), Qt::LeftButton);
     QTest::mouseClick(inSheet<QPushButton>(sheetName, "dnButton"), Qt::LeftButton);
     EXPECT_EQ(BoxScoreOrderSingleton::shared().players,

@@ -335,6 +335,14 @@ TEST_F(EntryPageTest, AScheduledGameIsChosenThroughItsPopupsAndNeedsNoQuestion) 
               (QStringList{"Date", opening, doubleHeader, doubleHeader + QStringLiteral("(2)")}));
     EXPECT_FALSE(enabled("hittersPopup"));
     EXPECT_EQ(shownDots(), (QStringList{"pickADateDot", "pickAGameNumberDot"}));
+    EXPECT_FALSE(shown("homeTeamCheckbox"));
+
+    // The opener at home, and the box only reports it: a click changes nothing.
+    choose(QStringLiteral("gameNumberPopup"), 1);
+    EXPECT_TRUE(shown("homeTeamCheckbox"));
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("homeTeamCheckbox"))->isChecked());
+    QTest::mouseClick(find<QCheckBox>(QStringLiteral("homeTeamCheckbox")), Qt::LeftButton);
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("homeTeamCheckbox"))->isChecked());
 
     // The night game, by its date.
     choose(QStringLiteral("gameDatePopup"), 3);
@@ -344,6 +352,8 @@ TEST_F(EntryPageTest, AScheduledGameIsChosenThroughItsPopupsAndNeedsNoQuestion) 
     EXPECT_EQ(textOf("opponentTextField"), QStringLiteral("Westfield Bears"));
     EXPECT_EQ(page->opponentID, l.bears->ID);
     EXPECT_TRUE(enabled("hittersPopup"));
+    EXPECT_TRUE(shown("homeTeamCheckbox"));
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("homeTeamCheckbox"))->isChecked()); // the Bears' park
 
     // A number typed in the hidden field is not the game's.
     field(QStringLiteral("gameNumberTextField"))->setText(QStringLiteral("77"));
@@ -366,6 +376,7 @@ TEST_F(EntryPageTest, AScheduledGameIsChosenThroughItsPopupsAndNeedsNoQuestion) 
     EXPECT_TRUE(page->opponentID.isEmpty());
     EXPECT_EQ(textOf("opponentTextField"), QString());
     EXPECT_FALSE(enabled("hittersPopup"));
+    EXPECT_FALSE(shown("homeTeamCheckbox"));
     EXPECT_EQ(page->selectedDate.toLocalTime().date(), QDate(2019, 3, 28));
 
     page->viewWillDisappear();

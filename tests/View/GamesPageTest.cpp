@@ -369,6 +369,9 @@ TEST_F(GamesPageTest, SeveralLinesOfAGameTakeOnlyWhatTheUserSet) {
     EXPECT_EQ(text(QStringLiteral("TextField18")), QStringLiteral("-1"));
     EXPECT_TRUE(enabled(QStringLiteral("TextField18")));
     EXPECT_EQ(find<QDateEdit>(QStringLiteral("gameDate"))->date(), QDate(1900, 1, 1));
+    EXPECT_TRUE(shown(QStringLiteral("noChangeLabel")));
+    EXPECT_TRUE(
+        find<QLabel>(QStringLiteral("noChangeLabel"))->text().contains(QStringLiteral("\"no change\"")));
     EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
     EXPECT_EQ(text(QStringLiteral("TextField1")), QString());
     EXPECT_EQ(find<QLabel>(QStringLiteral("rt_1"))->text(), QStringLiteral("11")); // 4 + 3 + 4 at-bats

@@ -1213,7 +1213,7 @@ TEST_F(Schedule2019Test, TheImportedScheduleIsListedFilteredChangedRenumberedAnd
         click(&seasons, QStringLiteral("fileSelectionButton"));
         click(&seasons, QStringLiteral("updateButtonState"));
         ASSERT_EQ(Alerts::shown().last().question.informative,
-                  QStringLiteral("2428 games were created from 2019SKED.TXT."));
+                  QStringLiteral("2,428 games were created from 2019SKED.TXT."));
         seasons.viewWillDisappear();
     }
 

@@ -519,7 +519,7 @@ TEST_F(SeasonsPageTest, SeasonNumbersAcceptDigitsWithinTheirBoundsOnly) {
     EXPECT_EQ(rows[0]->intValue("teams_in_wild_card"), 0);
 }
 
-TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
+TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeason) {
     openPage();
     addSeason(QStringLiteral("1927"));
     addSeason(QStringLiteral("1950"));
@@ -527,13 +527,13 @@ TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
     const QString id1950 = season("1950")->ID;
 
     clickSeason(QStringLiteral("1950"));
-    type(QStringLiteral("seasonNameField"), QStringLiteral("1927"));
+    type(QStringLiteral("seasonNameField"), QStringLiteral("1999"));
     setGroupings({"NegroButton"});
     press(QStringLiteral("updateButtonState"));
 
     // Not re-ordered, not refused, and the page is back in its seasons state.
-    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1927", "1961"}));
-    EXPECT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "1927", "1927", "1961"}));
+    EXPECT_EQ(seasonNames(), (QStringList{"1927", "1999", "1961"}));
+    EXPECT_EQ(itemsOf(popup("seasonPopupMenu")), (QStringList{"Season", "1927", "1999", "1961"}));
     EXPECT_TRUE(Alerts::shown().isEmpty());
     EXPECT_FALSE(enabled("updateButtonState"));
     EXPECT_TRUE(enabled("addButtonState"));
@@ -544,12 +544,53 @@ TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeasonAndAcceptsAnyName) {
     page->viewWillDisappear();
     const auto updated = rowsInFile(QStringLiteral("Season"), QStringLiteral("id"), id1950);
     ASSERT_EQ(updated.size(), 1u);
-    EXPECT_EQ(updated[0]->stringValue("name"), QStringLiteral("1927"));
+    EXPECT_EQ(updated[0]->stringValue("name"), QStringLiteral("1999"));
     EXPECT_EQ(updated[0]->intValue("negro"), 1);
     EXPECT_EQ(rowsInFile(QStringLiteral("Season"), QStringLiteral("negro"), 1).size(), 1u);
     EXPECT_EQ(rowsInFile(QStringLiteral("Season"), QStringLiteral("name"), QStringLiteral("1961")).size(),
               1u);
 }
+
+// Update refuses the names Add refuses, and a refused update leaves the chosen schedule file waiting.
+class UpdateSeasonName : public SeasonsPageTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(UpdateSeasonName, IsCheckedAsAddChecksItAndARefusalImportsNothing) {
+    const NameCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("1927"));
+    addSeason(QStringLiteral("1950"));
+    const QString id1950 = season("1950")->ID;
+    clickSeason(QStringLiteral("1950"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
+    type(QStringLiteral("seasonNameField"), c.typed);
+    Alerts::clearScript();
+
+    press(QStringLiteral("updateButtonState"));
+
+    EXPECT_EQ(seasonNames().count(c.typed), c.created || c.duplicateAlert ? 1 : 0);
+    EXPECT_EQ(rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"), id1950).size(),
+              c.created ? 1u : 0u);
+    EXPECT_EQ(page->fileSelected, !c.created);
+    if (c.duplicateAlert) {
+        ASSERT_EQ(Alerts::shown().size(), 1);
+        EXPECT_EQ(Alerts::shown()[0].question.informative,
+                  QStringLiteral("This name already exists. Duplicate names are not allowed."));
+    }
+    EXPECT_EQ(shown("nameBoxErrorLabel"), c.emptyNameMessage);
+    if (c.emptyNameMessage) {
+        EXPECT_EQ(label("nameBoxErrorLabel")->text(), QStringLiteral("Please enter a Name"));
+        EXPECT_EQ(focused(), QStringLiteral("seasonNameField"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UpdateSeasonName,
+                         testing::Values(NameCase{"Empty", "", false, false, true},
+                                         NameCase{"AnotherSeasons", "1927", false, true, false},
+                                         NameCase{"ItsOwn", "1950", true, false, false},
+                                         NameCase{"AnothersWithABlank", "1927 ", true, false, false}),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SeasonsPageTest, DeleteAsksAndTakesTheSeasonsTeamsPlayersAndGamesWithIt) {
     openPage();
@@ -1057,10 +1098,14 @@ TEST_P(AddTeamWithoutSeason, IsRefusedAndStoresNothing) {
     EXPECT_TRUE(teamNames().isEmpty());
     EXPECT_EQ(managedContext->count(FetchRequest(QStringLiteral("Team"))), 0);
 
-    // Choosing the season makes the same Add store the team there.
+    // Choosing the season keeps what was typed (the groupings follow the season), and Add stores the
+    // team there.
     chooseItem(QStringLiteral("seasonPopupMenu"), 1);
-    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"),
-            {"ALButton", "eastButton"});
+    EXPECT_EQ((QStringList{field("teamCityField")->text(), field("teamNameField")->text(),
+                           field("teamAbbrField")->text()}),
+              (QStringList{"Boston", "Red Sox", "BOS"}));
+    setGroupings({"ALButton", "eastButton"});
+    press(QStringLiteral("addButtonState"));
     EXPECT_FALSE(shown("nameBoxErrorLabel"));
     EXPECT_EQ(teamNames(), QStringList{"Boston Red Sox"});
     EXPECT_EQ(countInContext(QStringLiteral("Team"), QStringLiteral("season_id"), season("2019")->ID), 1);
@@ -1409,7 +1454,7 @@ TEST_F(SeasonsPageTest, ANewUserBuildsThe2019SeasonAndImportsItsSchedule) {
     EXPECT_FALSE(page->fileSelected);
     EXPECT_EQ(Alerts::shown().last().question.message, QStringLiteral("Schedule imported"));
     EXPECT_EQ(Alerts::shown().last().question.informative,
-              QStringLiteral("2428 games were created from 2019SKED.TXT."));
+              QStringLiteral("2,428 games were created from 2019SKED.TXT."));
     EXPECT_EQ(Alerts::shown().last().question.buttons, QStringList{"OK"});
     EXPECT_EQ(Alerts::shown().last().question.icon, Alerts::Icon::Information);
     EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
@@ -1609,6 +1654,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, ImportIntoSeasonWithGames, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Yes") : std::string("No");
                          });
+
+// Every count of an import is written the one way the user's locale writes counts.
+TEST_F(SeasonsPageTest, ImportCountsAreWrittenTheLocalesWay) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    const QString path =
+        scheduleFileWith(QStringLiteral("BIG.TXT"), QByteArray("20190401,,,NYA,,,BOS\n").repeated(1200));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(path);
+    Alerts::clearScript();
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_TRUE(Alerts::shown().first().question.informative.startsWith(
+        QStringLiteral("1,200 games were created from BIG.TXT.")))
+        << Alerts::shown().first().question.informative.toStdString();
+
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(path);
+    Alerts::clearScript();
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_FALSE(Alerts::shown().isEmpty());
+    EXPECT_EQ(Alerts::shown().first().question.informative,
+              QStringLiteral("This season already has 1,200 games. Importing adds another 1,200."));
+    QLocale::setDefault(saved);
+}
 
 TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     openPage();
@@ -1889,12 +1962,11 @@ TEST_F(SeasonsPageTest, TheTeamsTableCountsTheListItShowsWhenTheAppWideListChang
 }
 
 TEST_F(SeasonsPageTest, PopupChoicesFollowTheirPositionNotTheirTitle) {
+    // The page refuses a second name, but a store written elsewhere may hold one.
     openPage();
     addSeason(QStringLiteral("Twin"));
-    addSeason(QStringLiteral("Twin2"));
-    clickSeason(QStringLiteral("Twin2"));
-    type(QStringLiteral("seasonNameField"), QStringLiteral("Twin"));
-    press(QStringLiteral("updateButtonState"));
+    storeSeason(QStringLiteral("Twin"));
+    reopen();
     ASSERT_EQ(seasonNames(), (QStringList{"Twin", "Twin"}));
     const QString secondID = loadedSeasons[1]->ID;
 

@@ -578,6 +578,7 @@ TEST_P(TeamsDuplicateName, OnlyOnePlayerWithBothNamesTurnsAddOff) {
     ASSERT_EQ(field("firstNameField")->text(), GetParam().first);
     ASSERT_EQ(field("lastNameField")->text(), GetParam().last);
     EXPECT_EQ(enabled("addButton"), GetParam().addEnabled);
+    EXPECT_EQ(shown("duplicateNameLabel"), !GetParam().addEnabled);
     EXPECT_FALSE(enabled("updateButton"));
     EXPECT_FALSE(shown("updateDot"));
 }
@@ -687,6 +688,7 @@ TEST_F(TeamsPageTest, AddRefusesADuplicateHoweverItIsReached) {
     EXPECT_EQ(field("firstNameField")->text(), QStringLiteral("John"));
     EXPECT_EQ(field("lastNameField")->text(), QStringLiteral("Smith"));
     EXPECT_FALSE(enabled("addButton"));
+    EXPECT_TRUE(shown("duplicateNameLabel"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -833,6 +835,7 @@ TEST_P(TeamsDuplicateNameOnUpdate, OnlyAnotherPlayerWithBothNamesRefusesIt) {
     typeNames(c.first, c.last);
     EXPECT_TRUE(shown("updateDot"));
     EXPECT_EQ(enabled("updateButton"), c.kept);
+    EXPECT_EQ(shown("duplicateNameLabel"), !c.kept);
 
     page->updateButtonClicked();
 

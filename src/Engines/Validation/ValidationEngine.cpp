@@ -1,6 +1,7 @@
 #include "ValidationEngine.h"
 
 #include "GameDate.h"
+#include "TextNumbers.h"
 
 #include <QHash>
 #include <QSet>
@@ -314,7 +315,7 @@ QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans) {
         const auto& byKind = counts[season];
         for (const QString& kind : kinds)
             if (const qint64 n = byKind.value(kind))
-                parts.append(QString::number(n) + QLatin1Char(' ') + kind);
+                parts.append(countNumberText(n) + QLatin1Char(' ') + kind);
         lines.append(season + QStringLiteral(": ") + parts.join(QStringLiteral(", ")));
     }
     return lines;

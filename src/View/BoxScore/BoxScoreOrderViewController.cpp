@@ -127,9 +127,16 @@ void BoxScoreOrderViewController::playerClicked(int tag) {
     }
 }
 
+bool BoxScoreOrderViewController::canMoveInto(int row) const {
+    if (row < 0 || row >= upper_limit)
+        return false;
+    return !(isPitchingOrder() &&
+             isStarterOrSavePitcher(BoxScoreOrderSingleton::shared().players.value(row)));
+}
+
 void BoxScoreOrderViewController::setMoveButtons(int row) {
-    upButton->setEnabled(row != 0);
-    dnButton->setEnabled(row + 1 != upper_limit);
+    upButton->setEnabled(canMoveInto(row - 1));
+    dnButton->setEnabled(canMoveInto(row + 1));
 }
 
 void BoxScoreOrderViewController::upButtonClicked() {
@@ -145,7 +152,7 @@ void BoxScoreOrderViewController::moveSelected(int step) {
     const int to = from + step;
     if (!selectedPlayerButton || to < 0 || to >= upper_limit)
         return;
-    if (isPitchingOrder() && isStarterOrSavePitcher(playerInfo[size_t(to)].playerID))
+    if (!canMoveInto(to))
         return;
     QPushButton* fromButton = playerInfo[size_t(from)].button;
     QPushButton* toButton = playerInfo[size_t(to)].button;

@@ -24,7 +24,8 @@ public:
     void dnButtonClicked();
     void okSheet() override;
 
-    // The arrows for a selected row: Up off on the first row, Down off on the last listed one.
+    // The arrows for a selected row: each off where its neighbouring row does not exist or, in a
+    // pitching order, holds the starting or the save pitcher.
     void setMoveButtons(int row);
     bool isStarterOrSavePitcher(const QString& playerID) const;
 
@@ -43,6 +44,8 @@ private:
     bool isPitchingOrder() const;
     // Moves the selected player to the neighbouring row (-1 up, +1 down), unless that row is anchored.
     void moveSelected(int step);
+    // Whether a moving player may take that row: it is listed and holds no anchored pitcher.
+    bool canMoveInto(int row) const;
     void highlight(QPushButton* button, bool on);
 
     QScrollArea* orderScroll = nullptr;

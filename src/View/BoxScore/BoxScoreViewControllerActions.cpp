@@ -65,6 +65,8 @@ void BoxScoreViewController::teamPopupButton(int index) {
         return;
     closeShownGame();
     teamSelected = teamChooser->idAt(index);
+    // A list narrowed to the team left behind must widen again when no team is chosen.
+    const bool wasNarrowed = onlyShowButtonState == 1;
     if (index == 0) {
         onlyShowButton->hide();
         onlyShowButtonState = 0;
@@ -74,7 +76,7 @@ void BoxScoreViewController::teamPopupButton(int index) {
         onlyShowButton->show();
         onlyShowButtonState = onlyShowButton->isChecked() ? 1 : 0;
     }
-    if (onlyShowButtonState == 1)
+    if (onlyShowButtonState == 1 || wasNarrowed)
         filterGameListing();
     else
         gamesTableModel->redraw();

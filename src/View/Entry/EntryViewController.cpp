@@ -238,6 +238,11 @@ QGroupBox* EntryViewController::buildGameInformationBox() {
     pickAnOpponentDot = makeDot(QStringLiteral("pickAnOpponentDot"), QStringLiteral("Choose an opponent"));
 
     homeTeamCheckbox = makeCheckBox(QStringLiteral("homeTeamCheckbox"), QStringLiteral("Home team"));
+    // It only reports the chosen scheduled game: the schedule, not this page, says who is at home.
+    homeTeamCheckbox->setEnabled(false);
+    homeTeamCheckbox->setToolTip(QStringLiteral("Whether the team plays at home in the chosen game"));
+    homeTeamCheckbox->hide();
+    keepRoomWhenHidden(homeTeamCheckbox);
     // Return on the page's focused buttons presses them, as Space does.
     swapTeamAndOpponentButton = makeButton(this, QStringLiteral("swapTeamAndOpponentButton"),
                                            QStringLiteral("Swap Team and Opponent"), ReturnPresses::Yes,
@@ -486,7 +491,6 @@ void EntryViewController::connectControls() {
     connect(pitchersPopup, &QComboBox::activated, this, &EntryViewController::pitchersPopupButton);
     connect(gameEntryCheckbox, &QCheckBox::clicked, this, &EntryViewController::GameEntryCheckboxPressed);
     connect(playerEntryCheckbox, &QCheckBox::clicked, this, &EntryViewController::PlayerEntryCheckboxPressed);
-    connect(homeTeamCheckbox, &QCheckBox::clicked, this, &EntryViewController::HomeTeamCheckboxPressed);
     connect(includePitchersCheckBox, &QCheckBox::clicked, this, &EntryViewController::IncludePitchersButton);
     connect(includeInactivePlayersCheckBox, &QCheckBox::clicked, this,
             &EntryViewController::IncludeInactivePlayersButton);
@@ -569,7 +573,6 @@ void EntryViewController::setTabOrder() {
                              gameDatePopup,
                              opponentPopup,
                              opponentTextField,
-                             homeTeamCheckbox,
                              swapTeamAndOpponentButton,
                              includePitchersCheckBox,
                              includeInactivePlayersCheckBox,

@@ -89,7 +89,6 @@ public:
     // ---- control actions ----
     void GameEntryCheckboxPressed();
     void PlayerEntryCheckboxPressed();
-    void HomeTeamCheckboxPressed();
     void SwapTeamAndOpponentButtonPressed();
     void datePicker();
     void opponentPopupButton(int index);
@@ -137,7 +136,6 @@ public:
     qint64 selectedGameNumber = 0;
     qint64 dateType = 0;
     qint64 opponentIndex = -1;
-    qint64 homeTeamValue = 0;
     QStringList teamGameNumbers;
     QStringList teamGameDates;
     leagues leagueSettings;
@@ -211,6 +209,8 @@ private:
     void warnIfTeamMatchesOpponent();
     void showScheduledGame(qint64 index);
     void clearScheduledGame(qint64 index);
+    // The read-only Home team box: shown for a chosen scheduled game, checked when the team is at home.
+    void showWhetherTeamIsHome(const GamePtr& game);
     qint64 lineGameNumber() const;
     bool lineIsReady(int lastTag);
     PlayerPtr chosenPlayer(const std::vector<PlayerPtr>& list, qint64 index) const;

@@ -37,10 +37,6 @@ void EntryViewController::PlayerEntryCheckboxPressed() {
 
 // ---- game ----
 
-void EntryViewController::HomeTeamCheckboxPressed() {
-    homeTeamValue = homeTeamCheckbox->isChecked() ? 1 : 0;
-}
-
 void EntryViewController::SwapTeamAndOpponentButtonPressed() {
     swapTeamAndOpponent();
 }
@@ -91,8 +87,14 @@ void EntryViewController::showScheduledGame(qint64 index) {
         opponentForScheduledGame(loadedGames, loadedTeams, selectedGameNumber, currentTeamID);
     opponentTextField->setText(opponentName);
     opponentID = opponent;
+    showWhetherTeamIsHome(game);
     enablePlayerChoice(true);
     showNextStepDots(QStringLiteral("HitterPitcher"));
+}
+
+void EntryViewController::showWhetherTeamIsHome(const GamePtr& game) {
+    homeTeamCheckbox->setChecked(game && game->homeID == currentTeamID);
+    homeTeamCheckbox->setVisible(game != nullptr);
 }
 
 void EntryViewController::clearScheduledGame(qint64 index) {
@@ -104,6 +106,7 @@ void EntryViewController::clearScheduledGame(qint64 index) {
     gameDatePopup->setCurrentIndex(static_cast<int>(index));
     opponentTextField->clear();
     opponentID.clear();
+    showWhetherTeamIsHome(nullptr);
     selectedOpponent = 0;
     enablePlayerChoice(false);
     showNextStepDots(QStringLiteral("ScheduleFilename"));

@@ -123,6 +123,7 @@ void EntryViewController::loadTeam(qint64 index) {
         fillGameNumberPopup();
         opponentID.clear();
         opponentTextField->clear();
+        showWhetherTeamIsHome(nullptr);
         showNextStepDots(QStringLiteral("ScheduleFilename"));
     }
     updateSwapButton();

@@ -457,6 +457,9 @@ void EntryViewController::showGameControlsForSchedule() {
     gameNumberPopup->setVisible(seasonHasSchedule);
     gameDatePopup->setVisible(seasonHasSchedule);
     opponentTextField->setVisible(seasonHasSchedule);
+    // Without a schedule the game may not exist yet, so who is at home is not known here.
+    if (!seasonHasSchedule)
+        showWhetherTeamIsHome(nullptr);
 }
 
 void EntryViewController::enableGameControls(bool enabled, bool opponent) {
@@ -498,6 +501,7 @@ void EntryViewController::resetScheduledGameChoice() {
     selectedGameNumber = 0;
     setSelectedDate(QDateTime::currentDateTime());
     opponentTextField->clear();
+    showWhetherTeamIsHome(nullptr);
 }
 
 void EntryViewController::clearPitchingCheckboxes() {

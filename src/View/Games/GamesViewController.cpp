@@ -3,6 +3,7 @@
 #include "GamesViewController.h"
 
 #include "GameDate.h"
+#include "LineForm.h"
 #include "PageControls.h"
 #include "PageTable.h"
 
@@ -17,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -281,9 +283,20 @@ QWidget* GamesViewController::buildForm() {
     actions->addWidget(updateButton);
     actions->addWidget(deleteButton);
 
+    // The markers of the form for several lines read as values; the form says they change nothing.
+    noChangeLabel = new QLabel(
+        QStringLiteral("Game number -1, the date %1 and no opponent chosen mean \"no change\": each line "
+                       "chosen keeps its own.")
+            .arg(QLocale().toString(kKeepDate, gameDatePickerFormat())),
+        this);
+    noChangeLabel->setObjectName(QStringLiteral("noChangeLabel"));
+    noChangeLabel->setWordWrap(true);
+    noChangeLabel->hide();
+
     auto* layout = new QVBoxLayout(box);
     layout->addLayout(grid);
     layout->addLayout(actions);
+    layout->addWidget(noChangeLabel);
     return box;
 }
 

@@ -275,5 +275,7 @@ private:
     QPushButton* redrawButton = nullptr;
     QLabel* redrawDot = nullptr;
     QLabel* invalidEntryLabel = nullptr;
+    // Shown with the form for several lines: what its markers mean.
+    QLabel* noChangeLabel = nullptr;
     std::array<QCheckBox*, kGameCheckCount> checkBoxes{};
 };

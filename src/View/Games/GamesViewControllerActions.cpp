@@ -12,6 +12,7 @@
 #include "LineListing.h"
 #include "NameLookups.h"
 #include "RowForUpdate.h"
+#include "TextNumbers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -350,7 +351,7 @@ bool GamesViewController::confirmSeveralLines(const FormReading& reading, const 
         return true;
     QString text =
         QStringLiteral("Give all %1 lines chosen the %2?")
-            .arg(QString::number(reading.requests.size()), changes.join(QStringLiteral(" and the ")));
+            .arg(countNumberText(qint64(reading.requests.size())), changes.join(QStringLiteral(" and the ")));
     const std::vector<qint64> games = changedGameNumbers(plan, loadedGames);
     if (!games.empty())
         text += (games.size() == 1 ? QStringLiteral(" This changes game ")

@@ -102,6 +102,7 @@ void GamesViewController::clearLineSelection() {
     filling = false;
     selectedRow = -1;
     indexSet.clear();
+    noChangeLabel->hide();
     if (updateButton->hasFocus() || deleteButton->hasFocus())
         shownTable()->setFocus();
     setFormEnabled(false);
@@ -155,6 +156,7 @@ void GamesViewController::tableViewSelectionDidChange(int tableNumber) {
     }
     indexSet = rows;
     selectedRow = rows.size() == 1 ? qint64(rows.front()) : -1;
+    noChangeLabel->setVisible(rows.size() > 1);
     const bool playersTable = tableNumber == 1 || tableNumber == 3;
     if (rows.size() == 1) {
         if (pitching)

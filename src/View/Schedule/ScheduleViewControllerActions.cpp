@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -230,7 +229,7 @@ QString ScheduleViewController::listedSeasonName() const {
 bool ScheduleViewController::confirmRenumber() const {
     const qsizetype count = static_cast<qsizetype>(mainSchedule.size());
     const QString games = count == 1 ? QStringLiteral("the only game")
-                                     : QStringLiteral("all %1 games").arg(QLocale().toString(count));
+                                     : QStringLiteral("all %1 games").arg(countNumberText(count));
     const QString season = listedSeasonName();
     const QString ofSeason = season.isEmpty() ? QString() : QStringLiteral(" of the season ") + season;
     const Alerts::Question question{
@@ -319,7 +318,7 @@ void ScheduleViewController::handleDeleteGameButton() {
 // "game 5 on May 3, 1950 and its 18 hitting lines, 4 pitching lines and 22 box-score rows", or "these
 // 3 games and their …": the question names everything the delete takes with the games.
 QString ScheduleViewController::gamesWithWhatGoesWithThem(const QStringList& gameIDs) {
-    QString games = QStringLiteral("these %1 games").arg(gameIDs.size());
+    QString games = QStringLiteral("these %1 games").arg(countNumberText(gameIDs.size()));
     if (gameIDs.size() == 1) {
         const int row = listedRowOf(gameIDs.front());
         games = row < 0 ? QStringLiteral("this game")

@@ -55,7 +55,8 @@ public:
 
     // ---- seasons ----
     void addSeason();
-    // False when the number fields refuse their text: nothing is written and the message says why.
+    // False when the name or the number fields refuse their text: nothing is written and the message
+    // says why.
     bool updateSeason();
     void deleteSeason();
     void copySeason(qint64 from, const QString& name);
@@ -161,6 +162,9 @@ private:
     // Games 1 to 999 and wild-card teams 0 to the season's team count (an empty field is 0). Shows the
     // refusal of the first field it refuses; true when both are accepted.
     bool checkSeasonNumbers(qint64 teamCount);
+    // An empty name, or one another season has, is refused the way Add refuses it; `renamed` is the
+    // season being updated (its own name is not a duplicate), or null for a new season.
+    bool checkSeasonName(const QString& name, const SeasonPtr& renamed);
     qint64 teamCountOfChosenSeason();
     void refindRememberedSeason();
     QString seasonWithWhatGoesWithIt(const Season& season);

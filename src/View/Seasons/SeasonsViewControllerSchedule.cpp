@@ -174,7 +174,7 @@ bool SeasonsViewController::importAddsToStoredGames(const SeasonPtr& season, con
         QStringLiteral("Import %1 into %2?").arg(fileName, season->name),
         QStringLiteral("This season already has %1. Importing adds another %2.")
             .arg(countText(stored, QStringLiteral("game"), QStringLiteral("games")))
-            .arg(static_cast<qint64>(file.games.size())),
+            .arg(countNumberText(static_cast<qint64>(file.games.size()))),
         {QStringLiteral("Yes"), QStringLiteral("No")}};
     return Alerts::ask(question) == 0;
 }

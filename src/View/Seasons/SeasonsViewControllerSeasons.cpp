@@ -25,9 +25,9 @@ const WholeNumberRule& gamesInSeasonRule() {
 
 const QString copySeasonTitle = QStringLiteral("Copy Season");
 
-bool nameTaken(const QString& name) {
+bool nameTakenByAnother(const QString& name, const SeasonPtr& renamed) {
     return std::any_of(loadedSeasons.begin(), loadedSeasons.end(),
-                       [&](const SeasonPtr& season) { return season->name == name; });
+                       [&](const SeasonPtr& season) { return season != renamed && season->name == name; });
 }
 
 void showDuplicateNameAlert() {
@@ -97,19 +97,25 @@ void SeasonsViewController::fillSeasonFromControls(Season& season) const {
     // season gives it one.
 }
 
-void SeasonsViewController::addSeason() {
-    const QString name = seasonNameField->text();
+bool SeasonsViewController::checkSeasonName(const QString& name, const SeasonPtr& renamed) {
     if (name.isEmpty()) {
         seasonNameField->setFocus();
         // The teams segment shares this label; its last team message must not show here.
         nameBoxErrorLabel->setText(QStringLiteral("Please enter a Name"));
         nameBoxErrorLabel->show();
-        return;
+        return false;
     }
-    if (nameTaken(name)) {
+    if (nameTakenByAnother(name, renamed)) {
         showDuplicateNameAlert();
-        return;
+        return false;
     }
+    return true;
+}
+
+void SeasonsViewController::addSeason() {
+    const QString name = seasonNameField->text();
+    if (!checkSeasonName(name, nullptr))
+        return;
     const SeasonPtr copySource = copySeasonChooser->at(static_cast<int>(selectedCopySeasonIndex));
     const bool copying = addButtonState->text() == copySeasonTitle && copySource;
     if (copying) {
@@ -196,6 +202,8 @@ qint64 SeasonsViewController::teamCountOfChosenSeason() {
 
 bool SeasonsViewController::updateSeason() {
     if (selectedRowSeason < 0 || selectedRowSeason >= static_cast<int>(loadedSeasons.size()))
+        return false;
+    if (!checkSeasonName(seasonNameField->text(), loadedSeasons[static_cast<size_t>(selectedRowSeason)]))
         return false;
     if (!checkSeasonNumbers(teamCountOfChosenSeason()))
         return false;
@@ -301,6 +309,9 @@ void SeasonsViewController::handleCopySeasonPopup(int index) {
 }
 
 void SeasonsViewController::handleSeasonPopup(int index) {
+    // Fields a chosen team row filled hold that team; typed ones are the user's and stay, so a team
+    // refused for want of a season can be added once one is chosen.
+    const bool teamRowWasChosen = leaguesTableView->selectedRowIndex() >= 0;
     dropTeamRowChoice();
     if (index <= 0) {
         clearLoadedTeams();
@@ -319,7 +330,8 @@ void SeasonsViewController::handleSeasonPopup(int index) {
     storedSeason.index = position + 1;
     restoreSeasonTitle();
     loadSeason(position);
-    clearTeamFields();
+    if (teamRowWasChosen)
+        clearTeamFields();
 }
 
 void SeasonsViewController::dropTeamRowChoice() {

@@ -45,8 +45,8 @@ void SeasonsViewController::fillSeasonRow(int row, const Season& season) {
     table->setMarkCell(row, QStringLiteral("centralID"), season.central == 1);
     table->setMarkCell(row, QStringLiteral("westID"), season.west == 1);
     table->setMarkCell(row, QStringLiteral("wcID"), season.wild_card == 1);
-    table->setNumberCell(row, QStringLiteral("gmsID"), season.games_in_season);
-    table->setNumberCell(row, QStringLiteral("wctID"), season.teams_in_wild_card);
+    table->setCountCell(row, QStringLiteral("gmsID"), season.games_in_season);
+    table->setCountCell(row, QStringLiteral("wctID"), season.teams_in_wild_card);
     table->setTextCell(row, QStringLiteral("scheduleID"), season.schedule_filename);
 }
 

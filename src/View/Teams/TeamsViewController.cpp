@@ -99,6 +99,8 @@ QGroupBox* TeamsViewController::buildPlayerNameBox() {
                                          QStringLiteral("Please enter a first name"));
     lastNameErrorLabel = makeErrorLabel(this, QStringLiteral("lastNameErrorLabel"),
                                         QStringLiteral("Please enter a last name"));
+    duplicateNameLabel = makeErrorLabel(this, QStringLiteral("duplicateNameLabel"),
+                                        QStringLiteral("This team already has a player with this name."));
     pitcherCheckBox = new QCheckBox(QStringLiteral("Pitcher"), this);
     pitcherCheckBox->setObjectName(QStringLiteral("pitcherCheckBox"));
     activeCheckBox = new QCheckBox(QStringLiteral("Active"), this);
@@ -113,6 +115,7 @@ QGroupBox* TeamsViewController::buildPlayerNameBox() {
     layout->addRow(QString(), firstNameErrorLabel);
     layout->addRow(QStringLiteral("Last name:"), lastNameField);
     layout->addRow(QString(), lastNameErrorLabel);
+    layout->addRow(QString(), duplicateNameLabel);
     layout->addRow(QString(), flags);
     return playerNameBox;
 }
@@ -179,6 +182,7 @@ void TeamsViewController::resetTeamsPage() {
     enablePlayerFields(false);
     firstNameErrorLabel->hide();
     lastNameErrorLabel->hide();
+    duplicateNameLabel->hide();
     setActionButtons(false, false, false);
     // Update and Delete are off, so no row may stay chosen.
     dropRowChoice();

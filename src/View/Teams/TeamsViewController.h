@@ -136,5 +136,7 @@ private:
     QGroupBox* actionsBox = nullptr;
     QLabel* firstNameErrorLabel = nullptr;
     QLabel* lastNameErrorLabel = nullptr;
+    // Why Add or Update is off for the typed names: another player of the team has both.
+    QLabel* duplicateNameLabel = nullptr;
     QLabel* updateDot = nullptr;
 };

@@ -65,14 +65,19 @@ void TeamsViewController::controlTextDidChange(QObject* sender) {
         return;
     updateDot->hide();
     updateButton->setEnabled(false);
-    if (selectedRowPlayer < 0) {
-        addButton->setEnabled(chosenTeam && !namesAreTakenBesides(nullptr));
+    const bool adding = selectedRowPlayer < 0;
+    // A change to the name of another player of the team cannot be kept, as it cannot be added; the
+    // label says why the button is off.
+    const bool duplicate =
+        (adding || !namesAreRemembered()) && namesAreTakenBesides(adding ? nullptr : selectedPlayer());
+    duplicateNameLabel->setVisible(duplicate);
+    if (adding) {
+        addButton->setEnabled(chosenTeam && !duplicate);
         return;
     }
     if (!namesAreRemembered()) {
         updateDot->show();
-        // A change to the name of another player of the team cannot be kept, as it cannot be added.
-        updateButton->setEnabled(!namesAreTakenBesides(selectedPlayer()));
+        updateButton->setEnabled(!duplicate);
     }
 }
 
@@ -111,6 +116,7 @@ void TeamsViewController::deleteButtonClicked() {
 bool TeamsViewController::nameChecksFail(const PlayerPtr& edited, QPushButton* button) {
     firstNameErrorLabel->hide();
     lastNameErrorLabel->hide();
+    duplicateNameLabel->hide();
     const bool lastMissing = lastNameField->text().isEmpty();
     const bool firstMissing = firstNameField->text().isEmpty();
     if (lastMissing) {
@@ -126,6 +132,7 @@ bool TeamsViewController::nameChecksFail(const PlayerPtr& edited, QPushButton* b
     // The button is off for a duplicate, but the action may be reached with it on a stale state.
     if (namesAreTakenBesides(edited)) {
         button->setEnabled(false);
+        duplicateNameLabel->show();
         return true;
     }
     return false;

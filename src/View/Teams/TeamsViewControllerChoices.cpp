@@ -17,6 +17,7 @@ void TeamsViewController::seasonPopupButton(int index) {
     clearPlayerFields();
     firstNameErrorLabel->hide();
     lastNameErrorLabel->hide();
+    duplicateNameLabel->hide();
     setActionButtons(false, false, false);
     playersForSelectedTeam.clear();
     chosenTeam.reset();
@@ -125,6 +126,7 @@ void TeamsViewController::tableViewSelectionDidChange(int row, int column) {
     selectedColPlayer = column;
     firstNameErrorLabel->hide();
     lastNameErrorLabel->hide();
+    duplicateNameLabel->hide();
     // The fields are remembered afresh below, so nothing differs from them.
     updateDot->hide();
     if (const PlayerPtr player = selectedPlayer()) {

@@ -137,12 +137,12 @@ void ValidationViewController::fillSummaryTable() {
     for (int row = 0; row < int(seasonData.size()); ++row) {
         const SeasonData& s = seasonData[size_t(row)];
         seasonsTableView->setTextCell(row, QStringLiteral("NameCellID"), s.name);
-        seasonsTableView->setNumberCell(row, QStringLiteral("TeamsCellID"), s.teams);
-        seasonsTableView->setNumberCell(row, QStringLiteral("PlayersCellID"), s.players);
-        seasonsTableView->setNumberCell(row, QStringLiteral("GamesCellID"), s.games);
-        seasonsTableView->setNumberCell(row, QStringLiteral("HittingCellID"), s.hitting);
-        seasonsTableView->setNumberCell(row, QStringLiteral("PitchingCellID"), s.pitching);
-        seasonsTableView->setNumberCell(row, QStringLiteral("BoxScoresCellID"), s.boxscores);
+        seasonsTableView->setCountCell(row, QStringLiteral("TeamsCellID"), s.teams);
+        seasonsTableView->setCountCell(row, QStringLiteral("PlayersCellID"), s.players);
+        seasonsTableView->setCountCell(row, QStringLiteral("GamesCellID"), s.games);
+        seasonsTableView->setCountCell(row, QStringLiteral("HittingCellID"), s.hitting);
+        seasonsTableView->setCountCell(row, QStringLiteral("PitchingCellID"), s.pitching);
+        seasonsTableView->setCountCell(row, QStringLiteral("BoxScoresCellID"), s.boxscores);
     }
 }
 
@@ -151,9 +151,9 @@ void ValidationViewController::fillDetailTable() {
     for (int row = 0; row < int(detailRecord.size()); ++row) {
         const DetailData& d = detailRecord[size_t(row)];
         detailDataTableView->setNumberCell(row, QStringLiteral("GameNumberCellID"), d.game_number);
-        detailDataTableView->setNumberCell(row, QStringLiteral("HittingGamesCellID"), d.hitting_games);
-        detailDataTableView->setNumberCell(row, QStringLiteral("PitchingGamesCellID"), d.pitching_games);
-        detailDataTableView->setNumberCell(row, QStringLiteral("BoxScoresCellID"), d.box_scores);
+        detailDataTableView->setCountCell(row, QStringLiteral("HittingGamesCellID"), d.hitting_games);
+        detailDataTableView->setCountCell(row, QStringLiteral("PitchingGamesCellID"), d.pitching_games);
+        detailDataTableView->setCountCell(row, QStringLiteral("BoxScoresCellID"), d.box_scores);
     }
 }
 
