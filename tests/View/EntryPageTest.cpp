@@ -1583,11 +1583,14 @@ TEST_P(ReturnOnABox, RecordsTheLineOnlyWhenRecordIsOn) {
 
     auto* record = find<QPushButton>(QStringLiteral("recordButton"));
     record->setEnabled(false);
+    // The answer is ready, so only Record being off can keep the line out.
+    Alerts::primeAnswer(0);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(loadedPitcherGames.empty()) << "Record off: nothing recorded";
     EXPECT_TRUE(box->isChecked()) << "Return does not tick";
 
     record->setEnabled(true);
+    Alerts::clearScript();
     Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(loadedPitcherGames.size(), 1u);
