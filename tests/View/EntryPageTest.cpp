@@ -1559,6 +1559,58 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"winCheckbox", "gameStartedCheckbox", "shutoutCheckbox"}}),
     [](const testing::TestParamInfo<DecisionCase>& info) { return std::string(info.param.name); });
 
+// Return on a box of the pitching line records the line, as in its fields; Space still ticks the box.
+struct BoxKeyCase {
+    const char* name;
+    const char* box;
+    qint64 PitcherGame::*kept;
+};
+
+class ReturnOnABox : public EntryPageTest, public testing::WithParamInterface<BoxKeyCase> {};
+
+TEST_P(ReturnOnABox, RecordsTheLineOnlyWhenRecordIsOn) {
+    const BoxKeyCase& c = GetParam();
+    storeLeague();
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    typeLine({"9", "4", "1", "3", "2", "0", "0", "0", "0", "0", "0"});
+    auto* box = find<QCheckBox>(QString::fromLatin1(c.box));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_TRUE(box->isChecked()) << "Space ticks the box";
+    ASSERT_TRUE(loadedPitcherGames.empty()) << "Space records nothing";
+
+    auto* record = find<QPushButton>(QStringLiteral("recordButton"));
+    record->setEnabled(false);
+    // The answer is ready, so only Record being off can keep the line out.
+    Alerts::primeAnswer(0);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(loadedPitcherGames.empty()) << "Record off: nothing recorded";
+    EXPECT_TRUE(box->isChecked()) << "Return does not tick";
+
+    record->setEnabled(true);
+    Alerts::clearScript();
+    Alerts::primeAnswer(0); // game 1 is new: the Gulls are at home
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_EQ((*loadedPitcherGames.front()).*c.kept, 1) << "the ticked box is in the line";
+    EXPECT_EQ(loadedPitcherGames.front()->er, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, ReturnOnABox,
+                         testing::Values(BoxKeyCase{"Win", "winCheckbox", &PitcherGame::w},
+                                         BoxKeyCase{"Loss", "lossCheckbox", &PitcherGame::l},
+                                         BoxKeyCase{"Hold", "holdCheckbox", &PitcherGame::hld},
+                                         BoxKeyCase{"Save", "saveCheckbox", &PitcherGame::sv},
+                                         BoxKeyCase{"BlownSave", "blownSaveCheckbox", &PitcherGame::bs},
+                                         BoxKeyCase{"GameStarted", "gameStartedCheckbox", &PitcherGame::gs},
+                                         BoxKeyCase{"CompleteGame", "completeGameCheckbox", &PitcherGame::cg},
+                                         BoxKeyCase{"Shutout", "shutoutCheckbox", &PitcherGame::sh}),
+                         [](const testing::TestParamInfo<BoxKeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---------------------------------------------------------------------------------------------
 // Page memory
 

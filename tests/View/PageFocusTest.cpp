@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -132,31 +133,84 @@ INSTANTIATE_TEST_SUITE_P(
                                   "updateButtonState"}),
     [](const testing::TestParamInfo<GreyingButton>& info) { return std::string(info.param.name); });
 
-// Return in the season name field: Add with no row chosen; with a row, Update once the dot shows.
-TEST_F(PageFocusTest, ReturnInTheSeasonNameAddsOrUpdates) {
-    go("seasonsButton");
-    auto* seasons = inPage<QTableWidget>("SeasonsTable");
-    const int before = seasons->rowCount();
-    typeInto("seasonNameField", QStringLiteral("1931"));
-    QTest::keyClick(inPage("seasonNameField"), Qt::Key_Return);
-    EXPECT_EQ(seasons->rowCount(), before + 1) << "no row chosen: added";
+// Return in a name field: Add with no row chosen; with a row, Update once the dot shows; else nothing.
+struct ReturnInAField {
+    const char* name;
+    const char* pageButton;
+    std::function<void(PageFocusTest&)> prepare; // readies the page so that the field alone decides
+    const char* table;
+    const char* field;
+    QString added;
+    QString changed;
+    const char* updateButton;
+};
 
-    clickRow("SeasonsTable", 0);
-    const QString chosen = seasons->item(0, 0)->text();
-    inPage("seasonNameField")->setFocus();
-    QTest::keyClick(inPage("seasonNameField"), Qt::Key_Return);
-    EXPECT_EQ(seasons->rowCount(), before + 1) << "unchanged row: nothing";
-    EXPECT_TRUE(inPage("updateButtonState")->isEnabled()) << "unchanged row: no update ran";
+class ReturnInANameField : public PageFocusTest, public testing::WithParamInterface<ReturnInAField> {};
 
-    typeInto("seasonNameField", QStringLiteral("1932"));
-    QTest::keyClick(inPage("seasonNameField"), Qt::Key_Return);
-    EXPECT_EQ(seasons->rowCount(), before + 1);
-    EXPECT_FALSE(inPage("updateButtonState")->isEnabled()) << "changed row: updated";
-    QStringList names;
-    for (int row = 0; row < seasons->rowCount(); ++row)
-        names.append(seasons->item(row, 0)->text());
-    EXPECT_TRUE(names.contains(QStringLiteral("1932")));
-    EXPECT_FALSE(names.contains(chosen));
+TEST_P(ReturnInANameField, AddsOrUpdates) {
+    const ReturnInAField& c = GetParam();
+    go(c.pageButton);
+    c.prepare(*this);
+    auto* table = inPage<QTableWidget>(c.table);
+    auto names = [table] {
+        QStringList shown;
+        for (int row = 0; row < table->rowCount(); ++row)
+            shown.append(table->item(row, 0)->text());
+        return shown;
+    };
+    const int before = table->rowCount();
+    typeInto(c.field, c.added);
+    QTest::keyClick(inPage(c.field), Qt::Key_Return);
+    EXPECT_EQ(table->rowCount(), before + 1) << "no row chosen: added";
+
+    clickRow(c.table, 0);
+    const QStringList chosenRows = names();
+    const QString chosen = chosenRows.first();
+    const bool updateWasOn = inPage(c.updateButton)->isEnabled();
+    inPage(c.field)->setFocus();
+    QTest::keyClick(inPage(c.field), Qt::Key_Return);
+    EXPECT_EQ(names(), chosenRows) << "unchanged row: nothing";
+    EXPECT_EQ(inPage(c.updateButton)->isEnabled(), updateWasOn) << "unchanged row: no update ran";
+
+    typeInto(c.field, c.changed);
+    QTest::keyClick(inPage(c.field), Qt::Key_Return);
+    EXPECT_EQ(table->rowCount(), before + 1);
+    EXPECT_FALSE(inPage(c.updateButton)->isEnabled()) << "changed row: updated";
+    const QStringList after = names();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&c](const QString& name) {
+        return name.contains(c.changed);
+    })) << after.join(QStringLiteral("; ")).toStdString();
+    EXPECT_FALSE(after.contains(chosen));
 }
+
+// The Teams page with the first team of the first season chosen.
+void chooseFirstTeam(PageFocusTest& t) {
+    for (const char* name : {"seasonPopup", "teamPopup"}) {
+        auto* popup = t.inPage<QComboBox>(name);
+        popup->setFocus();
+        QTest::keyClick(popup, Qt::Key_Down);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ReturnInANameField,
+    testing::Values(ReturnInAField{"SeasonName", "seasonsButton", [](PageFocusTest&) {}, "SeasonsTable",
+                                   "seasonNameField", QStringLiteral("1931"), QStringLiteral("1932"),
+                                   "updateButtonState"},
+                    ReturnInAField{"TeamsFirstName", "teamsButton",
+                                   [](PageFocusTest& t) {
+                                       chooseFirstTeam(t);
+                                       t.typeInto("lastNameField", QStringLiteral("Wren"));
+                                   },
+                                   "playerTable", "firstNameField", QStringLiteral("Kit"),
+                                   QStringLiteral("Lou"), "updateButton"},
+                    ReturnInAField{"TeamsLastName", "teamsButton",
+                                   [](PageFocusTest& t) {
+                                       chooseFirstTeam(t);
+                                       t.typeInto("firstNameField", QStringLiteral("Kit"));
+                                   },
+                                   "playerTable", "lastNameField", QStringLiteral("Wren"),
+                                   QStringLiteral("Lark"), "updateButton"}),
+    [](const testing::TestParamInfo<ReturnInAField>& info) { return std::string(info.param.name); });
 
 } // namespace
