@@ -508,10 +508,13 @@ TEST_F(BoxScorePageTest, LineScoreOfTenInningsWithAnXAndATenRunInningIsKeptAfter
     pressInSheet(sheetName, "okButton");
     settle();
     EXPECT_EQ(sheet(sheetName), nullptr);
-    // The tenth inning's column is as wide as its number heading it.
-    EXPECT_EQ(text("inningsHeader"), "1 2 3   4 5 6  7 8 9  10");
-    EXPECT_EQ(text("visitorInningsString"), "0 0 1   0 0 2  0 0 0   0");
-    EXPECT_EQ(text("homeInningsString"), "1 0 0  10 0 0  0 0 0   x");
+    // Extra innings go on a row of their own below; the tenth's column is as wide as its number.
+    EXPECT_EQ(text("inningsHeader"), "1 2 3   4 5 6  7 8 9");
+    EXPECT_EQ(text("visitorInningsString"), "0 0 1   0 0 2  0 0 0");
+    EXPECT_EQ(text("homeInningsString"), "1 0 0  10 0 0  0 0 0");
+    EXPECT_EQ(text("inningsHeader2"), "10");
+    EXPECT_EQ(text("visitorInningsString2"), " 0");
+    EXPECT_EQ(text("homeInningsString2"), " x");
     EXPECT_NE(find<QLabel>("homeInningsString")->palette().color(QPalette::WindowText),
               QColor(187, 187, 187));
     EXPECT_EQ(text("homeScoreTotalsString"), totals);
@@ -643,6 +646,15 @@ class LongLineScore : public BoxScorePageTest, public testing::WithParamInterfac
 
 TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     const LongLineScoreCase& c = GetParam();
+    // The visitor's innings over every row of the line score (innings past the ninth wrap).
+    const auto shownInnings = [this] {
+        qsizetype count = runEntries(text("visitorInningsString")).size();
+        for (int row = 2;
+             auto* later = page->findChild<QLabel*>(QStringLiteral("visitorInningsString%1").arg(row)); ++row)
+            if (later->isVisibleTo(page.get()))
+                count += runEntries(later->text()).size();
+        return count;
+    };
     storeLeague();
     const QStringList innings(c.innings, QStringLiteral("0"));
     storeRuns(data.other, runString(innings), runString(innings), c.innings);
@@ -652,7 +664,7 @@ TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     openPage();
     choose(data.other);
     page->grab(); // the row is painted whole
-    EXPECT_EQ(runEntries(text("visitorInningsString")).size(), c.innings);
+    EXPECT_EQ(shownInnings(), c.innings);
     const QByteArray before = storeFileDigest();
 
     press("runsButton");
@@ -669,7 +681,7 @@ TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     EXPECT_EQ(text("lineScoreErrorLabel"),
               QStringLiteral("The stored line score of game 3 has %1 innings; the sheet shows at most 30.")
                   .arg(c.innings));
-    EXPECT_EQ(runEntries(text("visitorInningsString")).size(), c.innings);
+    EXPECT_EQ(shownInnings(), c.innings);
     EXPECT_EQ(storeFileDigest(), before);
 
     choose(data.first); // another game's line score opens, and the message goes

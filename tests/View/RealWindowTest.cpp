@@ -57,7 +57,7 @@ struct RealSeason {
     RealSeason() {
         for (const Club& club : clubs)
             league.addTeam(club.city, club.nickname, club.league, club.division);
-        const QStringList lastNames = {QStringLiteral("Wojciechowski-Encarnacion"),
+        const QStringList lastNames = {QStringLiteral("Wojciechowski-Encarnación de los Santos"),
                                        QStringLiteral("Kiner-Falefa"), QStringLiteral("Santander"),
                                        QStringLiteral("Castellanos")};
         std::vector<PlayerPtr> hitters, pitchers;
@@ -101,8 +101,10 @@ struct CutText {
 class Watcher {
 public:
     explicit Watcher(const std::vector<Club>& clubs) {
+        // A player's team shows as its tag after the name: "Castellanos (TIG)".
         for (const Club& club : clubs)
-            m_names << club.city << club.nickname;
+            m_names << club.city << club.nickname
+                    << QStringLiteral("(%1)").arg(club.nickname.left(3).toUpper());
     }
 
     bool matters(const QString& text) const {
@@ -151,8 +153,22 @@ public:
         const QString text = label->text();
         if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) || !matters(text))
             return;
-        if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+        if (label->fontMetrics().horizontalAdvance(text) > shownWidth(label))
             cut.push_back({QStringLiteral("label ") + label->objectName(), text});
+    }
+
+    // The width of the label's contents left to see across: a scroll area or page narrower than the
+    // label hides its right end (rows above or below the view are only scrolled away).
+    static int shownWidth(const QLabel* label) {
+        QRect shown = label->contentsRect();
+        QPoint offset;
+        for (const QWidget* child = label; child->parentWidget() != nullptr; child = child->parentWidget()) {
+            offset += child->pos();
+            const QRect parent = child->parentWidget()->rect().translated(-offset);
+            shown.setLeft(std::max(shown.left(), parent.left()));
+            shown.setRight(std::min(shown.right(), parent.right()));
+        }
+        return std::max(0, shown.width());
     }
 
     std::vector<CutText> walk(const QWidget* page) const {
@@ -230,6 +246,14 @@ public:
         emit popup->activated(index); // as a user's choice, which the pages listen for
         QCoreApplication::processEvents();
     }
+    // Chooses the first entry of the popup whose text holds `text`.
+    void chooseHolding(const char* popupName, const QString& text) {
+        auto* popup = find<QComboBox>(popupName);
+        ASSERT_NE(popup, nullptr) << popupName;
+        const int index = popup->findText(text, Qt::MatchContains);
+        ASSERT_GE(index, 0) << popupName << ": " << text.toStdString();
+        choose(popupName, index);
+    }
     void press(const char* name) {
         auto* button = find<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -255,6 +279,28 @@ public:
             QCoreApplication::processEvents();
             QTest::qWait(10);
         }
+    }
+    // The game of a row of a games table, by its number.
+    GamePtr gameOfRow(const QAbstractItemModel& model, int row) const {
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (model.headerData(column, Qt::Horizontal).toString() == QLatin1String("Game")) {
+                const int number = model.index(row, column).data().toInt();
+                if (number >= 1 && size_t(number) <= season.league.games.size())
+                    return season.league.games[size_t(number) - 1];
+            }
+        ADD_FAILURE() << "no game in row " << row;
+        return nullptr;
+    }
+    void storeLongLineScore(const GamePtr& game) const {
+        if (game == nullptr)
+            return;
+        auto runs = std::make_shared<BoxScoreRuns>();
+        runs->seasonID = game->seasonID;
+        runs->gameID = game->ID;
+        runs->visitor_runs = QStringLiteral("0 1 0  2 0 0  0 0 1  0 0 0  0 0 0  0 1");
+        runs->home_runs = QStringLiteral("1 0 0  0 0 12  0 0 0  0 0 0  0 0 0  0 x");
+        runs->innings = 17;
+        globalDatabase.SaveBoxScoreRunsCD(runs);
     }
     // Pictures to look at by eye, only when asked for: QV_SCREENSHOT_DIR names the folder.
     void grabTo(const QString& name) const {
@@ -290,8 +336,9 @@ const PageCase kPages[] = {
     {"LeaderboardPlayers", "leaderboardButton", [](RealWindowFixture& f) { f.press("updateButton"); }},
     {"EditGames", "gameEditingButton",
      [](RealWindowFixture& f) {
-         f.choose("teamPopup", 5);
-         f.choose("playerPopup", 1);
+         // The first club's hitter has lines, so every column of the line table is filled.
+         f.chooseHolding("teamPopup", f.season.clubs[0].nickname);
+         f.chooseHolding("playerPopup", QStringLiteral("Christopher"));
          for (const char* check : {"gameHitsCheckbox", "gameRunsCheckbox", "gameStrikeoutsCheckbox",
                                    "gameWalksCheckbox", "gameOpponentCheckbox"})
              f.tick(check);
@@ -306,7 +353,18 @@ const PageCase kPages[] = {
      [](RealWindowFixture& f) {
          auto* games = f.find<QTableView>("GamesTable");
          ASSERT_NE(games, nullptr);
-         f.selectRow("GamesTable", games->model()->rowCount() - 1);
+         // The game shown went seventeen innings: its line score is at its widest.
+         const int row = games->model()->rowCount() - 1;
+         f.storeLongLineScore(f.gameOfRow(*games->model(), row));
+         f.selectRow("GamesTable", row);
+         f.settle();
+         // The totals are read beside the innings: they may not wait behind a scroll bar.
+         for (const char* name : {"totalsHeader", "visitorScoreTotalsString", "homeScoreTotalsString"}) {
+             auto* totals = f.find<QLabel>(name);
+             ASSERT_NE(totals, nullptr) << name;
+             EXPECT_GE(Watcher::shownWidth(totals), totals->fontMetrics().horizontalAdvance(totals->text()))
+                 << name << " is out of view";
+         }
      }},
     {"Validation", "validationButton", nothingMore},
 };

@@ -444,7 +444,7 @@ qint64 runsOfEntries(const QStringList& entries) {
     return runs;
 }
 
-AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns) {
+AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns, int firstInning) {
     const QStringList visitor = runEntries(visitorRuns);
     const QStringList home = runEntries(homeRuns);
     const qsizetype innings = std::max(visitor.size(), home.size());
@@ -452,7 +452,7 @@ AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns)
     for (qsizetype i = 0; i < innings; ++i) {
         const QString v = visitor.value(i);
         const QString h = home.value(i);
-        const QString number = QString::number(i + 1);
+        const QString number = QString::number(i + firstInning);
         const qsizetype width = std::max({v.size(), h.size(), number.size()});
         if (i > 0) {
             const QString separator = i % 3 == 0 ? QStringLiteral("  ") : kBlank;

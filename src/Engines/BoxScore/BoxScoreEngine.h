@@ -188,12 +188,13 @@ qint64 runsOfEntries(const QStringList& entries);
 // column as wide as the wider of them (a ten-run inning widens its column in both rows), one blank
 // between innings and two after every third, nothing where a row has no entry. `innings` heads the
 // columns with the innings' numbers (an inning from the tenth on is at least two characters wide).
+// `firstInning` numbers rows that begin later in the game.
 struct AlignedRuns {
     QString visitor;
     QString home;
     QString innings;
 };
-AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns);
+AlignedRuns alignedRunTexts(const QString& visitorRuns, const QString& homeRuns, int firstInning = 1);
 // A row's cell texts for the given number of innings: the row's entries, "0" where the row is short.
 QStringList inningCells(const QString& runString, int innings);
 

@@ -252,7 +252,7 @@ QWidget* BoxScoreViewController::buildLineScore(QWidget* parent) {
 
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(16);
+    grid->setHorizontalSpacing(8); // the side is narrow: team names, nine innings and R-H-E must fit
     grid->setVerticalSpacing(2);
     grid->addWidget(inningsHeader, 0, 1);
     grid->addWidget(totalsHeader, 0, 2);
@@ -263,6 +263,7 @@ QWidget* BoxScoreViewController::buildLineScore(QWidget* parent) {
     grid->addWidget(homeInningsString, 2, 1);
     grid->addWidget(homeScoreTotalsString, 2, 2);
     grid->setColumnStretch(3, 1);
+    lineScoreGrid = grid;
     return box;
 }
 

@@ -190,6 +190,15 @@ private:
     QLabel* visitorInningsString = nullptr;
     QLabel* homeInningsString = nullptr;
     QLabel* inningsHeader = nullptr;
+    // Innings past the ninth go on rows of their own below, nine to a row, so a long game does not
+    // push the R-H-E totals out of view.
+    struct InningsRow {
+        QLabel* header = nullptr;
+        QLabel* visitor = nullptr;
+        QLabel* home = nullptr;
+    };
+    std::vector<InningsRow> laterInnings;
+    QGridLayout* lineScoreGrid = nullptr;
     QLabel* visitorScoreTotalsString = nullptr;
     QLabel* homeScoreTotalsString = nullptr;
     QTabBar* homeVisitorControl = nullptr;

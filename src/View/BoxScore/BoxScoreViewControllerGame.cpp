@@ -9,6 +9,7 @@
 #include "GameDate.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -179,7 +180,10 @@ void BoxScoreViewController::drawSelectedSide() {
 void BoxScoreViewController::showInningsColor(qint64 innings) {
     // Runs never entered (innings 0) show grey.
     const QColor colour = innings > 0 ? palette().color(QPalette::WindowText) : QColor(187, 187, 187);
-    for (QLabel* runs : {visitorInningsString, homeInningsString}) {
+    std::vector<QLabel*> rows = {visitorInningsString, homeInningsString};
+    for (const InningsRow& later : laterInnings)
+        rows.insert(rows.end(), {later.visitor, later.home});
+    for (QLabel* runs : rows) {
         QPalette textPalette = runs->palette();
         textPalette.setColor(QPalette::WindowText, colour);
         runs->setPalette(textPalette);
@@ -187,11 +191,47 @@ void BoxScoreViewController::showInningsColor(qint64 innings) {
 }
 
 void BoxScoreViewController::showRunStrings() {
-    const AlignedRuns runs =
-        alignedRunTexts(currentBoxScoreRuns->visitor_runs, currentBoxScoreRuns->home_runs);
+    constexpr int kInningsPerRow = 9;
+    const QStringList visitor = runEntries(currentBoxScoreRuns->visitor_runs);
+    const QStringList home = runEntries(currentBoxScoreRuns->home_runs);
+    const auto innings = std::max(visitor.size(), home.size());
+    const auto rowOf = [&](qsizetype first) {
+        return alignedRunTexts(visitor.mid(first, kInningsPerRow).join(QLatin1Char(' ')),
+                               home.mid(first, kInningsPerRow).join(QLatin1Char(' ')), int(first) + 1);
+    };
+    const AlignedRuns runs = rowOf(0);
     visitorInningsString->setText(runs.visitor);
     homeInningsString->setText(runs.home);
     inningsHeader->setText(runs.innings);
+    const size_t laterRows = innings > kInningsPerRow ? size_t((innings - 1) / kInningsPerRow) : 0;
+    while (laterInnings.size() < laterRows) {
+        QWidget* box = inningsHeader->parentWidget();
+        const int gridRow = 3 * int(laterInnings.size() + 1);
+        InningsRow row{new QLabel(box), new QLabel(box), new QLabel(box)};
+        const QString number = QString::number(laterInnings.size() + 2);
+        row.header->setObjectName(QStringLiteral("inningsHeader") + number);
+        row.visitor->setObjectName(QStringLiteral("visitorInningsString") + number);
+        row.home->setObjectName(QStringLiteral("homeInningsString") + number);
+        for (QLabel* label : {row.header, row.visitor, row.home})
+            label->setFont(inningsHeader->font());
+        row.visitor->setPalette(visitorInningsString->palette());
+        row.home->setPalette(homeInningsString->palette());
+        row.header->setContentsMargins(0, 6, 0, 0); // apart from the rows above
+        lineScoreGrid->addWidget(row.header, gridRow, 1);
+        lineScoreGrid->addWidget(row.visitor, gridRow + 1, 1);
+        lineScoreGrid->addWidget(row.home, gridRow + 2, 1);
+        laterInnings.push_back(row);
+    }
+    for (size_t i = 0; i < laterInnings.size(); ++i) {
+        const InningsRow& row = laterInnings[i];
+        const bool shown = i < laterRows;
+        const AlignedRuns later = shown ? rowOf(qsizetype(i + 1) * kInningsPerRow) : AlignedRuns{};
+        row.header->setText(later.innings);
+        row.visitor->setText(later.visitor);
+        row.home->setText(later.home);
+        for (QLabel* label : {row.header, row.visitor, row.home})
+            label->setVisible(shown);
+    }
 }
 
 void BoxScoreViewController::showLineScoreTotals() {
