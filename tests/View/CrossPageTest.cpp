@@ -2,6 +2,7 @@
 // store as another page makes it), then back to the page, which must show current data or nothing.
 #include "AppDelegate.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "MenuViewController.h"
 #include "Page.h"
 #include "StoredTestLeague.h"
@@ -56,34 +57,17 @@ struct PageRow {
     void (*showMore)(class CrossPageFixture&) = nullptr;
 };
 
-class CrossPageFixture : public ViewFixture {
+class CrossPageFixture : public MainWindowFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        delegate = std::make_unique<AppDelegate>();
-        globalDatabase.SetupMyDatabase();
-        storeTestLeague(league.first);
-        storeTestLeague(league.second);
-        globalDatabase.RetrieveSeasonsCD();
-        window = std::make_unique<MainWindow>(*delegate);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return menu()->currentPage() != nullptr; }));
-    }
-    void TearDown() override {
-        window.reset();
-        delegate.reset();
-        ViewFixture::TearDown();
+        openWindowOver([this] {
+            storeTestLeague(league.first);
+            storeTestLeague(league.second);
+        });
     }
 
 public:
-    MenuViewController* menu() const { return window->menuViewController(); }
-    Page* page() const { return menu()->currentPage(); }
-    void go(const char* button) {
-        QPushButton* found = menu()->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(found, nullptr) << button;
-        found->click();
-        ASSERT_TRUE(QTest::qWaitFor([this, found] { return page() && page()->isVisible(); }));
-    }
     QComboBox* seasonPopup() const { return page()->findChild<QComboBox*>(QStringLiteral("seasonPopup")); }
     void chooseSeasonNamed(const QString& name) { chooseItem(QStringLiteral("seasonPopup"), name); }
     // The first item whose title holds `text`, chosen from the keyboard as a user does.
@@ -127,8 +111,6 @@ public:
 
 protected:
     TwoSeasons league;
-    std::unique_ptr<AppDelegate> delegate;
-    std::unique_ptr<MainWindow> window;
 };
 
 // ---- the changes made elsewhere ----

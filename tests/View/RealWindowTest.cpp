@@ -2,6 +2,7 @@
 // clubs: no club name and no number may be cut in any table cell or label the user sees.
 #include "AppDelegate.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "MenuViewController.h"
 #include "Page.h"
 #include "StoredTestLeague.h"
@@ -207,36 +208,17 @@ struct RealWindowCase {
     WindowSize size;
 };
 
-class RealWindowFixture : public ViewFixture {
+class RealWindowFixture : public MainWindowFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
         ASSERT_EQ(season.clubs.size(), 30u);
-        delegate = std::make_unique<AppDelegate>();
-        globalDatabase.SetupMyDatabase();
-        storeTestLeague(season.league);
-        globalDatabase.RetrieveSeasonsCD();
-        window = std::make_unique<MainWindow>(*delegate);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return menu()->currentPage() != nullptr; }));
-    }
-    void TearDown() override {
-        window.reset();
-        delegate.reset();
-        ViewFixture::TearDown();
+        openWindowOver([this] { storeTestLeague(season.league); });
     }
 
 public:
-    MenuViewController* menu() const { return window->menuViewController(); }
-    Page* page() const { return menu()->currentPage(); }
     template <typename T> T* find(const char* name) const {
         return page()->findChild<T*>(QString::fromLatin1(name));
-    }
-    void go(const char* button) {
-        QPushButton* found = menu()->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(found, nullptr) << button;
-        found->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page() && page()->isVisible(); }));
     }
     void choose(const char* popupName, int index) {
         auto* popup = find<QComboBox>(popupName);
@@ -310,10 +292,6 @@ public:
     }
 
     RealSeason season;
-
-protected:
-    std::unique_ptr<AppDelegate> delegate;
-    std::unique_ptr<MainWindow> window;
 };
 
 void chooseSeason(RealWindowFixture& f) {
