@@ -3,18 +3,12 @@
 
 #include "DisplayNames.h"
 #include "GameBookkeeping.h"
+#include "SeasonSchedule.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// A season keeps its schedule file's name; anything shorter than this names no file.
-constexpr qsizetype shortestScheduleName = 3;
-
-} // namespace
 
 // ---- season ----
 
@@ -59,7 +53,7 @@ void EntryViewController::detectSeasonSchedule(const QString& seasonID) {
     seasonHasSchedule = false;
     for (const SeasonPtr& season : loadedSeasons) {
         if (season->ID == seasonID) {
-            seasonHasSchedule = season->schedule_filename.size() >= shortestScheduleName;
+            seasonHasSchedule = hasScheduleFile(*season);
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include "GameDerivation.h"
 #include "GameRedating.h"
 #include "LineListing.h"
+#include "SeasonSchedule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +18,6 @@
 #include <QTableView>
 
 namespace {
-
-// A season counts as scheduled when a schedule file was imported into it, as the Entry page tells.
-constexpr qsizetype kShortestScheduleName = 3;
 
 QString playerTitle(const Player& player, qint64 nameFormat) {
     return nameFormat == 1 ? player.firstName + QLatin1Char(' ') + player.lastName
@@ -375,7 +373,7 @@ void GamesViewController::RefillShownLines() {
 // ---- changed games ----
 
 bool GamesViewController::seasonHasSchedule() const {
-    return listedSeason && listedSeason->schedule_filename.size() >= kShortestScheduleName;
+    return listedSeason && hasScheduleFile(*listedSeason);
 }
 
 void GamesViewController::settleChangedGames() {
