@@ -5,6 +5,7 @@
 #include "DataScalingEngine.h"
 #include "EntryEngine.h"
 #include "LeaderboardEngine.h"
+#include "LeaderboardSeasonOf.h"
 #include "StatRates.h"
 #include "TopFiveEngine.h"
 
@@ -50,15 +51,7 @@ protected:
     }
 
     std::vector<LeaderRow> leaderboard(LeaderKind kind, LeaderStyle style) const {
-        LeaderboardSeason season;
-        for (const TeamPtr& team : league.teams)
-            season.teams.push_back(*team);
-        for (const PlayerPtr& player : league.players)
-            season.players.push_back(*player);
-        for (const HitterGamePtr& line : league.hitting)
-            season.hitting.push_back(*line);
-        for (const PitcherGamePtr& line : league.pitching)
-            season.pitching.push_back(*line);
+        const LeaderboardSeason season = leaderboardSeasonOf(league);
         LeaderboardChoice choice;
         choice.kind = kind;
         choice.style = style;

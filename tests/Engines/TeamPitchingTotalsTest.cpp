@@ -2,6 +2,7 @@
 // players' pitcher marks say, since a team's pitching is every line its players threw.
 
 #include "LeaderboardEngine.h"
+#include "LeaderboardSeasonOf.h"
 #include "TopFiveEngine.h"
 
 #include "Innings.h"
@@ -48,15 +49,7 @@ protected:
     }
 
     std::vector<LeaderRow> leaderboardRows(LeaderStyle style) const {
-        LeaderboardSeason season;
-        for (const TeamPtr& team : league.teams)
-            season.teams.push_back(*team);
-        for (const PlayerPtr& player : league.players)
-            season.players.push_back(*player);
-        for (const HitterGamePtr& line : league.hitting)
-            season.hitting.push_back(*line);
-        for (const PitcherGamePtr& line : league.pitching)
-            season.pitching.push_back(*line);
+        const LeaderboardSeason season = leaderboardSeasonOf(league);
         LeaderboardChoice choice;
         choice.kind = LeaderKind::Pitchers;
         choice.style = style;
