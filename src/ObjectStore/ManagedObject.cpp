@@ -2,6 +2,7 @@
 
 #include "AttributeValues.h"
 #include "ManagedObjectContext.h"
+#include "RowValues.h"
 
 namespace {
 
@@ -57,28 +58,23 @@ void ManagedObject::setValueAt(int attributeIndex, const QVariant& value) {
 }
 
 qint64 ManagedObject::intValue(const QString& key, qint64 fallback) const {
-    const QVariant& held = valueAt(m_entity->indexOf(key));
-    return held.isValid() ? held.toLongLong() : fallback;
+    return StoredValue::asInt(valueAt(m_entity->indexOf(key)), fallback);
 }
 
 float ManagedObject::floatValue(const QString& key, float fallback) const {
-    const QVariant& held = valueAt(m_entity->indexOf(key));
-    return held.isValid() ? held.toFloat() : fallback;
+    return StoredValue::asFloat(valueAt(m_entity->indexOf(key)), fallback);
 }
 
 bool ManagedObject::boolValue(const QString& key, bool fallback) const {
-    const QVariant& held = valueAt(m_entity->indexOf(key));
-    return held.isValid() ? held.toBool() : fallback;
+    return StoredValue::asBool(valueAt(m_entity->indexOf(key)), fallback);
 }
 
 QDateTime ManagedObject::dateValue(const QString& key) const {
-    const QVariant& held = valueAt(m_entity->indexOf(key));
-    return held.metaType().id() == QMetaType::QDateTime ? held.toDateTime() : QDateTime();
+    return StoredValue::asDate(valueAt(m_entity->indexOf(key)));
 }
 
 QString ManagedObject::stringValue(const QString& key, const QString& fallback) const {
-    const QVariant& held = valueAt(m_entity->indexOf(key));
-    return held.isValid() ? held.toString() : fallback;
+    return StoredValue::asText(valueAt(m_entity->indexOf(key)), fallback);
 }
 
 bool ManagedObject::hasStringValue(const QString& key) const {

@@ -10,6 +10,7 @@
 #include "XmlStore.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -41,6 +42,8 @@ struct ManagedObjectContext::Impl {
     WriteStep failingWriteStep = WriteStep::Writing;
     bool unwritten = false; // the last save's writing failed
     quint64 snapshotsTaken = 0;
+    quint64 serial = 0;
+    quint64 changes = 0;
     SaveQueue saves; // last: it waits for its writes before the rest goes
 
     // After a failed writing: what it held is not in the file. Rows deleted since stay deleted
@@ -168,7 +171,10 @@ bool takeInjectedFailure(int* remaining, StoreError* error, const QString& what)
 
 ManagedObjectContext::ManagedObjectContext(std::unique_ptr<Impl> impl,
                                            std::shared_ptr<const ManagedObjectModel> model)
-    : m_impl(std::move(impl)), m_model(std::move(model)) {}
+    : m_impl(std::move(impl)), m_model(std::move(model)) {
+    static std::atomic<quint64> opened{0};
+    m_impl->serial = ++opened;
+}
 
 ManagedObjectContext::~ManagedObjectContext() {
     waitForSaves();
@@ -234,6 +240,7 @@ ManagedObjectPtr ManagedObjectContext::insertNewObject(const QString& entityName
     ManagedObjectPtr object = ManagedObjectAccess::create(table->entity(), this, m_impl->nextStoreOrder++);
     ManagedObjectAccess::setInserted(*object, true);
     ++m_impl->insertedCount;
+    ++m_impl->changes;
     table->append(object);
     m_impl->touched.push_back(object);
     return object;
@@ -244,6 +251,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
         return;
     if (!object->isInserted() && !object->isUpdated())
         m_impl->touched.push_back(object);
+    ++m_impl->changes;
     if (object->isInserted()) {
         // Never saved: it simply goes, leaving nothing to write.
         ManagedObjectAccess::setInserted(*object, false);
@@ -262,6 +270,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
 void ManagedObjectContext::objectChanged(ManagedObject& object, int attributeIndex,
                                          const QVariant& oldValue) {
     EntityTable* table = m_impl->tableFor(&object.entity());
+    ++m_impl->changes;
     if (!object.isInserted() && !object.isUpdated()) {
         ManagedObjectAccess::setUpdated(object, true);
         ++m_impl->updatedCount;
@@ -305,6 +314,14 @@ qint64 ManagedObjectContext::count(const FetchRequest& request, StoreError* erro
     if (request.predicate)
         predicate.emplace(*request.predicate, *entity);
     return m_impl->tableFor(entity)->count(predicate ? &*predicate : nullptr);
+}
+
+quint64 ManagedObjectContext::storeSerial() const {
+    return m_impl->serial;
+}
+
+quint64 ManagedObjectContext::changeCount() const {
+    return m_impl->changes;
 }
 
 bool ManagedObjectContext::hasChanges() const {

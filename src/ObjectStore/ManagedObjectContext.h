@@ -38,6 +38,11 @@ public:
     std::vector<ManagedObjectPtr> fetch(const FetchRequest& request, StoreError* error = nullptr);
     qint64 count(const FetchRequest& request, StoreError* error = nullptr);
 
+    // Tells this context from every other one opened in the process, and counts every insert, change
+    // and delete made through it: while both stay the same, the rows hold the same values.
+    quint64 storeSerial() const;
+    quint64 changeCount() const;
+
     // True while something is not yet in the file: pending changes, or a save whose writing failed.
     bool hasChanges() const;
 

@@ -1,9 +1,13 @@
 #include "BoxScoreRows.h"
 
 BoxScorePtr boxScoreFromRow(const ManagedObjectPtr& row) {
+    return boxScoreFromTakenRow(takeRow(row));
+}
+
+BoxScorePtr boxScoreFromTakenRow(const TakenRow& taken) {
     auto boxScore = std::make_shared<BoxScore>();
-    boxScore->row = row;
-    const ManagedObject& r = *row;
+    boxScore->row = taken.row;
+    const RowValues& r = taken.values;
     boxScore->ID = r.stringValue(QStringLiteral("id"), boxScore->ID);
     boxScore->seasonID = r.stringValue(QStringLiteral("season_id"), boxScore->seasonID);
     boxScore->gameID = r.stringValue(QStringLiteral("game_id"), boxScore->gameID);
@@ -29,8 +33,12 @@ void writeBoxScoreToRow(const BoxScore& boxScore, ManagedObject& row) {
 }
 
 void readBoxScoreRunsFromRow(const ManagedObjectPtr& row, BoxScoreRuns& runs) {
-    runs.row = row;
-    const ManagedObject& r = *row;
+    readBoxScoreRunsFromTakenRow(takeRow(row), runs);
+}
+
+void readBoxScoreRunsFromTakenRow(const TakenRow& taken, BoxScoreRuns& runs) {
+    runs.row = taken.row;
+    const RowValues& r = taken.values;
     runs.ID = r.stringValue(QStringLiteral("id"), runs.ID);
     runs.seasonID = r.stringValue(QStringLiteral("season_id"), runs.seasonID);
     runs.gameID = r.stringValue(QStringLiteral("boxscore_id"), runs.gameID);

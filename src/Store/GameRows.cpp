@@ -5,16 +5,20 @@
 namespace {
 
 // ID keys are optional in older stores: an absent one reads as "Undefined".
-QString idOrUndefined(const ManagedObject& row, const QString& key) {
+QString idOrUndefined(const RowValues& row, const QString& key) {
     return row.hasValue(key) ? row.stringValue(key) : kUndefined;
 }
 
 } // namespace
 
 GamePtr gameFromRow(const ManagedObjectPtr& row) {
+    return gameFromTakenRow(takeRow(row));
+}
+
+GamePtr gameFromTakenRow(const TakenRow& taken) {
     auto game = std::make_shared<Game>();
-    game->row = row;
-    const ManagedObject& r = *row;
+    game->row = taken.row;
+    const RowValues& r = taken.values;
     game->ID = idOrUndefined(r, QStringLiteral("id"));
     game->seasonID = idOrUndefined(r, QStringLiteral("season_id"));
     game->homeID = idOrUndefined(r, QStringLiteral("home_id"));

@@ -88,19 +88,19 @@ template <class Line, std::size_t N> struct LineLayout {
     std::array<std::pair<int, qint64 Line::*>, N> counts;
 };
 
-qint64 intAt(const ManagedObject& row, int index) {
+qint64 intAt(const RowValues& row, int index) {
     const QVariant& held = row.valueAt(index);
     return held.isValid() ? held.toLongLong() : 0;
 }
 
 // Rows of early versions may lack the texts of a line; the field then keeps "Undefined".
-QString textAt(const ManagedObject& row, int index) {
+QString textAt(const RowValues& row, int index) {
     const QVariant& held = row.valueAt(index);
     return held.isValid() ? held.toString() : kUndefined;
 }
 
 template <class Line, std::size_t N>
-void readLine(const ManagedObject& row, const LineLayout<Line, N>& layout, Line& line) {
+void readLine(const RowValues& row, const LineLayout<Line, N>& layout, Line& line) {
     for (const auto& [index, field] : layout.counts)
         line.*field = intAt(row, index);
     line.playerID = textAt(row, layout.playerID);
@@ -141,42 +141,37 @@ void writeCounts(const Line& line, ManagedObject& row, const std::array<CountKey
 // Records start as copies of one default record: a default record asks for the current local time,
 // which costs more than reading the whole row, and every built record replaces that date anyway.
 template <class Line, std::size_t N>
-std::vector<std::shared_ptr<Line>> recordsFromRows(const RowList& rows,
-                                                   const std::array<CountKey<Line>, N>& countKeys) {
+std::vector<std::shared_ptr<Line>> recordsFromTakenRows(const std::vector<TakenRow>& rows,
+                                                        const std::array<CountKey<Line>, N>& countKeys) {
     std::vector<std::shared_ptr<Line>> records;
     if (rows.empty())
         return records;
     records.reserve(rows.size());
     const Line blank;
     std::optional<LineLayout<Line, N>> layout;
-    for (const auto& row : rows) {
-        if (!layout || layout->entity != &row->entity())
-            layout.emplace(row->entity(), countKeys);
+    for (const TakenRow& taken : rows) {
+        if (!layout || layout->entity != &taken.values.entity())
+            layout.emplace(taken.values.entity(), countKeys);
         auto line = std::make_shared<Line>(blank);
-        readLine(*row, *layout, *line);
-        line->row = row;
+        readLine(taken.values, *layout, *line);
+        line->row = taken.row;
         records.push_back(std::move(line));
     }
     return records;
 }
 
-template <class Line, std::size_t N>
-std::shared_ptr<Line> recordFromRow(const ManagedObjectPtr& row,
-                                    const std::array<CountKey<Line>, N>& countKeys) {
-    auto line = std::make_shared<Line>();
-    readLine(*row, LineLayout<Line, N>(row->entity(), countKeys), *line);
-    line->row = row;
-    return line;
-}
-
 } // namespace
 
 HitterGamePtr hitterGameFromRow(const ManagedObjectPtr& row) {
-    return recordFromRow(row, hittingCountKeys());
+    return recordsFromTakenRows({takeRow(row)}, hittingCountKeys()).front();
 }
 
 std::vector<HitterGamePtr> hitterGamesFromRows(const RowList& rows) {
-    return recordsFromRows(rows, hittingCountKeys());
+    return recordsFromTakenRows(takeRows(rows), hittingCountKeys());
+}
+
+std::vector<HitterGamePtr> hitterGamesFromTakenRows(const std::vector<TakenRow>& rows) {
+    return recordsFromTakenRows(rows, hittingCountKeys());
 }
 
 void writeHitterGameResultToRow(const HitterGame& line, ManagedObject& row) {
@@ -190,11 +185,15 @@ void writeHitterGameToRow(const HitterGame& line, ManagedObject& row) {
 }
 
 PitcherGamePtr pitcherGameFromRow(const ManagedObjectPtr& row) {
-    return recordFromRow(row, pitchingCountKeys());
+    return recordsFromTakenRows({takeRow(row)}, pitchingCountKeys()).front();
 }
 
 std::vector<PitcherGamePtr> pitcherGamesFromRows(const RowList& rows) {
-    return recordsFromRows(rows, pitchingCountKeys());
+    return recordsFromTakenRows(takeRows(rows), pitchingCountKeys());
+}
+
+std::vector<PitcherGamePtr> pitcherGamesFromTakenRows(const std::vector<TakenRow>& rows) {
+    return recordsFromTakenRows(rows, pitchingCountKeys());
 }
 
 void writePitcherGameResultToRow(const PitcherGame& line, ManagedObject& row) {

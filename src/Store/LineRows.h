@@ -7,6 +7,7 @@
 #include "ManagedObject.h"
 #include "PitcherGame.h"
 #include "Predicate.h"
+#include "TakenRow.h"
 
 #include <QString>
 #include <algorithm>
@@ -22,6 +23,8 @@ inline const QString kPitchingGameEntity = QStringLiteral("PitchingGame");
 // the row.
 HitterGamePtr hitterGameFromRow(const ManagedObjectPtr& row);
 std::vector<HitterGamePtr> hitterGamesFromRows(const RowList& rows);
+// The same from rows taken on the main thread; safe on a worker.
+std::vector<HitterGamePtr> hitterGamesFromTakenRows(const std::vector<TakenRow>& rows);
 // Every stored key, as an insert writes them.
 void writeHitterGameToRow(const HitterGame& line, ManagedObject& row);
 // The keys a write-back changes: counts, game number, date, opponent and game. The row keeps its
@@ -30,6 +33,7 @@ void writeHitterGameResultToRow(const HitterGame& line, ManagedObject& row);
 
 PitcherGamePtr pitcherGameFromRow(const ManagedObjectPtr& row);
 std::vector<PitcherGamePtr> pitcherGamesFromRows(const RowList& rows);
+std::vector<PitcherGamePtr> pitcherGamesFromTakenRows(const std::vector<TakenRow>& rows);
 void writePitcherGameToRow(const PitcherGame& line, ManagedObject& row);
 // As for hitting lines: "ip", the counts, game number, date, opponent and game.
 void writePitcherGameResultToRow(const PitcherGame& line, ManagedObject& row);

@@ -9,12 +9,12 @@ namespace {
 const QString kUnknownTeamAbbr = QStringLiteral("XXX");
 const QString kUnknownLeague = QStringLiteral("XX");
 
-void readText(const ManagedObject& row, const QString& key, QString& field) {
+void readText(const RowValues& row, const QString& key, QString& field) {
     if (row.hasValue(key))
         field = row.stringValue(key);
 }
 
-void readInteger(const ManagedObject& row, const QString& key, qint64& field) {
+void readInteger(const RowValues& row, const QString& key, qint64& field) {
     if (row.hasValue(key))
         field = row.intValue(key);
 }
@@ -38,9 +38,13 @@ void labelWithTeam(Player& player, const TeamsByID& teams) {
 } // namespace
 
 TeamsByID firstLoadedTeamByID() {
+    return firstTeamByID(loadedTeams);
+}
+
+TeamsByID firstTeamByID(const std::vector<TeamPtr>& records) {
     TeamsByID teams;
-    teams.reserve(static_cast<qsizetype>(loadedTeams.size()));
-    for (const TeamPtr& team : loadedTeams) {
+    teams.reserve(static_cast<qsizetype>(records.size()));
+    for (const TeamPtr& team : records) {
         if (team && !teams.contains(team->ID))
             teams.insert(team->ID, team);
     }
@@ -48,17 +52,24 @@ TeamsByID firstLoadedTeamByID() {
 }
 
 PlayerPtr playerFromRow(const ManagedObjectPtr& row, const TeamsByID& teams) {
+    if (row)
+        return playerFromTakenRow(takeRow(row), teams);
     auto player = std::make_shared<Player>();
-    player->row = row;
-    if (row) {
-        readText(*row, QStringLiteral("last_name"), player->lastName);
-        readText(*row, QStringLiteral("first_name"), player->firstName);
-        readInteger(*row, QStringLiteral("pitcher"), player->pitcher);
-        readInteger(*row, QStringLiteral("active"), player->active);
-        readText(*row, QStringLiteral("id"), player->ID);
-        readText(*row, QStringLiteral("team_id"), player->teamID);
-        readText(*row, QStringLiteral("season_id"), player->seasonID);
-    }
+    labelWithTeam(*player, teams);
+    return player;
+}
+
+PlayerPtr playerFromTakenRow(const TakenRow& taken, const TeamsByID& teams) {
+    auto player = std::make_shared<Player>();
+    player->row = taken.row;
+    const RowValues& row = taken.values;
+    readText(row, QStringLiteral("last_name"), player->lastName);
+    readText(row, QStringLiteral("first_name"), player->firstName);
+    readInteger(row, QStringLiteral("pitcher"), player->pitcher);
+    readInteger(row, QStringLiteral("active"), player->active);
+    readText(row, QStringLiteral("id"), player->ID);
+    readText(row, QStringLiteral("team_id"), player->teamID);
+    readText(row, QStringLiteral("season_id"), player->seasonID);
     labelWithTeam(*player, teams);
     return player;
 }

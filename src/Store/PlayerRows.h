@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ManagedObject.h"
 #include "Player.h"
+#include "TakenRow.h"
 
 #include <QHash>
 #include <QString>
@@ -17,6 +18,10 @@ TeamsByID firstLoadedTeamByID();
 // from the player's team in the lookup ("XXX" and "XX" when that team is not loaded), the league
 // in capitals. A key the row lacks keeps the record's default.
 PlayerPtr playerFromRow(const ManagedObjectPtr& row, const TeamsByID& teams);
+// The same from a row taken on the main thread; safe on a worker.
+PlayerPtr playerFromTakenRow(const TakenRow& taken, const TeamsByID& teams);
+// The first team of each ID among these teams.
+TeamsByID firstTeamByID(const std::vector<TeamPtr>& teams);
 // The same, labelled from loadedTeams as it is now.
 PlayerPtr playerFromRow(const ManagedObjectPtr& row);
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-void readText(const ManagedObject& row, const QString& key, QString& field) {
+void readText(const RowValues& row, const QString& key, QString& field) {
     if (row.hasValue(key))
         field = row.stringValue(key);
 }
@@ -19,18 +19,23 @@ QVariant storedText(const QString& text) {
 } // namespace
 
 TeamPtr teamFromRow(const ManagedObjectPtr& row) {
-    auto team = std::make_shared<Team>();
-    team->row = row;
     if (!row)
-        return team;
-    readText(*row, QStringLiteral("city"), team->city);
-    readText(*row, QStringLiteral("name"), team->name);
-    readText(*row, QStringLiteral("league"), team->league);
-    readText(*row, QStringLiteral("division"), team->division);
-    readText(*row, QStringLiteral("id"), team->ID);
-    readText(*row, QStringLiteral("season_id"), team->seasonID);
-    readText(*row, QStringLiteral("abbr"), team->abbr);
-    readText(*row, QStringLiteral("stadium"), team->stadium);
+        return std::make_shared<Team>();
+    return teamFromTakenRow(takeRow(row));
+}
+
+TeamPtr teamFromTakenRow(const TakenRow& taken) {
+    auto team = std::make_shared<Team>();
+    team->row = taken.row;
+    const RowValues& row = taken.values;
+    readText(row, QStringLiteral("city"), team->city);
+    readText(row, QStringLiteral("name"), team->name);
+    readText(row, QStringLiteral("league"), team->league);
+    readText(row, QStringLiteral("division"), team->division);
+    readText(row, QStringLiteral("id"), team->ID);
+    readText(row, QStringLiteral("season_id"), team->seasonID);
+    readText(row, QStringLiteral("abbr"), team->abbr);
+    readText(row, QStringLiteral("stadium"), team->stadium);
     return team;
 }
 

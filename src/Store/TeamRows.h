@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ManagedObject.h"
+#include "TakenRow.h"
 #include "Team.h"
 
 #include <QtGlobal>
@@ -9,6 +10,8 @@
 // A Team record built from a stored "Team" row; it remembers that row. A key the row lacks keeps
 // the record's default, so "stadium" stays the empty text when the row holds none.
 TeamPtr teamFromRow(const ManagedObjectPtr& row);
+// The same from a row taken on the main thread; safe on a worker.
+TeamPtr teamFromTakenRow(const TakenRow& taken);
 
 // Writes all eight stored keys of the team into the row (the empty stadium included, so the row
 // holds a value from then on).

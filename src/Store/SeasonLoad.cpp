@@ -1,0 +1,90 @@
+#include "SeasonLoad.h"
+
+#include "LineRows.h"
+#include "Predicate.h"
+#include "TakenRecords.h"
+#include "myCoreData.h"
+
+#include <QHash>
+#include <mutex>
+
+namespace {
+
+// The records of each season a page still holds, with the store state they were read from.
+struct SharedCopy {
+    std::weak_ptr<const SeasonRecords> records;
+    quint64 storeSerial = 0;
+    quint64 changeCount = 0;
+};
+
+class SharedCopies {
+public:
+    SharedSeasonRecords find(const QString& seasonID, quint64 storeSerial, quint64 changeCount) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_copies.constFind(seasonID);
+        if (found == m_copies.cend() || found->storeSerial != storeSerial ||
+            found->changeCount != changeCount)
+            return nullptr;
+        return found->records.lock();
+    }
+
+    void keep(const QString& seasonID, const SharedSeasonRecords& records, quint64 storeSerial,
+              quint64 changeCount) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_copies.begin(); it != m_copies.end();)
+            it = it->records.expired() ? m_copies.erase(it) : std::next(it);
+        m_copies.insert(seasonID, {records, storeSerial, changeCount});
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, SharedCopy> m_copies;
+};
+
+SharedCopies& sharedCopies() {
+    static SharedCopies copies;
+    return copies;
+}
+
+FetchRequest seasonRequest(const QString& entity, const QString& seasonID, const QString& sortKey) {
+    return FetchRequest(entity).where(keyEquals(QStringLiteral("season_id"), seasonID)).sortedBy(sortKey);
+}
+
+} // namespace
+
+SeasonLoad SeasonLoad::take(const QString& seasonID) {
+    SeasonLoad load;
+    load.m_seasonID = seasonID;
+    if (!managedContext)
+        return load;
+    load.m_storeSerial = managedContext->storeSerial();
+    load.m_changeCount = managedContext->changeCount();
+    load.m_shared = sharedCopies().find(seasonID, load.m_storeSerial, load.m_changeCount);
+    if (load.m_shared)
+        return load;
+    const QString caller = QStringLiteral("SeasonLoad::take(seasonID:)");
+    load.m_teams =
+        takeFetchedRows(seasonRequest(QStringLiteral("Team"), seasonID, QStringLiteral("city")), caller);
+    load.m_players = takeFetchedRows(
+        seasonRequest(QStringLiteral("Player"), seasonID, QStringLiteral("last_name")), caller);
+    load.m_hitting =
+        takeFetchedRows(seasonRequest(kHittingGameEntity, seasonID, QStringLiteral("game_number")), caller);
+    load.m_pitching =
+        takeFetchedRows(seasonRequest(kPitchingGameEntity, seasonID, QStringLiteral("date")), caller);
+    return load;
+}
+
+SharedSeasonRecords SeasonLoad::records() const {
+    if (m_shared)
+        return m_shared;
+    auto records = std::make_shared<SeasonRecords>();
+    records->seasonID = m_seasonID;
+    records->teams = teamsFromTakenRows(m_teams);
+    records->players = playersFromTakenRows(m_players, firstTeamByID(records->teams));
+    records->hitting = hitterGamesFromTakenRows(m_hitting);
+    records->pitching = pitcherGamesFromTakenRows(m_pitching);
+    SharedSeasonRecords shared = std::move(records);
+    if (m_storeSerial != 0)
+        sharedCopies().keep(m_seasonID, shared, m_storeSerial, m_changeCount);
+    return shared;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BoxScore.h"
+#include "FetchRequest.h"
+#include "Game.h"
+#include "HitterGame.h"
+#include "PitcherGame.h"
+#include "Player.h"
+#include "PlayerRows.h"
+#include "TakenRow.h"
+#include "Team.h"
+
+#include <QString>
+#include <vector>
+
+// Loads in two steps, so a page's load holds the main thread only for taking shared references:
+// takeFetchedRows runs the fetch on the main thread and takes its rows; the records are built from
+// them on a worker.
+
+// Main thread. A failed fetch prints one console line naming the caller and gives no rows.
+std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);
+
+// Any thread: records in the order of the rows, each remembering its row.
+std::vector<TeamPtr> teamsFromTakenRows(const std::vector<TakenRow>& rows);
+// Players labelled from the given teams, as RetrievePlayersCD labels them from the loaded teams.
+std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, const TeamsByID& teams);
+std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows);
+std::vector<BoxScorePtr> boxScoresFromTakenRows(const std::vector<TakenRow>& rows);
