@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -95,7 +96,11 @@ public:
         m_settledMs += hold.settledMs;
         if (!hold.finished) {
             ++m_timeouts;
-            std::fprintf(stderr, "%s did not finish within %d s\n", action.c_str(), kTimeoutMs / 1000);
+            std::fprintf(
+                stderr,
+                "%s did not finish within %d s (progress bar %s, status \"%s\", %d pool threads busy)\n",
+                action.c_str(), kTimeoutMs / 1000, hidden("progressBar") ? "hidden" : "shown",
+                qPrintable(textOf("statusMessageLabel")), QThreadPool::globalInstance()->activeThreadCount());
         }
     }
     void measure(const std::string& action, const std::function<void()>& call,
