@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "FullSeasonStore.h"
 #include "ManagedObjectContext.h"
+#include "ProcessMemory.h"
 #include "StoreStack.h"
 
 #include <QFile>
@@ -12,11 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <memory>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -48,28 +45,6 @@ void addStoreSize(benchmark::State& state) {
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Resident memory of this process (kB) read from /proc; "VmHWM" is its peak.
-qint64 statusKilobytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').front().toLongLong();
-    return 0;
-}
-
-// Starts a new peak: the kernel resets VmHWM to the current resident size. Memory freed before
-// but still held by the allocator goes back first; an open reusing it would not show its peak.
-void resetPeakMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // Opening the store beside a bare parse of the same file in the same run, and the memory the
@@ -184,15 +159,8 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// Four seasons in one store, generated once per process beside the shared one.
-const FullSeasonStore& fourSeasonStore() {
-    static QTemporaryDir folder;
-    static const FullSeasonStore seasons = writeSeasonsStore(folder.path(), 4);
-    return seasons;
-}
-
 const FullSeasonStore& storeOfSeasons(int64_t seasons) {
-    return seasons == 1 ? sharedFullSeasonStore() : fourSeasonStore();
+    return sharedSeasonsStore(int(seasons));
 }
 
 // How long a save after one change keeps the UI thread, on a store of state.range(0) seasons:
