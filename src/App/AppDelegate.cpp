@@ -78,15 +78,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     runStartupUpgrades(myDatabase);
 }
 
-// Widgets commit their edits as they go, so there is never an edit left to commit here.
+// Widgets commit their edits as they go, so there is never an edit left to commit here. The store
+// is written on its own thread, as the pages' saves are: the window is held only while the save
+// takes what to write, and a failure is told when the writing ends.
 void AppDelegate::saveAction() {
     ManagedObjectContext* context = managedObjectContext();
-    context->waitForSaves();
     if (!context->hasChanges())
         return;
+    const auto report = [storePath = context->storePath()](const StoreError& error) {
+        if (error.isSet())
+            Alerts::showError(error.description, saveFailureDetails(namingFile(error, storePath)));
+    };
     StoreError error;
-    if (!context->save(&error))
-        Alerts::showError(error.description, saveFailureDetails(namingFile(error, context->storePath())));
+    if (!context->saveInBackground(report, &error))
+        report(error);
 }
 
 void AppDelegate::quitWithoutQuestions() {

@@ -118,19 +118,31 @@ TEST_F(AppDelegateTest, CancelledQuitLeavesChangesForALaterSave) {
     Alerts::primeAnswer(1);
     ASSERT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateCancel);
     delegate->saveAction();
+    delegate->managedObjectContext()->waitForSaves();
     EXPECT_TRUE(QFileInfo::exists(storeFile()));
     EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
 }
 
+// Whether the save fails before anything is written or while the store's thread writes it, the
+// user is told the reason and the file, and the changes stay for the next save.
 TEST_F(AppDelegateTest, SaveActionReportsAFailureAndKeepsChanges) {
-    addPendingSeason();
-    delegate->managedObjectContext()->failNextSaves(1);
-    delegate->saveAction();
-    ASSERT_EQ(Alerts::shown().size(), 1);
-    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(Alerts::shown()[0].question.informative,
-              QStringLiteral("a test asked for this failure\n") + storeFile());
-    EXPECT_TRUE(delegate->managedObjectContext()->hasChanges());
+    for (const bool failWhileWriting : {false, true}) {
+        SCOPED_TRACE(failWhileWriting ? "writing" : "taking");
+        Alerts::clearScript();
+        addPendingSeason();
+        ManagedObjectContext* context = delegate->managedObjectContext();
+        if (failWhileWriting)
+            context->failNextWrites(1);
+        else
+            context->failNextSaves(1);
+        delegate->saveAction();
+        context->waitForSaves();
+        ASSERT_EQ(Alerts::shown().size(), 1);
+        EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+        EXPECT_EQ(Alerts::shown()[0].question.informative,
+                  QStringLiteral("a test asked for this failure\n") + storeFile());
+        EXPECT_TRUE(context->hasChanges());
+    }
 }
 
 // Told to end by a signal, the quit asks nothing: a failed save ends the program with status 1,
@@ -177,7 +189,9 @@ TEST_F(AppDelegateTest, WindowHasTheSplitViewAndSavesWithCtrlS) {
     EXPECT_EQ(window.splitView()->count(), 2);
     addPendingSeason();
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+    // The store is written on its own thread; the window is free meanwhile.
+    QTRY_VERIFY(QFileInfo::exists(storeFile()));
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
 }
 
 TEST_F(AppDelegateTest, ClosingTheWindowGoesThroughTheQuitDecision) {
