@@ -59,8 +59,9 @@ void fitColumnsToRows(QTableView* table, TitleRoom titles) {
     const int margins = cellMargins(table);
     // The header keeps its own margins on both sides of a title, and elides a title that fills them.
     const int titleMargins =
-        titles == TitleRoom::Bold ? margins + 4
-                                  : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+        titles == TitleRoom::Bold
+            ? margins + 4
+            : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header->sectionResizeMode(column) != QHeaderView::Interactive)
             continue;

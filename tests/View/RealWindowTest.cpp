@@ -96,8 +96,8 @@ struct RealSeason {
 
     static QString fullName(const TeamPtr& team) { return team->city + QLatin1Char(' ') + team->name; }
 
-    void addLines(const GamePtr& game, std::initializer_list<int> sides, const std::vector<PlayerPtr>& hitters,
-                  const std::vector<PlayerPtr>& pitchers) {
+    void addLines(const GamePtr& game, std::initializer_list<int> sides,
+                  const std::vector<PlayerPtr>& hitters, const std::vector<PlayerPtr>& pitchers) {
         for (int side : sides) {
             league.addHitting(game, hitters[size_t(side)], {.ab = 5, .r = 2, .h = 3, .rbi = 2, .hr = 1});
             league.addPitching(game, pitchers[size_t(side)],
@@ -284,8 +284,8 @@ public:
         for (int column = 0; column < model.columnCount(); ++column)
             EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column),
                       table->viewport()->width())
-                << tableName << ": column " << model.headerData(column, Qt::Horizontal).toString().toStdString()
-                << " is out of view";
+                << tableName << ": column "
+                << model.headerData(column, Qt::Horizontal).toString().toStdString() << " is out of view";
     }
     // The popup's list, once open, is wide enough for its longest item.
     void expectListFitsItems(const char* popupName) {

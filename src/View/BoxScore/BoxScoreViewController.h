@@ -135,6 +135,9 @@ private:
     void createMissingBoxScoreRows();
     void drawSelectedSide();
     void showInningsColor(qint64 innings);
+    // Rows of labels for innings past the ninth, made once and kept for the next game.
+    void addLaterInningsRows(size_t rows);
+    static QString runsText(qint64 runs);
     void showRunStrings();
     void showLineScoreTotals();
     void showHitters();
