@@ -172,7 +172,11 @@ public:
         const QString text = label->text();
         if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) || !matters(text))
             return;
-        if (label->fontMetrics().horizontalAdvance(text) > shownWidth(label))
+        // Blanks that pad a row of figures on the right are nothing to read.
+        QString inked = text;
+        while (inked.endsWith(QLatin1Char(' ')))
+            inked.chop(1);
+        if (label->fontMetrics().horizontalAdvance(inked) > shownWidth(label))
             cut.push_back({QStringLiteral("label ") + label->objectName(), text});
     }
 

@@ -34,6 +34,8 @@ class QTableView;
 class BoxScoreViewController : public Page {
     Q_OBJECT
 public:
+    // Writes a player's name on its button, cut to the room the side has (whole in the tooltip).
+    static void showSlotName(QPushButton* name, const QString& text);
     explicit BoxScoreViewController(QWidget* parent = nullptr);
     ~BoxScoreViewController() override;
 

@@ -271,7 +271,7 @@ void fillSlots(std::vector<BoxScoreViewController::SectionSlot>& sectionSlots,
         BoxScoreViewController::SectionSlot& slot = sectionSlots[i];
         const bool shown = i < rows.size();
         slot.playerID = shown ? rows[i].playerID : QString();
-        slot.name->setText(shown ? rows[i].name : QString());
+        BoxScoreViewController::showSlotName(slot.name, shown ? rows[i].name : QString());
         slot.stats->setText(shown ? rows[i].stats : QString());
         slot.name->setVisible(shown);
         slot.stats->setVisible(shown);
