@@ -47,21 +47,26 @@ void showCutTextInTooltips(QAbstractItemView* view) {
     view->setItemDelegate(new CutTextTipDelegate(view));
 }
 
-void fitColumnsToRows(QTableView* table) {
+void fitColumnsToRows(QTableView* table, TitleRoom titles) {
     const QAbstractItemModel* model = table->model();
     QHeaderView* header = table->horizontalHeader();
     if (model == nullptr)
         return;
-    QFont boldTitle = header->font();
-    boldTitle.setBold(true);
-    const QFontMetrics titleMetrics(boldTitle);
+    QFont titleFont = header->font();
+    titleFont.setBold(titles == TitleRoom::Bold);
+    const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics cellMetrics(table->font());
     const int margins = cellMargins(table);
+    // The header keeps its own margins on both sides of a title, and elides a title that fills them.
+    const int titleMargins =
+        titles == TitleRoom::Bold
+            ? margins + 4
+            : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header->sectionResizeMode(column) != QHeaderView::Interactive)
             continue;
         const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        int widest = titleMetrics.horizontalAdvance(title) + margins + 4;
+        int widest = titleMetrics.horizontalAdvance(title) + titleMargins;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
             widest = std::max(widest, cellMetrics.horizontalAdvance(text) + margins);
@@ -224,7 +229,7 @@ void PageTable::setMarkCell(int row, const QString& identifier, bool shown) {
 }
 
 void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selection, int narrowestColumn,
-                     const QString& titleTip) {
+                     const QString& titleTip, TitleRoom titles) {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(selection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -245,7 +250,7 @@ void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selecti
     showCutTextInTooltips(table);
     // The columns follow the rows shown: a long club name or a four-digit game number is never cut.
     if (QAbstractItemModel* model = table->model()) {
-        const auto fit = [table] { fitColumnsToRows(table); };
+        const auto fit = [table, titles] { fitColumnsToRows(table, titles); };
         QObject::connect(model, &QAbstractItemModel::modelReset, table, fit);
         QObject::connect(model, &QAbstractItemModel::layoutChanged, table, fit);
         QObject::connect(model, &QAbstractItemModel::rowsInserted, table, fit);

@@ -57,15 +57,19 @@ private:
 // `selection`, no editing, plain rows of a fixed height and clickable titles of fixed widths, so the
 // rows are never measured. The page sizes the columns (columnWidthFor) and says what a click on a
 // title does (`titleTip`).
+// The room a column title needs: as the header shows it, or in bold for a table that marks the column
+// its rows are ordered by with a bold title.
+enum class TitleRoom { AsShown, Bold };
+
 void setUpGamesTable(QTableView* table, QAbstractItemView::SelectionMode selection, int narrowestColumn,
-                     const QString& titleTip);
+                     const QString& titleTip, TitleRoom titles = TitleRoom::Bold);
 // The width of a column of the table whose widest text is `widest`.
 int columnWidthFor(const QTableView* table, const QString& widest);
 
-// Widens every column that is not stretched to its title (in bold, as when it is the sort column) and
-// the widest text of its rows, measured with the font alone so thousands of rows cost little. Never
-// narrows a column: a refill with shorter texts does not make the columns jump.
-void fitColumnsToRows(QTableView* table);
+// Widens every column that is not stretched to its title and the widest text of its rows, measured with
+// the font alone so thousands of rows cost little. Never narrows a column: a refill with shorter texts
+// does not make the columns jump.
+void fitColumnsToRows(QTableView* table, TitleRoom titles = TitleRoom::Bold);
 // The width the table needs to show all its columns without a horizontal scroll bar.
 int widthOfAllColumns(const QTableView* table);
 // Shows a cell's whole text in its tooltip when the cell is too narrow for it (a model's own tooltip

@@ -634,29 +634,42 @@ INSTANTIATE_TEST_SUITE_P(
                     RunsAgainstRCase{"NoPitchingLinesNoR", false, kFoxesFour, kGullsSeven, 1, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A stored line score longer than the sheet holds is not opened; the page's own row shows it as stored.
+// A stored line score longer than the sheet holds is not opened; the page's own rows show it as stored,
+// inning by inning up to four rows, and the runs of the innings past those on one row.
 namespace {
 struct LongLineScoreCase {
     const char* name;
     int innings;
     bool opens;
+    int eachShown;    // innings shown one by one
+    const char* rest; // the row of the innings past those, if any
+    const char* restRuns;
 };
 } // namespace
 class LongLineScore : public BoxScorePageTest, public testing::WithParamInterface<LongLineScoreCase> {};
 
 TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     const LongLineScoreCase& c = GetParam();
-    // The visitor's innings over every row of the line score (innings past the ninth wrap).
-    const auto shownInnings = [this] {
+    // The visitor's innings over every row of the line score (innings past the ninth wrap), and the
+    // row that sums the rest.
+    QLabel* restRow = nullptr;
+    const auto shownInnings = [&] {
         qsizetype count = runEntries(text("visitorInningsString")).size();
+        restRow = nullptr;
         for (int row = 2;
-             auto* later = page->findChild<QLabel*>(QStringLiteral("visitorInningsString%1").arg(row)); ++row)
-            if (later->isVisibleTo(page.get()))
+             auto* later = page->findChild<QLabel*>(QStringLiteral("visitorInningsString%1").arg(row));
+             ++row) {
+            if (!later->isVisibleTo(page.get()))
+                continue;
+            if (text(QStringLiteral("inningsHeader%1").arg(row)).startsWith(QLatin1String("inning")))
+                restRow = later;
+            else
                 count += runEntries(later->text()).size();
+        }
         return count;
     };
     storeLeague();
-    const QStringList innings(c.innings, QStringLiteral("0"));
+    const QStringList innings(c.innings, QStringLiteral("1"));
     storeRuns(data.other, runString(innings), runString(innings), c.innings);
     globalDatabase.SaveMyDatabase();
     UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
@@ -664,7 +677,19 @@ TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     openPage();
     choose(data.other);
     page->grab(); // the row is painted whole
-    EXPECT_EQ(shownInnings(), c.innings);
+    EXPECT_EQ(shownInnings(), c.eachShown);
+    if (*c.rest == '\0') {
+        EXPECT_EQ(restRow, nullptr);
+    } else {
+        ASSERT_NE(restRow, nullptr);
+        const QString row = restRow->objectName().remove(QStringLiteral("visitorInningsString"));
+        EXPECT_EQ(text(QStringLiteral("inningsHeader") + row), c.rest);
+        EXPECT_EQ(restRow->text(), c.restRuns);
+        EXPECT_EQ(text(QStringLiteral("homeInningsString") + row), c.restRuns);
+    }
+    // However long the line score, its rows are a few labels: two team names, R-H-E and their title,
+    // and three labels to a row of innings.
+    EXPECT_LE(find<QWidget>("lineScore")->findChildren<QWidget*>().size(), 2 + 3 + 3 + 3 * 4);
     const QByteArray before = storeFileDigest();
 
     press("runsButton");
@@ -681,7 +706,7 @@ TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     EXPECT_EQ(text("lineScoreErrorLabel"),
               QStringLiteral("The stored line score of game 3 has %1 innings; the sheet shows at most 30.")
                   .arg(c.innings));
-    EXPECT_EQ(shownInnings(), c.innings);
+    EXPECT_EQ(shownInnings(), c.eachShown);
     EXPECT_EQ(storeFileDigest(), before);
 
     choose(data.first); // another game's line score opens, and the message goes
@@ -690,11 +715,14 @@ TEST_P(LongLineScore, OpensUpToThirtyInningsAndSaysWhyNotBeyond) {
     EXPECT_NE(sheet(sheetName), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongLineScore,
-                         testing::Values(LongLineScoreCase{"Thirty", 30, true},
-                                         LongLineScoreCase{"ThirtyOne", 31, false},
-                                         LongLineScoreCase{"TenThousand", 10000, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LongLineScore,
+    testing::Values(LongLineScoreCase{"Thirty", 30, true, 30, "", ""},
+                    LongLineScoreCase{"ThirtyOne", 31, false, 31, "", ""},
+                    LongLineScoreCase{"ThirtySix", 36, false, 36, "", ""},
+                    LongLineScoreCase{"ThirtySeven", 37, false, 36, "inning 37", "1 run"},
+                    LongLineScoreCase{"TenThousand", 10000, false, 36, "innings 37-10000", "9964 runs"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoxScorePageTest, FiveInningGameKeepsItsLengthAndEachGameKeepsItsOwnRunsRow) {
     openWithLeague();

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -79,11 +80,28 @@ struct RealSeason {
             league.play(game, 10 + number % 7, number % 5);
             if (number % 40 != 0)
                 continue;
-            for (int side : {home, visitor}) {
-                league.addHitting(game, hitters[size_t(side)], {.ab = 5, .r = 2, .h = 3, .rbi = 2, .hr = 1});
-                league.addPitching(game, pitchers[size_t(side)],
-                                   {.ip = 9, .h = 12, .bb = 4, .so = 11, .er = 6, .r = 7, .gs = 1});
-            }
+            addLines(game, {home, visitor}, hitters, pitchers);
+        }
+        // The first club meets the club of the longest name once more, so its lines list that name.
+        const int longest = int(std::max_element(league.teams.begin(), league.teams.end(),
+                                                 [](const TeamPtr& a, const TeamPtr& b) {
+                                                     return fullName(a).size() < fullName(b).size();
+                                                 }) -
+                                league.teams.begin());
+        const GamePtr game =
+            league.addGame(1211, QDate(2019, 9, 29), league.teams[0], league.teams[size_t(longest)]);
+        league.play(game, 3, 2);
+        addLines(game, {0, longest}, hitters, pitchers);
+    }
+
+    static QString fullName(const TeamPtr& team) { return team->city + QLatin1Char(' ') + team->name; }
+
+    void addLines(const GamePtr& game, std::initializer_list<int> sides,
+                  const std::vector<PlayerPtr>& hitters, const std::vector<PlayerPtr>& pitchers) {
+        for (int side : sides) {
+            league.addHitting(game, hitters[size_t(side)], {.ab = 5, .r = 2, .h = 3, .rbi = 2, .hr = 1});
+            league.addPitching(game, pitchers[size_t(side)],
+                               {.ip = 9, .h = 12, .bb = 4, .so = 11, .er = 6, .r = 7, .gs = 1});
         }
     }
 };
@@ -154,7 +172,11 @@ public:
         const QString text = label->text();
         if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) || !matters(text))
             return;
-        if (label->fontMetrics().horizontalAdvance(text) > shownWidth(label))
+        // Blanks that pad a row of figures on the right are nothing to read.
+        QString inked = text;
+        while (inked.endsWith(QLatin1Char(' ')))
+            inked.chop(1);
+        if (label->fontMetrics().horizontalAdvance(inked) > shownWidth(label))
             cut.push_back({QStringLiteral("label ") + label->objectName(), text});
     }
 
@@ -256,6 +278,34 @@ public:
         table->selectRow(row);
         QCoreApplication::processEvents();
     }
+    // Every column of the table is in view: none waits behind a horizontal scroll bar.
+    void expectAllColumnsInView(const char* tableName) {
+        auto* table = find<QTableView>(tableName);
+        ASSERT_NE(table, nullptr) << tableName;
+        ASSERT_TRUE(table->isVisible()) << tableName;
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << tableName << " scrolls across";
+        const QAbstractItemModel& model = *table->model();
+        for (int column = 0; column < model.columnCount(); ++column)
+            EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column),
+                      table->viewport()->width())
+                << tableName << ": column "
+                << model.headerData(column, Qt::Horizontal).toString().toStdString() << " is out of view";
+    }
+    // The popup's list, once open, is wide enough for its longest item.
+    void expectListFitsItems(const char* popupName) {
+        auto* popup = find<QComboBox>(popupName);
+        ASSERT_NE(popup, nullptr) << popupName;
+        ASSERT_GT(popup->count(), 1) << popupName;
+        popup->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* list = popup->view();
+        const QFontMetrics metrics(list->font());
+        for (int item = 0; item < popup->count(); ++item)
+            EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(popup->itemText(item)))
+                << popupName << ": \"" << popup->itemText(item).toStdString() << "\" is cut in the list";
+        popup->hidePopup();
+        QCoreApplication::processEvents();
+    }
     void settle() {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
@@ -321,6 +371,19 @@ const PageCase kPages[] = {
                                    "gameWalksCheckbox", "gameOpponentCheckbox"})
              f.tick(check);
          f.press("redrawButton");
+         f.settle();
+         f.expectAllColumnsInView("hGamesTable");
+         f.expectAllColumnsInView("ValidationTable");
+         f.expectListFitsItems("playerPopup");
+     }},
+    {"EditGamesPitching", "gameEditingButton",
+     [](RealWindowFixture& f) {
+         // The pitching table has the most columns of all.
+         f.chooseHolding("teamPopup", f.season.clubs[0].nickname);
+         f.press("pitchingButton");
+         f.chooseHolding("playerPopup", QStringLiteral("Bartholomew"));
+         f.settle();
+         f.expectAllColumnsInView("pGamesTable");
      }},
     {"Standings", "standingsButton", nothingMore},
     {"StandingsPennantRace", "standingsButton", [](RealWindowFixture& f) { f.tick("pennantRaceCheckBox"); }},

@@ -29,6 +29,8 @@ using namespace BoxScoreEngine;
 
 namespace {
 
+const char* const kActionTipProperty = "actionTip";
+
 // Column titles over the stat lines, each over its column of the texts the engine writes.
 const QString kHittingColumns = QStringLiteral("AB   R   H RBI  BB  SO");
 const QString kPitchingColumns = QStringLiteral("IP   H   R  ER  BB  SO  HR");
@@ -301,6 +303,16 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
     return box;
 }
 
+void BoxScoreViewController::showSlotName(QPushButton* name, const QString& text) {
+    // A name longer than the room beside the figures is cut, and read whole in the tooltip: the side is
+    // narrow, and a long name must not push the figures out of view.
+    const int room = name->minimumWidth() - 16; // inside the button's padding
+    const QString shown = name->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    const QString actionTip = name->property(kActionTipProperty).toString();
+    name->setText(shown);
+    name->setToolTip(shown == text ? actionTip : text.trimmed() + QLatin1Char('\n') + actionTip);
+}
+
 void BoxScoreViewController::ensureSlots(bool pitching, size_t count) {
     std::vector<SectionSlot>& info = pitching ? pitchingInfo : hittingInfo;
     QGridLayout* grid = pitching ? pitchingGrid : hittingGrid;
@@ -312,6 +324,7 @@ void BoxScoreViewController::ensureSlots(bool pitching, size_t count) {
         QWidget* box = grid->parentWidget();
         SectionSlot entry;
         entry.name = makeNameButton(box, QStringLiteral("%1%2").arg(kindName).arg(slot + 1), tip);
+        entry.name->setProperty(kActionTipProperty, tip);
         entry.stats = makeFixedLabel(box, QStringLiteral("%1Stat%2").arg(kindName).arg(slot + 1));
         entry.name->hide();
         entry.stats->hide();

@@ -34,6 +34,8 @@ class QTableView;
 class BoxScoreViewController : public Page {
     Q_OBJECT
 public:
+    // Writes a player's name on its button, cut to the room the side has (whole in the tooltip).
+    static void showSlotName(QPushButton* name, const QString& text);
     explicit BoxScoreViewController(QWidget* parent = nullptr);
     ~BoxScoreViewController() override;
 
@@ -135,6 +137,9 @@ private:
     void createMissingBoxScoreRows();
     void drawSelectedSide();
     void showInningsColor(qint64 innings);
+    // Rows of labels for innings past the ninth, made once and kept for the next game.
+    void addLaterInningsRows(size_t rows);
+    static QString runsText(qint64 runs);
     void showRunStrings();
     void showLineScoreTotals();
     void showHitters();

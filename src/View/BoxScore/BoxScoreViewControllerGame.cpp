@@ -191,20 +191,53 @@ void BoxScoreViewController::showInningsColor(qint64 innings) {
 }
 
 void BoxScoreViewController::showRunStrings() {
-    constexpr int kInningsPerRow = 9;
+    constexpr qsizetype kInningsPerRow = 9;
     const QStringList visitor = runEntries(currentBoxScoreRuns->visitor_runs);
     const QStringList home = runEntries(currentBoxScoreRuns->home_runs);
-    const auto innings = std::max(visitor.size(), home.size());
+    const qsizetype innings = std::max(visitor.size(), home.size());
+    // Four rows show every inning of the longest games ever played; a longer stored line score
+    // (thousands of innings, as a rule a mistake) sums the rest on one row rather than building rows
+    // without end.
+    constexpr qsizetype kMostShownInnings = 4 * kInningsPerRow;
+    const qsizetype shownInnings = std::min(innings, kMostShownInnings);
+    const bool restSummed = innings > shownInnings;
     const auto rowOf = [&](qsizetype first) {
-        return alignedRunTexts(visitor.mid(first, kInningsPerRow).join(QLatin1Char(' ')),
-                               home.mid(first, kInningsPerRow).join(QLatin1Char(' ')), int(first) + 1);
+        const qsizetype count = std::min(kInningsPerRow, shownInnings - first);
+        return alignedRunTexts(visitor.mid(first, count).join(QLatin1Char(' ')),
+                               home.mid(first, count).join(QLatin1Char(' ')), int(first) + 1);
     };
     const AlignedRuns runs = rowOf(0);
     visitorInningsString->setText(runs.visitor);
     homeInningsString->setText(runs.home);
     inningsHeader->setText(runs.innings);
-    const size_t laterRows = innings > kInningsPerRow ? size_t((innings - 1) / kInningsPerRow) : 0;
-    while (laterInnings.size() < laterRows) {
+    const size_t laterRows = shownInnings > kInningsPerRow ? size_t((shownInnings - 1) / kInningsPerRow) : 0;
+    addLaterInningsRows(laterRows + (restSummed ? 1 : 0));
+    for (size_t i = 0; i < laterInnings.size(); ++i) {
+        const InningsRow& row = laterInnings[i];
+        AlignedRuns later;
+        if (i < laterRows)
+            later = rowOf(qsizetype(i + 1) * kInningsPerRow);
+        else if (i == laterRows && restSummed)
+            later = {runsText(runsOfEntries(visitor.mid(shownInnings))),
+                     runsText(runsOfEntries(home.mid(shownInnings))),
+                     innings == shownInnings + 1
+                         ? QStringLiteral("inning %1").arg(innings)
+                         : QStringLiteral("innings %1-%2").arg(shownInnings + 1).arg(innings)};
+        const bool shown = !later.innings.isEmpty();
+        row.header->setText(later.innings);
+        row.visitor->setText(later.visitor);
+        row.home->setText(later.home);
+        for (QLabel* label : {row.header, row.visitor, row.home})
+            label->setVisible(shown);
+    }
+}
+
+QString BoxScoreViewController::runsText(qint64 runs) {
+    return runs == 1 ? QStringLiteral("1 run") : QStringLiteral("%1 runs").arg(runs);
+}
+
+void BoxScoreViewController::addLaterInningsRows(size_t rows) {
+    while (laterInnings.size() < rows) {
         QWidget* box = inningsHeader->parentWidget();
         const int gridRow = 3 * int(laterInnings.size() + 1);
         InningsRow row{new QLabel(box), new QLabel(box), new QLabel(box)};
@@ -222,16 +255,6 @@ void BoxScoreViewController::showRunStrings() {
         lineScoreGrid->addWidget(row.home, gridRow + 2, 1);
         laterInnings.push_back(row);
     }
-    for (size_t i = 0; i < laterInnings.size(); ++i) {
-        const InningsRow& row = laterInnings[i];
-        const bool shown = i < laterRows;
-        const AlignedRuns later = shown ? rowOf(qsizetype(i + 1) * kInningsPerRow) : AlignedRuns{};
-        row.header->setText(later.innings);
-        row.visitor->setText(later.visitor);
-        row.home->setText(later.home);
-        for (QLabel* label : {row.header, row.visitor, row.home})
-            label->setVisible(shown);
-    }
 }
 
 void BoxScoreViewController::showLineScoreTotals() {
@@ -248,7 +271,7 @@ void fillSlots(std::vector<BoxScoreViewController::SectionSlot>& sectionSlots,
         BoxScoreViewController::SectionSlot& slot = sectionSlots[i];
         const bool shown = i < rows.size();
         slot.playerID = shown ? rows[i].playerID : QString();
-        slot.name->setText(shown ? rows[i].name : QString());
+        BoxScoreViewController::showSlotName(slot.name, shown ? rows[i].name : QString());
         slot.stats->setText(shown ? rows[i].stats : QString());
         slot.name->setVisible(shown);
         slot.stats->setVisible(shown);

@@ -7,6 +7,7 @@
 #include "PageControls.h"
 #include "PageTable.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,14 +58,35 @@ const char* const kDecisionOutlets[8] = {"winCheckbox",          "lossCheckbox",
 const char* const kDecisionTips[8] = {"Win",        "Loss",         "Hold",          "Save",
                                       "Blown save", "Game started", "Complete game", "Shutout"};
 
+// The list of a popup opens as wide as its longest item, whatever the width the popup has on the page:
+// a player's long name is read whole before it is chosen.
+void fitListToLongestItem(QComboBox* popup) {
+    const auto fit = [popup] {
+        const QFontMetrics metrics(popup->view()->font());
+        int widest = 0;
+        for (int item = 0; item < popup->count(); ++item)
+            widest = std::max(widest, metrics.horizontalAdvance(popup->itemText(item)));
+        const int room = 2 * popup->view()->frameWidth() +
+                         popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, popup) + 24;
+        popup->view()->setMinimumWidth(widest + room);
+    };
+    QAbstractItemModel* items = popup->model();
+    QObject::connect(items, &QAbstractItemModel::rowsInserted, popup, fit);
+    QObject::connect(items, &QAbstractItemModel::rowsRemoved, popup, fit);
+    QObject::connect(items, &QAbstractItemModel::modelReset, popup, fit);
+    QObject::connect(items, &QAbstractItemModel::dataChanged, popup, fit);
+    fit();
+}
+
 } // namespace
 
 GamesViewController::GamesViewController(QWidget* parent) : Page(QStringLiteral("EditGamesID"), parent) {
     QLabel* heading = makeHeading(this, QStringLiteral("EditGamesHeading"), QStringLiteral("Edit Games"));
 
-    // The user shares the width between the lines and the checks; the lines, with their many
-    // columns, start with the larger part.
-    auto* middle = new QSplitter(Qt::Horizontal, this);
+    // The lines over the checks: side by side neither the line tables' many columns nor a finding's
+    // message would fit a window of the default size. The user moves the split; the lines start with the
+    // larger part.
+    auto* middle = new QSplitter(Qt::Vertical, this);
     middle->setObjectName(QStringLiteral("linesChecksSplitter"));
     middle->setChildrenCollapsible(false);
     middle->addWidget(buildLineTables());
@@ -100,6 +123,7 @@ QWidget* GamesViewController::buildChoices() {
     teamPopup->setToolTip(QStringLiteral("The team whose lines you edit"));
     playerPopup = makePopup(this, QStringLiteral("playerPopup"), QStringLiteral("Player"));
     playerPopup->setToolTip(QStringLiteral("List every line of one player"));
+    fitListToLongestItem(playerPopup);
     gameNumberPopup = makePopup(this, QStringLiteral("gameNumberPopup"), QStringLiteral("Game Number"));
     gameNumberPopup->setToolTip(QStringLiteral("List the team's lines of one game"));
     gameDatePopup = makePopup(this, QStringLiteral("gameDatePopup"), QStringLiteral("Game Date"));
@@ -149,23 +173,25 @@ QTableView* GamesViewController::makeTable(const QString& identifier, QAbstractI
     auto* table = new QTableView(this);
     table->setObjectName(identifier);
     table->setModel(model);
-    setUpGamesTable(table, QAbstractItemView::ExtendedSelection, 24, QString());
-    // Widths from the titles once: rows are never measured, whatever their number.
+    // The titles are never bold here (the findings show their order with the header's arrow), so the
+    // count columns stay as narrow as their titles and numbers.
+    setUpGamesTable(table, QAbstractItemView::ExtendedSelection, 16, QString(), TitleRoom::AsShown);
+    // Widths from the titles and the widest texts a column usually holds; the rows shown widen them.
     QHeaderView* header = table->horizontalHeader();
-    const QFontMetrics metrics = table->fontMetrics();
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width =
-            std::max(metrics.horizontalAdvance(title), metrics.horizontalAdvance(QStringLiteral("000"))) + 12;
+        QString widest = QStringLiteral("00");
         if (title == QLatin1String("Date"))
-            width = metrics.horizontalAdvance(formatGameDate(storedInstantOfDay(QDate(2000, 9, 30)))) + 12;
+            widest = formatGameDate(storedInstantOfDay(QDate(2000, 9, 30)));
         else if (title == QLatin1String("Opponent") || title == QLatin1String("Player"))
-            width = metrics.horizontalAdvance(QStringLiteral("Harbor City Gulls")) + 12;
+            widest = QStringLiteral("Harbor City Gulls");
         else if (title == QLatin1String("Name") || title == QLatin1String("Type"))
-            width = metrics.horizontalAdvance(QStringLiteral("Game Strikeouts")) + 12;
-        header->resizeSection(column, width);
+            widest = QStringLiteral("Game Strikeouts");
+        else if (title == QLatin1String("G") || title == QLatin1String("Game"))
+            widest = QStringLiteral("0000");
+        header->resizeSection(column, columnWidthFor(table, widest));
     }
-    header->setStretchLastSection(identifier == QLatin1String("ValidationTable"));
+    fitColumnsToRows(table, TitleRoom::AsShown);
     return table;
 }
 
@@ -208,15 +234,19 @@ QWidget* GamesViewController::buildChecks() {
     redrawDot =
         makeDot(this, QStringLiteral("redrawDot"), QStringLiteral("The checks have changed: press Redraw"));
     boxes->addLayout(rowOf({redrawButton, redrawDot}, true), 5, 1);
+    boxes->setRowStretch(6, 1);
 
     findingModel = new FindingModel(findingColumns(), this);
     validationTableView = makeTable(QStringLiteral("ValidationTable"), findingModel);
     validationTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    validationTableView->horizontalHeader()->setSectionsClickable(true);
-    validationTableView->horizontalHeader()->setToolTip(
-        QStringLiteral("Click a title to order the findings by it"));
+    QHeaderView* findingTitles = validationTableView->horizontalHeader();
+    findingTitles->setSectionsClickable(true);
+    findingTitles->setToolTip(QStringLiteral("Click a title to order the findings by it"));
+    // The message takes the room the other columns leave, so a finding reads without scrolling; a
+    // message longer than that shows whole in its tooltip.
+    findingTitles->setSectionResizeMode(findingModel->columnCount() - 1, QHeaderView::Stretch);
 
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QHBoxLayout(box);
     layout->addLayout(boxes);
     layout->addWidget(validationTableView, 1);
     return box;
