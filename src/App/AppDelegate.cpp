@@ -5,7 +5,9 @@
 #include "UserPrompts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -75,13 +77,32 @@ ManagedObjectContext* AppDelegate::managedObjectContext() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    runStartupUpgrades(myDatabase);
+    const QFileInfo storeFile(m_stack.applicationDocumentsDirectory() + QLatin1Char('/') +
+                              StoreStack::storeFileName());
+    m_openingStoreBytes = storeFile.isFile() ? storeFile.size() : -1;
+    // The flags are user defaults, read here; the costly deciding reads the rows on the worker.
+    const QStringList pending = pendingStartupUpgrades();
+    auto plan = std::make_shared<LaunchUpgradePlan>();
+    m_stack.openInBackground(
+        [pending, plan](ManagedObjectContext& context) {
+            if (!pending.isEmpty())
+                *plan = planStartupUpgrades(context, pending);
+        },
+        [this, plan] { finishLaunching(*plan); });
+    emit storeOpening(m_openingStoreBytes);
+}
+
+void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan) {
+    runStartupUpgrades(myDatabase, plan);
+    emit upgradesFinished();
 }
 
 // Widgets commit their edits as they go, so there is never an edit left to commit here. The store
 // is written on its own thread, as the pages' saves are: the window is held only while the save
 // takes what to write, and a failure is told when the writing ends.
 void AppDelegate::saveAction() {
+    if (isOpeningStore())
+        return; // nothing can have changed yet
     ManagedObjectContext* context = managedObjectContext();
     if (!context->hasChanges())
         return;
@@ -101,6 +122,11 @@ void AppDelegate::quitWithoutQuestions() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    // Nothing can have changed before the store is open: what the worker read is dropped unwritten.
+    if (isOpeningStore()) {
+        m_stack.abandonOpen();
+        return TerminateNow;
+    }
     ManagedObjectContext* context = managedObjectContext();
     StoreError error;
     {

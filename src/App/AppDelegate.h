@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LaunchUpgrades.h"
 #include "StoreOwner.h"
 #include "StoreStack.h"
 #include "myCoreData.h"
@@ -16,10 +17,17 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
+    // Refused (nullptr) while the store still opens in the background.
     ManagedObjectContext* managedObjectContext() override;
     StoreStack& storeStack() { return m_stack; }
 
+    // Starts opening the store in the background and returns at once; storeOpening tells the
+    // window. Once it is open, on the main thread: the launch upgrades run, then upgradesFinished.
     void applicationDidFinishLaunching();
+    // The store is being opened in the background: nothing may read it yet.
+    bool isOpeningStore() const { return m_stack.isOpening(); }
+    // The size of the store file being opened, in bytes; -1 when there is no file yet.
+    qint64 openingStoreBytes() const { return m_openingStoreBytes; }
     void applicationWillTerminate() {}
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
     void saveAction();
@@ -34,10 +42,19 @@ public:
     // The delegate's own data-access object, used by the launch-time upgrades.
     myCoreData myDatabase;
 
+signals:
+    // The store started opening in the background (fileBytes -1: there is no store file yet).
+    void storeOpening(qint64 fileBytes);
+    // The store is open and the launch upgrades ran: pages may read it.
+    void upgradesFinished();
+
 private:
+    void finishLaunching(const LaunchUpgradePlan& plan);
+
     TerminateReply answerFailedQuitSave(const StoreError& error, const QString& storePath);
 
     StoreStack m_stack;
+    qint64 m_openingStoreBytes = -1;
     bool m_asksQuestions = true;
     int m_exitStatus = 0;
 };

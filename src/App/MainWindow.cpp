@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     : QMainWindow(parent), m_delegate(delegate), m_splitter(new QSplitter(Qt::Horizontal, this)),
@@ -16,9 +18,19 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     m_splitter->setObjectName(QStringLiteral("SplitView"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_menu);
-    // Item 1 stays empty until the menu swaps the start page in, 0.1 s after it has loaded.
+    // Item 1 holds only the opening text until the menu swaps the start page in, 0.1 s after it
+    // has loaded or once the store is open, whichever comes later.
     auto* pageArea = new QWidget(m_splitter);
     pageArea->setObjectName(QStringLiteral("PagePlaceholder"));
+    m_openingLabel = new QLabel(pageArea);
+    m_openingLabel->setObjectName(QStringLiteral("StoreOpeningLabel"));
+    m_openingLabel->setAlignment(Qt::AlignCenter);
+    QFont font = m_openingLabel->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    m_openingLabel->setFont(font);
+    m_openingLabel->hide();
+    auto* pageAreaLayout = new QVBoxLayout(pageArea);
+    pageAreaLayout->addWidget(m_openingLabel);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
@@ -26,11 +38,40 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     resize(1280, 800);
     m_splitter->setSizes({200, 1080});
     m_menu->viewDidLoad();
+    connect(&m_delegate, &AppDelegate::storeOpening, this, &MainWindow::showOpening);
+    connect(&m_delegate, &AppDelegate::upgradesFinished, this, &MainWindow::showStoreReady);
+    if (m_delegate.isOpeningStore())
+        showOpening(m_delegate.openingStoreBytes());
+}
+
+QString MainWindow::openingText(qint64 fileBytes) {
+    const qint64 megabytes = (fileBytes + 500'000) / 1'000'000;
+    if (megabytes < 1)
+        return tr("Opening the store…");
+    return tr("Opening %1 MB…").arg(megabytes);
+}
+
+void MainWindow::showOpening(qint64 fileBytes) {
+    m_storeReady = false;
+    m_menu->setPagesEnabled(false);
+    m_saveAction->setEnabled(false);
+    m_openingLabel->setText(openingText(fileBytes));
+    m_openingLabel->show();
+}
+
+void MainWindow::showStoreReady() {
+    // The label goes with the placeholder when the start page replaces it; until then it is hidden.
+    m_openingLabel->hide();
+    m_saveAction->setEnabled(true);
+    m_storeReady = true;
+    m_menu->setPagesEnabled(true);
+    emit storeReady();
 }
 
 void MainWindow::buildMenus() {
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     QAction* save = fileMenu->addAction(tr("&Save"));
+    m_saveAction = save;
     save->setObjectName(QStringLiteral("SaveAction"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this] { m_delegate.saveAction(); });

@@ -4,6 +4,8 @@
 
 class AppDelegate;
 class MenuViewController;
+class QAction;
+class QLabel;
 class QSplitter;
 
 // The one window: a split view with the page menu in item 0 and the current page in item 1.
@@ -19,14 +21,31 @@ public:
     // the same store asks for it.
     void bringToFront();
 
+    // The launch is complete: the store is open, the launch upgrades ran and the page buttons are
+    // enabled. True from the start for a delegate that opens its store on first use.
+    bool isStoreReady() const { return m_storeReady; }
+
+    // What the page area says while the store opens: its size in megabytes (10^6 bytes), or no
+    // size when there is no store file yet or it is under one megabyte.
+    static QString openingText(qint64 fileBytes);
+
+signals:
+    // Emitted on the main thread once isStoreReady() turned true.
+    void storeReady();
+
 protected:
     // Closing the window quits, through the same decision as the quit command.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
+    void showOpening(qint64 fileBytes);
+    void showStoreReady();
 
     AppDelegate& m_delegate;
     QSplitter* m_splitter;
     MenuViewController* m_menu;
+    QLabel* m_openingLabel = nullptr;
+    QAction* m_saveAction = nullptr;
+    bool m_storeReady = true;
 };

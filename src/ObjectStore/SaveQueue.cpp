@@ -1,6 +1,8 @@
 #include "SaveQueue.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -18,6 +20,10 @@ std::vector<SaveQueue*>& liveQueues() {
 } // namespace
 
 SaveQueue::SaveQueue() {
+    // A store may be opened on a worker and handed to the main thread, where contexts live: the
+    // reports go there, not to a thread that has ended by the time a save finishes.
+    if (const QCoreApplication* application = QCoreApplication::instance())
+        m_reporter.moveToThread(application->thread());
     std::lock_guard lock(queuesMutex());
     liveQueues().push_back(this);
 }

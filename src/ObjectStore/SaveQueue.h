@@ -12,9 +12,9 @@
 #include <vector>
 
 // Writes a store's saves on a thread of its own, one after another in the order they were
-// asked for, and reports each outcome back on the thread that owns the queue. Every save writes
-// the whole store, so a save still waiting when a newer one arrives is dropped for the newer
-// one, whose outcome both callers then get.
+// asked for, and reports each outcome back on the main thread, where the store's context lives. Every save
+// writes the whole store, so a save still waiting when a newer one arrives is dropped for the newer one,
+// whose outcome both callers then get.
 class SaveQueue {
 public:
     // Runs on the writing thread; an unset error is success.
@@ -54,5 +54,5 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     std::thread m_thread;
-    QObject m_reporter; // lives on the owning thread; queued reports die with it
+    QObject m_reporter; // lives on the main thread; queued reports die with it
 };

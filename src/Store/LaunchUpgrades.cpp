@@ -3,11 +3,14 @@
 #include "AppState.h"
 #include "ConsoleLine.h"
 #include "GameBookkeeping.h"
+#include "LineRows.h"
 #include "UserDefaults.h"
 #include "myCoreData.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,6 +29,16 @@ bool isUnset(const QString& text) {
 
 // ---- step 1: identifiers of their own, games from the pitching lines ----
 
+QSet<QString> idsOfGames(const RowList& rows) {
+    QSet<QString> ids;
+    for (const ManagedObjectPtr& row : rows) {
+        const QString id = row->stringValue(kIDKey);
+        if (!id.isEmpty())
+            ids.insert(id);
+    }
+    return ids;
+}
+
 // The IDs of every stored game of every season; nullopt when they cannot be read.
 std::optional<QSet<QString>> storedGameIDs() {
     StoreError error;
@@ -35,13 +48,7 @@ std::optional<QSet<QString>> storedGameIDs() {
                           QStringLiteral(" Could not fetch Games: ") + errorText(error)});
         return std::nullopt;
     }
-    QSet<QString> ids;
-    for (const ManagedObjectPtr& row : rows) {
-        const QString id = row->stringValue(kIDKey);
-        if (!id.isEmpty())
-            ids.insert(id);
-    }
-    return ids;
+    return idsOfGames(rows);
 }
 
 // Old-layout lines keep their own identifier in "game_id" and no game exists for it. A reference to
@@ -272,25 +279,122 @@ void addActive() {
     activateAllFetchedPlayers();
 }
 
+// ---- deciding before the context is handed over ----
+
+// Rows of one entity read straight from a context nobody else sees yet; nullopt when they cannot be
+// read, which leaves the decision to the step itself.
+std::optional<RowList> allRows(ManagedObjectContext& context, const QString& entity) {
+    StoreError error;
+    RowList rows = context.fetch(FetchRequest(entity), &error);
+    if (error.isSet())
+        return std::nullopt;
+    return rows;
+}
+
+bool anyRow(const std::optional<RowList>& rows, const std::function<bool(const ManagedObject&)>& test) {
+    return !rows ||
+           std::any_of(rows->begin(), rows->end(), [&](const ManagedObjectPtr& row) { return test(*row); });
+}
+
+bool hasNoGame(const ManagedObject& row) {
+    return isUnset(row.stringValue(kGameIDKey));
+}
+
+// Step 1 changes something when a line holds its own identifier in "game_id", or a pitching line
+// of any season is not linked to a game yet.
+bool addGameIDsWouldChange(ManagedObjectContext& context) {
+    const std::optional<RowList> games = allRows(context, QStringLiteral("Game"));
+    const std::optional<RowList> pitching = allRows(context, kPitchingGameEntity);
+    const std::optional<RowList> hitting = allRows(context, kHittingGameEntity);
+    if (!games)
+        return true;
+    const QSet<QString> gameIDs = idsOfGames(*games);
+    const auto holdsOld = [&](const ManagedObject& row) { return holdsOldIdentifier(row, gameIDs); };
+    return anyRow(hitting, holdsOld) || anyRow(pitching, holdsOld) || anyRow(pitching, hasNoGame);
+}
+
+// The keys a game is written back with; a row that lacks one gains it when the step writes the
+// season's games back.
+const QStringList& writtenGameKeys() {
+    static const QStringList keys{
+        QStringLiteral("id"),           QStringLiteral("season_id"),     QStringLiteral("game_number"),
+        QStringLiteral("date"),         QStringLiteral("home_id"),       QStringLiteral("visitor_id"),
+        QStringLiteral("home_score"),   QStringLiteral("visitor_score"), QStringLiteral("winner_id"),
+        QStringLiteral("loser_id"),     QStringLiteral("winner_score"),  QStringLiteral("loser_score"),
+        QStringLiteral("w_pitcher_id"), QStringLiteral("l_pitcher_id")};
+    return keys;
+}
+
+bool gameWouldChange(const ManagedObject& row) {
+    const auto lacks = [&](const QString& key) { return !row.hasValue(key); };
+    if (std::any_of(writtenGameKeys().begin(), writtenGameKeys().end(), lacks))
+        return true;
+    return isUnset(row.stringValue(QStringLiteral("home_id"))) &&
+           isUnset(row.stringValue(QStringLiteral("visitor_id"))) &&
+           isUnset(row.stringValue(QStringLiteral("winner_id"))) &&
+           isUnset(row.stringValue(QStringLiteral("loser_id")));
+}
+
+// Step 2 changes something when a line of any season has no game yet, or a game would be written
+// back differently: it awaits a derived result, or lacks one of the keys the step writes.
+bool fillGamesWouldChange(ManagedObjectContext& context) {
+    return anyRow(allRows(context, kPitchingGameEntity), hasNoGame) ||
+           anyRow(allRows(context, kHittingGameEntity), hasNoGame) ||
+           anyRow(allRows(context, QStringLiteral("Game")), gameWouldChange);
+}
+
 struct UpgradeStep {
     const char* flag;
     void (*work)();
 };
 
+const UpgradeStep kSteps[] = {{"AddGameID", addGameIDs},
+                              {"FillGame", fillGames},
+                              {"AddSeasonID", addSeasonIDs},
+                              {"AddActive", addActive}};
+
 } // namespace
 
+QStringList pendingStartupUpgrades() {
+    QStringList pending;
+    for (const UpgradeStep& step : kSteps) {
+        const QString flag = QString::fromLatin1(step.flag);
+        if (!UserDefaults::contains(flag))
+            pending << flag;
+    }
+    return pending;
+}
+
+LaunchUpgradePlan planStartupUpgrades(ManagedObjectContext& context, const QStringList& pending) {
+    LaunchUpgradePlan plan;
+    // Decided in order: once a step may change the store, the later ones see what it leaves.
+    if (pending.contains(QStringLiteral("AddGameID"))) {
+        if (addGameIDsWouldChange(context))
+            return plan;
+        plan.unchangingSteps << QStringLiteral("AddGameID");
+    }
+    if (pending.contains(QStringLiteral("FillGame"))) {
+        if (fillGamesWouldChange(context))
+            return plan;
+        plan.unchangingSteps << QStringLiteral("FillGame");
+    }
+    return plan;
+}
+
 void runStartupUpgrades(myCoreData& myDatabase) {
-    const UpgradeStep steps[] = {{"AddGameID", addGameIDs},
-                                 {"FillGame", fillGames},
-                                 {"AddSeasonID", addSeasonIDs},
-                                 {"AddActive", addActive}};
-    for (const UpgradeStep& step : steps) {
+    runStartupUpgrades(myDatabase, LaunchUpgradePlan());
+}
+
+void runStartupUpgrades(myCoreData& myDatabase, const LaunchUpgradePlan& plan) {
+    for (const UpgradeStep& step : kSteps) {
         const QString flag = QString::fromLatin1(step.flag);
         if (UserDefaults::contains(flag))
             continue;
-        if (managedContext == nullptr)
-            myDatabase.SetupMyDatabase();
-        step.work();
+        if (!plan.unchangingSteps.contains(flag)) {
+            if (managedContext == nullptr)
+                myDatabase.SetupMyDatabase();
+            step.work();
+        }
         UserDefaults::setInteger(flag, 1);
     }
     if (!UserDefaults::contains(QStringLiteral("ListFormat")))

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+
+class ManagedObjectContext;
 class myCoreData;
 
 // Brings a store written by earlier layouts of the data up to the current one. Each step runs once
@@ -9,6 +12,20 @@ class myCoreData;
 // Runs the steps whose flags are absent, setting up the store through myDatabase (the delegate's own
 // data-access object) first when no context is set up yet; then gives "ListFormat" its default.
 void runStartupUpgrades(myCoreData& myDatabase);
+
+// What was read of the store before it was handed to the main thread: the pending steps found to
+// change nothing there, which then only record their flags.
+struct LaunchUpgradePlan {
+    QStringList unchangingSteps;
+};
+// The flags of the steps still to run (main thread: they are user defaults).
+QStringList pendingStartupUpgrades();
+// On the thread that opened the context, before anyone else sees it: reads the rows (touching no
+// app-wide list) to find which of the pending steps (flags) would change nothing. The costly steps
+// are decided here; a step that may change the store, and every step after it, run as usual.
+LaunchUpgradePlan planStartupUpgrades(ManagedObjectContext& context, const QStringList& pending);
+// runStartupUpgrades, skipping the work of the steps the plan found unchanging.
+void runStartupUpgrades(myCoreData& myDatabase, const LaunchUpgradePlan& plan);
 
 // Step 1: lines of the old layout carry their own identifier in "game_id"; it moves to "id". Saves.
 void moveGameIDsToLineIDs();

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <iostream>
@@ -73,7 +75,10 @@ std::shared_ptr<const ManagedObjectModel> loadQuorvantellModel() {
 }
 
 StoreStack::StoreStack() = default;
-StoreStack::~StoreStack() = default;
+
+StoreStack::~StoreStack() {
+    abandonOpen();
+}
 
 QString StoreStack::storeFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -86,8 +91,17 @@ std::shared_ptr<const ManagedObjectModel> StoreStack::managedObjectModel() {
     return m_model;
 }
 
-std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
-    const QString folder = applicationDocumentsDirectory();
+// What the worker hands over: read there, looked at on the main thread only after the join.
+struct StoreStack::BackgroundOpen {
+    PrepareOnWorker prepare;
+    Opened opened;
+    std::unique_ptr<ManagedObjectContext> context;
+    StoreError error;
+};
+
+std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const QString& folder,
+                                                            std::shared_ptr<const ManagedObjectModel> model,
+                                                            StoreError* error) {
     QString failureReason = kGeneralReason;
     bool failed = false;
     StoreError underlying;
@@ -111,7 +125,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error
     const QString storeFile = folder + QStringLiteral("/") + storeFileName();
     std::unique_ptr<ManagedObjectContext> context;
     if (!failed) {
-        context = ManagedObjectContext::open(managedObjectModel(), storeFile, &underlying);
+        context = ManagedObjectContext::open(std::move(model), storeFile, &underlying);
         failed = context == nullptr;
     }
     if (failed) {
@@ -119,23 +133,86 @@ std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error
                             underlying.isSet() ? &underlying : nullptr);
         return nullptr;
     }
-    adoptStoreGameDateZone(*context);
     return context;
+}
+
+std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
+    std::unique_ptr<ManagedObjectContext> context =
+        readStore(applicationDocumentsDirectory(), managedObjectModel(), error);
+    if (context)
+        adoptStoreGameDateZone(*context);
+    return context;
+}
+
+void StoreStack::reportSetupFailureAndExit(const StoreError& error) {
+    // The console line comes first: it stays when the alert is never answered.
+    std::cerr << setupErrorLine(error).toStdString() << std::endl;
+    reportError(error.description, setupErrorDetails(error));
+    // Nothing may be written after a failed set-up: leave at once, without the quit decision.
+    std::_Exit(1);
 }
 
 ManagedObjectContext* StoreStack::managedObjectContext() {
     if (m_context)
         return m_context.get();
+    if (m_opening) {
+        Q_ASSERT_X(false, "StoreStack::managedObjectContext", "the store was asked for while it still opens");
+        return nullptr;
+    }
     StoreError error;
     m_context = buildContext(&error);
-    if (!m_context) {
-        // The console line comes first: it stays when the alert is never answered.
-        std::cerr << setupErrorLine(error).toStdString() << std::endl;
-        reportError(error.description, setupErrorDetails(error));
-        // Nothing may be written after a failed set-up: leave at once, without the quit decision.
-        std::_Exit(1);
-    }
+    if (!m_context)
+        reportSetupFailureAndExit(error);
     return m_context.get();
+}
+
+void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
+    if (m_context || m_opening)
+        return;
+    m_opening = true;
+    m_receiver = std::make_unique<QObject>();
+    auto work = std::make_shared<BackgroundOpen>();
+    work->prepare = std::move(prepare);
+    work->opened = std::move(opened);
+    m_background = work;
+    // The model loads from the program's resources: on this thread, before the worker starts.
+    std::shared_ptr<const ManagedObjectModel> model = managedObjectModel();
+    QObject* receiver = m_receiver.get();
+    m_worker = std::thread(
+        [this, work, model, receiver, folder = applicationDocumentsDirectory(), gate = m_openGate] {
+            if (gate)
+                gate();
+            work->context = readStore(folder, model, &work->error);
+            if (work->context && work->prepare)
+                work->prepare(*work->context);
+            QMetaObject::invokeMethod(
+                receiver, [this] { finishBackgroundOpen(); }, Qt::QueuedConnection);
+        });
+}
+
+void StoreStack::finishBackgroundOpen() {
+    // The worker's last act was to send this: the join is at once, and makes what it wrote ours.
+    if (m_worker.joinable())
+        m_worker.join();
+    const std::shared_ptr<BackgroundOpen> work = std::move(m_background);
+    m_opening = false;
+    if (!work)
+        return;
+    if (!work->context)
+        reportSetupFailureAndExit(work->error);
+    m_context = std::move(work->context);
+    adoptStoreGameDateZone(*m_context);
+    if (work->opened)
+        work->opened();
+}
+
+void StoreStack::abandonOpen() {
+    if (m_worker.joinable())
+        m_worker.join();
+    // The queued hand-over goes with its receiver; what was read goes unseen. The stack stays
+    // unopened for good: nothing may read the file on this thread now.
+    m_receiver.reset();
+    m_background.reset();
 }
 
 QString setupErrorDetails(const StoreError& error) {

@@ -5,11 +5,16 @@
 #include "StoreOwner.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <thread>
 
-// The store stack, built lazily on the first request for the context and kept for the life of the
-// process: the folder "Wembrit-Software.Quorvantell" under the generic data location, the model,
-// and the store file "Quorvantell.storedata".
+class QObject;
+
+// The store stack, kept for the life of the process: the folder "Wembrit-Software.Quorvantell"
+// under the generic data location, the model, and the store file "Quorvantell.storedata". The
+// program opens it in the background (openInBackground); tests and benchmarks let the first request
+// for the context build it on the spot.
 class StoreStack : public StoreOwner {
 public:
     StoreStack();
@@ -23,8 +28,27 @@ public:
 
     // Builds the stack on first use. When it cannot be built the error is printed on standard
     // error (setupErrorLine) and shown to the user (setupErrorDetails below the description), and
-    // the process ends at once, writing nothing.
+    // the process ends at once, writing nothing. Once openInBackground was asked for, the context
+    // is only handed out after the open finished: before, this refuses (nullptr; a debug build
+    // stops) rather than read the whole file on the caller's thread.
     ManagedObjectContext* managedObjectContext() override;
+
+    // Runs on the worker with the freshly read context, before anyone else can see it.
+    using PrepareOnWorker = std::function<void(ManagedObjectContext& context)>;
+    // Runs on the main thread once the context is handed over and the game-date zone adopted.
+    using Opened = std::function<void()>;
+    // Reads the store on a thread of its own, then, back on the main thread, adopts the store's
+    // game-date zone and calls opened. A store that cannot be opened is reported as
+    // managedObjectContext reports it, and the process ends. Call from the main thread, once.
+    void openInBackground(PrepareOnWorker prepare, Opened opened);
+    // A background open was asked for and has not been handed over yet.
+    bool isOpening() const { return m_opening; }
+    // Waits for a background open still running and drops what it read: neither opened nor the
+    // failure report runs, nothing is ever written, and the stack stays unopened (isOpening).
+    void abandonOpen();
+    // Test seam: the background open calls gate on its thread before it reads anything, so a test
+    // can hold the open until it has looked at the window.
+    void setOpenGate(std::function<void()> gate) { m_openGate = std::move(gate); }
 
     // The build itself, without the alert and the exit: the context, or nullptr and *error with
     // domain "YOUR_ERROR_DOMAIN", code 9999, the failure reason under "NSLocalizedFailureReason",
@@ -35,8 +59,20 @@ public:
     static QString storeFileName() { return QStringLiteral("Quorvantell.storedata"); }
 
 private:
+    struct BackgroundOpen;
+    // The folder checks and the reading, without the game-date zone (which is the process's).
+    static std::unique_ptr<ManagedObjectContext>
+    readStore(const QString& folder, std::shared_ptr<const ManagedObjectModel> model, StoreError* error);
+    void finishBackgroundOpen();
+    [[noreturn]] static void reportSetupFailureAndExit(const StoreError& error);
+
     std::shared_ptr<const ManagedObjectModel> m_model;
     std::unique_ptr<ManagedObjectContext> m_context;
+    bool m_opening = false;
+    std::function<void()> m_openGate;
+    std::shared_ptr<BackgroundOpen> m_background;
+    std::thread m_worker;
+    std::unique_ptr<QObject> m_receiver; // on the main thread; what it was sent dies with it
 };
 
 // What a failed set-up tells below its description: the failure reason, the path at fault and,

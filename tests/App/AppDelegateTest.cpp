@@ -1,11 +1,20 @@
 #include "AppDelegate.h"
 #include "Alerts.h"
 #include "MainWindow.h"
+#include "MenuViewController.h"
+#include "UserDefaults.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,4 +215,139 @@ TEST_F(AppDelegateTest, ClosingTheWindowGoesThroughTheQuitDecision) {
 
     EXPECT_TRUE(window.close()); // now the save succeeds
     EXPECT_TRUE(QFileInfo::exists(storeFile()));
+}
+
+namespace {
+
+// The program's way in: the window first, then the store opens on its own thread, held by the
+// opener's gate until the test has looked at the window.
+class LaunchTest : public AppDelegateTest {
+protected:
+    void SetUp() override {
+        AppDelegateTest::SetUp();
+        for (const char* flag : {"AddGameID", "FillGame", "AddSeasonID", "AddActive", "ListFormat"})
+            UserDefaults::remove(QString::fromLatin1(flag));
+        delegate->storeStack().setOpenGate([opening = released.get_future().share()] { opening.wait(); });
+    }
+    void TearDown() override {
+        release();
+        window.reset();
+        AppDelegateTest::TearDown();
+    }
+
+    // Players of an earlier layout, all inactive: the launch upgrade activates and saves them.
+    void writeInactivePlayers(int players) {
+        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
+        StoreError error;
+        auto context = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
+        ASSERT_NE(context, nullptr);
+        for (int i = 0; i < players; ++i) {
+            auto row = context->insertNewObject(QStringLiteral("Player"));
+            row->setValue(QStringLiteral("id"), QStringLiteral("P%1").arg(i));
+            row->setValue(QStringLiteral("first_name"), QStringLiteral("First%1").arg(i));
+            row->setValue(QStringLiteral("last_name"), QStringLiteral("Last%1").arg(i));
+            row->setValue(QStringLiteral("season_id"), QStringLiteral("S1"));
+            row->setValue(QStringLiteral("active"), 0);
+        }
+        ASSERT_TRUE(context->save(&error));
+    }
+    QByteArray storeBytes() const {
+        QFile file(storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void launch() {
+        window = std::make_unique<MainWindow>(*delegate);
+        window->show();
+        delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void release() {
+        if (!isReleased) {
+            isReleased = true;
+            released.set_value();
+        }
+    }
+    QList<QPushButton*> pageButtons() const {
+        return window->menuViewController()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    }
+    QLabel* openingLabel() const { return window->findChild<QLabel*>(QStringLiteral("StoreOpeningLabel")); }
+    QAction* saveAction() const { return window->findChild<QAction*>(QStringLiteral("SaveAction")); }
+
+    std::promise<void> released;
+    bool isReleased = false;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(LaunchTest, TheWindowShowsTheStoreSizeWithItsPagesDisabledUntilTheStoreIsOpen) {
+    writeInactivePlayers(12000);
+    const qint64 bytes = QFileInfo(storeFile()).size();
+    ASSERT_GE(bytes, 1'500'000);
+    launch();
+
+    EXPECT_TRUE(delegate->isOpeningStore());
+    EXPECT_FALSE(window->isStoreReady());
+    ASSERT_NE(openingLabel(), nullptr);
+    EXPECT_TRUE(openingLabel()->isVisible());
+    EXPECT_EQ(openingLabel()->text(), QStringLiteral("Opening %1 MB…").arg((bytes + 500'000) / 1'000'000));
+    ASSERT_EQ(pageButtons().size(), 12);
+    for (QPushButton* button : pageButtons())
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_FALSE(saveAction()->isEnabled());
+    QTest::qWait(300); // the start page's timer turns while the store is held
+    EXPECT_EQ(window->menuViewController()->currentPage(), nullptr);
+    EXPECT_EQ(managedContext, nullptr);
+    if (!qEnvironmentVariableIsEmpty("QV_LAUNCH_SHOT"))
+        window->grab().save(qEnvironmentVariable("QV_LAUNCH_SHOT"));
+
+    QSignalSpy ready(window.get(), &MainWindow::storeReady);
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 1; }));
+    EXPECT_TRUE(window->isStoreReady());
+    for (QPushButton* button : pageButtons())
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(saveAction()->isEnabled());
+    EXPECT_EQ(UserDefaults::integer(QStringLiteral("AddActive")), 1) << "the launch upgrades ran";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }));
+    EXPECT_FALSE(openingLabel() != nullptr && openingLabel()->isVisible());
+
+    // The context came from the worker: a save in the background reports back here.
+    bool reported = false;
+    auto row = delegate->managedObjectContext()->insertNewObject(QStringLiteral("Season"));
+    row->setValue(QStringLiteral("id"), QStringLiteral("S9"));
+    ASSERT_TRUE(
+        delegate->managedObjectContext()->saveInBackground([&](const StoreError&) { reported = true; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported; }));
+}
+
+TEST_F(LaunchTest, WithoutAStoreFileTheWindowSaysItOpensTheStore) {
+    launch();
+    EXPECT_EQ(openingLabel()->text(), QStringLiteral("Opening the store…"));
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isStoreReady(); }));
+}
+
+TEST_F(LaunchTest, ClosingTheWindowWhileTheStoreOpensQuitsWithoutWritingOrUpgrading) {
+    writeInactivePlayers(50);
+    const QByteArray before = storeBytes();
+    launch();
+    release();
+    EXPECT_TRUE(window->close());
+    QCoreApplication::processEvents(); // the worker's hand-over, had it not been dropped
+
+    EXPECT_FALSE(window->isStoreReady());
+    EXPECT_EQ(managedContext, nullptr);
+    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("AddActive")));
+    EXPECT_TRUE(storeBytes() == before) << "the store was written";
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+}
+
+TEST(OpeningText, NamesTheSizeInMegabytesOnceThereIsOne) {
+    const std::pair<qint64, const char*> cases[] = {
+        {-1, "Opening the store…"}, {0, "Opening the store…"},        {499'999, "Opening the store…"},
+        {500'000, "Opening 1 MB…"}, {828'465'208, "Opening 828 MB…"}, {828'500'000, "Opening 829 MB…"}};
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(MainWindow::openingText(bytes), QString::fromUtf8(text)) << bytes;
 }

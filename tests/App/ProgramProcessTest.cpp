@@ -199,42 +199,58 @@ TEST_F(ProgramProcess, TheLockOfAKilledCopyIsTakenOver) {
     EXPECT_EQ(next->exitCode(), 0);
 }
 
-// A signal ends the program as closing the window does: the launch upgrade's changes, pending or
-// being written when it comes, are all in the file.
+// A signal ends the program as closing the window does. Once the store is open, the launch
+// upgrade's changes, pending or being written when it comes, are all in the file. While the store
+// still opens (on its own thread, the window already shown) nothing has changed yet: the program
+// waits for the reading, drops it and leaves the file as it was.
+enum class SignalMoment { WhileOpening, AfterLaunch, WhileSaving };
+
 struct SignalCase {
     const char* name;
     int signal;
     int players;
-    bool whileSaving; // sent while a save is being written, else as soon as the store is locked
+    SignalMoment moment;
 };
 
 class QuitSignal : public ProgramProcess, public testing::WithParamInterface<SignalCase> {};
 
-TEST_P(QuitSignal, SavesEverythingAndEndsNormally) {
-    writeStore(inactivePlayersStore(GetParam().players));
+TEST_P(QuitSignal, EndsNormallyWithEveryChangeSaved) {
+    const QByteArray store = inactivePlayersStore(GetParam().players);
+    writeStore(store);
     QProcess* program = start();
+    // The lock is taken before the store is read: a store this large is still being read when the
+    // signal follows at once.
     ASSERT_TRUE(QTest::qWaitFor([&] { return lockHolder() == program->processId(); }, LongWait));
-    if (GetParam().whileSaving) {
+    if (GetParam().moment == SignalMoment::WhileSaving) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return isSaving(*program); }, LongWait));
+    } else if (GetParam().moment == SignalMoment::AfterLaunch) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return readFile(settingsPath()).contains("ListFormat"); }, LongWait));
     }
     endWith(program, GetParam().signal);
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 
     const QByteArray saved = readFile(storePath());
-    EXPECT_TRUE(saved.endsWith("</database>\n"));
-    EXPECT_EQ(saved.count("<object type=\"PLAYER\""), GetParam().players);
-    EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), GetParam().players);
+    if (GetParam().moment == SignalMoment::WhileOpening) {
+        EXPECT_TRUE(saved == store) << "the store was written";
+        EXPECT_FALSE(readFile(settingsPath()).contains("AddActive")) << "the upgrades ran";
+    } else {
+        EXPECT_TRUE(saved.endsWith("</database>\n"));
+        EXPECT_EQ(saved.count("<object type=\"PLAYER\""), GetParam().players);
+        EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), GetParam().players);
+    }
     EXPECT_FALSE(QFile::exists(lockPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
-                         testing::Values(SignalCase{"termWhileOpening", SIGTERM, 40000, false},
-                                         SignalCase{"intWhileSaving", SIGINT, 120000, true},
-                                         SignalCase{"hupWhileOpening", SIGHUP, 200, false}),
-                         [](const testing::TestParamInfo<SignalCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, QuitSignal,
+    testing::Values(SignalCase{"termWhileOpening", SIGTERM, 120000, SignalMoment::WhileOpening},
+                    SignalCase{"hupWhileOpening", SIGHUP, 120000, SignalMoment::WhileOpening},
+                    SignalCase{"termAfterLaunch", SIGTERM, 40000, SignalMoment::AfterLaunch},
+                    SignalCase{"intWhileSaving", SIGINT, 120000, SignalMoment::WhileSaving},
+                    SignalCase{"hupAfterLaunch", SIGHUP, 200, SignalMoment::AfterLaunch}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // The disk is full: the save error's alert is open when the signal comes. It is answered, the
 // quit saves once more without asking, and the program ends with status 1, the old file kept.

@@ -569,3 +569,81 @@ TEST_F(LaunchUpgradesTest, CurrentLayoutLinesWithoutAnyGameKeepTheirIdentifiers)
 }
 
 } // namespace
+
+namespace {
+
+// The worker's decision, read from a context of its own before the main thread has one: the steps it
+// calls unchanging may only record their flags, so it must never call a step unchanging that would
+// change the store.
+struct PlanCase {
+    const char* name;
+    std::function<void(LaunchUpgradesTest&)> store;
+    QStringList unchanging;
+};
+
+class UpgradePlanTest : public LaunchUpgradesTest, public ::testing::WithParamInterface<PlanCase> {};
+
+std::vector<PlanCase> planCases() {
+    return {
+        {"currentLayout", [](LaunchUpgradesTest& t) { t.storeCurrentLayout(); }, {"AddGameID", "FillGame"}},
+        {"oldLayout", [](LaunchUpgradesTest& t) { t.storeOldLayout(); }, {}},
+        {"hittingLineWithoutGame",
+         [](LaunchUpgradesTest& t) {
+             t.storeCurrentLayout();
+             t.storeCurrentHittingLine(kUndefined, 1, kTeamA, "HA9", 2);
+             t.db.SaveMyDatabase();
+         },
+         {"AddGameID"}},
+        {"gameAwaitingItsResult",
+         [](LaunchUpgradesTest& t) {
+             t.storeCurrentLayout();
+             t.storeGame(3, kUndefined, kUndefined, kUndefined, kUndefined, kUndefined, kUndefined, 0, 0, 8);
+             t.db.SaveMyDatabase();
+         },
+         {"AddGameID"}},
+        {"gameWithoutAPitcherKey",
+         [](LaunchUpgradesTest& t) {
+             t.storeCurrentLayout();
+             LaunchUpgradesTest::insertRow("Game", {{"id", "G-OLD"},
+                                                    {"season_id", kS1},
+                                                    {"game_number", 9},
+                                                    {"date", aprilDay(9)},
+                                                    {"home_id", kTeamA},
+                                                    {"visitor_id", kTeamB},
+                                                    {"home_score", 1},
+                                                    {"visitor_score", 0},
+                                                    {"winner_id", kTeamA},
+                                                    {"loser_id", kTeamB},
+                                                    {"winner_score", 1},
+                                                    {"loser_score", 0}});
+             t.db.SaveMyDatabase();
+         },
+         {"AddGameID"}},
+    };
+}
+
+TEST_P(UpgradePlanTest, CallsUnchangingOnlyWhatChangesNothing) {
+    GetParam().store(*this);
+    resetAppState();
+    auto context = reopenFile();
+    ASSERT_NE(context, nullptr);
+    const LaunchUpgradePlan plan = planStartupUpgrades(*context, pendingStartupUpgrades());
+    EXPECT_EQ(plan.unchangingSteps, GetParam().unchanging);
+    EXPECT_FALSE(context->hasChanges());
+
+    // With the plan, the upgrades leave the file as they do without it.
+    const QByteArray before = fileBytes();
+    runStartupUpgrades(db, plan);
+    if (plan.unchangingSteps.size() == 2) {
+        EXPECT_TRUE(fileBytes() == before) << "a step called unchanging changed the store";
+    }
+    for (const QString& flag : kFlags)
+        EXPECT_EQ(UserDefaults::integer(flag), 1) << flag.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UpgradePlanTest, ::testing::ValuesIn(planCases()),
+                         [](const ::testing::TestParamInfo<PlanCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -84,7 +85,20 @@ void MenuViewController::viewDidLoad() {
     QTimer::singleShot(startPageDelayMs, this, &MenuViewController::startPageTimerFired);
 }
 
+void MenuViewController::setPagesEnabled(bool enabled) {
+    m_pagesEnabled = enabled;
+    for (QAbstractButton* button : m_buttons->buttons())
+        button->setEnabled(enabled);
+    if (enabled && std::exchange(m_startPageDue, false))
+        startPageTimerFired();
+}
+
 void MenuViewController::startPageTimerFired() {
+    // No page may read the store before it is open.
+    if (!m_pagesEnabled) {
+        m_startPageDue = true;
+        return;
+    }
     // A modal alert's own event loop would fire the timer too: while the launch still asks something
     // (a store that cannot be opened), no page may load behind it and reach for the store again.
     if (QApplication::activeModalWidget() != nullptr) {

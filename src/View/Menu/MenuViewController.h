@@ -27,6 +27,11 @@ public:
     // menu sits in item 0 of the split view.
     void viewDidLoad();
 
+    // While the store opens the page buttons are disabled and the start page waits; enabling them
+    // shows it if its time has come meanwhile.
+    void setPagesEnabled(bool enabled);
+    bool pagesEnabled() const { return m_pagesEnabled; }
+
     // Shows the start page chosen in the preferences ("StartPage", "LastPage").
     void processUserDefaults();
 
@@ -83,4 +88,6 @@ private:
     QButtonGroup* m_buttons;
     // Says why a page button did nothing: the Validation search still runs.
     QLabel* m_refusedLabel = nullptr;
+    bool m_pagesEnabled = true;
+    bool m_startPageDue = false; // its timer fired while the pages were disabled
 };
