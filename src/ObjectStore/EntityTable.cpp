@@ -74,6 +74,12 @@ ValueIndex* EntityTable::indexFor(int attributeIndex) {
     return index.get();
 }
 
+void EntityTable::buildIndex(const QString& key) {
+    const int attributeIndex = m_entity->indexOf(key);
+    if (attributeIndex >= 0)
+        indexFor(attributeIndex);
+}
+
 const std::vector<ManagedObjectPtr>* EntityTable::narrowestCandidates(const BoundPredicate& predicate) {
     static const std::vector<ManagedObjectPtr> none;
     const std::vector<ManagedObjectPtr>* narrowest = nullptr;

@@ -31,6 +31,11 @@ public:
     std::vector<ManagedObjectPtr> select(const BoundPredicate* predicate);
     qint64 count(const BoundPredicate* predicate);
 
+    // Builds now the index of a text attribute when it is not built yet, so no lookup has to build it
+    // over every row. Only reads the rows: the indexes of different keys, of one table or several, may
+    // be built on different threads at once while nothing else touches the tables.
+    void buildIndex(const QString& key);
+
 private:
     // The smallest index bucket that holds every match, nullptr when a scan is needed.
     const std::vector<ManagedObjectPtr>* narrowestCandidates(const BoundPredicate& predicate);

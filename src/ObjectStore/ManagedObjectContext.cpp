@@ -4,6 +4,7 @@
 #include "EntityTable.h"
 #include "ManagedObjectAccess.h"
 #include "MetadataDict.h"
+#include "ParallelWork.h"
 #include "RowSorter.h"
 #include "SaveQueue.h"
 #include "TableSnapshot.h"
@@ -297,6 +298,27 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& re
     std::vector<ManagedObjectPtr> rows = m_impl->tableFor(entity)->select(predicate ? &*predicate : nullptr);
     sortRows(&rows, request.sortDescriptors, *entity);
     return rows;
+}
+
+void ManagedObjectContext::prepareIndexes(const QStringList& keys) {
+    struct Job {
+        EntityTable* table;
+        QString key;
+    };
+    std::vector<Job> jobs;
+    for (EntityTable& table : m_impl->tables)
+        for (const QString& key : keys)
+            if (table.entity()->indexOf(key) >= 0)
+                jobs.push_back({&table, key});
+    // The biggest tables first, so the last part to finish is a small one.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return a.table->rows().size() > b.table->rows().size();
+    });
+    std::atomic<size_t> next{0};
+    runInParallel(std::min(jobs.size(), maxParallelParts()), [&](size_t) {
+        for (size_t job = next++; job < jobs.size(); job = next++)
+            jobs[job].table->buildIndex(jobs[job].key);
+    });
 }
 
 qint64 ManagedObjectContext::count(const FetchRequest& request, StoreError* error) {

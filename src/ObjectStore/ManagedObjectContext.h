@@ -6,6 +6,7 @@
 #include "StoreError.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,11 @@ public:
 
     std::vector<ManagedObjectPtr> fetch(const FetchRequest& request, StoreError* error = nullptr);
     qint64 count(const FetchRequest& request, StoreError* error = nullptr);
+
+    // Builds the lookup indexes of the named text attributes in every entity that has them, those of
+    // different keys and entities in parallel, so that the first fetch by such a key does not pay for
+    // indexing the whole entity. Keys that are no text attribute, or whose index exists, cost nothing.
+    void prepareIndexes(const QStringList& keys);
 
     // Tells this context from every other one opened in the process, and counts every insert, change
     // and delete made through it: while both stay the same, the rows hold the same values.

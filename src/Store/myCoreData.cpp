@@ -31,8 +31,15 @@ void myCoreData::SetupMyDatabase() {
     startTiming();
     if (appDelegate == nullptr)
         appDelegate = StoreOwner::shared();
-    if (managedContext == nullptr && appDelegate != nullptr)
+    if (managedContext == nullptr && appDelegate != nullptr) {
         managedContext = appDelegate->managedObjectContext();
+        // Indexed once, on every processor, rather than by the first page that fetches by each key
+        // while the user waits: a full store has hundreds of thousands of lines.
+        if (managedContext != nullptr)
+            managedContext->prepareIndexes({QStringLiteral("season_id"), QStringLiteral("team_id"),
+                                            QStringLiteral("player_id"), QStringLiteral("game_id"),
+                                            QStringLiteral("boxscore_id")});
+    }
     if (loadedSeasons.empty() && managedContext != nullptr)
         globalDatabase.RetrieveSeasonsCD();
     stopTiming(QStringLiteral("SetupMyDatabase"));

@@ -229,6 +229,41 @@ TEST_F(Fetching, IndexedBucketsSurviveManyChangesAndDeletes) {
     EXPECT_EQ(countFor("B"), 50);
 }
 
+TEST_F(Fetching, IndexesPreparedAheadServeWhatLookupsWouldHave) {
+    const QString itemID = QStringLiteral("item_id");
+    const QString id = QStringLiteral("id");
+    std::vector<ManagedObjectPtr> parts;
+    for (int i = 0; i < 40; ++i) {
+        ManagedObjectPtr part = context->insertNewObject(Part);
+        part->setValue(id, QStringLiteral("P%1").arg(i));
+        part->setValue(itemID, i % 4 == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        part->setValue(QStringLiteral("rank"), i);
+        parts.push_back(part);
+    }
+    context->deleteObject(parts[0]);
+    parts[1]->setValue(itemID, QStringLiteral("A"));
+    // A key no entity has and a key that is no text are passed over.
+    context->prepareIndexes({id, itemID, QStringLiteral("count"), QStringLiteral("nothing")});
+    const auto ranksIn = [&](const char* item) {
+        std::vector<qint64> ranks;
+        for (const ManagedObjectPtr& part : context->fetch(FetchRequest(Part).where(keyEquals(itemID, item))))
+            ranks.push_back(part->intValue(QStringLiteral("rank")));
+        return ranks;
+    };
+    EXPECT_EQ(ranksIn("A"), (std::vector<qint64>{1, 4, 8, 12, 16, 20, 24, 28, 32, 36}));
+    EXPECT_EQ(ranksIn("B").size(), 29u);
+    EXPECT_EQ(where(keyEquals(id, "B")), Ids{"B"});
+    EXPECT_EQ(where(keyEquals(QStringLiteral("count"), 2)), Ids{"B"});
+    // Prepared indexes follow later work like those built by a lookup.
+    parts[4]->setValue(itemID, QStringLiteral("B"));
+    context->deleteObject(parts[8]);
+    insertItem(*context, QStringLiteral("B"));
+    EXPECT_EQ(ranksIn("A"), (std::vector<qint64>{1, 12, 16, 20, 24, 28, 32, 36}));
+    EXPECT_EQ(where(keyEquals(id, "B")), (Ids{"B", "B"}));
+    context->prepareIndexes({itemID}); // already built: nothing changes
+    EXPECT_EQ(ranksIn("A").size(), 8u);
+}
+
 TEST_F(Fetching, ReportsUnknownEntitiesAndRequestedFailures) {
     StoreError error;
     EXPECT_TRUE(context->fetch(FetchRequest(QStringLiteral("Nope")), &error).empty());
