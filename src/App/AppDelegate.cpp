@@ -85,6 +85,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto plan = std::make_shared<LaunchUpgradePlan>();
     m_stack.openInBackground(
         [pending, plan](ManagedObjectContext& context) {
+            prepareLookupIndexes(context);
             if (!pending.isEmpty())
                 *plan = planStartupUpgrades(context, pending);
         },

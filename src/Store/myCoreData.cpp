@@ -27,18 +27,24 @@ void myCoreData::PrintElapsedTime(const QString& label) {
             {label, QStringLiteral(":  "), shortestDoubleText(rounded), QStringLiteral(" seconds")});
 }
 
+// Indexed once, on every processor, rather than by the first page that fetches by each key while the
+// user waits: a full store has hundreds of thousands of lines.
+void prepareLookupIndexes(ManagedObjectContext& context) {
+    context.prepareIndexes({QStringLiteral("season_id"), QStringLiteral("team_id"),
+                            QStringLiteral("player_id"), QStringLiteral("game_id"),
+                            QStringLiteral("boxscore_id")});
+}
+
 void myCoreData::SetupMyDatabase() {
     startTiming();
     if (appDelegate == nullptr)
         appDelegate = StoreOwner::shared();
     if (managedContext == nullptr && appDelegate != nullptr) {
         managedContext = appDelegate->managedObjectContext();
-        // Indexed once, on every processor, rather than by the first page that fetches by each key
-        // while the user waits: a full store has hundreds of thousands of lines.
+        // The program's own launch has built them on the worker that read the store: then this costs
+        // nothing.
         if (managedContext != nullptr)
-            managedContext->prepareIndexes({QStringLiteral("season_id"), QStringLiteral("team_id"),
-                                            QStringLiteral("player_id"), QStringLiteral("game_id"),
-                                            QStringLiteral("boxscore_id")});
+            prepareLookupIndexes(*managedContext);
     }
     if (loadedSeasons.empty() && managedContext != nullptr)
         globalDatabase.RetrieveSeasonsCD();

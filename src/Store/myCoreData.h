@@ -229,4 +229,8 @@ qint64 RetrieveNonActivePlayersCD();
 // Set-up state shared by every data-access object.
 extern StoreOwner* appDelegate;
 extern ManagedObjectContext* managedContext;
+
+// Builds the lookup indexes of the keys the pages fetch by. Only reads the rows: a store being opened
+// on a worker may be indexed there, before the main thread sees it.
+void prepareLookupIndexes(ManagedObjectContext& context);
 extern myCoreData globalDatabase;
