@@ -131,12 +131,18 @@ public:
     }
 
     // ---- the user's hands ----
-    // The item of this title, chosen from the keyboard.
+    // A season or team choice loads its records on a worker; they arrive through the event loop.
+    void waitForLoad() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->loading()->isRunning(); }, 10000));
+    }
+    // The item of this title, chosen from the keyboard, with what the choice loads.
     void chooseTitled(const QString& name, const QString& title) {
+        waitForLoad();
         ASSERT_TRUE(popup(name)->isEnabled()) << name.toStdString();
         const int index = popup(name)->findText(title);
         ASSERT_GE(index, 0) << name.toStdString() << " has no " << title.toStdString();
         chooseItem(name, index);
+        waitForLoad();
     }
     void openGulls() {
         openPage();

@@ -227,6 +227,7 @@ public:
         popup->setCurrentIndex(index);
         emit popup->activated(index); // as a user's choice, which the pages listen for
         QCoreApplication::processEvents();
+        waitForEditGamesLoad();
     }
     // Chooses the first entry of the popup whose text holds `text`.
     void chooseHolding(const char* popupName, const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundRun.h"
 #include "GameChecks.h"
 #include "GamesLineTables.h"
 #include "LineUpdatePlan.h"
@@ -26,6 +27,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+// What the loads of a season and of a team deliver (GamesViewControllerChoicesLoad.cpp).
+struct LoadedGamesSeason;
+struct LoadedGamesTeam;
 
 // The Edit Games page: a team's stored hitting or pitching lines, listed by player, game number or date,
 // go into a form where one line is changed in full, or several lines get a new opponent, game number or
@@ -43,6 +47,9 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+
+    // Loads a season's or a team's records off the main thread; tests wait for it.
+    BackgroundRun* loading() const { return loadRun; }
 
     // ---- season, team and the lines listed ----
     void seasonPopupButton(int index);
@@ -123,6 +130,9 @@ private:
     void FillPlayerPopup();
     void FillGameNumberPopup();
     void FillGameDatePopup();
+    // The popups offer these numbers and days, none chosen.
+    void showGameNumberChoices(std::vector<qint64> numbers);
+    void showGameDateChoices(std::vector<QDate> days);
     // Both popups filled again from the lines as they now stand, each keeping its choice while the
     // lines still have that number or day.
     void refillGameChoices();
@@ -139,6 +149,23 @@ private:
     void RefillShownLines();
     void showHittingLines(std::vector<HitterGamePtr> lines);
     void showPitchingLines(std::vector<PitcherGamePtr> lines);
+    // ---- loads on a worker (GamesViewControllerChoicesLoad.cpp) ----
+    // A season choice and a team choice take their rows here, build the records and run what the page
+    // computes from them on the worker, and install the records into the lists the page edits through
+    // on delivery. A newer choice supersedes a load still running; a store changed since the rows were
+    // taken is taken again, so the records installed always match the store.
+    void startSeasonLoad();
+    void installSeason(LoadedGamesSeason loaded);
+    void startTeamLoad();
+    void installTeam(LoadedGamesTeam loaded);
+    // While a load runs: its progress text shown; the lines, the form, the choices of lines and Redraw
+    // off, so nothing acts on lists half replaced. The team popup is off during a season's load.
+    void beginLoading(const QString& text, bool season);
+    void endLoading();
+    // Drops a load still running and gives the controls back.
+    void cancelLoading();
+    // The titles of the check boxes and the findings of a run of the checks.
+    void showCheckRun(const GameCheckBoxes& on, GameCheckRun run);
     // Settles the games changed since the last settling and saves: before other lines are loaded and
     // when the page is left.
     void settleChangedGames();
@@ -240,6 +267,7 @@ private:
     bool sortPrototypesSet = false;
     int findingSortColumn = -1;
     bool findingSortAscending = true;
+    BackgroundRun* loadRun = nullptr;
     // Set while the page fills popups and tables itself, so their signals are not taken for the user's.
     bool filling = false;
 
@@ -274,6 +302,7 @@ private:
     QPushButton* deleteButton = nullptr;
     QPushButton* redrawButton = nullptr;
     QLabel* redrawDot = nullptr;
+    QLabel* loadProgressLabel = nullptr;
     QLabel* invalidEntryLabel = nullptr;
     // Shown with the form for several lines: what its markers mean.
     QLabel* noChangeLabel = nullptr;

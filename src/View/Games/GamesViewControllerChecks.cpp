@@ -39,7 +39,10 @@ void GamesViewController::RunGameValidation() {
 
 void GamesViewController::runChecks(const SeasonIndex& season) {
     const GameCheckBoxes on = checkBoxStates();
-    GameCheckRun run = runGameChecks(season, on);
+    showCheckRun(on, runGameChecks(season, on));
+}
+
+void GamesViewController::showCheckRun(const GameCheckBoxes& on, GameCheckRun run) {
     checkCounts = run.counts;
     for (int i = 0; i < kGameCheckCount; ++i) {
         const auto check = static_cast<GameCheck>(i);
