@@ -132,9 +132,10 @@ public:
     }
 
     // ---- the user's hands ----
-    // A season or team choice loads its records on a worker; they arrive through the event loop.
+    // A season or team choice loads its records, and the checks run, on a worker; the results arrive
+    // through the event loop.
     void waitForLoad() {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->loading()->isRunning(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->busy(); }, 10000));
     }
     // The item of this title, chosen from the keyboard, with what the choice loads.
     void chooseTitled(const QString& name, const QString& title) {
@@ -196,8 +197,14 @@ public:
         if (!on(box))
             press(box);
     }
-    void redraw() { press(QStringLiteral("redrawButton")); }
-    void update() { press(QStringLiteral("updateButton")); }
+    void redraw() {
+        press(QStringLiteral("redrawButton"));
+        waitForLoad();
+    }
+    void update() {
+        press(QStringLiteral("updateButton"));
+        waitForLoad();
+    }
     std::vector<std::string> findingMessages() const {
         std::vector<std::string> messages;
         for (const Validation& finding : page->itemsForValidationTable)
@@ -239,6 +246,7 @@ TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
     selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillTwice->ID)});
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteButton"));
+    waitForLoad();
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().front().question.informative,
               QStringLiteral("Are you sure you want to delete Ada Quill's line of game 1?"));
@@ -270,6 +278,7 @@ TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
     pitchingMode();
     EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
     page->deleteButtonClicked();
+    waitForLoad();
     EXPECT_TRUE(Alerts::shown().size() == 1);
 
     // Hollis allowed 4 in game 1, not 3: the Foxes' score follows.
@@ -638,6 +647,7 @@ TEST_P(EmptiedGame, KeepsItsPlaceOnlyInAScheduledSeason) {
                            {0});
                 Alerts::primeAnswer(0);
                 press(QStringLiteral("deleteButton"));
+                waitForLoad();
             }
         }
     }
@@ -730,6 +740,7 @@ TEST_F(GamesPageTest, ALineNoLongerLoadedIsNeitherUpdatedNorDeleted) {
     EXPECT_EQ(message().left(46), QStringLiteral("A line chosen is no longer among the team's lo"));
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteButton"));
+    waitForLoad();
     EXPECT_FALSE(message().isEmpty());
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_TRUE(changedGameIDs.isEmpty());
@@ -979,6 +990,24 @@ TEST_F(GamesPageTest, ASeasonLoadRunsTheTickedChecks) {
     EXPECT_EQ(findingMessages(), redrawn);
     EXPECT_EQ(text(QStringLiteral("hittingCheckbox")), QStringLiteral("Hitting (1)"));
     EXPECT_EQ(text(QStringLiteral("gameRunsCheckbox")), QStringLiteral("Game Runs (1)"));
+}
+
+// The checks run on a worker over copies of the records: a line fixed while a Redraw still runs is
+// checked by the run its update starts, and the findings that arrive last are those of the fixed line.
+TEST_F(GamesPageTest, AnEditDuringARunOfTheChecksIsCheckedByTheRunAfterIt) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    tick(QStringLiteral("hittingCheckbox"));
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    press(QStringLiteral("redrawButton"));
+    EXPECT_TRUE(page->checking()->isRunning());
+    EXPECT_TRUE(shown(QStringLiteral("loadProgressLabel")));
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame1->ID)});
+    type(QStringLiteral("TextField5"), QStringLiteral("1"));
+    update();
+    EXPECT_FALSE(shown(QStringLiteral("loadProgressLabel")));
+    EXPECT_EQ(text(QStringLiteral("hittingCheckbox")), QStringLiteral("Hitting (0)"));
+    EXPECT_TRUE(findingMessages().empty());
 }
 
 } // namespace

@@ -43,10 +43,11 @@ public:
         found->click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page() && page()->isVisible(); }));
     }
-    // Edit Games loads a chosen season or team on a worker; its records arrive through the event loop.
+    // Edit Games loads a chosen season or team, and runs its checks, on a worker; the results arrive
+    // through the event loop.
     void waitForEditGamesLoad() {
         if (const auto* games = qobject_cast<const GamesViewController*>(page())) {
-            ASSERT_TRUE(QTest::qWaitFor([games] { return !games->loading()->isRunning(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([games] { return !games->busy(); }, 10000));
         }
     }
 

@@ -243,6 +243,7 @@ public:
         if (button->isEnabled())
             button->click();
         QCoreApplication::processEvents();
+        waitForEditGamesLoad();
     }
     void tick(const char* name) {
         auto* box = find<QAbstractButton>(name);

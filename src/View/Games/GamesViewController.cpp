@@ -59,7 +59,8 @@ const char* const kDecisionTips[8] = {"Win",        "Loss",         "Hold",     
 } // namespace
 
 GamesViewController::GamesViewController(QWidget* parent)
-    : Page(QStringLiteral("EditGamesID"), parent), loadRun(new BackgroundRun(this)) {
+    : Page(QStringLiteral("EditGamesID"), parent), loadRun(new BackgroundRun(this)),
+      checkRun(new BackgroundRun(this)) {
     QLabel* heading = makeHeading(this, QStringLiteral("EditGamesHeading"), QStringLiteral("Edit Games"));
 
     // The user shares the width between the lines and the checks; the lines, with their many

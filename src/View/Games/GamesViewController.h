@@ -48,8 +48,10 @@ public:
     void viewDidAppear() override;
     void viewWillDisappear() override;
 
-    // Loads a season's or a team's records off the main thread; tests wait for it.
+    // A season's or a team's records load, and the checks run, off the main thread; tests wait for them.
     BackgroundRun* loading() const { return loadRun; }
+    BackgroundRun* checking() const { return checkRun; }
+    bool busy() const { return loadRun->isRunning() || checkRun->isRunning(); }
 
     // ---- season, team and the lines listed ----
     void seasonPopupButton(int index);
@@ -77,6 +79,8 @@ public:
     // ---- the checks ----
     void checkboxClicked();
     void redrawClicked();
+    // Runs the checks ticked on a worker, over copies of the season's records as they stand; the
+    // findings follow when it is done. A newer run supersedes one still running.
     void RunGameValidation();
     void ClearValidationCheckboxes();
     // A click on a header of the findings table orders the findings by that column: the date column
@@ -237,14 +241,15 @@ private:
     template <class Line> void replaceInSeasonList(const std::shared_ptr<Line>& line);
     template <class Line> void removeFromSeasonList(const std::shared_ptr<Line>& line);
     // The marked games re-derived from the season's lines as they stand and written into their rows;
-    // then the checks run on the same data.
+    // then the checks run over the same records.
     void rederiveAndCheck(const QSet<QString>& marked);
     SeasonRecords seasonRecords() const;
     void endLineEdit();
 
     // ---- the checks (GamesViewControllerChecks.cpp) ----
     GameCheckBoxes checkBoxStates() const;
-    void runChecks(const SeasonIndex& season);
+    // Drops a run of the checks still going (its season is no longer listed).
+    void cancelChecks();
     void showFindings();
     QCheckBox* checkBox(GameCheck check) const;
 
@@ -268,6 +273,7 @@ private:
     int findingSortColumn = -1;
     bool findingSortAscending = true;
     BackgroundRun* loadRun = nullptr;
+    BackgroundRun* checkRun = nullptr;
     // Set while the page fills popups and tables itself, so their signals are not taken for the user's.
     bool filling = false;
 

@@ -36,6 +36,8 @@ void resetPopup(QComboBox* popup, const QString& placeholder, const QStringList&
 // ---- reset and dots ----
 
 void GamesViewController::ResetGamesPage() {
+    // Findings still to come would belong to the lines no longer listed.
+    cancelChecks();
     resetLineForm();
     // Both kinds: the other kind's list would otherwise come back with the next switch.
     showHittingLines({});

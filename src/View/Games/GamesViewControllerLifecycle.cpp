@@ -62,6 +62,7 @@ void GamesViewController::viewDidAppear() {
 void GamesViewController::viewWillDisappear() {
     // A load delivering after the page left would replace the lists another page works on.
     cancelLoading();
+    cancelChecks();
     seasonChooser->writeStored(UDselectedSeasonIndex);
     settleChangedGames();
     myDatabase.SaveMyDatabase();
