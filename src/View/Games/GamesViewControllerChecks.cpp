@@ -52,6 +52,8 @@ std::vector<std::shared_ptr<Record>> checkCopies(const std::vector<std::shared_p
     return copies;
 }
 
+const QString kCheckingText = QStringLiteral("Checking the season's games...");
+
 struct CheckInput {
     GameCheckBoxes on{};
     std::vector<GamePtr> games;
@@ -75,16 +77,16 @@ CheckOutput runChecksOn(const CheckInput& input, const BackgroundRun::Progress&)
 } // namespace
 
 void GamesViewController::RunGameValidation() {
+    // The records seasonRecords() names.
     const auto takeInput = [this] {
-        const SeasonRecords records = seasonRecords();
         return CheckInput{checkBoxStates(),
-                          checkCopies(std::vector<GamePtr>(records.games.begin(), records.games.end())),
+                          checkCopies(loadedGames),
                           checkCopies(validationHitterGames),
                           checkCopies(validationPitcherGames),
                           checkCopies(seasonTeams),
                           checkCopies(validationPlayers)};
     };
-    loadProgressLabel->setText(QStringLiteral("Checking the season's games..."));
+    loadProgressLabel->setText(kCheckingText);
     loadProgressLabel->show();
     checkRun->start(takeInput, runChecksOn, [this](CheckOutput output) {
         if (!loadRun->isRunning())

@@ -284,7 +284,11 @@ void GamesViewController::beginLoading(const QString& text, bool season) {
 }
 
 void GamesViewController::endLoading() {
-    loadProgressLabel->hide();
+    // A run of the checks started before a team's load may still be going.
+    if (checkRun->isRunning())
+        loadProgressLabel->setText(QStringLiteral("Checking the season's games..."));
+    else
+        loadProgressLabel->hide();
     // The choices of lines come back with the lines they choose from (a team's delivery); the team
     // popup with the season's teams.
     for (QWidget* control : std::initializer_list<QWidget*>{
