@@ -35,8 +35,9 @@ struct LoadedGamesTeam;
 // go into a form where one line is changed in full, or several lines get a new opponent, game number or
 // date; a line can be deleted. Every change reaches the lines' games (re-derived at once) and the
 // season's findings: eleven groups of checks over the season's games and lines, chosen by check boxes.
-// The computations are the engines of src/Engines/Games; the methods are split by subject into
-// GamesViewController*.cpp files.
+// The computations are the engines of src/Engines/Games; a chosen season or team loads, and the checks
+// run, on a worker, so the window stays responsive on a large store. The methods are split by subject
+// into GamesViewController*.cpp files.
 class GamesViewController : public Page {
     Q_OBJECT
 public:
@@ -154,10 +155,10 @@ private:
     void showHittingLines(std::vector<HitterGamePtr> lines);
     void showPitchingLines(std::vector<PitcherGamePtr> lines);
     // ---- loads on a worker (GamesViewControllerChoicesLoad.cpp) ----
-    // A season choice and a team choice take their rows here, build the records and run what the page
-    // computes from them on the worker, and install the records into the lists the page edits through
-    // on delivery. A newer choice supersedes a load still running; a store changed since the rows were
-    // taken is taken again, so the records installed always match the store.
+    // A season choice and a team choice take their rows on the main thread, build the records and
+    // compute what the page computes from them on the worker, and install the records into the lists
+    // the page edits through on delivery. A newer choice supersedes a load still running; a store changed
+    // since the rows were taken is taken again, so the records installed always match the store.
     void startSeasonLoad();
     void installSeason(LoadedGamesSeason loaded);
     void startTeamLoad();
