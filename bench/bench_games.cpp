@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -33,11 +34,13 @@ struct GamesPageSession {
         page->viewWillAppear();
         page->viewDidAppear();
         page->seasonPopupButton(1);
+        waitForLoad();
         int teamItem = 0;
         for (size_t i = 0; i < loadedTeams.size(); ++i)
             if (loadedTeams[i]->ID == store->season().busyPlayerTeamID)
                 teamItem = int(i) + 1;
         page->teamPopupButton(teamItem);
+        waitForLoad();
         for (QCheckBox* box : page->findChildren<QCheckBox*>())
             if (box->objectName().startsWith(QLatin1String("game")) ||
                 box->objectName() == QLatin1String("hittingCheckbox") ||
@@ -48,6 +51,12 @@ struct GamesPageSession {
             return false;
         }
         return true;
+    }
+
+    // A season or team choice, and a run of the checks, deliver through the event loop.
+    void waitForLoad() const {
+        while (page->busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     ~GamesPageSession() {
@@ -61,8 +70,10 @@ void BM_AllGameChecks(benchmark::State& state) {
     GamesPageSession session;
     if (!session.open(state))
         return;
-    for (auto _ : state)
+    for (auto _ : state) {
         session.page->RunGameValidation();
+        session.waitForLoad();
+    }
     state.counters["findings"] = double(session.page->itemsForValidationTable.size());
     state.counters["hitting_lines"] = double(validationHitterGames.size());
     state.counters["pitching_lines"] = double(validationPitcherGames.size());
@@ -95,6 +106,7 @@ void BM_UpdateOneLineWithItsGameAndChecks(benchmark::State& state) {
         state.ResumeTiming();
 
         page.updateButtonClicked();
+        session.waitForLoad();
     }
     state.counters["marked_games"] = double(changedGameIDs.size());
     state.counters["pitcher_lines"] = double(page.pGamesTable.size());

@@ -1,5 +1,6 @@
 #include "GameDate.h"
 #include "GamesViewController.h"
+#include "LineRows.h"
 #include "StorePageFixture.h"
 #include "StoredTestLeague.h"
 #include "Support/QStringPrinter.h"
@@ -131,12 +132,19 @@ public:
     }
 
     // ---- the user's hands ----
-    // The item of this title, chosen from the keyboard.
+    // A season or team choice loads its records, and the checks run, on a worker; the results arrive
+    // through the event loop.
+    void waitForLoad() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->busy(); }, 10000));
+    }
+    // The item of this title, chosen from the keyboard, with what the choice loads.
     void chooseTitled(const QString& name, const QString& title) {
+        waitForLoad();
         ASSERT_TRUE(popup(name)->isEnabled()) << name.toStdString();
         const int index = popup(name)->findText(title);
         ASSERT_GE(index, 0) << name.toStdString() << " has no " << title.toStdString();
         chooseItem(name, index);
+        waitForLoad();
     }
     void openGulls() {
         openPage();
@@ -189,8 +197,14 @@ public:
         if (!on(box))
             press(box);
     }
-    void redraw() { press(QStringLiteral("redrawButton")); }
-    void update() { press(QStringLiteral("updateButton")); }
+    void redraw() {
+        press(QStringLiteral("redrawButton"));
+        waitForLoad();
+    }
+    void update() {
+        press(QStringLiteral("updateButton"));
+        waitForLoad();
+    }
     std::vector<std::string> findingMessages() const {
         std::vector<std::string> messages;
         for (const Validation& finding : page->itemsForValidationTable)
@@ -232,6 +246,7 @@ TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
     selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillTwice->ID)});
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteButton"));
+    waitForLoad();
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().front().question.informative,
               QStringLiteral("Are you sure you want to delete Ada Quill's line of game 1?"));
@@ -263,6 +278,7 @@ TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
     pitchingMode();
     EXPECT_FALSE(enabled(QStringLiteral("deleteButton")));
     page->deleteButtonClicked();
+    waitForLoad();
     EXPECT_TRUE(Alerts::shown().size() == 1);
 
     // Hollis allowed 4 in game 1, not 3: the Foxes' score follows.
@@ -631,6 +647,7 @@ TEST_P(EmptiedGame, KeepsItsPlaceOnlyInAScheduledSeason) {
                            {0});
                 Alerts::primeAnswer(0);
                 press(QStringLiteral("deleteButton"));
+                waitForLoad();
             }
         }
     }
@@ -723,6 +740,7 @@ TEST_F(GamesPageTest, ALineNoLongerLoadedIsNeitherUpdatedNorDeleted) {
     EXPECT_EQ(message().left(46), QStringLiteral("A line chosen is no longer among the team's lo"));
     Alerts::primeAnswer(0);
     press(QStringLiteral("deleteButton"));
+    waitForLoad();
     EXPECT_FALSE(message().isEmpty());
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_TRUE(changedGameIDs.isEmpty());
@@ -817,6 +835,179 @@ TEST_F(GamesPageTest, ChecksRunOnRedrawAndFindingsOrderByTheClickedColumn) {
     }
     EXPECT_EQ(cell(QStringLiteral("ValidationTable"), 0, QStringLiteral("Date")),
               page->itemsForValidationTable.front().dateString);
+}
+
+// ---- loads off the main thread ---------------------------------------------------------------------
+
+// While a chosen season or team loads, its progress shows and nothing acts on the lists it replaces: no
+// line can be chosen, edited or deleted, the choices of lines wait for their lines (and the team popup
+// for the season's teams); when the records are in, the controls come back.
+TEST_F(GamesPageTest, ControlsWaitWhileAChoiceLoads) {
+    storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    ASSERT_TRUE(enabled(QStringLiteral("updateButton")));
+    const QStringList lockedByBoth = {
+        QStringLiteral("updateButton"),  QStringLiteral("deleteButton"), QStringLiteral("hGamesTable"),
+        QStringLiteral("pGamesTable"),   QStringLiteral("playerPopup"),  QStringLiteral("gameNumberPopup"),
+        QStringLiteral("gameDatePopup"), QStringLiteral("redrawButton"), QStringLiteral("TextField1")};
+    struct Case {
+        const char* popup;
+        const char* title;
+        const char* progress;
+        QStringList lockedAfter;
+    };
+    const Case cases[] = {
+        {"teamPopup",
+         "Ridgeport Foxes",
+         "Loading the team's lines...",
+         {QStringLiteral("updateButton"), QStringLiteral("deleteButton")}},
+        {"seasonPopup", "Season", nullptr, {}},
+        {"seasonPopup",
+         "1927",
+         "Loading the season's games and lines...",
+         {QStringLiteral("updateButton"), QStringLiteral("deleteButton"), QStringLiteral("playerPopup")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString name = QString::fromLatin1(c.popup);
+        chooseItem(name, popup(name)->findText(QString::fromLatin1(c.title)));
+        if (c.progress) {
+            EXPECT_TRUE(page->loading()->isRunning());
+            EXPECT_TRUE(shown(QStringLiteral("loadProgressLabel")));
+            EXPECT_EQ(find<QLabel>(QStringLiteral("loadProgressLabel"))->text(),
+                      QString::fromLatin1(c.progress));
+            for (const QString& control : lockedByBoth)
+                EXPECT_FALSE(enabled(control)) << control.toStdString() << " acts while loading";
+            EXPECT_EQ(enabled(QStringLiteral("teamPopup")), name == QLatin1String("teamPopup"));
+        }
+        waitForLoad();
+        EXPECT_FALSE(shown(QStringLiteral("loadProgressLabel")));
+        for (const QString& control : {QStringLiteral("hGamesTable"), QStringLiteral("redrawButton")})
+            EXPECT_TRUE(enabled(control)) << control.toStdString() << " stays off after the load";
+        for (const QString& control : c.lockedAfter)
+            EXPECT_FALSE(enabled(control)) << control.toStdString();
+    }
+    EXPECT_TRUE(enabled(QStringLiteral("teamPopup")));
+    EXPECT_EQ(popup(QStringLiteral("teamPopup"))->count(), 5); // the placeholder and the season's clubs
+}
+
+// A line changed in the store after the team's rows were taken, before the records arrive: the page
+// takes the rows again, so the line it lists holds the change, and an edit of it afterwards writes into
+// the line's own row and keeps the change.
+TEST_F(GamesPageTest, AStoreChangedDuringATeamLoadIsLoadedAsItNowStands) {
+    const Season1927 s = storeSeason();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    chooseItem(QStringLiteral("teamPopup"),
+               popup(QStringLiteral("teamPopup"))->findText(QStringLiteral("Harbor City Gulls")));
+    ASSERT_TRUE(page->loading()->isRunning());
+    const RowList rows = managedContext->fetch(
+        FetchRequest(kHittingGameEntity).where(keyEquals(QStringLiteral("id"), s.quillGame1->ID)));
+    ASSERT_EQ(rows.size(), 1u);
+    const ManagedObjectPtr quillRow = rows.front();
+    quillRow->setValue(QStringLiteral("bb"), qint64(5));
+    waitForLoad();
+
+    for (size_t i = 0; i < loadedHitterGames.size(); ++i) {
+        EXPECT_EQ(loadedHitterGames[i]->row, hittingGamesCD[i]) << "the records stand by their rows";
+        EXPECT_EQ(loadedHitterGames[i]->ID, hittingGamesCD[i]->stringValue(QStringLiteral("id")));
+    }
+    const auto loaded =
+        std::find_if(loadedHitterGames.begin(), loadedHitterGames.end(),
+                     [&s](const HitterGamePtr& line) { return line->ID == s.quillGame1->ID; });
+    ASSERT_NE(loaded, loadedHitterGames.end());
+    EXPECT_EQ((*loaded)->bb, 5);
+    EXPECT_EQ((*loaded)->row, quillRow);
+
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame1->ID)});
+    EXPECT_EQ(text(QStringLiteral("TextField8")), QStringLiteral("5"));
+    type(QStringLiteral("TextField5"), QStringLiteral("2"));
+    update();
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(quillRow->intValue(QStringLiteral("dou")), 2);
+    EXPECT_EQ(quillRow->intValue(QStringLiteral("bb")), 5);
+    page->viewWillDisappear();
+    const ManagedObjectPtr stored = storedRow(kHittingGameEntity, s.quillGame1->ID);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->intValue(QStringLiteral("dou")), 2);
+    EXPECT_EQ(stored->intValue(QStringLiteral("bb")), 5);
+    // The twin entered twice kept its own values.
+    const ManagedObjectPtr twin = storedRow(kHittingGameEntity, s.quillTwice->ID);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->intValue(QStringLiteral("dou")), 1);
+    EXPECT_EQ(twin->intValue(QStringLiteral("bb")), 1);
+}
+
+// Teams chosen one after the other while the first still loads: only the last one's lines arrive. A load
+// still running when the page is left is dropped, and the lists stay those of the team listed before.
+TEST_F(GamesPageTest, OnlyTheLastChoiceLoads) {
+    const Season1927 s = storeSeason();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    const auto chooseTeam = [this](const char* title) {
+        chooseItem(QStringLiteral("teamPopup"),
+                   popup(QStringLiteral("teamPopup"))->findText(QString::fromLatin1(title)));
+    };
+    chooseTeam("Harbor City Gulls");
+    chooseTeam("Ridgeport Foxes");
+    waitForLoad();
+    EXPECT_EQ(currentTeamID, s.foxes->ID);
+    ASSERT_FALSE(loadedPlayers.empty());
+    for (const PlayerPtr& player : loadedPlayers)
+        EXPECT_EQ(player->teamID, s.foxes->ID) << player->lastName.toStdString();
+    ASSERT_FALSE(loadedHitterGames.empty());
+    for (const HitterGamePtr& line : loadedHitterGames)
+        EXPECT_EQ(line->teamID, s.foxes->ID);
+    EXPECT_EQ(popup(QStringLiteral("teamPopup"))->currentText(), QStringLiteral("Ridgeport Foxes"));
+    for (int item = 1; item < popup(QStringLiteral("playerPopup"))->count(); ++item)
+        EXPECT_NE(popup(QStringLiteral("playerPopup"))->itemText(item), QStringLiteral("Quill, Ada"));
+
+    const std::vector<PlayerPtr> foxesPlayers = loadedPlayers;
+    chooseTeam("Harbor City Gulls");
+    page->viewWillDisappear();
+    QTest::qWait(50);
+    EXPECT_FALSE(page->loading()->isRunning());
+    EXPECT_EQ(loadedPlayers, foxesPlayers);
+    EXPECT_TRUE(enabled(QStringLiteral("hGamesTable")));
+}
+
+// The checks ticked when a season is chosen run with its load, with the results Redraw gives.
+TEST_F(GamesPageTest, ASeasonLoadRunsTheTickedChecks) {
+    storeSeason();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    tick(QStringLiteral("hittingCheckbox"));
+    tick(QStringLiteral("gameRunsCheckbox"));
+    redraw();
+    const std::vector<std::string> redrawn = findingMessages();
+    ASSERT_EQ(redrawn.size(), 2u);
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("Season"));
+    EXPECT_TRUE(findingMessages().empty());
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    EXPECT_EQ(findingMessages(), redrawn);
+    EXPECT_EQ(text(QStringLiteral("hittingCheckbox")), QStringLiteral("Hitting (1)"));
+    EXPECT_EQ(text(QStringLiteral("gameRunsCheckbox")), QStringLiteral("Game Runs (1)"));
+}
+
+// The checks run on a worker over copies of the records: a line fixed while a Redraw still runs is
+// checked by the run its update starts, and the findings that arrive last are those of the fixed line.
+TEST_F(GamesPageTest, AnEditDuringARunOfTheChecksIsCheckedByTheRunAfterIt) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    tick(QStringLiteral("hittingCheckbox"));
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    press(QStringLiteral("redrawButton"));
+    EXPECT_TRUE(page->checking()->isRunning());
+    EXPECT_TRUE(shown(QStringLiteral("loadProgressLabel")));
+    selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame1->ID)});
+    type(QStringLiteral("TextField5"), QStringLiteral("1"));
+    update();
+    EXPECT_FALSE(shown(QStringLiteral("loadProgressLabel")));
+    EXPECT_EQ(text(QStringLiteral("hittingCheckbox")), QStringLiteral("Hitting (0)"));
+    EXPECT_TRUE(findingMessages().empty());
 }
 
 } // namespace

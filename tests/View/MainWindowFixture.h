@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "GamesViewController.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
@@ -41,6 +42,13 @@ public:
         ASSERT_NE(found, nullptr) << button;
         found->click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page() && page()->isVisible(); }));
+    }
+    // Edit Games loads a chosen season or team, and runs its checks, on a worker; the results arrive
+    // through the event loop.
+    void waitForEditGamesLoad() {
+        if (const auto* games = qobject_cast<const GamesViewController*>(page())) {
+            ASSERT_TRUE(QTest::qWaitFor([games] { return !games->busy(); }, 10000));
+        }
     }
 
 protected:

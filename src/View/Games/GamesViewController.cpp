@@ -80,7 +80,9 @@ void fitListToLongestItem(QComboBox* popup) {
 
 } // namespace
 
-GamesViewController::GamesViewController(QWidget* parent) : Page(QStringLiteral("EditGamesID"), parent) {
+GamesViewController::GamesViewController(QWidget* parent)
+    : Page(QStringLiteral("EditGamesID"), parent), loadRun(new BackgroundRun(this)),
+      checkRun(new BackgroundRun(this)) {
     QLabel* heading = makeHeading(this, QStringLiteral("EditGamesHeading"), QStringLiteral("Edit Games"));
 
     // The lines over the checks: side by side neither the line tables' many columns nor a finding's
@@ -148,6 +150,8 @@ QWidget* GamesViewController::buildChoices() {
         makeCheckBox(this, QStringLiteral("includePitchersCheckBox"), QStringLiteral("Include pitchers"));
     includeInactivePlayersCheckBox = makeCheckBox(this, QStringLiteral("includeInactivePlayersCheckBox"),
                                                   QStringLiteral("Include inactive players"));
+    loadProgressLabel = makeLabel(this, QStringLiteral("loadProgressLabel"));
+    loadProgressLabel->hide();
 
     auto* layout = new QGridLayout(box);
     layout->setHorizontalSpacing(8);
@@ -155,6 +159,7 @@ QWidget* GamesViewController::buildChoices() {
     layout->addLayout(rowOf({seasonPopup, pickASeasonDot}), 0, 1);
     layout->addWidget(caption(box, QStringLiteral("Team:")), 0, 2);
     layout->addLayout(rowOf({teamPopup, pickATeamDot}), 0, 3);
+    layout->addWidget(loadProgressLabel, 0, 4);
     layout->addLayout(rowOf({hittingButton, pitchingButton}, true), 0, 5);
     layout->addWidget(caption(box, QStringLiteral("Player:")), 1, 0);
     layout->addLayout(rowOf({playerPopup, pickAPlayerDot}), 1, 1);
@@ -370,6 +375,7 @@ void GamesViewController::connectControls() {
     for (QCheckBox* box : checkBoxes)
         connect(box, &QCheckBox::clicked, this, &GamesViewController::checkboxClicked);
     connect(redrawButton, &QPushButton::clicked, this, &GamesViewController::redrawClicked);
+    connect(loadRun, &BackgroundRun::progress, loadProgressLabel, &QLabel::setText);
     connect(validationTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &GamesViewController::validationColumnClicked);
 }

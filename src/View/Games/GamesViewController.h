@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundRun.h"
 #include "GameChecks.h"
 #include "GamesLineTables.h"
 #include "LineUpdatePlan.h"
@@ -26,13 +27,17 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+// What the loads of a season and of a team deliver (GamesViewControllerChoicesLoad.cpp).
+struct LoadedGamesSeason;
+struct LoadedGamesTeam;
 
 // The Edit Games page: a team's stored hitting or pitching lines, listed by player, game number or date,
 // go into a form where one line is changed in full, or several lines get a new opponent, game number or
 // date; a line can be deleted. Every change reaches the lines' games (re-derived at once) and the
 // season's findings: eleven groups of checks over the season's games and lines, chosen by check boxes.
-// The computations are the engines of src/Engines/Games; the methods are split by subject into
-// GamesViewController*.cpp files.
+// The computations are the engines of src/Engines/Games; a chosen season or team loads, and the checks
+// run, on a worker, so the window stays responsive on a large store. The methods are split by subject
+// into GamesViewController*.cpp files.
 class GamesViewController : public Page {
     Q_OBJECT
 public:
@@ -43,6 +48,11 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+
+    // A season's or a team's records load, and the checks run, off the main thread; tests wait for them.
+    BackgroundRun* loading() const { return loadRun; }
+    BackgroundRun* checking() const { return checkRun; }
+    bool busy() const { return loadRun->isRunning() || checkRun->isRunning(); }
 
     // ---- season, team and the lines listed ----
     void seasonPopupButton(int index);
@@ -70,6 +80,8 @@ public:
     // ---- the checks ----
     void checkboxClicked();
     void redrawClicked();
+    // Runs the checks ticked on a worker, over copies of the season's records as they stand; the
+    // findings follow when it is done. A newer run supersedes one still running.
     void RunGameValidation();
     void ClearValidationCheckboxes();
     // A click on a header of the findings table orders the findings by that column: the date column
@@ -123,6 +135,9 @@ private:
     void FillPlayerPopup();
     void FillGameNumberPopup();
     void FillGameDatePopup();
+    // The popups offer these numbers and days, none chosen.
+    void showGameNumberChoices(std::vector<qint64> numbers);
+    void showGameDateChoices(std::vector<QDate> days);
     // Both popups filled again from the lines as they now stand, each keeping its choice while the
     // lines still have that number or day.
     void refillGameChoices();
@@ -139,6 +154,23 @@ private:
     void RefillShownLines();
     void showHittingLines(std::vector<HitterGamePtr> lines);
     void showPitchingLines(std::vector<PitcherGamePtr> lines);
+    // ---- loads on a worker (GamesViewControllerChoicesLoad.cpp) ----
+    // A season choice and a team choice take their rows on the main thread, build the records and
+    // compute what the page computes from them on the worker, and install the records into the lists
+    // the page edits through on delivery. A newer choice supersedes a load still running; a store changed
+    // since the rows were taken is taken again, so the records installed always match the store.
+    void startSeasonLoad();
+    void installSeason(LoadedGamesSeason loaded);
+    void startTeamLoad();
+    void installTeam(LoadedGamesTeam loaded);
+    // While a load runs: its progress text shown; the lines, the form, the choices of lines and Redraw
+    // off, so nothing acts on lists half replaced. The team popup is off during a season's load.
+    void beginLoading(const QString& text, bool season);
+    void endLoading();
+    // Drops a load still running and gives the controls back.
+    void cancelLoading();
+    // The titles of the check boxes and the findings of a run of the checks.
+    void showCheckRun(const GameCheckBoxes& on, GameCheckRun run);
     // Settles the games changed since the last settling and saves: before other lines are loaded and
     // when the page is left.
     void settleChangedGames();
@@ -210,14 +242,15 @@ private:
     template <class Line> void replaceInSeasonList(const std::shared_ptr<Line>& line);
     template <class Line> void removeFromSeasonList(const std::shared_ptr<Line>& line);
     // The marked games re-derived from the season's lines as they stand and written into their rows;
-    // then the checks run on the same data.
+    // then the checks run over the same records.
     void rederiveAndCheck(const QSet<QString>& marked);
     SeasonRecords seasonRecords() const;
     void endLineEdit();
 
     // ---- the checks (GamesViewControllerChecks.cpp) ----
     GameCheckBoxes checkBoxStates() const;
-    void runChecks(const SeasonIndex& season);
+    // Drops a run of the checks still going (its season is no longer listed).
+    void cancelChecks();
     void showFindings();
     QCheckBox* checkBox(GameCheck check) const;
 
@@ -240,6 +273,8 @@ private:
     bool sortPrototypesSet = false;
     int findingSortColumn = -1;
     bool findingSortAscending = true;
+    BackgroundRun* loadRun = nullptr;
+    BackgroundRun* checkRun = nullptr;
     // Set while the page fills popups and tables itself, so their signals are not taken for the user's.
     bool filling = false;
 
@@ -274,6 +309,7 @@ private:
     QPushButton* deleteButton = nullptr;
     QPushButton* redrawButton = nullptr;
     QLabel* redrawDot = nullptr;
+    QLabel* loadProgressLabel = nullptr;
     QLabel* invalidEntryLabel = nullptr;
     // Shown with the form for several lines: what its markers mean.
     QLabel* noChangeLabel = nullptr;

@@ -501,7 +501,7 @@ void GamesViewController::rederiveAndCheck(const QSet<QString>& marked) {
         if (marked.contains(loadedGames[size_t(position)]->ID))
             myDatabase.UpdateGameCD(position);
     }
-    runChecks(season);
+    RunGameValidation();
 }
 
 void GamesViewController::endLineEdit() {

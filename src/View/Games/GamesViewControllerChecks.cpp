@@ -2,6 +2,7 @@
 #include "GamesViewController.h"
 
 #include "FindingOrder.h"
+#include "SeasonIndex.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -33,13 +34,76 @@ void GamesViewController::redrawClicked() {
     redrawDot->hide();
 }
 
-void GamesViewController::RunGameValidation() {
-    runChecks(SeasonIndex(seasonRecords()));
+namespace {
+
+// The records the checks read, copied without their rows: the main thread goes on editing the page's
+// records while a worker checks the copies.
+template <class Record>
+std::vector<std::shared_ptr<Record>> checkCopies(const std::vector<std::shared_ptr<Record>>& records) {
+    std::vector<std::shared_ptr<Record>> copies;
+    copies.reserve(records.size());
+    for (const std::shared_ptr<Record>& record : records) {
+        if (!record)
+            continue;
+        auto copy = std::make_shared<Record>(*record);
+        copy->row = nullptr;
+        copies.push_back(std::move(copy));
+    }
+    return copies;
 }
 
-void GamesViewController::runChecks(const SeasonIndex& season) {
-    const GameCheckBoxes on = checkBoxStates();
-    GameCheckRun run = runGameChecks(season, on);
+const QString kCheckingText = QStringLiteral("Checking the season's games...");
+
+struct CheckInput {
+    GameCheckBoxes on{};
+    std::vector<GamePtr> games;
+    std::vector<HitterGamePtr> hitting;
+    std::vector<PitcherGamePtr> pitching;
+    std::vector<TeamPtr> teams;
+    std::vector<PlayerPtr> players;
+};
+
+struct CheckOutput {
+    GameCheckBoxes on{};
+    GameCheckRun run;
+};
+
+CheckOutput runChecksOn(const CheckInput& input, const BackgroundRun::Progress&) {
+    const SeasonIndex season(
+        SeasonRecords{input.games, input.hitting, input.pitching, input.teams, input.players});
+    return {input.on, runGameChecks(season, input.on)};
+}
+
+} // namespace
+
+void GamesViewController::RunGameValidation() {
+    // The records seasonRecords() names.
+    const auto takeInput = [this] {
+        return CheckInput{checkBoxStates(),
+                          checkCopies(loadedGames),
+                          checkCopies(validationHitterGames),
+                          checkCopies(validationPitcherGames),
+                          checkCopies(seasonTeams),
+                          checkCopies(validationPlayers)};
+    };
+    loadProgressLabel->setText(kCheckingText);
+    loadProgressLabel->show();
+    checkRun->start(takeInput, runChecksOn, [this](CheckOutput output) {
+        if (!loadRun->isRunning())
+            loadProgressLabel->hide();
+        showCheckRun(output.on, std::move(output.run));
+    });
+}
+
+void GamesViewController::cancelChecks() {
+    if (!checkRun->isRunning())
+        return;
+    checkRun->cancel();
+    if (!loadRun->isRunning())
+        loadProgressLabel->hide();
+}
+
+void GamesViewController::showCheckRun(const GameCheckBoxes& on, GameCheckRun run) {
     checkCounts = run.counts;
     for (int i = 0; i < kGameCheckCount; ++i) {
         const auto check = static_cast<GameCheck>(i);

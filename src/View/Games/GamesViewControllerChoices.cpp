@@ -36,6 +36,8 @@ void resetPopup(QComboBox* popup, const QString& placeholder, const QStringList&
 // ---- reset and dots ----
 
 void GamesViewController::ResetGamesPage() {
+    // Findings still to come would belong to the lines no longer listed.
+    cancelChecks();
     resetLineForm();
     // Both kinds: the other kind's list would otherwise come back with the next switch.
     showHittingLines({});
@@ -96,27 +98,24 @@ void GamesViewController::teamPopupButton(int index) {
     selectedTeam = index;
     const QString teamID = teamChooser->idAt(index);
     if (teamID.isEmpty()) {
+        cancelLoading();
         ResetGamesPage();
     } else {
         // The changes made to the team listed so far are settled by its own rules first.
         settleChangedGames();
         currentTeamID = teamID;
-        for (QWidget* control : std::initializer_list<QWidget*>{playerPopup, gameNumberPopup, gameDatePopup,
-                                                                hittingButton, pitchingButton})
-            control->setEnabled(true);
         const bool hitting = hittingOrPitching == QLatin1String("Hitting");
         includePitchersCheckBox->setVisible(hitting);
         includeInactivePlayersCheckBox->setVisible(hitting);
-        myDatabase.RetrievePlayersCD(QStringLiteral("Team"), false);
-        myDatabase.RetrieveHittingGamesCD(QStringLiteral("Team"), false);
-        myDatabase.RetrievePitchingGamesCD(QStringLiteral("Team"), false);
-        myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-        FillPlayerPopup();
-        FillGameNumberPopup();
-        FillGameDatePopup();
+        // The choices of lines are filled, and turned on, when the team's lines are in.
+        playerChooser->clear();
+        selectedPlayer = 0;
+        showGameNumberChoices({});
+        showGameDateChoices({});
+        startTeamLoad();
         clearDecisionCheckboxes();
         enableDecisionCheckboxes(false);
-        // The lines listed so far were the records of the lists just replaced.
+        // The lines listed so far are records of the lists the load replaces.
         showHittingLines({});
         showPitchingLines({});
         showWhichTable = QStringLiteral("Player");
@@ -150,9 +149,13 @@ void GamesViewController::FillPlayerPopup() {
 }
 
 void GamesViewController::FillGameNumberPopup() {
-    gameNumbersForPopup = hittingOrPitching == QLatin1String("Pitching")
+    showGameNumberChoices(hittingOrPitching == QLatin1String("Pitching")
                               ? distinctGameNumbers(std::span<const PitcherGamePtr>(loadedPitcherGames))
-                              : distinctGameNumbers(std::span<const HitterGamePtr>(loadedHitterGames));
+                              : distinctGameNumbers(std::span<const HitterGamePtr>(loadedHitterGames)));
+}
+
+void GamesViewController::showGameNumberChoices(std::vector<qint64> numbers) {
+    gameNumbersForPopup = std::move(numbers);
     QStringList titles;
     for (qint64 number : gameNumbersForPopup)
         titles.append(QString::number(number));
@@ -161,9 +164,13 @@ void GamesViewController::FillGameNumberPopup() {
 }
 
 void GamesViewController::FillGameDatePopup() {
-    datesForPopup = hittingOrPitching == QLatin1String("Pitching")
-                        ? distinctDays(std::span<const PitcherGamePtr>(loadedPitcherGames))
-                        : distinctDays(std::span<const HitterGamePtr>(loadedHitterGames));
+    showGameDateChoices(hittingOrPitching == QLatin1String("Pitching")
+                            ? distinctDays(std::span<const PitcherGamePtr>(loadedPitcherGames))
+                            : distinctDays(std::span<const HitterGamePtr>(loadedHitterGames)));
+}
+
+void GamesViewController::showGameDateChoices(std::vector<QDate> days) {
+    datesForPopup = std::move(days);
     QStringList titles;
     for (const QDate& day : datesForPopup)
         titles.append(formatGameDate(storedInstantOfDay(day)));

@@ -60,6 +60,9 @@ void GamesViewController::viewDidAppear() {
 }
 
 void GamesViewController::viewWillDisappear() {
+    // A load delivering after the page left would replace the lists another page works on.
+    cancelLoading();
+    cancelChecks();
     seasonChooser->writeStored(UDselectedSeasonIndex);
     settleChangedGames();
     myDatabase.SaveMyDatabase();
@@ -84,21 +87,19 @@ void GamesViewController::LoadSeason(const SeasonPtr& season, int popupIndex) {
     currentSeasonID = season->ID;
     listedSeason = season;
     selectedSeason = popupIndex;
-    teamPopup->setEnabled(true);
-    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
-    seasonTeams = loadedTeams;
-    FillTeamPopups();
+    // The teams come with the season's records; until then there is no team to choose.
+    seasonTeams.clear();
+    seasonPlayers.clear();
+    teamChooser->clear();
+    opponentChooser->clear();
+    selectedTeam = 0;
     ResetGamesPage();
     UpdateGuidanceDots(QStringLiteral("Season"));
-    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    myDatabase.RetrievePlayersCD(QStringLiteral("Season"), true);
-    seasonPlayers = validationPlayers;
-    myDatabase.RetrieveHittingGamesCD(QStringLiteral("Season"), true);
-    myDatabase.RetrievePitchingGamesCD(QStringLiteral("Season"), true);
-    RunGameValidation();
+    startSeasonLoad();
 }
 
 void GamesViewController::clearListedSeason() {
+    cancelLoading();
     listedSeason = nullptr;
     seasonTeams.clear();
     seasonPlayers.clear();
