@@ -80,7 +80,7 @@ struct GamesSeason {
         return pitching.back();
     }
 
-    SeasonRecords records() const { return {games, hitting, pitching, teams, players}; }
+    SeasonRecordsView records() const { return {games, hitting, pitching, teams, players}; }
 
     std::vector<GamePtr> games;
     std::vector<HitterGamePtr> hitting;

@@ -18,7 +18,7 @@ const GameLines kNoLines;
 
 } // namespace
 
-SeasonIndex::SeasonIndex(const SeasonRecords& records)
+SeasonIndex::SeasonIndex(const SeasonRecordsView& records)
     : m_records(records), m_gamesByID(firstByID(records.games)), m_teamsByID(firstByID(records.teams)),
       m_playersByID(firstByID(records.players)) {
     m_linesByGame.reserve(static_cast<qsizetype>(records.games.size()));

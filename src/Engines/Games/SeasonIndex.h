@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-// The records of one season that the game checks and the game bookkeeping read.
-struct SeasonRecords {
+// The records of one season that the game checks and the game bookkeeping read, held elsewhere.
+struct SeasonRecordsView {
     std::span<const GamePtr> games;
     std::span<const HitterGamePtr> hitting;
     std::span<const PitcherGamePtr> pitching;
@@ -32,9 +32,9 @@ struct GameLines {
 // first in list order winning. The index points into the records: they must outlive it.
 class SeasonIndex {
 public:
-    explicit SeasonIndex(const SeasonRecords& records);
+    explicit SeasonIndex(const SeasonRecordsView& records);
 
-    const SeasonRecords& records() const { return m_records; }
+    const SeasonRecordsView& records() const { return m_records; }
 
     // The game's lines; none for an ID no line names.
     const GameLines& linesOf(const QString& gameID) const;
@@ -53,7 +53,7 @@ public:
 private:
     const Team* team(const QString& teamID) const;
 
-    SeasonRecords m_records;
+    SeasonRecordsView m_records;
     QHash<QString, GameLines> m_linesByGame;
     QHash<QString, const Game*> m_gamesByID;
     QHash<QString, const Team*> m_teamsByID;

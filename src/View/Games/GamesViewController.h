@@ -244,7 +244,7 @@ private:
     // The marked games re-derived from the season's lines as they stand and written into their rows;
     // then the checks run over the same records.
     void rederiveAndCheck(const QSet<QString>& marked);
-    SeasonRecords seasonRecords() const;
+    SeasonRecordsView seasonRecords() const;
     void endLineEdit();
 
     // ---- the checks (GamesViewControllerChecks.cpp) ----

@@ -489,7 +489,7 @@ QString GamesViewController::lineWords(const LineKeys& line) const {
 
 // ---- after an edit ----
 
-SeasonRecords GamesViewController::seasonRecords() const {
+SeasonRecordsView GamesViewController::seasonRecords() const {
     return {loadedGames, validationHitterGames, validationPitcherGames, seasonTeams, validationPlayers};
 }
 

@@ -70,7 +70,7 @@ struct CheckOutput {
 
 CheckOutput runChecksOn(const CheckInput& input, const BackgroundRun::Progress&) {
     const SeasonIndex season(
-        SeasonRecords{input.games, input.hitting, input.pitching, input.teams, input.players});
+        SeasonRecordsView{input.games, input.hitting, input.pitching, input.teams, input.players});
     return {input.on, runGameChecks(season, input.on)};
 }
 

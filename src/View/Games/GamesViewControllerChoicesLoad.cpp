@@ -123,7 +123,7 @@ LoadedGamesSeason buildSeason(const TakenGamesSeason& taken, const BackgroundRun
         return loaded;
     progress.report(QStringLiteral("Checking the season's games..."), 1);
     const SeasonIndex season(
-        SeasonRecords{loaded.games, loaded.hitting, loaded.pitching, loaded.teams, loaded.players});
+        SeasonRecordsView{loaded.games, loaded.hitting, loaded.pitching, loaded.teams, loaded.players});
     loaded.checks = runGameChecks(season, loaded.on);
     return loaded;
 }
