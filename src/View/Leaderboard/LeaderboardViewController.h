@@ -60,6 +60,8 @@ public:
     // ---- what the page shows ----
     const std::vector<LeaderRow>& rows() const { return m_model->rows(); }
     bool isLoading() const { return m_load.isRunning(); }
+    // The season the rows are built from, as this visit loaded it; empty records while none is.
+    const SharedSeasonRecords& seasonRecords() const { return m_season; }
 
     // The controls' values a rebuild uses; the dot shows while they differ from the last rebuild's.
     struct Values {
