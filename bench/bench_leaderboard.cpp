@@ -19,17 +19,13 @@
 
 namespace {
 
-// The season's lists as the page's load copies them.
-LeaderboardSeason copiedSeason() {
-    LeaderboardSeason season;
-    for (const TeamPtr& team : loadedTeams)
-        season.teams.push_back(*team);
-    for (const PlayerPtr& player : loadedPlayers)
-        season.players.push_back(*player);
-    for (const HitterGamePtr& line : loadedHitterGames)
-        season.hitting.push_back(*line);
-    for (const PitcherGamePtr& line : loadedPitcherGames)
-        season.pitching.push_back(*line);
+// The season's records as the page's load builds them.
+LoadedSeason copiedSeason() {
+    LoadedSeason season;
+    season.teams = loadedTeams;
+    season.players = loadedPlayers;
+    season.hitting = loadedHitterGames;
+    season.pitching = loadedPitcherGames;
     return season;
 }
 
@@ -46,18 +42,19 @@ void BM_LeaderboardRows(benchmark::State& state) {
     store.db.RetrievePlayersCD(season, false);
     store.db.RetrieveHittingGamesCD(season, false);
     store.db.RetrievePitchingGamesCD(season, false);
-    const LeaderboardSeason copy = copiedSeason();
+    const LoadedSeason copy = copiedSeason();
     LeaderboardChoice choice;
     choice.kind = static_cast<LeaderKind>(state.range(0));
     choice.style = static_cast<LeaderStyle>(state.range(1));
     if (state.range(2) == 1) {
         const auto [first, last] = std::minmax_element(
             copy.hitting.begin(), copy.hitting.end(),
-            [](const HitterGame& a, const HitterGame& b) { return a.game_date < b.game_date; });
+            [](const HitterGamePtr& a, const HitterGamePtr& b) { return a->game_date < b->game_date; });
         choice.range.checkBox = 1;
         choice.range.radios = 1;
-        choice.range.startDate = first->game_date;
-        choice.range.endDate = first->game_date.addMSecs(first->game_date.msecsTo(last->game_date) / 2);
+        choice.range.startDate = (*first)->game_date;
+        choice.range.endDate =
+            (*first)->game_date.addMSecs((*first)->game_date.msecsTo((*last)->game_date) / 2);
     }
     size_t rows = 0;
     for (auto _ : state) {

@@ -1,10 +1,11 @@
 // The Top Five lists on a full season (30 teams, 1,200 players, about 63,000 hitting and 19,000
-// pitching lines): the page's copy of the loaded season, and the whole computation of the lists for
-// hitters or pitchers, by player or by team.
+// pitching lines): the page's season load (rows taken, records built), and the whole computation of the lists
+// for hitters or pitchers, by player or by team.
 
 #include "AppState.h"
 #include "BenchMain.h"
 #include "ProgramStoreSession.h"
+#include "SeasonLoad.h"
 #include "TopFiveEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -13,10 +14,10 @@
 
 namespace {
 
-// The season loaded as the page loads it, and the page's copy of it.
+// The season loaded as the page loads it.
 struct TopFiveSession {
     std::optional<ProgramStoreSession> store;
-    std::shared_ptr<const TopFiveSeasonData> season;
+    SharedSeasonRecords season;
 
     bool open(benchmark::State& state) {
         store.emplace();
@@ -33,13 +34,11 @@ struct TopFiveSession {
             state.SkipWithError("the season's lines are not all loaded");
             return false;
         }
-        season = std::make_shared<const TopFiveSeasonData>(copyLoaded());
+        season = loadSeason();
         return true;
     }
 
-    static TopFiveSeasonData copyLoaded() {
-        return TopFiveSeasonData::copyOf(loadedTeams, loadedPlayers, loadedHitterGames, loadedPitcherGames);
-    }
+    static SharedSeasonRecords loadSeason() { return SeasonLoad::take(currentSeasonID).records(); }
 
     ~TopFiveSession() {
         season.reset();
@@ -52,7 +51,7 @@ void BM_TopFiveCopySeason(benchmark::State& state) {
     if (!session.open(state))
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TopFiveSession::copyLoaded());
+        benchmark::DoNotOptimize(SeasonLoad::take(currentSeasonID + QString()).records());
 }
 BENCHMARK(BM_TopFiveCopySeason)->Unit(benchmark::kMillisecond);
 

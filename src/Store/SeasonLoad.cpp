@@ -12,7 +12,7 @@ namespace {
 
 // The records of each season a page still holds, with the store state they were read from.
 struct SharedCopy {
-    std::weak_ptr<const SeasonRecords> records;
+    std::weak_ptr<const LoadedSeason> records;
     quint64 storeSerial = 0;
     quint64 changeCount = 0;
 };
@@ -77,7 +77,7 @@ SeasonLoad SeasonLoad::take(const QString& seasonID) {
 SharedSeasonRecords SeasonLoad::records() const {
     if (m_shared)
         return m_shared;
-    auto records = std::make_shared<SeasonRecords>();
+    auto records = std::make_shared<LoadedSeason>();
     records->seasonID = m_seasonID;
     records->teams = teamsFromTakenRows(m_teams);
     records->players = playersFromTakenRows(m_players, firstTeamByID(records->teams));

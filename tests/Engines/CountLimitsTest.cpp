@@ -5,7 +5,7 @@
 #include "DataScalingEngine.h"
 #include "EntryEngine.h"
 #include "LeaderboardEngine.h"
-#include "LeaderboardSeasonOf.h"
+#include "LoadedSeasonOf.h"
 #include "StatRates.h"
 #include "TopFiveEngine.h"
 
@@ -43,15 +43,14 @@ protected:
 
     TopFiveLists topFive(TopFiveMode mode, TopFiveRowKind kind) const {
         TopFiveRequest request;
-        request.season = std::make_shared<TopFiveSeasonData>(
-            TopFiveSeasonData::copyOf(league.teams, league.players, league.hitting, league.pitching));
+        request.season = sharedLoadedSeasonOf(league);
         request.mode = mode;
         request.rowKind = kind;
         return TopFive::computeLists(request);
     }
 
     std::vector<LeaderRow> leaderboard(LeaderKind kind, LeaderStyle style) const {
-        const LeaderboardSeason season = leaderboardSeasonOf(league);
+        const LoadedSeason season = loadedSeasonOf(league);
         LeaderboardChoice choice;
         choice.kind = kind;
         choice.style = style;

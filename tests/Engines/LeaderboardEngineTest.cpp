@@ -25,7 +25,7 @@ namespace {
 // Gulls (AL): Lopez, Marsh, Ortiz. Owls (NL): Diaz, Pell, Vale.
 struct Fixture {
     TestLeague league{"1927"};
-    LeaderboardSeason season;
+    LoadedSeason season;
 
     Fixture() {
         const TeamPtr gulls = league.addTeam("Harbor City", "Gulls", "al", "east");
@@ -52,18 +52,15 @@ struct Fixture {
         league.addPitching(g2, ortiz, {.ip = 1.0f, .h = 3, .bb = 1, .er = 2});
         league.addPitching(g1, pell, {.ip = 8.0f, .h = 6, .bb = 2, .er = 1, .l = 1, .gs = 1});
         league.addPitching(g2, vale, {.ip = 0.0f, .h = 2, .bb = 1, .er = 2});
-        for (const TeamPtr& team : league.teams)
-            season.teams.push_back(*team);
+        season.teams = league.teams;
         for (const PlayerPtr& player : league.players) {
-            Player copy = *player;
-            copy.teamAbbr = player->teamID == gulls->ID ? "GUL" : "OWL";
-            copy.league = player->teamID == gulls->ID ? "AL" : "NL";
-            season.players.push_back(copy);
+            auto labelled = std::make_shared<Player>(*player);
+            labelled->teamAbbr = player->teamID == gulls->ID ? "GUL" : "OWL";
+            labelled->league = player->teamID == gulls->ID ? "AL" : "NL";
+            season.players.push_back(labelled);
         }
-        for (const HitterGamePtr& line : league.hitting)
-            season.hitting.push_back(*line);
-        for (const PitcherGamePtr& line : league.pitching)
-            season.pitching.push_back(*line);
+        season.hitting = league.hitting;
+        season.pitching = league.pitching;
     }
     QString teamID(int i) const { return league.teams[static_cast<size_t>(i)]->ID; }
 };

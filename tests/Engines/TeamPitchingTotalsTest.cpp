@@ -2,7 +2,7 @@
 // players' pitcher marks say, since a team's pitching is every line its players threw.
 
 #include "LeaderboardEngine.h"
-#include "LeaderboardSeasonOf.h"
+#include "LoadedSeasonOf.h"
 #include "TopFiveEngine.h"
 
 #include "Innings.h"
@@ -41,15 +41,14 @@ protected:
 
     std::vector<TopFiveRow> topFiveRows(TopFiveRowKind kind) const {
         TopFiveRequest request;
-        request.season = std::make_shared<TopFiveSeasonData>(
-            TopFiveSeasonData::copyOf(league.teams, league.players, league.hitting, league.pitching));
+        request.season = sharedLoadedSeasonOf(league);
         request.mode = TopFiveMode::Pitchers;
         request.rowKind = kind;
         return TopFive::buildRows(request);
     }
 
     std::vector<LeaderRow> leaderboardRows(LeaderStyle style) const {
-        const LeaderboardSeason season = leaderboardSeasonOf(league);
+        const LoadedSeason season = loadedSeasonOf(league);
         LeaderboardChoice choice;
         choice.kind = LeaderKind::Pitchers;
         choice.style = style;

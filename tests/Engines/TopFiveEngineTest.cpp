@@ -2,6 +2,7 @@
 
 #include "CaseNames.h"
 #include "Innings.h"
+#include "LoadedSeasonOf.h"
 #include "Support/QStringPrinter.h"
 #include "TestLeague.h"
 
@@ -137,8 +138,7 @@ protected:
     TopFiveLists run(TopFiveMode mode, TopFiveRowKind kind = TopFiveRowKind::Players, qint64 minGames = 0,
                      const QString& filter = QStringLiteral("mlb")) {
         TopFiveRequest request;
-        request.season = std::make_shared<TopFiveSeasonData>(
-            TopFiveSeasonData::copyOf(league.teams, league.players, league.hitting, league.pitching));
+        request.season = sharedLoadedSeasonOf(league);
         request.mode = mode;
         request.rowKind = kind;
         request.minGames = minGames;
@@ -325,14 +325,23 @@ TEST_F(TopFiveLeagueTest, RateListsShowFifteenWithoutTieRow) {
     EXPECT_EQ(pitching.tables[2].names, QStringList({"20 players tied with 0"}));
 }
 
-TEST(TopFiveSeasonData, CopiesArePlayersOfTheirOwn) {
-    TestLeague league = TestLeague::twoLeagues();
-    const TopFiveSeasonData copy =
-        TopFiveSeasonData::copyOf(league.teams, league.players, league.hitting, league.pitching);
-    ASSERT_EQ(copy.players.size(), league.players.size());
-    EXPECT_NE(copy.players.front().hitting, league.players.front()->hitting);
-    EXPECT_NE(copy.players.front().pitching, league.players.front()->pitching);
-    EXPECT_EQ(copy.hittingLines.size(), league.hitting.size());
+// Pages showing the same season share its records with the run: the totals land in the rows only.
+TEST(TopFiveSharedSeason, ComputingLeavesTheRecordsAsTheyWere) {
+    const TestLeague league = TestLeague::twoLeagues();
+    const SharedSeasonRecords season = sharedLoadedSeasonOf(league);
+    const Player before = *season->players.front();
+    for (const TopFiveMode mode : {TopFiveMode::Hitters, TopFiveMode::Pitchers}) {
+        TopFiveRequest request;
+        request.season = season;
+        request.mode = mode;
+        request.rowKind = TopFiveRowKind::Teams;
+        EXPECT_FALSE(computeLists(request).tables[1].names.isEmpty());
+    }
+    const Player& after = *season->players.front();
+    EXPECT_EQ(after.teamAbbr, before.teamAbbr);
+    EXPECT_EQ(after.hitting, before.hitting);
+    EXPECT_EQ(after.hitting ? after.hitting->ab : 0, before.hitting ? before.hitting->ab : 0);
+    EXPECT_EQ(after.pitching ? after.pitching->ip : 0, before.pitching ? before.pitching->ip : 0);
 }
 
 TEST(TopFiveColumnTitles, FollowTheMode) {

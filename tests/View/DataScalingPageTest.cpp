@@ -67,7 +67,16 @@ public:
         UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
         UserDefaults::setInteger(QStringLiteral("Season"), 1);
         openPage();
+        waitForLoad();
+        chooseTeam(teamItem);
+    }
+
+    // The season's records and a team's lists are built in the background; the team popup and the
+    // tables wait for them.
+    void waitForLoad() { QTRY_VERIFY_WITH_TIMEOUT(!page->computation()->isRunning(), 10000); }
+    void chooseTeam(int teamItem) {
         chooseItem(QStringLiteral("teamPopup"), teamItem);
+        waitForLoad();
     }
 
     QTableView* table(const char* name) const { return find<QTableView>(QString::fromLatin1(name)); }
@@ -144,19 +153,19 @@ TEST_F(DataScalingPageTest, TeamsOfTheSameTitleAreTakenByTheirItem) {
     EXPECT_EQ(popup("seasonPopup")->currentIndex(), 1);
     EXPECT_EQ(itemsOf(popup("teamPopup")), QStringList({"Team", "Harbor City", "Harbor City"}));
     EXPECT_EQ(names(hitters()), QStringList({"Kit Tarn"}));
-    chooseItem(QStringLiteral("teamPopup"), 1);
+    chooseTeam(1);
     EXPECT_EQ(names(hitters()), QStringList({"Bo Adams", "Ada Quill", "Cy Zane"}));
     EXPECT_EQ(names(pitchers()), QStringList({"Ned Bell", "Pat Hollis", "Lou Moss"}));
     EXPECT_TRUE(enabled("includePitchersCheckBox"));
 
     // Back to no team, then no season: the lists and the team popup empty.
-    chooseItem(QStringLiteral("teamPopup"), 0);
+    chooseTeam(0);
     EXPECT_EQ(hitters()->model()->rowCount(), 0);
     EXPECT_FALSE(enabled("includePitchersCheckBox"));
     chooseItem(QStringLiteral("seasonPopup"), 0);
     EXPECT_EQ(itemsOf(popup("teamPopup")), QStringList({"Team"}));
     EXPECT_FALSE(enabled("teamPopup"));
-    EXPECT_TRUE(loadedTeams.empty());
+    EXPECT_EQ(page->seasonRecords(), nullptr); // the season's records are let go
     page->viewWillDisappear();
     EXPECT_EQ(UserDefaults::integer(QStringLiteral("Season")), 1); // the placeholder is not remembered
 }

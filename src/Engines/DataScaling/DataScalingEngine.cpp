@@ -6,6 +6,24 @@
 #include <QRegularExpression>
 #include <limits>
 
+namespace {
+
+template <typename Record>
+std::vector<std::shared_ptr<Record>> ofTeam(const std::vector<std::shared_ptr<Record>>& records,
+                                            const QString& teamID) {
+    std::vector<std::shared_ptr<Record>> kept;
+    for (const std::shared_ptr<Record>& record : records)
+        if (record->teamID == teamID)
+            kept.push_back(record);
+    return kept;
+}
+
+} // namespace
+
+ScalingTeamRecords scalingTeamRecords(const LoadedSeason& season, const QString& teamID) {
+    return {ofTeam(season.players, teamID), ofTeam(season.hitting, teamID), ofTeam(season.pitching, teamID)};
+}
+
 HitterSums scalingHitterSums(const QString& playerID, const std::vector<HitterGamePtr>& lines) {
     HitterSums sums;
     Hitter& t = sums.totals;

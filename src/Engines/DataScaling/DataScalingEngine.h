@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HitterGame.h"
+#include "LoadedSeason.h"
 #include "PitcherGame.h"
 #include "Player.h"
 #include "StatRates.h"
@@ -28,6 +29,15 @@ struct PitcherSums {
     PitchingRatios rates;
 };
 PitcherSums scalingPitcherSums(const QString& playerID, const std::vector<PitcherGamePtr>& lines);
+
+// One team's players and lines, taken from its season's records in the season's orders: what the
+// retrievals by team read, without another trip to the store.
+struct ScalingTeamRecords {
+    std::vector<PlayerPtr> players;
+    std::vector<HitterGamePtr> hitting;
+    std::vector<PitcherGamePtr> pitching;
+};
+ScalingTeamRecords scalingTeamRecords(const LoadedSeason& season, const QString& teamID);
 
 // One row of the Data Scaling tables: a player of the team and his totals over the team's lines.
 struct ScalingHitterRow {

@@ -109,19 +109,20 @@ struct PlayerTotals {
     std::vector<qint64> outs;
 };
 
-QHash<QString, qsizetype> playerPositions(const std::vector<Player>& players) {
+QHash<QString, qsizetype> playerPositions(const std::vector<PlayerPtr>& players) {
     QHash<QString, qsizetype> positions;
     positions.reserve(static_cast<qsizetype>(players.size()));
     for (size_t i = 0; i < players.size(); ++i)
-        positions.insert(players[i].ID, static_cast<qsizetype>(i));
+        positions.insert(players[i]->ID, static_cast<qsizetype>(i));
     return positions;
 }
 
-PlayerTotals hittingTotals(const LeaderboardSeason& season, const RangeTest& range) {
+PlayerTotals hittingTotals(const LoadedSeason& season, const RangeTest& range) {
     PlayerTotals totals;
     totals.hitting.resize(season.players.size());
     const QHash<QString, qsizetype> positions = playerPositions(season.players);
-    for (const HitterGame& line : season.hitting) {
+    for (const HitterGamePtr& record : season.hitting) {
+        const HitterGame& line = *record;
         const auto found = positions.constFind(line.playerID);
         if (found == positions.cend() || !range.passes(line.game_date, line.game_number))
             continue;
@@ -132,12 +133,13 @@ PlayerTotals hittingTotals(const LeaderboardSeason& season, const RangeTest& ran
     return totals;
 }
 
-PlayerTotals pitchingTotals(const LeaderboardSeason& season, const RangeTest& range) {
+PlayerTotals pitchingTotals(const LoadedSeason& season, const RangeTest& range) {
     PlayerTotals totals;
     totals.pitching.resize(season.players.size());
     totals.outs.assign(season.players.size(), 0);
     const QHash<QString, qsizetype> positions = playerPositions(season.players);
-    for (const PitcherGame& line : season.pitching) {
+    for (const PitcherGamePtr& record : season.pitching) {
+        const PitcherGame& line = *record;
         const auto found = positions.constFind(line.playerID);
         if (found == positions.cend() || !range.passes(line.game_date, line.game_number))
             continue;
@@ -154,11 +156,11 @@ PlayerTotals pitchingTotals(const LeaderboardSeason& season, const RangeTest& ra
 }
 
 // Distinct game numbers of each team's hitting lines in range (by the line's team).
-QHash<QString, QSet<qint64>> teamGameNumbers(const LeaderboardSeason& season, const RangeTest& range) {
+QHash<QString, QSet<qint64>> teamGameNumbers(const LoadedSeason& season, const RangeTest& range) {
     QHash<QString, QSet<qint64>> numbers;
-    for (const HitterGame& line : season.hitting)
-        if (range.passes(line.game_date, line.game_number))
-            numbers[line.teamID].insert(line.game_number);
+    for (const HitterGamePtr& line : season.hitting)
+        if (range.passes(line->game_date, line->game_number))
+            numbers[line->teamID].insert(line->game_number);
     return numbers;
 }
 
@@ -189,12 +191,12 @@ bool nameMatches(const Player& player, LeaderKind kind, const QString& name) {
     return kind == LeaderKind::Hitters && player.firstName.contains(name, Qt::CaseSensitive);
 }
 
-std::vector<LeaderRow> playerRows(const LeaderboardSeason& season, const LeaderboardChoice& choice,
+std::vector<LeaderRow> playerRows(const LoadedSeason& season, const LeaderboardChoice& choice,
                                   const PlayerTotals& totals) {
     std::vector<LeaderRow> rows;
     const bool hitters = choice.kind == LeaderKind::Hitters;
     for (size_t i = 0; i < season.players.size(); ++i) {
-        const Player& player = season.players[i];
+        const Player& player = *season.players[i];
         if (!choice.teamID.isEmpty() && player.teamID != choice.teamID)
             continue;
         if (!hitters && player.pitcher != 1)
@@ -221,12 +223,13 @@ std::vector<LeaderRow> playerRows(const LeaderboardSeason& season, const Leaderb
     return rows;
 }
 
-std::vector<LeaderRow> teamRows(const LeaderboardSeason& season, const LeaderboardChoice& choice,
+std::vector<LeaderRow> teamRows(const LoadedSeason& season, const LeaderboardChoice& choice,
                                 const PlayerTotals& totals, const RangeTest& range) {
     const bool hitters = choice.kind == LeaderKind::Hitters;
     std::vector<LeaderRow> rows;
     QHash<QString, size_t> rowOfTeam;
-    for (const Team& team : season.teams) {
+    for (const TeamPtr& record : season.teams) {
+        const Team& team = *record;
         if (!inLeagueFilter(team.league, choice.leagueFilter))
             continue;
         LeaderRow row;
@@ -241,7 +244,7 @@ std::vector<LeaderRow> teamRows(const LeaderboardSeason& season, const Leaderboa
     // Every player of the team counts, whatever the pitcher mark says today: the team's pitching lines
     // are its pitching lines.
     for (size_t i = 0; i < season.players.size(); ++i) {
-        const auto found = rowOfTeam.constFind(season.players[i].teamID);
+        const auto found = rowOfTeam.constFind(season.players[i]->teamID);
         if (found == rowOfTeam.cend())
             continue;
         LeaderRow& row = rows[*found];
@@ -284,7 +287,7 @@ bool inLeagueFilter(const QString& league, const QString& filter) {
     return filter == QLatin1String("mlb") || league.toLower() == filter;
 }
 
-std::vector<LeaderRow> buildLeaderRows(const LeaderboardSeason& season, const LeaderboardChoice& choice) {
+std::vector<LeaderRow> buildLeaderRows(const LoadedSeason& season, const LeaderboardChoice& choice) {
     const bool hitters = choice.kind == LeaderKind::Hitters;
     if (choice.style == LeaderStyle::Neither || (hitters ? season.hitting.empty() : season.pitching.empty()))
         return {};

@@ -3,6 +3,7 @@
 #include "GameRange.h"
 #include "HitterGame.h"
 #include "LeaderboardCategories.h"
+#include "LoadedSeason.h"
 #include "PitcherGame.h"
 #include "Player.h"
 #include "StatRates.h"
@@ -12,18 +13,11 @@
 #include <vector>
 
 // The leaderboard's numbers, free of widgets: player or team totals over a range, rates, the row
-// filters and qualifiers, cell texts and the column order. The page hands it copies of the loaded
-// season; nothing here reads or writes the app-wide lists, so it can run off the main thread.
+// filters and qualifiers, cell texts and the column order. The page hands it the season it loaded,
+// shared with the other pages and never changed; nothing here reads or writes the app-wide lists, so
+// it can run off the main thread.
 
 enum class LeaderStyle { Players = 0, Teams = 1, Neither = -1 };
-
-// What the engine reads of a season: copies the page takes on the main thread.
-struct LeaderboardSeason {
-    std::vector<Team> teams;           // in the loaded order (by city)
-    std::vector<Player> players;       // in the loaded order (by last name)
-    std::vector<HitterGame> hitting;   // every hitting line of the season
-    std::vector<PitcherGame> pitching; // every pitching line of the season
-};
 
 // The page's choices that shape the rows.
 struct LeaderboardChoice {
@@ -68,7 +62,7 @@ bool inLeagueFilter(const QString& league, const QString& filter);
 
 // The rows the choice asks for, in the season's order (players by last name, teams by city). A style
 // other than players or teams, or a season without lines of the kind, gives no rows.
-std::vector<LeaderRow> buildLeaderRows(const LeaderboardSeason& season, const LeaderboardChoice& choice);
+std::vector<LeaderRow> buildLeaderRows(const LoadedSeason& season, const LeaderboardChoice& choice);
 
 // The name cell: players "First Last (ABC)" (format 1) or "Last, First (ABC)" (2); teams "City Name"
 // (1), "City" (2) or "Name" (3). Other formats show the first.

@@ -116,19 +116,20 @@ TopFiveRow playerRow(const Player& player, const Team* team) {
 
 // The player rows of the request with their totals: one pass over the lines of the mode.
 std::vector<TopFiveRow> buildPlayerRows(const TopFiveRequest& request) {
-    const TopFiveSeasonData& season = *request.season;
+    const LoadedSeason& season = *request.season;
     const bool pitching = request.mode == TopFiveMode::Pitchers;
     // A player's abbreviation and league are those of his team among the same load; a player whose
     // team is not loaded keeps what the retrieval gave him.
     QHash<QString, const Team*> teamOfID;
-    for (const Team& team : season.teams)
-        teamOfID.insert(team.ID, &team);
+    for (const TeamPtr& team : season.teams)
+        teamOfID.insert(team->ID, team.get());
     // The pitcher mark chooses who is listed among the players; a team's totals are all its pitching
     // lines, whoever threw them, so they agree with the leaderboard's.
     const bool onlyMarkedPitchers = pitching && request.rowKind == TopFiveRowKind::Players;
     std::vector<TopFiveRow> rows;
     QHash<QString, size_t> rowOfPlayer;
-    for (const Player& player : season.players) {
+    for (const PlayerPtr& record : season.players) {
+        const Player& player = *record;
         const Team* team = teamOfID.value(player.teamID, nullptr);
         const QString& league = team ? team->league : player.league;
         if ((onlyMarkedPitchers && player.pitcher != 1) || !passesLeague(request.leagueFilter, league))
@@ -137,13 +138,13 @@ std::vector<TopFiveRow> buildPlayerRows(const TopFiveRequest& request) {
         rows.push_back(playerRow(player, team));
     }
     if (pitching) {
-        for (const PitcherGame& line : season.pitchingLines)
-            if (const auto found = rowOfPlayer.constFind(line.playerID); found != rowOfPlayer.cend())
-                addPitchingLine(rows[found.value()], line);
+        for (const PitcherGamePtr& line : season.pitching)
+            if (const auto found = rowOfPlayer.constFind(line->playerID); found != rowOfPlayer.cend())
+                addPitchingLine(rows[found.value()], *line);
     } else {
-        for (const HitterGame& line : season.hittingLines)
-            if (const auto found = rowOfPlayer.constFind(line.playerID); found != rowOfPlayer.cend())
-                addHittingLine(rows[found.value()].hitting, line);
+        for (const HitterGamePtr& line : season.hitting)
+            if (const auto found = rowOfPlayer.constFind(line->playerID); found != rowOfPlayer.cend())
+                addHittingLine(rows[found.value()].hitting, *line);
     }
     for (TopFiveRow& row : rows)
         finishRates(row);
@@ -151,10 +152,10 @@ std::vector<TopFiveRow> buildPlayerRows(const TopFiveRequest& request) {
 }
 
 // Distinct game numbers of each team's hitting lines, whatever the player.
-QHash<QString, qint64> teamHittingGames(const TopFiveSeasonData& season) {
+QHash<QString, qint64> teamHittingGames(const LoadedSeason& season) {
     QHash<QString, QSet<qint64>> numbers;
-    for (const HitterGame& line : season.hittingLines)
-        numbers[line.teamID].insert(line.game_number);
+    for (const HitterGamePtr& line : season.hitting)
+        numbers[line->teamID].insert(line->game_number);
     QHash<QString, qint64> games;
     for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
         games.insert(it.key(), it.value().size());
@@ -163,10 +164,11 @@ QHash<QString, qint64> teamHittingGames(const TopFiveSeasonData& season) {
 
 // One row per team of the league, summed from its players' rows.
 std::vector<TopFiveRow> buildTeamRows(const TopFiveRequest& request, const std::vector<TopFiveRow>& players) {
-    const TopFiveSeasonData& season = *request.season;
+    const LoadedSeason& season = *request.season;
     std::vector<TopFiveRow> rows;
     QHash<QString, size_t> rowOfTeam;
-    for (const Team& team : season.teams) {
+    for (const TeamPtr& record : season.teams) {
+        const Team& team = *record;
         if (!passesLeague(request.leagueFilter, team.league))
             continue;
         TopFiveRow row;
@@ -349,13 +351,13 @@ bool passesLeague(const QString& leagueFilter, const QString& league) {
     return leagueFilter == QLatin1String("mlb") || league.toLower() == leagueFilter;
 }
 
-QHash<QString, qint64> teamGamesPlayed(const TopFiveSeasonData& season) {
+QHash<QString, qint64> teamGamesPlayed(const LoadedSeason& season) {
     QHash<QString, qint64> played;
-    for (const Team& team : season.teams)
-        played.insert(team.ID, 0);
-    for (const PitcherGame& line : season.pitchingLines)
-        if (const auto found = played.find(line.teamID); found != played.end())
-            addCountInto(found.value(), addCounts(line.w, line.l));
+    for (const TeamPtr& team : season.teams)
+        played.insert(team->ID, 0);
+    for (const PitcherGamePtr& line : season.pitching)
+        if (const auto found = played.find(line->teamID); found != played.end())
+            addCountInto(found.value(), addCounts(line->w, line->l));
     return played;
 }
 
@@ -401,8 +403,8 @@ TopFiveLists computeLists(const TopFiveRequest& request) {
     TopFiveLists lists;
     const bool hitters = request.mode == TopFiveMode::Hitters;
     const size_t tableCount = hitters ? 23 : 24;
-    const bool noLines = !request.season || (hitters ? request.season->hittingLines.empty()
-                                                     : request.season->pitchingLines.empty());
+    const bool noLines =
+        !request.season || (hitters ? request.season->hitting.empty() : request.season->pitching.empty());
     if (noLines) {
         lists.tables.resize(tableCount);
         return lists;
@@ -421,36 +423,3 @@ TopFiveLists computeLists(const TopFiveRequest& request) {
 }
 
 } // namespace TopFive
-
-namespace {
-
-// Copies of the records, without their store rows: nothing a run holds leads back into the store.
-template <typename Record>
-std::vector<Record> detachedCopies(const std::vector<std::shared_ptr<Record>>& records) {
-    std::vector<Record> copies;
-    copies.reserve(records.size());
-    for (const std::shared_ptr<Record>& record : records) {
-        copies.push_back(*record);
-        copies.back().row.reset();
-    }
-    return copies;
-}
-
-} // namespace
-
-TopFiveSeasonData TopFiveSeasonData::copyOf(const std::vector<TeamPtr>& teams,
-                                            const std::vector<PlayerPtr>& players,
-                                            const std::vector<HitterGamePtr>& hittingLines,
-                                            const std::vector<PitcherGamePtr>& pitchingLines) {
-    TopFiveSeasonData data;
-    data.teams = detachedCopies(teams);
-    data.players = detachedCopies(players);
-    // New records: the totals of a run never land in the app-wide players.
-    for (Player& player : data.players) {
-        player.hitting = std::make_shared<Hitter>();
-        player.pitching = std::make_shared<Pitcher>();
-    }
-    data.hittingLines = detachedCopies(hittingLines);
-    data.pitchingLines = detachedCopies(pitchingLines);
-    return data;
-}

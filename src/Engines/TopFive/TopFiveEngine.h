@@ -2,6 +2,7 @@
 
 #include "Hitter.h"
 #include "HitterGame.h"
+#include "LoadedSeason.h"
 #include "Pitcher.h"
 #include "PitcherGame.h"
 #include "Player.h"
@@ -24,22 +25,10 @@
 enum class TopFiveMode { Hitters = 0, Pitchers = 1 };
 enum class TopFiveRowKind { Players = 0, Teams = 1 };
 
-// The records of one season as the page fetched them, copied so that nothing another page does to the
-// app-wide lists (or to their records) reaches a run. Players are new records of their own.
-struct TopFiveSeasonData {
-    std::vector<Team> teams;
-    std::vector<Player> players;
-    std::vector<HitterGame> hittingLines;
-    std::vector<PitcherGame> pitchingLines;
-
-    static TopFiveSeasonData copyOf(const std::vector<TeamPtr>& teams, const std::vector<PlayerPtr>& players,
-                                    const std::vector<HitterGamePtr>& hittingLines,
-                                    const std::vector<PitcherGamePtr>& pitchingLines);
-};
-
 // What one run computes from: the season and the choices applied by Go (or the hitters/pitchers switch).
 struct TopFiveRequest {
-    std::shared_ptr<const TopFiveSeasonData> season;
+    // The season as the page loaded it, shared with the other pages showing it: read, never changed.
+    SharedSeasonRecords season;
     QString leagueFilter = QStringLiteral("mlb"); // "mlb", "al", "nl" or "negro"
     TopFiveMode mode = TopFiveMode::Hitters;
     TopFiveRowKind rowKind = TopFiveRowKind::Players;
@@ -96,7 +85,7 @@ bool passesLeague(const QString& leagueFilter, const QString& league);
 // team's totals count every line of its players, whatever their pitcher mark.
 std::vector<TopFiveRow> buildRows(const TopFiveRequest& request);
 // Each team's wins plus losses over the season's pitching lines, by team ID.
-QHash<QString, qint64> teamGamesPlayed(const TopFiveSeasonData& season);
+QHash<QString, qint64> teamGamesPlayed(const LoadedSeason& season);
 
 // One list from rows already in ranked order: the fifteen-row cut, the rows tied at the cut gathered into
 // one tie row. rankOf gives each row's ranking value (rows tie when it is equal); textOf writes a value.

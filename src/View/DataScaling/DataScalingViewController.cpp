@@ -43,7 +43,8 @@ template <typename Row> RowColumn<Row> nameColumn(const QString& title, const qi
 DataScalingViewController::DataScalingViewController(QWidget* parent)
     : Page(QStringLiteral("DataScalingID"), parent),
       m_hitters(this, QStringLiteral("hitterTable"), QStringLiteral("hitterTableView"), hitterColumns()),
-      m_pitchers(this, QStringLiteral("pitcherTable"), QStringLiteral("pitcherTableView"), pitcherColumns()) {
+      m_pitchers(this, QStringLiteral("pitcherTable"), QStringLiteral("pitcherTableView"), pitcherColumns()),
+      m_run(new BackgroundRun(this)) {
     buildLayout();
     connectControls();
 }

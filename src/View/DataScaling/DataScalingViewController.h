@@ -1,9 +1,11 @@
 #pragma once
 
+#include "BackgroundRun.h"
 #include "DataScalingEngine.h"
 #include "DataScalingTable.h"
 #include "Page.h"
 #include "SeasonChooser.h"
+#include "SeasonLoad.h"
 #include "TeamChooser.h"
 #include "myCoreData.h"
 
@@ -19,8 +21,10 @@ class QPushButton;
 class QRadioButton;
 
 // The Data Scaling page: one team's hitters or pitchers with their totals over the team's lines, and
-// the chosen player's counts projected to a number of at-bats or innings the user types. The sums,
-// rates and projection come from DataScalingEngine; the page writes nothing to the store.
+// the chosen player's counts projected to a number of at-bats or innings the user types. The season's
+// rows are taken on the main thread; its records are built, and a team's taken from them and summed, in
+// the background. The sums, rates and projection come from DataScalingEngine; the page writes nothing
+// to the store.
 class DataScalingViewController : public Page {
     Q_OBJECT
 public:
@@ -54,6 +58,11 @@ public:
     const std::vector<ScalingPitcherRow>& pitcherRows() const { return m_pitchers.rows(); }
     // The player whose totals the value fields show; empty when none is chosen.
     const QString& chosenPlayerID() const { return m_chosenPlayerID; }
+    // The season or team load in the background; its results show only while no newer one started.
+    BackgroundRun* computation() const { return m_run; }
+    // The season's records as this visit loaded them (shared with the other pages showing it); null
+    // until loaded.
+    const SharedSeasonRecords& seasonRecords() const { return m_season; }
 
     // ---- stored choices ----
     qint64 UDselectedSeasonIndex = 0;
@@ -77,9 +86,10 @@ private:
     void loadScalingDefaults();
     void fillSeasonPopup();
     void loadSeason(const SeasonPtr& season);
+    void loadTeam(const TeamPtr& team);
+    void releaseSeason();
     void fillTeamPopup();
     void buildHitterList();
-    void buildPitcherList();
     void emptyPlayerLists();
     void updateScalingPageState(Stage stage);
 
@@ -118,4 +128,9 @@ private:
     std::unique_ptr<TeamChooser> m_teams;
     DataScalingTable<ScalingHitterRow> m_hitters;
     DataScalingTable<ScalingPitcherRow> m_pitchers;
+
+    BackgroundRun* m_run = nullptr;
+    SharedSeasonRecords m_season;
+    // The chosen team's players and lines, from m_season; the hitter list is rebuilt from them.
+    ScalingTeamRecords m_team;
 };

@@ -22,19 +22,12 @@ void DataScalingViewController::seasonsPopupButton(int index) {
 void DataScalingViewController::teamPopupButton(int index) {
     const TeamPtr team = m_teams->at(index);
     if (!team) {
+        m_run->cancel();
+        m_team = {};
         updateScalingPageState(Stage::NoTeam);
         return;
     }
-    currentTeamID = team->ID;
-    const QString byTeam = QStringLiteral("Team");
-    myDatabase.RetrievePlayersCD(byTeam, false);
-    myDatabase.RetrieveHittingGamesCD(byTeam, false);
-    myDatabase.RetrievePitchingGamesCD(byTeam, false);
-    m_chosenPlayerID.clear();
-    clearScaleFields();
-    buildPitcherList();
-    buildHitterList();
-    updateScalingPageState(Stage::TeamChosen);
+    loadTeam(team);
 }
 
 void DataScalingViewController::includePitchersButton() {

@@ -28,6 +28,8 @@ void DataScalingViewController::viewDidAppear() {}
 void DataScalingViewController::viewWillDisappear() {
     m_seasons->writeStored(UDselectedSeasonIndex);
     myDatabase.SaveMyDatabase();
+    // The next visit loads again; the season's records need not stay while the page is away.
+    releaseSeason();
 }
 
 void DataScalingViewController::loadScalingDefaults() {
@@ -51,23 +53,72 @@ void DataScalingViewController::fillSeasonPopup() {
 
 void DataScalingViewController::loadSeason(const SeasonPtr& season) {
     currentSeasonID = season->ID;
-    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
-    fillTeamPopup();
+    // No team to choose until the season's records are built.
+    updateScalingPageState(Stage::NoSeason);
+    auto load = std::make_shared<const SeasonLoad>(SeasonLoad::take(season->ID));
+    m_run->start([load] { return load; },
+                 [](const std::shared_ptr<const SeasonLoad>& taken, const BackgroundRun::Progress&) {
+                     return taken->records();
+                 },
+                 [this](SharedSeasonRecords records) {
+                     m_season = std::move(records);
+                     fillTeamPopup();
+                 });
+}
+
+namespace {
+
+struct TeamLoad {
+    SharedSeasonRecords season;
+    QString teamID;
+    bool includePitchers = false;
+};
+
+struct TeamLists {
+    ScalingTeamRecords team;
+    std::vector<ScalingHitterRow> hitters;
+    std::vector<ScalingPitcherRow> pitchers;
+};
+
+TeamLists teamLists(const TeamLoad& load, const BackgroundRun::Progress&) {
+    TeamLists lists;
+    lists.team = scalingTeamRecords(*load.season, load.teamID);
+    lists.pitchers = scalingPitcherRows(lists.team.players, lists.team.pitching);
+    lists.hitters = scalingHitterRows(lists.team.players, lists.team.hitting, load.includePitchers);
+    return lists;
+}
+
+} // namespace
+
+void DataScalingViewController::loadTeam(const TeamPtr& team) {
+    m_team = {};
+    // Nothing of the team shown before stays while this one is summed.
+    updateScalingPageState(Stage::NoTeam);
+    currentTeamID = team->ID;
+    const TeamLoad load{m_season, team->ID, includePitchersCheckBox->isChecked()};
+    m_run->start([load] { return load; }, teamLists,
+                 [this](TeamLists lists) {
+                     m_team = std::move(lists.team);
+                     m_pitchers.setRows(std::move(lists.pitchers));
+                     m_hitters.setRows(std::move(lists.hitters));
+                     updateScalingPageState(Stage::TeamChosen);
+                 });
+}
+
+void DataScalingViewController::releaseSeason() {
+    m_run->cancel();
+    m_season.reset();
+    m_team = {};
 }
 
 void DataScalingViewController::fillTeamPopup() {
-    m_teams->fillTeams(loadedTeams, teamNameFormat);
+    m_teams->fillTeams(m_season->teams, teamNameFormat);
     updateScalingPageState(Stage::SeasonLoaded);
 }
 
 void DataScalingViewController::buildHitterList() {
-    std::vector<ScalingHitterRow> rows =
-        scalingHitterRows(loadedPlayers, loadedHitterGames, includePitchersCheckBox->isChecked());
-    m_hitters.setRows(std::move(rows));
-}
-
-void DataScalingViewController::buildPitcherList() {
-    m_pitchers.setRows(scalingPitcherRows(loadedPlayers, loadedPitcherGames));
+    m_hitters.setRows(
+        scalingHitterRows(m_team.players, m_team.hitting, includePitchersCheckBox->isChecked()));
 }
 
 void DataScalingViewController::emptyPlayerLists() {
@@ -83,7 +134,7 @@ void DataScalingViewController::updateScalingPageState(Stage stage) {
     case Stage::SeasonLoaded:
     case Stage::NoSeason:
         if (stage == Stage::NoSeason) {
-            loadedTeams.clear();
+            releaseSeason();
             m_teams->clear();
         }
         teamPopup->setEnabled(stage == Stage::SeasonLoaded);

@@ -5,6 +5,7 @@
 #include "Page.h"
 #include "RowTableModel.h"
 #include "SeasonChooser.h"
+#include "SeasonLoad.h"
 #include "TeamChooser.h"
 #include "myCoreData.h"
 
@@ -58,7 +59,9 @@ public:
 
     // ---- what the page shows ----
     const std::vector<LeaderRow>& rows() const { return m_model->rows(); }
-    bool isLoading() const { return m_loadStep != 0 || m_load.isRunning(); }
+    bool isLoading() const { return m_load.isRunning(); }
+    // The season the rows are built from, as this visit loaded it; empty records while none is.
+    const SharedSeasonRecords& seasonRecords() const { return m_season; }
 
     // The controls' values a rebuild uses; the dot shows while they differ from the last rebuild's.
     struct Values {
@@ -126,8 +129,6 @@ private:
     void enableSeasonControls(bool enabled);
     void clearLeaderboardLists();
     void loadSeason(const SeasonPtr& season);
-    void runLoadStep(quint64 load);
-    void processLoadedSeason();
     void finishLeaderboardLoad();
     void stopLoad();
     void showProgress(const QString& text, int value);
@@ -178,17 +179,13 @@ private:
     int m_sortColumn = -1;
     bool m_sortAscending = true;
 
-    // The season the rows are built from: the page's own copies of the loaded lists.
-    std::shared_ptr<const LeaderboardSeason> m_season = std::make_shared<const LeaderboardSeason>();
+    // The season the rows are built from, as this visit loaded it (shared with the other pages showing
+    // it); empty while none is loaded.
+    SharedSeasonRecords m_season = std::make_shared<const LoadedSeason>();
     Values m_built;          // the values the last rebuild used
     LeaderMinimum m_minimum; // the minimum in force
     CategorySelection m_hitting;
     CategorySelection m_pitching;
-    // The main-thread steps of a season load: 0 when none runs; each new load takes a new number, so the
-    // steps of a superseded one stop.
-    quint64 m_loadStep = 0;
-    quint64 m_loads = 0;
-    int m_loadStage = 0;
     BackgroundRun m_load;
     myCoreData myDatabase;
 };

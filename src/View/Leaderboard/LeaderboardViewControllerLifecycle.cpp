@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -95,6 +94,13 @@ void LeaderboardViewController::viewWillAppear() {
     showRange();
     showStyle();
     clearLeaderboardLists();
+    // The page reads none of the app-wide lines; emptying them as it comes into view frees what the
+    // page shown before loaded. A season load leaves them alone.
+    loadedPlayers.clear();
+    loadedHitterGames.clear();
+    loadedPitcherGames.clear();
+    hittingGamesCD.clear();
+    pitchingGamesCD.clear();
 }
 
 void LeaderboardViewController::viewDidAppear() {
@@ -115,6 +121,9 @@ void LeaderboardViewController::viewDidAppear() {
 void LeaderboardViewController::viewWillDisappear() {
     stopLoad();
     saveLeaderboardDefaults();
+    // The next visit loads the season again: its records need not stay while the page is away.
+    m_season = std::make_shared<const LoadedSeason>();
+    m_model->setRows({});
 }
 
 // ---- season ----
@@ -170,28 +179,46 @@ void LeaderboardViewController::fillLeaguePopup(const Season& season) {
 
 void LeaderboardViewController::fillTeamPopup() {
     std::vector<TeamPtr> listed;
-    // From the page's own copy of the season: the loaded teams may belong to another page by now.
-    for (const Team& team : m_season->teams)
-        if (leagueFilter == QLatin1String("mlb") || leagueFilter == team.league)
-            listed.push_back(std::make_shared<Team>(team));
+    // From the page's own load of the season: the app-wide teams may belong to another page.
+    for (const TeamPtr& team : m_season->teams)
+        if (leagueFilter == QLatin1String("mlb") || leagueFilter == team->league)
+            listed.push_back(team);
     m_teams->fillTeams(listed, UDteamNameFormat);
 }
 
 void LeaderboardViewController::clearLeaderboardLists() {
     m_teams->clear();
-    loadedPlayers.clear();
-    loadedHitterGames.clear();
-    loadedPitcherGames.clear();
-    hittingGamesCD.clear();
-    pitchingGamesCD.clear();
-    m_season = std::make_shared<const LeaderboardSeason>();
+    m_season = std::make_shared<const LoadedSeason>();
     m_model->setRows({});
 }
 
 // ---- the season load ----
-// The retrievals run on the main thread, one step per turn of the event loop so that each status text
-// is drawn before its work; the rows are built on the pool from the page's own copies, and the pause
-// after "Completed" runs there too. A newer season choice or leaving the page drops what is left.
+// Only the rows are taken on the main thread; the records are built and the rows computed on the pool,
+// where the pause after "Completed" runs too. A newer season choice or leaving the page drops what is
+// left.
+
+namespace {
+
+struct LoadSnapshot {
+    std::shared_ptr<const SeasonLoad> load;
+    LeaderboardChoice choice;
+};
+
+struct LoadResult {
+    SharedSeasonRecords season;
+    std::vector<LeaderRow> rows;
+};
+
+LoadResult buildLoadedSeason(const LoadSnapshot& snapshot, const BackgroundRun::Progress& progress) {
+    progress.report(QString::fromLatin1(kLoadTexts[1]), 1);
+    SharedSeasonRecords season = snapshot.load->records();
+    progress.report(QString::fromLatin1(kLoadTexts[4]), 4);
+    if (progress.cancelled())
+        return {season, {}};
+    return {season, buildLeaderRows(*season, snapshot.choice)};
+}
+
+} // namespace
 
 void LeaderboardViewController::loadSeason(const SeasonPtr& season) {
     m_load.cancel();
@@ -199,83 +226,16 @@ void LeaderboardViewController::loadSeason(const SeasonPtr& season) {
     enableSeasonControls(true);
     fillLeaguePopup(*season);
     teamPopup->setEnabled(false);
-    m_loadStep = ++m_loads;
-    m_loadStage = 0;
     statusMessageLabel->show();
     progressBar->show();
     showProgress(QString::fromLatin1(kLoadTexts[0]), 0);
-    const quint64 load = m_loadStep;
-    QTimer::singleShot(0, this, [this, load] { runLoadStep(load); });
-}
-
-void LeaderboardViewController::runLoadStep(quint64 load) {
-    if (load != m_loadStep)
-        return;
-    const QString season = QStringLiteral("Season");
-    switch (m_loadStage++) {
-    case 0:
-        myDatabase.RetrieveTeamsCD(season);
-        break;
-    case 1:
-        myDatabase.RetrievePlayersCD(season, false);
-        break;
-    case 2:
-        myDatabase.RetrieveHittingGamesCD(season, false);
-        break;
-    case 3:
-        myDatabase.RetrievePitchingGamesCD(season, false);
-        break;
-    default:
-        processLoadedSeason();
-        return;
-    }
-    showProgress(QString::fromLatin1(kLoadTexts[m_loadStage]), m_loadStage);
-    QTimer::singleShot(0, this, [this, load] { runLoadStep(load); });
-}
-
-namespace {
-
-struct LoadSnapshot {
-    std::shared_ptr<const LeaderboardSeason> season;
-    LeaderboardChoice choice;
-};
-
-struct LoadResult {
-    std::shared_ptr<const LeaderboardSeason> season;
-    std::vector<LeaderRow> rows;
-};
-
-// Copies of the loaded lists, taken on the main thread: the worker never sees the shared records.
-std::shared_ptr<const LeaderboardSeason> copyLoadedSeason() {
-    auto season = std::make_shared<LeaderboardSeason>();
-    season->teams.reserve(loadedTeams.size());
-    for (const TeamPtr& team : loadedTeams)
-        season->teams.push_back(*team);
-    season->players.reserve(loadedPlayers.size());
-    for (const PlayerPtr& player : loadedPlayers)
-        season->players.push_back(*player);
-    season->hitting.reserve(loadedHitterGames.size());
-    for (const HitterGamePtr& line : loadedHitterGames)
-        season->hitting.push_back(*line);
-    season->pitching.reserve(loadedPitcherGames.size());
-    for (const PitcherGamePtr& line : loadedPitcherGames)
-        season->pitching.push_back(*line);
-    return season;
-}
-
-} // namespace
-
-void LeaderboardViewController::processLoadedSeason() {
-    m_loadStep = 0;
     const Values used = currentValues();
-    const LeaderboardChoice choice = choiceOf(used);
+    auto load = std::make_shared<const SeasonLoad>(SeasonLoad::take(season->ID));
     m_load.start(
-        [choice] {
-            return LoadSnapshot{copyLoadedSeason(), choice};
+        [load, choice = choiceOf(used)] {
+            return LoadSnapshot{load, choice};
         },
-        [](const LoadSnapshot& snapshot, const BackgroundRun::Progress&) {
-            return LoadResult{snapshot.season, buildLeaderRows(*snapshot.season, snapshot.choice)};
-        },
+        buildLoadedSeason,
         [this, used](LoadResult result) {
             m_season = std::move(result.season);
             showRows(std::move(result.rows), used);
@@ -300,7 +260,6 @@ void LeaderboardViewController::finishLeaderboardLoad() {
 void LeaderboardViewController::stopLoad() {
     if (!isLoading())
         return;
-    m_loadStep = 0;
     m_load.cancel();
     hideProgress();
     showStyle();

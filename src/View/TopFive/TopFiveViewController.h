@@ -3,6 +3,7 @@
 #include "BackgroundRun.h"
 #include "Page.h"
 #include "SeasonChooser.h"
+#include "SeasonLoad.h"
 #include "TopFiveEngine.h"
 #include "myCoreData.h"
 
@@ -19,8 +20,9 @@ class QPushButton;
 class PageTable;
 
 // The Top Five page: for one season, the leaders of every hitting or every pitching statistic, for
-// players or for teams of one league or all, in 22 or 23 small tables. The page computes from its own
-// copy of the season it loaded on this visit, in the background; the lists come from TopFiveEngine.
+// players or for teams of one league or all, in 22 or 23 small tables. The page computes from the season
+// it loaded on this visit: rows taken on the main thread, records built and lists computed in the
+// background by TopFiveEngine.
 class TopFiveViewController : public Page {
     Q_OBJECT
 public:
@@ -63,8 +65,9 @@ public:
     std::vector<LeaderList> tableLists;
     myCoreData myDatabase;
 
-    // The season's records as this visit loaded them, copied; null until a season is loaded.
-    std::shared_ptr<const TopFiveSeasonData> seasonData;
+    // The season's records as this visit loaded them, shared with the other pages showing the same
+    // season; null until the load has been built on the worker.
+    SharedSeasonRecords seasonData;
 
     // Started runs; the tables show a run's lists only when no newer run has started.
     BackgroundRun* computation() const { return run; }
@@ -92,10 +95,15 @@ private:
     void updateGoState();
     void selectSegment(qint64 segment);
     void showListsOfRun(TopFiveLists lists, quint64 generation);
+    // A season is chosen on this visit: loaded, or still being built on the worker.
+    bool hasSeasonLoad() const { return seasonData != nullptr || pendingLoad != nullptr; }
+    void releaseSeason();
     TopFiveMode mode() const;
 
     std::unique_ptr<SeasonChooser> seasonChooser;
     BackgroundRun* run = nullptr;
+    // This visit's load while its records are not built yet: the next run builds them from it.
+    std::shared_ptr<const SeasonLoad> pendingLoad;
 
     QComboBox* seasonPopup = nullptr;
     QComboBox* leaguePopup = nullptr;

@@ -85,7 +85,7 @@ void TopFiveViewController::updateGoState() {
          playerTeamPopupValue != prevPlayerTeamPopupValue || minGames != prevMinGames);
     goButton->setEnabled(staged);
     updateDot->setVisible(staged);
-    const bool choosing = seasonChosen && seasonData != nullptr;
+    const bool choosing = seasonChosen && hasSeasonLoad();
     leaguePopup->setEnabled(choosing);
     playerTeamPopup->setEnabled(choosing);
 }
@@ -106,10 +106,38 @@ void TopFiveViewController::updateQualifierLabel() {
     minGamesLabel->setText(unit);
 }
 
+namespace {
+
+// What a run computes from: the season's records, or this visit's load to build them from first.
+struct TopFiveRun {
+    std::shared_ptr<const SeasonLoad> load;
+    TopFiveRequest request;
+};
+
+struct TopFiveRunResult {
+    SharedSeasonRecords season;
+    TopFiveLists lists;
+};
+
+TopFiveRunResult computeTopFiveRun(const TopFiveRun& input, const BackgroundRun::Progress& progress) {
+    if (input.request.mode == TopFiveMode::Hitters)
+        progress.report(QStringLiteral("Retrieving Hitting Data"), 1);
+    else
+        progress.report(QStringLiteral("Retrieving Pitching Data"), 2);
+    TopFiveRequest request = input.request;
+    if (!request.season)
+        request.season = input.load->records();
+    if (progress.cancelled())
+        return {request.season, {}};
+    return {request.season, TopFive::computeLists(request)};
+}
+
+} // namespace
+
 void TopFiveViewController::startTopFiveComputation() {
     tableLists.clear();
     reloadTopFiveTables();
-    if (!seasonData) {
+    if (!hasSeasonLoad()) {
         // Nothing loaded on this visit: no lists, and no run over whatever another page loaded.
         run->cancel();
         statusMessageLabel->hide();
@@ -120,21 +148,21 @@ void TopFiveViewController::startTopFiveComputation() {
     progressBar->setValue(0);
     statusMessageLabel->show();
     progressBar->show();
-    TopFiveRequest request;
-    request.season = seasonData;
-    request.leagueFilter = appliedLeagueFilter;
-    request.mode = mode();
-    request.rowKind = prevPlayerTeamPopupValue == 1 ? TopFiveRowKind::Teams : TopFiveRowKind::Players;
-    request.minGames = prevMinGames < 0 ? minGames : prevMinGames;
-    run->start([request] { return request; },
-               [](const TopFiveRequest& input, const BackgroundRun::Progress& progress) {
-                   if (input.mode == TopFiveMode::Hitters)
-                       progress.report(QStringLiteral("Retrieving Hitting Data"), 1);
-                   else
-                       progress.report(QStringLiteral("Retrieving Pitching Data"), 2);
-                   return TopFive::computeLists(input);
-               },
-               [this](TopFiveLists lists) { showListsOfRun(std::move(lists), run->generation()); });
+    TopFiveRun input;
+    input.load = seasonData ? nullptr : pendingLoad;
+    input.request.season = seasonData;
+    input.request.leagueFilter = appliedLeagueFilter;
+    input.request.mode = mode();
+    input.request.rowKind = prevPlayerTeamPopupValue == 1 ? TopFiveRowKind::Teams : TopFiveRowKind::Players;
+    input.request.minGames = prevMinGames < 0 ? minGames : prevMinGames;
+    run->start([input] { return input; }, computeTopFiveRun,
+               [this](TopFiveRunResult result) {
+                   // The records stay for the next choices of this visit; the taken rows are no longer
+                   // needed.
+                   seasonData = std::move(result.season);
+                   pendingLoad.reset();
+                   showListsOfRun(std::move(result.lists), run->generation());
+               });
 }
 
 void TopFiveViewController::showListsOfRun(TopFiveLists lists, quint64 generation) {

@@ -29,9 +29,8 @@ void TopFiveViewController::viewDidLoad() {
 void TopFiveViewController::viewWillAppear() {
     // Lists are computed only from a season loaded on this visit: what an earlier visit loaded may
     // have changed in the store since.
-    seasonData.reset();
+    releaseSeason();
     prevSeasonPopupValue = 0;
-    run->cancel();
     statusMessageLabel->hide();
     progressBar->hide();
     tableLists.clear();
@@ -47,6 +46,14 @@ void TopFiveViewController::viewDidAppear() {}
 
 void TopFiveViewController::viewWillDisappear() {
     saveTopFiveDefaults();
+    // The next visit loads again; the season's records need not stay while the page is away.
+    releaseSeason();
+}
+
+void TopFiveViewController::releaseSeason() {
+    run->cancel();
+    seasonData.reset();
+    pendingLoad.reset();
 }
 
 void TopFiveViewController::resetTopFivePopups() {
@@ -116,14 +123,10 @@ void TopFiveViewController::loadSeason(const SeasonPtr& season) {
     fillLeaguePopup(*season);
     playerTeamPopupValue = playerTeamPopup->currentIndex();
     leaguePopupValue = leaguePopup->currentIndex();
-    const QString bySeason = QStringLiteral("Season");
-    myDatabase.RetrieveTeamsCD(bySeason);
-    myDatabase.RetrievePlayersCD(bySeason, false);
-    myDatabase.RetrieveHittingGamesCD(bySeason, false);
-    myDatabase.RetrievePitchingGamesCD(bySeason, false);
-    // The page's own copy: another page replacing the app-wide lists later changes nothing here.
-    seasonData = std::make_shared<const TopFiveSeasonData>(
-        TopFiveSeasonData::copyOf(loadedTeams, loadedPlayers, loadedHitterGames, loadedPitcherGames));
+    // Only the rows are taken here; the next run builds the records on the worker. The app-wide lists
+    // stay as other pages left them.
+    seasonData.reset();
+    pendingLoad = std::make_shared<const SeasonLoad>(SeasonLoad::take(season->ID));
     prevSeasonPopupValue = seasonChooser->indexOf(season);
 }
 
