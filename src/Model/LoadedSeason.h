@@ -13,7 +13,7 @@
 // season retrievals give (teams by city, players by last name, hitting lines by game number, pitching
 // lines by date). Pages that show the same season share one of these: nobody changes a record reached
 // through it. It sits with the records so that the engines, which see no store, compute from it
-// directly. (The game checks' SeasonRecords is another thing: spans over a page's lists.)
+// directly.
 struct LoadedSeason {
     QString seasonID;
     std::vector<TeamPtr> teams;
