@@ -228,6 +228,8 @@ private:
 
 // ---- the pages ----
 
+constexpr int kLargeWidth = 1600;
+
 class RealWindowFixture;
 
 struct PageCase {
@@ -323,6 +325,7 @@ public:
             EXPECT_LE(shown.right(), viewport->width() - 1) << name << " ends out of view";
         }
     }
+    bool isLarge() const { return window->width() >= kLargeWidth; }
     // The button is shown with room for all of its text.
     void expectWhole(const char* name) {
         auto* button = find<QAbstractButton>(name);
@@ -478,11 +481,14 @@ const PageCase kPages[] = {
                  << name << " is out of view";
          }
          f.expectAllInView("boxScoreScroll", {"lineScore", "battingSection", "pitchingSection"});
+         // Beside the box score, the larger window has room for every column of the games.
+         if (f.isLarge())
+             f.expectAllColumnsInView("GamesTable");
      }},
     {"Validation", "validationButton", nothingMore},
 };
 
-const WindowSize kSizes[] = {{"Default", QSize(1280, 800)}, {"Large", QSize(1600, 1000)}};
+const WindowSize kSizes[] = {{"Default", QSize(1280, 800)}, {"Large", QSize(kLargeWidth, 1000)}};
 
 std::vector<RealWindowCase> allCases() {
     std::vector<RealWindowCase> cases;
