@@ -26,7 +26,8 @@
 
 namespace {
 
-// The game's home-team buttons show club names only once a game is chosen: room for a long one.
+// The game's home-team buttons show club names only once a game is chosen: room for a long one
+// ("Los Angeles Angels of Anaheim").
 constexpr int narrowestSidePanel = 270;
 // A day whose date text is among the widest: a long month name and a two-digit day.
 const QDate widestDay(2019, 9, 30);
@@ -252,17 +253,18 @@ QGroupBox* ScheduleViewController::buildGameInformationBox() {
                             QStringLiteral("Changed: press Update to date the game's lines too"));
 
     auto* grid = new QGridLayout(gameInformationBox);
-    grid->addWidget(homeLabel, 0, 0);
-    grid->addWidget(team1Button, 0, 1, 1, 3);
-    grid->addWidget(team2Button, 1, 1, 1, 3);
-    grid->addWidget(dateLabel, 2, 0);
-    grid->addWidget(dateChangePicker, 2, 1);
+    // The clubs go under their title, across the whole box: a long club name fits the narrow panel.
+    grid->addWidget(homeLabel, 0, 0, 1, 4);
+    grid->addWidget(team1Button, 1, 0, 1, 4);
+    grid->addWidget(team2Button, 2, 0, 1, 4);
+    grid->addWidget(dateLabel, 3, 0);
+    grid->addWidget(dateChangePicker, 3, 1);
     // The button goes under the date, so the panel stays narrow and leaves the table its room.
     auto* update = new QHBoxLayout;
     update->addWidget(updateGameDot);
     update->addWidget(updateGameButton);
     update->addStretch();
-    grid->addLayout(update, 3, 1, 1, 3);
+    grid->addLayout(update, 4, 1, 1, 3);
     grid->setColumnStretch(3, 1);
     gameInformationBox->hide();
     return gameInformationBox;
