@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +42,73 @@ public:
     }
 };
 
+// The width a column needs for its title and the widest text of its rows, measured with the font alone.
+int neededColumnWidth(const QTableView* table, int column, TitleRoom titles) {
+    const QAbstractItemModel* model = table->model();
+    const QHeaderView* header = table->horizontalHeader();
+    QFont titleFont = header->font();
+    titleFont.setBold(titles == TitleRoom::Bold);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics cellMetrics(table->font());
+    const int margins = cellMargins(table);
+    // The header keeps its own margins on both sides of a title, and elides a title that fills them.
+    const int titleMargins =
+        titles == TitleRoom::Bold
+            ? margins + 4
+            : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    int widest = titleMetrics.horizontalAdvance(title) + titleMargins;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
+        widest = std::max(widest, cellMetrics.horizontalAdvance(text) + margins);
+    }
+    return widest;
+}
+
+class RoomSharer : public QObject {
+public:
+    RoomSharer(QTableView* table, const QList<int>& columns, int narrowest, TitleRoom titles)
+        : QObject(table), m_table(table), m_columns(columns), m_narrowest(narrowest), m_titles(titles) {}
+
+    // The narrowest needs are met first; what they leave is shared by the wider ones.
+    void share() const {
+        const QAbstractItemModel* model = m_table->model();
+        QHeaderView* header = m_table->horizontalHeader();
+        if (model == nullptr)
+            return;
+        int room = m_table->viewport()->width();
+        for (int column = 0; column < header->count(); ++column)
+            if (!m_columns.contains(column) && !header->isSectionHidden(column))
+                room -= header->sectionSize(column);
+        std::vector<std::pair<int, int>> needs; // (need, column)
+        for (int column : m_columns)
+            if (column < model->columnCount() && !header->isSectionHidden(column))
+                needs.emplace_back(neededColumnWidth(m_table, column, m_titles), column);
+        std::sort(needs.begin(), needs.end());
+        int left = static_cast<int>(needs.size());
+        for (const auto& [need, column] : needs) {
+            const int share = std::max(m_narrowest, std::min(need, std::max(0, room) / left));
+            if (header->sectionSize(column) != share)
+                header->resizeSection(column, share);
+            room -= share;
+            --left;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            share();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_table;
+    QList<int> m_columns;
+    int m_narrowest;
+    TitleRoom m_titles;
+};
+
 } // namespace
 
 void showCutTextInTooltips(QAbstractItemView* view) {
@@ -52,28 +120,32 @@ void fitColumnsToRows(QTableView* table, TitleRoom titles) {
     QHeaderView* header = table->horizontalHeader();
     if (model == nullptr)
         return;
-    QFont titleFont = header->font();
-    titleFont.setBold(titles == TitleRoom::Bold);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics cellMetrics(table->font());
-    const int margins = cellMargins(table);
-    // The header keeps its own margins on both sides of a title, and elides a title that fills them.
-    const int titleMargins =
-        titles == TitleRoom::Bold
-            ? margins + 4
-            : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header->sectionResizeMode(column) != QHeaderView::Interactive)
             continue;
-        const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        int widest = titleMetrics.horizontalAdvance(title) + titleMargins;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
-            widest = std::max(widest, cellMetrics.horizontalAdvance(text) + margins);
-        }
+        const int widest = neededColumnWidth(table, column, titles);
         if (widest > header->sectionSize(column))
             header->resizeSection(column, widest);
     }
+}
+
+void shareRoomLeft(QTableView* table, const QList<int>& columns, int narrowest, TitleRoom titles) {
+    auto* sharer = new RoomSharer(table, columns, narrowest, titles);
+    table->viewport()->installEventFilter(sharer);
+    // After the other columns have followed the rows (connected first, so called first).
+    if (QAbstractItemModel* model = table->model()) {
+        const auto share = [sharer] { sharer->share(); };
+        QObject::connect(model, &QAbstractItemModel::modelReset, sharer, share);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, sharer, share);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, sharer, share);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, sharer, share);
+    }
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, sharer,
+                     [sharer, columns](int column) {
+                         if (!columns.contains(column))
+                             sharer->share();
+                     });
+    sharer->share();
 }
 
 int widthOfAllColumns(const QTableView* table) {

@@ -70,6 +70,11 @@ int columnWidthFor(const QTableView* table, const QString& widest);
 // the font alone so thousands of rows cost little. Never narrows a column: a refill with shorter texts
 // does not make the columns jump.
 void fitColumnsToRows(QTableView* table, TitleRoom titles = TitleRoom::Bold);
+// The columns share the room the table's other columns leave: each is as wide as its title and widest
+// text when the room allows, and never narrower than `narrowest`. A long text there is cut (whole in its
+// tooltip) rather than pushing the table sideways. Follows the table's size and rows.
+void shareRoomLeft(QTableView* table, const QList<int>& columns, int narrowest,
+                   TitleRoom titles = TitleRoom::Bold);
 // The width the table needs to show all its columns without a horizontal scroll bar.
 int widthOfAllColumns(const QTableView* table);
 // Shows a cell's whole text in its tooltip when the cell is too narrow for it (a model's own tooltip

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -78,6 +79,9 @@ struct RealSeason {
             const GamePtr game = league.addGame(number, QDate(2019, 3, 28).addDays(number / 15),
                                                 league.teams[size_t(home)], league.teams[size_t(visitor)]);
             league.play(game, 10 + number % 7, number % 5);
+            // A decided game names its pitchers of record, as an imported schedule does.
+            game->wPitcherID = pitchers[size_t(home)]->ID;
+            game->lPitcherID = pitchers[size_t(visitor)]->ID;
             if (number % 40 != 0)
                 continue;
             addLines(game, {home, visitor}, hitters, pitchers);
@@ -135,6 +139,19 @@ public:
         return false;
     }
 
+    // A number cut at all is misread; a longer text may lose letters (its tooltip holds it whole) as
+    // long as every club name and tag in it stays whole.
+    bool losesWhatMatters(const QString& text, const QString& shown) const {
+        if (shown == text)
+            return false;
+        if (isNumber(text))
+            return true;
+        for (const QString& name : m_names)
+            if (text.contains(name) && !shown.contains(name))
+                return true;
+        return false;
+    }
+
     // The cells of a table whose text does not fit its cell.
     void walkTable(const QTableView* view, std::vector<CutText>& cut) const {
         const QAbstractItemModel* model = view->model();
@@ -161,7 +178,7 @@ public:
                 // view that cannot scroll is lost.
                 const bool scrolls = view->horizontalScrollBar()->isVisible();
                 const int room = (scrolls ? cell.width() : cell.intersected(inView).width()) - margin;
-                if (metrics.horizontalAdvance(text) > room)
+                if (losesWhatMatters(text, metrics.elidedText(text, view->textElideMode(), room)))
                     cut.push_back(
                         {view->objectName() + QStringLiteral(" row %1 col %2").arg(row).arg(column), text});
             }
@@ -182,7 +199,7 @@ public:
 
     // The width of the label's contents left to see across: a scroll area or page narrower than the
     // label hides its right end (rows above or below the view are only scrolled away).
-    static int shownWidth(const QLabel* label) {
+    static int shownWidth(const QWidget* label) {
         QRect shown = label->contentsRect();
         QPoint offset;
         for (const QWidget* child = label; child->parentWidget() != nullptr; child = child->parentWidget()) {
@@ -210,6 +227,8 @@ private:
 };
 
 // ---- the pages ----
+
+constexpr int kLargeWidth = 1600;
 
 class RealWindowFixture;
 
@@ -293,6 +312,38 @@ public:
                 << tableName << ": column "
                 << model.headerData(column, Qt::Horizontal).toString().toStdString() << " is out of view";
     }
+    // The scroll area shows the whole width of each of the named widgets: none waits behind a horizontal
+    // scroll bar.
+    void expectAllInView(const char* areaName, std::initializer_list<const char*> names) {
+        auto* area = find<QScrollArea>(areaName);
+        ASSERT_NE(area, nullptr) << areaName;
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << areaName << " scrolls across";
+        const QWidget* viewport = area->viewport();
+        for (const char* name : names) {
+            auto* widget = find<QWidget>(name);
+            ASSERT_NE(widget, nullptr) << name;
+            const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+            EXPECT_GE(shown.left(), 0) << name << " starts out of view";
+            EXPECT_LE(shown.right(), viewport->width() - 1) << name << " ends out of view";
+        }
+    }
+    bool isLarge() const { return window->width() >= kLargeWidth; }
+    // The button is shown with room for all of its text.
+    void expectWhole(const char* name) {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_GE(Watcher::shownWidth(button), button->sizeHint().width())
+            << name << ": \"" << button->text().toStdString() << "\" is cut";
+    }
+    // The table shows rows once the page has finished its work.
+    void expectRowsShown(const char* tableName) {
+        auto* table = find<QTableView>(tableName);
+        ASSERT_NE(table, nullptr) << tableName;
+        for (int turn = 0; turn < 100 && table->model()->rowCount() == 0; ++turn)
+            settle();
+        EXPECT_GT(table->model()->rowCount(), 0) << tableName << " is empty";
+    }
     // The popup's list, once open, is wide enough for its longest item.
     void expectListFitsItems(const char* popupName) {
         auto* popup = find<QComboBox>(popupName);
@@ -363,7 +414,14 @@ const PageCase kPages[] = {
          f.press("teamButton");
          f.press("updateButton");
      }},
-    {"LeaderboardPlayers", "leaderboardButton", [](RealWindowFixture& f) { f.press("updateButton"); }},
+    {"LeaderboardPlayers", "leaderboardButton",
+     [](RealWindowFixture& f) {
+         // With no style stored yet, neither Players nor Teams is on and the table stays empty.
+         f.press("playerButton");
+         f.press("updateButton");
+         f.expectRowsShown("leadersTable");
+         f.expectAllColumnsInView("leadersTable");
+     }},
     {"EditGames", "gameEditingButton",
      [](RealWindowFixture& f) {
          // The first club's hitter has lines, so every column of the line table is filled.
@@ -389,9 +447,25 @@ const PageCase kPages[] = {
      }},
     {"Standings", "standingsButton", nothingMore},
     {"StandingsPennantRace", "standingsButton", [](RealWindowFixture& f) { f.tick("pennantRaceCheckBox"); }},
-    {"Schedule", "scheduleButton", nothingMore},
+    {"Schedule", "scheduleButton",
+     [](RealWindowFixture& f) {
+         f.expectAllColumnsInView("ScheduleTable");
+         // The last game is the one with the longest club name: the side panel names both clubs.
+         auto* games = f.find<QTableView>("ScheduleTable");
+         ASSERT_NE(games, nullptr);
+         f.selectRow("ScheduleTable", games->model()->rowCount() - 1);
+         f.settle();
+         for (const char* name : {"team1Button", "team2Button", "updateGameButton", "renumberButton"})
+             f.expectWhole(name);
+     }},
     {"DataScaling", "dataScalingButton", nothingMore},
-    {"TopFive", "topFiveButton", [](RealWindowFixture& f) { f.press("goButton"); }},
+    {"TopFive", "topFiveButton",
+     [](RealWindowFixture& f) {
+         f.press("goButton");
+         f.settle();
+         // The lists of the first row stand over those of every other row.
+         f.expectAllInView("topFiveScrollArea", {"table1", "table2", "table3", "table4", "table5"});
+     }},
     {"BoxScore", "boxScoreButton",
      [](RealWindowFixture& f) {
          auto* games = f.find<QTableView>("GamesTable");
@@ -408,11 +482,15 @@ const PageCase kPages[] = {
              EXPECT_GE(Watcher::shownWidth(totals), totals->fontMetrics().horizontalAdvance(totals->text()))
                  << name << " is out of view";
          }
+         f.expectAllInView("boxScoreScroll", {"lineScore", "battingSection", "pitchingSection"});
+         // Beside the box score, the larger window has room for every column of the games.
+         if (f.isLarge())
+             f.expectAllColumnsInView("GamesTable");
      }},
     {"Validation", "validationButton", nothingMore},
 };
 
-const WindowSize kSizes[] = {{"Default", QSize(1280, 800)}, {"Large", QSize(1600, 1000)}};
+const WindowSize kSizes[] = {{"Default", QSize(1280, 800)}, {"Large", QSize(kLargeWidth, 1000)}};
 
 std::vector<RealWindowCase> allCases() {
     std::vector<RealWindowCase> cases;

@@ -83,9 +83,11 @@ BoxScoreViewController::BoxScoreViewController(QWidget* parent) : Page(QStringLi
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(buildGamesSide());
     splitter->addWidget(buildBoxScoreSide());
+    // The box score is as wide as its figures whatever the window: the games take what the window
+    // gives beyond, and the box score keeps room for a vertical scroll bar beside its widest line.
     splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({600, 460});
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({600, 480});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -150,8 +152,10 @@ QWidget* BoxScoreViewController::buildGamesSide() {
         header->resizeSection(int(column), fit("Score"));
     for (GameColumn column : {GameColumn::Winner, GameColumn::Loser})
         header->resizeSection(int(column), fit("New York Yankees"));
-    for (GameColumn column : {GameColumn::WPitcher, GameColumn::LPitcher})
-        header->resizeSection(int(column), fit("Rodriguez, Carlos"));
+    // The pitchers share the room the other columns leave: a long name is cut there, and read whole in
+    // its tooltip, so the games fit beside the box score once the window gives them the room.
+    shareRoomLeft(scheduleTableView, {int(GameColumn::WPitcher), int(GameColumn::LPitcher)},
+                  fit("W Pitcher"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(heading);

@@ -22,10 +22,13 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-constexpr int sidePanelWidth = 330;
+// The game's home-team buttons show club names only once a game is chosen: room for a long one
+// ("Los Angeles Angels of Anaheim").
+constexpr int narrowestSidePanel = 270;
 // A day whose date text is among the widest: a long month name and a two-digit day.
 const QDate widestDay(2019, 9, 30);
 
@@ -115,26 +118,34 @@ QWidget* ScheduleViewController::buildTable() {
     header->resizeSection(GameColumn, fit("Game"));
     for (int column : {WScoreColumn, LScoreColumn})
         header->resizeSection(column, fit("Score"));
-    for (int column : {WPitcherColumn, LPitcherColumn})
-        header->resizeSection(column, fit("Rodriguez"));
-    // The team columns follow the longest name shown; the last column takes the room left.
+    // The team columns follow the longest name shown. The pitchers share the room left: a long last
+    // name is cut there, and read whole in its tooltip, rather than pushing the table sideways.
     for (int column : {WinnerColumn, LoserColumn})
         header->resizeSection(column, fit("San Francisco Giants"));
-    header->setStretchLastSection(true);
+    for (int column : {WPitcherColumn, LPitcherColumn})
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
     return scheduleTableView;
 }
 
 QWidget* ScheduleViewController::buildSidePanel() {
     auto* side = new QWidget(this);
     side->setObjectName(QStringLiteral("ScheduleSidePanel"));
-    side->setFixedWidth(sidePanelWidth);
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buildRangeControls());
+    QWidget* range = buildRangeControls();
+    layout->addWidget(range);
     layout->addWidget(buildTableListingBox());
     layout->addWidget(buildGameInformationBox());
     layout->addWidget(buildActionsBox());
     layout->addStretch();
+    // As wide as its widest group, counting the ones shown later, so the table keeps a steady width and
+    // every room the panel does not need.
+    int widest = narrowestSidePanel;
+    for (const QWidget* group :
+         {range, static_cast<QWidget*>(rangeBox), static_cast<QWidget*>(tableListingBox),
+          static_cast<QWidget*>(gameInformationBox), static_cast<QWidget*>(actionsBox)})
+        widest = std::max(widest, group->sizeHint().width());
+    side->setFixedWidth(widest);
     return side;
 }
 
@@ -172,8 +183,13 @@ QWidget* ScheduleViewController::buildRangeControls() {
     gameEndErrorLabel = makeErrorLabel(this, QStringLiteral("gameEndErrorLabel"), numberRule);
 
     auto* grid = new QGridLayout(rangeBox);
-    grid->addWidget(dateRadioButton, 0, 1);
-    grid->addWidget(gameRadioButton, 0, 2);
+    // The two choices share a row across both columns: over their own columns the wider one would widen
+    // the panel.
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(dateRadioButton);
+    choices->addWidget(gameRadioButton);
+    choices->addStretch();
+    grid->addLayout(choices, 0, 1, 1, 2);
     grid->addWidget(startLabel, 1, 0);
     grid->addWidget(dateStartDatePicker, 1, 1);
     grid->addWidget(gameStartTextField, 1, 2);
@@ -211,10 +227,10 @@ QGroupBox* ScheduleViewController::buildTableListingBox() {
     tableListingButtons->addButton(homeVisitorButton, 1);
     tableListingButtons->addButton(winnerLoserButton, 2);
     homeVisitorButton->setChecked(true);
-    auto* layout = new QHBoxLayout(tableListingBox);
+    // One above the other: side by side they would widen the panel past the range box.
+    auto* layout = new QVBoxLayout(tableListingBox);
     layout->addWidget(homeVisitorButton);
     layout->addWidget(winnerLoserButton);
-    layout->addStretch();
     return tableListingBox;
 }
 
@@ -237,14 +253,19 @@ QGroupBox* ScheduleViewController::buildGameInformationBox() {
                             QStringLiteral("Changed: press Update to date the game's lines too"));
 
     auto* grid = new QGridLayout(gameInformationBox);
-    grid->addWidget(homeLabel, 0, 0);
-    grid->addWidget(team1Button, 0, 1, 1, 3);
-    grid->addWidget(team2Button, 1, 1, 1, 3);
-    grid->addWidget(dateLabel, 2, 0);
-    grid->addWidget(dateChangePicker, 2, 1);
-    grid->addWidget(updateGameDot, 2, 2);
-    grid->addWidget(updateGameButton, 2, 3);
-    grid->setColumnStretch(1, 1);
+    // The clubs go under their title, across the whole box: a long club name fits the narrow panel.
+    grid->addWidget(homeLabel, 0, 0, 1, 4);
+    grid->addWidget(team1Button, 1, 0, 1, 4);
+    grid->addWidget(team2Button, 2, 0, 1, 4);
+    grid->addWidget(dateLabel, 3, 0);
+    grid->addWidget(dateChangePicker, 3, 1);
+    // The button goes under the date, so the panel stays narrow and leaves the table its room.
+    auto* update = new QHBoxLayout;
+    update->addWidget(updateGameDot);
+    update->addWidget(updateGameButton);
+    update->addStretch();
+    grid->addLayout(update, 4, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
     gameInformationBox->hide();
     return gameInformationBox;
 }

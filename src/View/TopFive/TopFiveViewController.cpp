@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -146,7 +145,10 @@ QWidget* TopFiveViewController::buildTables() {
         const int rowHeight = table->verticalHeader()->defaultSectionSize();
         table->setFixedHeight(rowHeight * TopFive::listLength +
                               table->horizontalHeader()->sizeHint().height() + 4);
+        // The four lists of a row share the page's width. A name too long for its list loses letters in
+        // the middle, so the team's tag at its end stays in view; the tooltip holds it whole.
         table->setMinimumWidth(kNarrowestTable);
+        table->setTextElideMode(Qt::ElideMiddle);
         layout->addWidget(table, (k - 1) / tablesPerRow, (k - 1) % tablesPerRow);
         tableViews.push_back(table);
     }
@@ -202,19 +204,6 @@ void TopFiveViewController::reloadTopFiveTables() {
             table->setTextCell(row, QStringLiteral("dataID"), list.values[row]);
             table->item(row, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        // The list widens for its longest name, so a long last name never hides the team's tag; the
-        // page scrolls sideways instead.
-        int widestName = 0, widestValue = 0;
-        for (int row = 0; row < list.names.size(); ++row) {
-            widestName = std::max(widestName, table->fontMetrics().horizontalAdvance(list.names[row]));
-            widestValue = std::max(widestValue, table->fontMetrics().horizontalAdvance(list.values[row]));
-        }
-        const int margin =
-            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-        const int valueWidth = std::max(widestValue + margin, table->horizontalHeader()->sectionSizeHint(1));
-        const int frame = 2 * table->frameWidth() +
-                          (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0);
-        table->setMinimumWidth(std::max(kNarrowestTable, widestName + 2 * margin + valueWidth + frame));
     }
 }
 
