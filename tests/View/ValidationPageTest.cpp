@@ -51,6 +51,12 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
     }
 
+    // Presses Remove and waits for the searches it runs.
+    void removeOrphans() {
+        press(QStringLiteral("removeAllOrphansButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
+    }
+
     QTableWidget* summary() const { return find<QTableWidget>(QStringLiteral("SeasonDataTable")); }
     QString summaryCell(int row, int column) const { return summary()->item(row, column)->text(); }
 
@@ -92,7 +98,7 @@ TEST_F(ValidationPageTest, DeletedTeamIsCleanedUpAndTheScheduleStays) {
     EXPECT_EQ(found, 2u + 4u + 2u); // two players, four lines, two box-score rows
 
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown()[0].question.message, QStringLiteral("Remove the orphan records found?"));
     EXPECT_TRUE(Alerts::shown()[0].question.informative.contains(
@@ -112,7 +118,7 @@ TEST_F(ValidationPageTest, DeletedSeasonTakesAllItsRecords) {
     openPage();
     search();
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     // No season left: the search refuses rather than call everything an orphan, and Remove, having
     // nothing found, searches again and says so again.
     EXPECT_EQ(rowsOf(QStringLiteral("Game")), 4u);
@@ -130,7 +136,7 @@ TEST_F(ValidationPageTest, DeletedSeasonBesideAnotherTakesAllItsRecords) {
     openPage();
     search();
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     EXPECT_EQ(rowsOf(QStringLiteral("Game")), 0u);
     EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), 0u);
     EXPECT_EQ(rowsOf(QStringLiteral("PitchingGame")), 0u);
@@ -153,7 +159,7 @@ TEST_F(ValidationPageTest, FailingRetrievalRemovesNothing) {
     Alerts::clearScript();
     Alerts::primeAnswer(0);
     managedContext->failNextFetches(1);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     EXPECT_EQ(Alerts::shown().size(), 2);
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
@@ -196,7 +202,7 @@ TEST_F(ValidationPageTest, RemovalTakesTheOrphansItselfWhenIDsCollide) {
     search();
     ASSERT_EQ(page->orphans.size(), 4u);
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
 
     // The value of the one row holding the ID, or how many rows hold it when that is not one.
     const auto onlyRowValue = [this](const char* entity, const QString& id, const char* key) {
@@ -228,7 +234,7 @@ TEST_F(ValidationPageTest, RemovalAsksFirstAndNoKeepsEverything) {
         Alerts::clearScript();
         if (answer)
             Alerts::primeAnswer(*answer);
-        press(QStringLiteral("removeAllOrphansButton"));
+        removeOrphans();
         EXPECT_EQ(Alerts::shown().size(), 1);
         EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
         EXPECT_FALSE(page->orphans.empty());
@@ -257,7 +263,7 @@ TEST_F(ValidationPageTest, StatusSaysWhatWasFoundAndRemovedAndTheButtonsStayPut)
     };
     const Step steps[] = {
         {"search of a clean store", [this] { search(); }, "No orphans found", 0},
-        {"remove on a clean store", [this] { press(QStringLiteral("removeAllOrphansButton")); },
+        {"remove on a clean store", [this] { removeOrphans(); },
          "No orphans found", 0},
         {"search after a team went",
          [this] {
@@ -265,7 +271,7 @@ TEST_F(ValidationPageTest, StatusSaysWhatWasFoundAndRemovedAndTheButtonsStayPut)
              search();
          },
          "Found 8 orphan records — 1927: 2 Player, 2 Hitting, 2 Pitching, 2 Box Score", 0},
-        {"removal", [this] { press(QStringLiteral("removeAllOrphansButton")); }, "Removed 8 records", 1},
+        {"removal", [this] { removeOrphans(); }, "Removed 8 records", 1},
         {"remove with nothing found, the store changed since",
          [this] {
              auto team = std::make_shared<Team>(*league.teams[1]);
@@ -273,7 +279,7 @@ TEST_F(ValidationPageTest, StatusSaysWhatWasFoundAndRemovedAndTheButtonsStayPut)
              team->seasonID = QStringLiteral("GONE");
              globalDatabase.SaveTeamCD(team);
              globalDatabase.SaveMyDatabase();
-             press(QStringLiteral("removeAllOrphansButton"));
+             removeOrphans();
          },
          "Removed 1 record", 1},
     };
