@@ -61,8 +61,12 @@ std::vector<BoxScorePtr> boxScoresFromTakenRows(const std::vector<TakenRow>& row
 }
 
 std::vector<BoxScoreRunsPtr> boxScoreRunsFromTakenRows(const std::vector<TakenRow>& rows) {
+    // Copies of one blank record: a new record draws a fresh ID, which only a row without one needs.
+    static const BoxScoreRuns blank;
     return recordsFrom<BoxScoreRuns>(rows, [](const TakenRow& taken) {
-        auto runs = std::make_shared<BoxScoreRuns>();
+        auto runs = std::make_shared<BoxScoreRuns>(blank);
+        if (!taken.values.hasValue(QStringLiteral("id")))
+            runs->ID = newRecordID();
         readBoxScoreRunsFromTakenRow(taken, *runs);
         return runs;
     });
