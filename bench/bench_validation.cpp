@@ -126,13 +126,15 @@ void BM_SeasonSummaryCounts(benchmark::State& state) {
 }
 BENCHMARK(BM_SeasonSummaryCounts)->Unit(benchmark::kMillisecond);
 
-// The survey as every appearance of the page shows it: the keys' retrievals, the counts and the table.
+// What the survey holds the main thread for at every appearance of the page: the taking of the rows.
 void BM_SeasonSurvey(benchmark::State& state) {
     ValidationPageSession session;
     if (!session.open(state))
         return;
     for (auto _ : state)
         session.page->showSeasonSummary();
+    while (session.page->isSurveying())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     state.counters["seasonGames"] =
         double(session.page->seasonData.empty() ? 0 : session.page->seasonData.front().games);
 }
@@ -298,6 +300,31 @@ BENCHMARK(BM_OrphanSearchPartsOnSeasons)
     ->ArgName("seasons")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The survey as each appearance of the page shows it, and as a removal shows it again, on a store of
+// state.range(0) seasons: the taking on the main thread (ui_held_ms) and the counting on the worker
+// (worker_ms).
+void BM_SeasonSurveyOnSeasons(benchmark::State& state) {
+    const FullSeasonStore& source = storeOfSeasons(state.range(0));
+    SeasonsPageSession session(source);
+    if (!session.page) {
+        state.SkipWithError("the store could not be made or opened");
+        return;
+    }
+    double held = 0, worker = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        const TakenStoreRows rows = takeSurveyRows();
+        held = std::max(held, double(timer.nsecsElapsed()) / 1e9);
+        timer.restart();
+        benchmark::DoNotOptimize(seasonSummary(surveyKeysFromTakenRows(rows)));
+        worker += double(timer.nsecsElapsed()) / 1e9;
+    }
+    state.counters["ui_held_ms"] = held * 1000;
+    state.counters["worker_ms"] = worker * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_SeasonSurveyOnSeasons)->Arg(1)->Arg(4)->ArgName("seasons")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -55,11 +55,14 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
     }
 
-    // Presses Remove and waits for the searches it runs.
+    // Presses Remove and waits for the searches it runs and the survey it shows again.
     void removeOrphans() {
         press(QStringLiteral("removeAllOrphansButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
+        waitForSurvey();
     }
+
+    void waitForSurvey() { QTRY_VERIFY_WITH_TIMEOUT(!page->isSurveying(), 10000); }
 
     QTableWidget* summary() const { return find<QTableWidget>(QStringLiteral("SeasonDataTable")); }
     QString summaryCell(int row, int column) const { return summary()->item(row, column)->text(); }
@@ -205,6 +208,7 @@ TEST_F(ValidationPageTest, RemovalDeletesOnlyWhatTheFreshSearchStillFinds) {
 
 TEST_F(ValidationPageTest, SummaryCountsEachSeasonAndDetailFollowsTheSelection) {
     openPage();
+    waitForSurvey();
     ASSERT_EQ(summary()->rowCount(), 2);
     EXPECT_EQ(summaryCell(0, 0), QStringLiteral("1927"));
     EXPECT_EQ(summaryCell(0, 1), QStringLiteral("4"));

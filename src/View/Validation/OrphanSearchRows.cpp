@@ -92,6 +92,45 @@ TakenStoreRows takeStoreRows() {
     return rows;
 }
 
+TakenStoreRows takeSurveyRows() {
+    TakenStoreRows rows;
+    for (const Kind& kind : kKinds)
+        if (kind.rows != &TakenStoreRows::runs)
+            takeFetchedRows(FetchRequest(QString::fromLatin1(kind.entity)), QStringLiteral("FetchTextsCD"),
+                            rows.*kind.rows);
+    return rows;
+}
+
+namespace {
+
+// The text of `key` of each row, in row order.
+QStringList textsOf(const std::vector<TakenRow>& rows, const QString& key) {
+    QStringList texts;
+    texts.reserve(qsizetype(rows.size()));
+    for (const TakenRow& taken : rows)
+        texts.append(taken.values.stringValue(key, kUndefined));
+    return texts;
+}
+
+} // namespace
+
+StoreKeys surveyKeysFromTakenRows(const TakenStoreRows& rows) {
+    const QString season = QStringLiteral("season_id");
+    const QString game = QStringLiteral("game_id");
+    StoreKeys k;
+    k.seasons = seasonsFromTakenRows(rows.seasons);
+    k.teamSeasons = textsOf(rows.teams, season);
+    k.playerSeasons = textsOf(rows.players, season);
+    k.boxScoreSeasons = textsOf(rows.boxScores, season);
+    k.gameIDs = textsOf(rows.games, QStringLiteral("id"));
+    k.gameSeasons = textsOf(rows.games, season);
+    k.hittingSeasons = textsOf(rows.hitting, season);
+    k.hittingGames = textsOf(rows.hitting, game);
+    k.pitchingSeasons = textsOf(rows.pitching, season);
+    k.pitchingGames = textsOf(rows.pitching, game);
+    return k;
+}
+
 StoreSnapshot snapshotFromTakenRows(const TakenStoreRows& rows, const OrphanStep& step,
                                     const OrphanCancelled& cancelled) {
     StoreSnapshot s;

@@ -37,3 +37,10 @@ struct OrphanFindings {
 OrphanFindings searchTakenRows(const TakenStoreRows& rows, const OrphanStep& step = {},
                                const OrphanCancelled& cancelled = {},
                                const std::vector<Orphan>* confirmed = nullptr);
+
+// The season survey in the same two steps. Main thread: the rows it counts, seasons to box-score rows;
+// a kind whose fetch fails is left without rows (the survey shows what it gets).
+TakenStoreRows takeSurveyRows();
+// Any thread: the keys the survey counts by, read from the taken rows as the stored texts
+// ("Undefined" for a value a row lacks).
+StoreKeys surveyKeysFromTakenRows(const TakenStoreRows& rows);

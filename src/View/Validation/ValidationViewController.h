@@ -34,7 +34,10 @@ public:
     void viewWillDisappear() override;
 
     // ---- survey ----
+    // Takes the rows now and counts them on a worker; the table fills when the counts arrive.
     void showSeasonSummary();
+    // True while counts are still to arrive.
+    bool isSurveying() const { return surveyRun.isRunning(); }
     // The games of the season with their line and box-score counts; an empty ID (the "Orphan" row)
     // shows no games.
     void showSeasonDetail(const QString& seasonID);
@@ -50,7 +53,7 @@ public:
     void finishOrphanSearch();
     void removeAllOrphans();
 
-    // The keys of every record the survey counts.
+    // The keys of every record the survey counts, all on the calling thread.
     StoreKeys readStoreKeys();
     // The store as it stood at a moment: its context and the count of its changes.
     struct StoreMoment {
@@ -107,5 +110,6 @@ private:
     QPushButton* removeAllOrphansButton = nullptr;
     std::vector<QWidget*> recordFields; // the five captions, then the five values
     BackgroundRun orphanRun;
+    BackgroundRun surveyRun;
     StoreMoment takenAt; // when the current or last search took its rows
 };

@@ -24,32 +24,24 @@ std::vector<QStringList> textsOf(myCoreData& database, const QString& entityName
     return columns;
 }
 
-const QString kSeasonKey = QStringLiteral("season_id");
 const QString kGameKey = QStringLiteral("game_id");
 
 } // namespace
 
 StoreKeys ValidationViewController::readStoreKeys() {
-    StoreKeys k;
-    myDatabase.FetchAllSeasonsCD(k.seasons);
-    k.teamSeasons = textsOf(myDatabase, QStringLiteral("Team"), {kSeasonKey})[0];
-    k.playerSeasons = textsOf(myDatabase, QStringLiteral("Player"), {kSeasonKey})[0];
-    k.boxScoreSeasons = textsOf(myDatabase, QStringLiteral("BoxScore"), {kSeasonKey})[0];
-    auto games = textsOf(myDatabase, QStringLiteral("Game"), {QStringLiteral("id"), kSeasonKey});
-    k.gameIDs = std::move(games[0]);
-    k.gameSeasons = std::move(games[1]);
-    auto hitting = textsOf(myDatabase, QStringLiteral("HittingGame"), {kSeasonKey, kGameKey});
-    k.hittingSeasons = std::move(hitting[0]);
-    k.hittingGames = std::move(hitting[1]);
-    auto pitching = textsOf(myDatabase, QStringLiteral("PitchingGame"), {kSeasonKey, kGameKey});
-    k.pitchingSeasons = std::move(pitching[0]);
-    k.pitchingGames = std::move(pitching[1]);
-    return k;
+    return surveyKeysFromTakenRows(takeSurveyRows());
 }
 
+// A whole store has too many rows to count on the main thread: only the taking runs here.
 void ValidationViewController::showSeasonSummary() {
-    seasonData = seasonSummary(readStoreKeys());
-    fillSummaryTable();
+    surveyRun.start([] { return takeSurveyRows(); },
+                    [](const TakenStoreRows& rows, const BackgroundRun::Progress&) {
+                        return seasonSummary(surveyKeysFromTakenRows(rows));
+                    },
+                    [this](std::vector<SeasonData> rows) {
+                        seasonData = std::move(rows);
+                        fillSummaryTable();
+                    });
 }
 
 void ValidationViewController::showSeasonDetail(const QString& seasonID) {
