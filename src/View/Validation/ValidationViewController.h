@@ -17,7 +17,8 @@ class QProgressBar;
 class QPushButton;
 
 // The Validation page: the record counts of every season with a row of records that belong to none,
-// the per-game counts of the chosen season, and the orphan search with its removal. The search takes the
+// the per-game counts of the chosen season, and the orphan search with its removal. The season counts
+// are made on a worker from rows taken on the main thread, as the search is. The search takes the
 // rows of every kind of record on the main thread, builds their records and finds the orphans on a
 // worker and hands them back; while it runs, page switches are refused (orphanSearchRunning) and Check
 // and Remove are disabled. The removal asks first, finds the orphans again on freshly taken rows on the
