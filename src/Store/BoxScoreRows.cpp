@@ -5,10 +5,13 @@ BoxScorePtr boxScoreFromRow(const ManagedObjectPtr& row) {
 }
 
 BoxScorePtr boxScoreFromTakenRow(const TakenRow& taken) {
-    auto boxScore = std::make_shared<BoxScore>();
+    // A new record draws a fresh ID from the system's random source, which costs more than reading the
+    // whole row: records start as copies of one blank record, and only a row without an ID draws one.
+    static const BoxScore blank;
+    auto boxScore = std::make_shared<BoxScore>(blank);
     boxScore->row = taken.row;
     const RowValues& r = taken.values;
-    boxScore->ID = r.stringValue(QStringLiteral("id"), boxScore->ID);
+    boxScore->ID = r.hasValue(QStringLiteral("id")) ? r.stringValue(QStringLiteral("id")) : newRecordID();
     boxScore->seasonID = r.stringValue(QStringLiteral("season_id"), boxScore->seasonID);
     boxScore->gameID = r.stringValue(QStringLiteral("game_id"), boxScore->gameID);
     boxScore->teamID = r.stringValue(QStringLiteral("team_id"), boxScore->teamID);

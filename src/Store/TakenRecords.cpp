@@ -3,6 +3,7 @@
 #include "BoxScoreRows.h"
 #include "ConsoleLine.h"
 #include "GameRows.h"
+#include "SeasonRows.h"
 #include "TeamRows.h"
 #include "myCoreData.h"
 
@@ -20,15 +21,26 @@ std::vector<std::shared_ptr<Record>> recordsFrom(const std::vector<TakenRow>& ro
 } // namespace
 
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller) {
-    if (!managedContext)
-        return {};
+    std::vector<TakenRow> rows;
+    if (managedContext)
+        takeFetchedRows(request, caller, rows);
+    return rows;
+}
+
+bool takeFetchedRows(const FetchRequest& request, const QString& caller, std::vector<TakenRow>& rows) {
+    rows.clear();
     StoreError error;
-    const RowList rows = managedContext->fetch(request, &error);
-    if (error.isSet()) {
+    const RowList fetched = managedContext ? managedContext->fetch(request, &error) : RowList{};
+    if (!managedContext || error.isSet()) {
         printConsoleLine({caller, QStringLiteral(" Could not fetch ") + errorText(error)});
-        return {};
+        return false;
     }
-    return takeRows(rows);
+    rows = takeRows(fetched);
+    return true;
+}
+
+std::vector<SeasonPtr> seasonsFromTakenRows(const std::vector<TakenRow>& rows) {
+    return recordsFrom<Season>(rows, [](const TakenRow& taken) { return seasonFromTakenRow(taken); });
 }
 
 std::vector<TeamPtr> teamsFromTakenRows(const std::vector<TakenRow>& rows) {
@@ -46,4 +58,16 @@ std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows) {
 
 std::vector<BoxScorePtr> boxScoresFromTakenRows(const std::vector<TakenRow>& rows) {
     return recordsFrom<BoxScore>(rows, [](const TakenRow& taken) { return boxScoreFromTakenRow(taken); });
+}
+
+std::vector<BoxScoreRunsPtr> boxScoreRunsFromTakenRows(const std::vector<TakenRow>& rows) {
+    // Copies of one blank record: a new record draws a fresh ID, which only a row without one needs.
+    static const BoxScoreRuns blank;
+    return recordsFrom<BoxScoreRuns>(rows, [](const TakenRow& taken) {
+        auto runs = std::make_shared<BoxScoreRuns>(blank);
+        if (!taken.values.hasValue(QStringLiteral("id")))
+            runs->ID = newRecordID();
+        readBoxScoreRunsFromTakenRow(taken, *runs);
+        return runs;
+    });
 }

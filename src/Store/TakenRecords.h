@@ -1,12 +1,14 @@
 #pragma once
 
 #include "BoxScore.h"
+#include "BoxScoreRuns.h"
 #include "FetchRequest.h"
 #include "Game.h"
 #include "HitterGame.h"
 #include "PitcherGame.h"
 #include "Player.h"
 #include "PlayerRows.h"
+#include "Season.h"
 #include "TakenRow.h"
 #include "Team.h"
 
@@ -19,10 +21,14 @@
 
 // Main thread. A failed fetch prints one console line naming the caller and gives no rows.
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);
+// The same, telling a failed fetch (false, `rows` emptied) from one that found nothing.
+bool takeFetchedRows(const FetchRequest& request, const QString& caller, std::vector<TakenRow>& rows);
 
 // Any thread: records in the order of the rows, each remembering its row.
+std::vector<SeasonPtr> seasonsFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<TeamPtr> teamsFromTakenRows(const std::vector<TakenRow>& rows);
 // Players labelled from the given teams, as RetrievePlayersCD labels them from the loaded teams.
 std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, const TeamsByID& teams);
 std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<BoxScorePtr> boxScoresFromTakenRows(const std::vector<TakenRow>& rows);
+std::vector<BoxScoreRunsPtr> boxScoreRunsFromTakenRows(const std::vector<TakenRow>& rows);

@@ -1,6 +1,7 @@
 #include "CaseNames.h"
 #include "StoreFixture.h"
 #include "StoredTestLeague.h"
+#include "TakenRecords.h"
 
 #include <tuple>
 
@@ -34,6 +35,34 @@ TEST_F(WholeStoreDataAccessTest, FetchesEveryKindIntoItsOwnListOnly) {
     EXPECT_EQ(games.size(), 4u);
     EXPECT_TRUE(loadedTeams.empty());
     EXPECT_TRUE(loadedHitterGames.empty());
+}
+
+// Box-score and runs records built from rows keep the rows' IDs; rows of an early version without one
+// get an ID of their own each, never one shared with another record.
+TEST_F(WholeStoreDataAccessTest, BoxScoreRecordsKeepTheirRowsIDsOrGetOwnOnes) {
+    for (const char* entity : {"BoxScore", "BoxScoreRuns"}) {
+        managedContext->insertNewObject(QString::fromLatin1(entity))
+            ->setValue(QStringLiteral("id"), QStringLiteral("KEPT"));
+        managedContext->insertNewObject(QString::fromLatin1(entity));
+        managedContext->insertNewObject(QString::fromLatin1(entity));
+    }
+    const auto idsOf = [](const auto& records) {
+        QStringList ids;
+        for (const auto& record : records)
+            ids.append(record->ID);
+        return ids;
+    };
+    std::vector<BoxScorePtr> boxScores;
+    ASSERT_TRUE(db.FetchAllBoxScoresCD(boxScores));
+    const std::vector<TakenRow> runRows =
+        takeFetchedRows(FetchRequest(QStringLiteral("BoxScoreRuns")), "test");
+    for (const QStringList& ids : {idsOf(boxScores), idsOf(boxScoreRunsFromTakenRows(runRows))}) {
+        ASSERT_EQ(ids.size(), 3);
+        EXPECT_EQ(ids[0], QStringLiteral("KEPT"));
+        EXPECT_EQ(ids[1].size(), 36);
+        EXPECT_EQ(ids[2].size(), 36);
+        EXPECT_NE(ids[1], ids[2]);
+    }
 }
 
 TEST_F(WholeStoreDataAccessTest, FailedFetchReportsFailureAndHoldsNothing) {

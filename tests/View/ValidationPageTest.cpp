@@ -5,11 +5,15 @@
 #include "StoredTestLeague.h"
 #include "Support/QStringPrinter.h"
 
+#include "OrphanSearchRows.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -51,6 +55,15 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
     }
 
+    // Presses Remove and waits for the searches it runs and the survey it shows again.
+    void removeOrphans() {
+        press(QStringLiteral("removeAllOrphansButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
+        waitForSurvey();
+    }
+
+    void waitForSurvey() { QTRY_VERIFY_WITH_TIMEOUT(!page->isSurveying(), 10000); }
+
     QTableWidget* summary() const { return find<QTableWidget>(QStringLiteral("SeasonDataTable")); }
     QString summaryCell(int row, int column) const { return summary()->item(row, column)->text(); }
 
@@ -58,11 +71,144 @@ protected:
     QString status() const { return find<QLabel>(QStringLiteral("statusMessageLabel"))->text(); }
     QRect placeOf(const char* button) const { return find<QWidget>(QString::fromLatin1(button))->geometry(); }
 
+    // Every record of the store, one retrieval per kind on the main thread, as the search read them
+    // before it took rows.
+    static StoreSnapshot retrievedSnapshot() {
+        StoreSnapshot s;
+        EXPECT_TRUE(
+            globalDatabase.FetchAllSeasonsCD(s.seasons) && globalDatabase.FetchAllTeamsCD(s.teams) &&
+            globalDatabase.FetchAllPlayersCD(s.players) && globalDatabase.FetchAllHittingGamesCD(s.hitting) &&
+            globalDatabase.FetchAllPitchingGamesCD(s.pitching) && globalDatabase.FetchAllGamesCD(s.games) &&
+            globalDatabase.FetchAllBoxScoresCD(s.boxScores) && globalDatabase.FetchAllBoxScoreRunsCD(s.runs));
+        return s;
+    }
+
+    // Two more seasons beside the league's, each damaged its own way, with a runs record per game:
+    // 1927 loses a team; 1928 loses a game (its lines, box-score rows and runs stay behind) and a
+    // box-score row outlives its line; 1929 loses its season row, so everything of it goes.
+    void storeSeveralDamagedSeasons() {
+        TestLeague second = TestLeague::twoLeagues();
+        second.season->name = QStringLiteral("1928");
+        TestLeague third = TestLeague::twoLeagues();
+        third.season->name = QStringLiteral("1929");
+        for (const TestLeague* stored : {&second, &third}) {
+            storeTestLeague(*stored);
+            for (const GamePtr& game : stored->games) {
+                auto runs = std::make_shared<BoxScoreRuns>();
+                runs->seasonID = stored->season->ID;
+                runs->gameID = game->ID;
+                globalDatabase.SaveBoxScoreRunsCD(runs);
+            }
+        }
+        auto stray = std::make_shared<BoxScore>();
+        stray->seasonID = second.season->ID;
+        stray->gameID = second.games[2]->ID;
+        stray->playerID = second.hitting[0]->playerID; // no line of his in game 3
+        stray->teamID = second.hitting[0]->teamID;
+        globalDatabase.SaveBoxScoreCD(stray);
+        globalDatabase.SaveMyDatabase();
+        deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
+        deleteRow(QStringLiteral("Game"), second.games[1]->ID);
+        deleteRow(QStringLiteral("Season"), third.season->ID);
+    }
+
     TestLeague league = TestLeague::twoLeagues();
 };
 
+// What tells one finding from another: every text it shows and the very row it would remove.
+auto findingOf(const Orphan& o) {
+    return std::make_tuple(o.type, o.season, o.team, o.name, o.game, o.seasonID, o.teamID, o.playerID,
+                           o.gameID, o.ID, o.game_number, o.date, o.reason, o.entityName,
+                           o.record ? o.record->row.get() : nullptr);
+}
+
+std::vector<decltype(findingOf(Orphan()))> findingsOf(const std::vector<Orphan>& orphans) {
+    std::vector<decltype(findingOf(Orphan()))> findings;
+    for (const Orphan& orphan : orphans)
+        findings.push_back(findingOf(orphan));
+    return findings;
+}
+
+// The search on taken rows, built and run on a worker, finds what the search on records retrieved
+// on the main thread found, in the same order, with the same counts.
+TEST_F(ValidationPageTest, SearchOfTakenRowsFindsWhatTheRetrievedRecordsShow) {
+    storeSeveralDamagedSeasons();
+    const OrphanSearch retrieved = findOrphans(retrievedSnapshot());
+    ASSERT_TRUE(retrieved.problem.isEmpty());
+    const TakenStoreRows rows = takeStoreRows();
+    const OrphanFindings taken = QtConcurrent::run([&rows] { return searchTakenRows(rows); }).result();
+
+    EXPECT_TRUE(taken.search.problem.isEmpty());
+    EXPECT_EQ(findingsOf(taken.search.orphans), findingsOf(retrieved.orphans));
+    EXPECT_EQ(taken.countsBySeason, orphanCountsBySeason(retrieved.orphans));
+    // Every kind of damage is among them.
+    for (const char* entity :
+         {"Team", "Player", "HittingGame", "PitchingGame", "Game", "BoxScore", "BoxScoreRuns"})
+        EXPECT_TRUE(std::any_of(taken.search.orphans.begin(), taken.search.orphans.end(),
+                                [&](const Orphan& o) { return o.entityName == QLatin1String(entity); }))
+            << entity;
+}
+
+// Changes made on the main thread while the worker builds and searches the taken rows reach neither
+// the records nor the findings: the search sees the store as it was taken.
+TEST_F(ValidationPageTest, ChangesAfterTheTakingDoNotReachTheSearch) {
+    storeSeveralDamagedSeasons();
+    const auto before = findingsOf(findOrphans(retrievedSnapshot()).orphans);
+    const TakenStoreRows rows = takeStoreRows();
+    QFuture<OrphanFindings> search = QtConcurrent::run([&rows] { return searchTakenRows(rows); });
+    for (const ManagedObjectPtr& team : managedContext->fetch(FetchRequest(QStringLiteral("Team"))))
+        team->setValue(QStringLiteral("season_id"), QStringLiteral("GONE"));
+    for (const ManagedObjectPtr& line : managedContext->fetch(FetchRequest(QStringLiteral("HittingGame"))))
+        managedContext->deleteObject(line);
+    globalDatabase.SaveSeasonCD(std::make_shared<Season>());
+    const OrphanFindings found = search.result();
+    EXPECT_EQ(findingsOf(found.search.orphans), before);
+}
+
+// Remove searches again before deleting: it takes what the user confirmed and that search still finds,
+// whether the store changed before the press or while that search ran, and nothing else.
+TEST_F(ValidationPageTest, RemovalDeletesOnlyWhatTheFreshSearchStillFinds) {
+    deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
+    openPage();
+    search();
+    ASSERT_EQ(page->orphans.size(), 8u);
+    const auto playerRow = [](const PlayerPtr& player) {
+        return managedContext
+            ->fetch(FetchRequest(QStringLiteral("Player")).where(keyEquals(QStringLiteral("id"), player->ID)))
+            .front();
+    };
+    // Before the press: one orphan player finds a team again, and a new orphan team appears.
+    const PlayerPtr mended = league.players[0];
+    ASSERT_EQ(mended->teamID, league.teams[0]->ID);
+    playerRow(mended)->setValue(QStringLiteral("team_id"), league.teams[1]->ID);
+    auto stray = std::make_shared<Team>(*league.teams[1]);
+    stray->row = nullptr;
+    stray->ID = newRecordID();
+    stray->seasonID = QStringLiteral("GONE");
+    globalDatabase.SaveTeamCD(stray);
+    globalDatabase.SaveMyDatabase();
+
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("removeAllOrphansButton"));
+    // While the fresh search runs: the other orphan player finds a team again.
+    const PlayerPtr mendedLater = league.players[1];
+    ASSERT_EQ(mendedLater->teamID, league.teams[0]->ID);
+    ASSERT_TRUE(orphanSearchRunning);
+    playerRow(mendedLater)->setValue(QStringLiteral("team_id"), league.teams[1]->ID);
+    globalDatabase.SaveMyDatabase();
+    QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
+
+    EXPECT_EQ(status(), QStringLiteral("Removed 6 records"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Player")), league.players.size());
+    EXPECT_EQ(rowsInFile(QStringLiteral("Team"), QStringLiteral("id"), stray->ID).size(), 1u);
+    EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), league.hitting.size() - 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("PitchingGame")), league.pitching.size() - 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("BoxScore")), 2u);
+}
+
 TEST_F(ValidationPageTest, SummaryCountsEachSeasonAndDetailFollowsTheSelection) {
     openPage();
+    waitForSurvey();
     ASSERT_EQ(summary()->rowCount(), 2);
     EXPECT_EQ(summaryCell(0, 0), QStringLiteral("1927"));
     EXPECT_EQ(summaryCell(0, 1), QStringLiteral("4"));
@@ -92,7 +238,7 @@ TEST_F(ValidationPageTest, DeletedTeamIsCleanedUpAndTheScheduleStays) {
     EXPECT_EQ(found, 2u + 4u + 2u); // two players, four lines, two box-score rows
 
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown()[0].question.message, QStringLiteral("Remove the orphan records found?"));
     EXPECT_TRUE(Alerts::shown()[0].question.informative.contains(
@@ -112,7 +258,7 @@ TEST_F(ValidationPageTest, DeletedSeasonTakesAllItsRecords) {
     openPage();
     search();
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     // No season left: the search refuses rather than call everything an orphan, and Remove, having
     // nothing found, searches again and says so again.
     EXPECT_EQ(rowsOf(QStringLiteral("Game")), 4u);
@@ -130,7 +276,7 @@ TEST_F(ValidationPageTest, DeletedSeasonBesideAnotherTakesAllItsRecords) {
     openPage();
     search();
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     EXPECT_EQ(rowsOf(QStringLiteral("Game")), 0u);
     EXPECT_EQ(rowsOf(QStringLiteral("HittingGame")), 0u);
     EXPECT_EQ(rowsOf(QStringLiteral("PitchingGame")), 0u);
@@ -153,7 +299,7 @@ TEST_F(ValidationPageTest, FailingRetrievalRemovesNothing) {
     Alerts::clearScript();
     Alerts::primeAnswer(0);
     managedContext->failNextFetches(1);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
     EXPECT_EQ(Alerts::shown().size(), 2);
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
@@ -196,7 +342,7 @@ TEST_F(ValidationPageTest, RemovalTakesTheOrphansItselfWhenIDsCollide) {
     search();
     ASSERT_EQ(page->orphans.size(), 4u);
     Alerts::primeAnswer(0);
-    press(QStringLiteral("removeAllOrphansButton"));
+    removeOrphans();
 
     // The value of the one row holding the ID, or how many rows hold it when that is not one.
     const auto onlyRowValue = [this](const char* entity, const QString& id, const char* key) {
@@ -228,7 +374,7 @@ TEST_F(ValidationPageTest, RemovalAsksFirstAndNoKeepsEverything) {
         Alerts::clearScript();
         if (answer)
             Alerts::primeAnswer(*answer);
-        press(QStringLiteral("removeAllOrphansButton"));
+        removeOrphans();
         EXPECT_EQ(Alerts::shown().size(), 1);
         EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
         EXPECT_FALSE(page->orphans.empty());
@@ -257,15 +403,14 @@ TEST_F(ValidationPageTest, StatusSaysWhatWasFoundAndRemovedAndTheButtonsStayPut)
     };
     const Step steps[] = {
         {"search of a clean store", [this] { search(); }, "No orphans found", 0},
-        {"remove on a clean store", [this] { press(QStringLiteral("removeAllOrphansButton")); },
-         "No orphans found", 0},
+        {"remove on a clean store", [this] { removeOrphans(); }, "No orphans found", 0},
         {"search after a team went",
          [this] {
              deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
              search();
          },
          "Found 8 orphan records — 1927: 2 Player, 2 Hitting, 2 Pitching, 2 Box Score", 0},
-        {"removal", [this] { press(QStringLiteral("removeAllOrphansButton")); }, "Removed 8 records", 1},
+        {"removal", [this] { removeOrphans(); }, "Removed 8 records", 1},
         {"remove with nothing found, the store changed since",
          [this] {
              auto team = std::make_shared<Team>(*league.teams[1]);
@@ -273,7 +418,7 @@ TEST_F(ValidationPageTest, StatusSaysWhatWasFoundAndRemovedAndTheButtonsStayPut)
              team->seasonID = QStringLiteral("GONE");
              globalDatabase.SaveTeamCD(team);
              globalDatabase.SaveMyDatabase();
-             press(QStringLiteral("removeAllOrphansButton"));
+             removeOrphans();
          },
          "Removed 1 record", 1},
     };

@@ -22,9 +22,21 @@ template <typename Record> QSet<QString> idsOf(const std::vector<std::shared_ptr
     return ids;
 }
 
-// A line or box-score row is told apart from the other kind by this flag in the key.
-QString lineKey(const QString& gameID, const QString& playerID, bool pitching) {
-    return gameID + QLatin1Char('|') + playerID + (pitching ? QStringLiteral("|P") : QStringLiteral("|H"));
+// A line by its game, player and kind. The IDs are shared, not joined into a new text: a whole store
+// has hundreds of thousands of lines and box-score rows to key.
+struct LineKey {
+    QString gameID;
+    QString playerID;
+    bool pitching = false;
+    bool operator==(const LineKey&) const = default;
+};
+
+size_t qHash(const LineKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.gameID, key.playerID, key.pitching);
+}
+
+LineKey lineKey(const QString& gameID, const QString& playerID, bool pitching) {
+    return {gameID, playerID, pitching};
 }
 
 // The texts of records by ID; the first record of an ID wins.
@@ -64,7 +76,7 @@ struct Lookups {
     QHash<QString, QString> teams;   // "City Name"
     QHash<QString, QString> players; // "Last, First"
     QSet<QString> games;
-    QSet<QString> lines;
+    QSet<LineKey> lines;
 };
 
 // Appends `part` to the reason when `missing`; returns whether it did.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "BackgroundRun.h"
+#include "OrphanSearchRows.h"
 #include "Page.h"
 #include "ValidationEngine.h"
 #include "myCoreData.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class PageTable;
@@ -14,11 +17,13 @@ class QProgressBar;
 class QPushButton;
 
 // The Validation page: the record counts of every season with a row of records that belong to none,
-// the per-game counts of the chosen season, and the orphan search with its removal. The search reads
-// every kind of record into its own snapshot on the main thread, finds the orphans on a worker and
-// hands them back; while it runs, page switches are refused (orphanSearchRunning) and Check and Remove
-// are disabled. The removal asks first, finds the orphans again on a fresh snapshot and deletes only
-// what the user confirmed and that run still found, each record by its own row, in one save.
+// the per-game counts of the chosen season, and the orphan search with its removal. The season counts
+// are made on a worker from rows taken on the main thread, as the search is. The search takes the
+// rows of every kind of record on the main thread, builds their records and finds the orphans on a
+// worker and hands them back; while it runs, page switches are refused (orphanSearchRunning) and Check
+// and Remove are disabled. The removal asks first, finds the orphans again on freshly taken rows on the
+// worker and then, on the main thread, deletes only what the user confirmed and that run still found,
+// each record by its own row, in one save.
 class ValidationViewController : public Page {
     Q_OBJECT
 public:
@@ -30,7 +35,10 @@ public:
     void viewWillDisappear() override;
 
     // ---- survey ----
+    // Takes the rows now and counts them on a worker; the table fills when the counts arrive.
     void showSeasonSummary();
+    // True while counts are still to arrive.
+    bool isSurveying() const { return surveyRun.isRunning(); }
     // The games of the season with their line and box-score counts; an empty ID (the "Orphan" row)
     // shows no games.
     void showSeasonDetail(const QString& seasonID);
@@ -41,17 +49,19 @@ public:
 
     // ---- orphan search and removal ----
     void checkForOrphans();
-    void startOrphanSearch();
     void setOrphanStatus(const QString& text, int step);
     void setOrphanStatusText(const QString& text);
     void finishOrphanSearch();
     void removeAllOrphans();
 
-    // The keys of every record the survey counts.
+    // The keys of every record the survey counts, all on the calling thread.
     StoreKeys readStoreKeys();
-    // Every record of the store; `withStatus` shows each retrieval's status text as it starts. A failed
-    // retrieval stops the reading and names itself in `failure`.
-    StoreSnapshot readStoreSnapshot(bool withStatus);
+    // The store as it stood at a moment: its context and the count of its changes.
+    struct StoreMoment {
+        quint64 serial = 0;
+        quint64 changes = 0;
+        bool operator==(const StoreMoment&) const = default;
+    };
 
     // ---- page state ----
     std::vector<DetailData> detailRecord;
@@ -64,6 +74,7 @@ public:
     std::vector<PitcherGamePtr> pitchingGamesData;
     std::vector<SeasonData> seasonData;
     std::vector<Orphan> orphans;
+    QStringList orphanCounts; // the findings' "Season: counts" lines
     int selectedSeasonRow = -1;
     int selectedDetailRow = -1;
     QString shownSeasonID; // the season whose detail is shown; empty: none
@@ -77,9 +88,18 @@ private:
     void fillDetailTable();
     void setSearchControlsEnabled(bool enabled);
     void cancelOrphanSearch();
-    void deliverOrphanSearch(OrphanSearch search);
+    // Takes the rows now and searches them on the worker; `then` gets the findings on the main thread.
+    // With `confirmed`, the findings keep only orphans whose rows are among the confirmed ones.
+    void runOrphanSearch(std::function<void(OrphanFindings)> then,
+                         std::shared_ptr<const std::vector<Orphan>> confirmed = nullptr);
     // Keeps a search's findings and says what it found; true when there is something to remove.
-    bool takeFindings(OrphanSearch search);
+    bool takeFindings(OrphanFindings findings);
+    // Asks before removing the findings; `searchedNow`: they come from the search Remove just ran.
+    void confirmRemoval(bool searchedNow);
+    void searchAgainAndRemove();
+    // Deletes the rows of a fresh search's findings, on the main thread, when the store is still as
+    // that search took it.
+    void removeFreshFindings(OrphanFindings fresh);
     // The status line after a search or a removal; `details` (by default the text) is its tool tip.
     void showOrphanResult(const QString& text, const QString& details = QString());
 
@@ -91,4 +111,6 @@ private:
     QPushButton* removeAllOrphansButton = nullptr;
     std::vector<QWidget*> recordFields; // the five captions, then the five values
     BackgroundRun orphanRun;
+    BackgroundRun surveyRun;
+    StoreMoment takenAt; // when the current or last search took its rows
 };

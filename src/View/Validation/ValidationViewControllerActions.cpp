@@ -2,12 +2,12 @@
 
 #include "Alerts.h"
 #include "ConsoleLine.h"
+#include "ManagedObjectContext.h"
 #include "PageTable.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <optional>
 
 // ---- survey ----
@@ -24,32 +24,24 @@ std::vector<QStringList> textsOf(myCoreData& database, const QString& entityName
     return columns;
 }
 
-const QString kSeasonKey = QStringLiteral("season_id");
 const QString kGameKey = QStringLiteral("game_id");
 
 } // namespace
 
 StoreKeys ValidationViewController::readStoreKeys() {
-    StoreKeys k;
-    myDatabase.FetchAllSeasonsCD(k.seasons);
-    k.teamSeasons = textsOf(myDatabase, QStringLiteral("Team"), {kSeasonKey})[0];
-    k.playerSeasons = textsOf(myDatabase, QStringLiteral("Player"), {kSeasonKey})[0];
-    k.boxScoreSeasons = textsOf(myDatabase, QStringLiteral("BoxScore"), {kSeasonKey})[0];
-    auto games = textsOf(myDatabase, QStringLiteral("Game"), {QStringLiteral("id"), kSeasonKey});
-    k.gameIDs = std::move(games[0]);
-    k.gameSeasons = std::move(games[1]);
-    auto hitting = textsOf(myDatabase, QStringLiteral("HittingGame"), {kSeasonKey, kGameKey});
-    k.hittingSeasons = std::move(hitting[0]);
-    k.hittingGames = std::move(hitting[1]);
-    auto pitching = textsOf(myDatabase, QStringLiteral("PitchingGame"), {kSeasonKey, kGameKey});
-    k.pitchingSeasons = std::move(pitching[0]);
-    k.pitchingGames = std::move(pitching[1]);
-    return k;
+    return surveyKeysFromTakenRows(takeSurveyRows());
 }
 
+// A whole store has too many rows to count on the main thread: only the taking runs here.
 void ValidationViewController::showSeasonSummary() {
-    seasonData = seasonSummary(readStoreKeys());
-    fillSummaryTable();
+    surveyRun.start([] { return takeSurveyRows(); },
+                    [](const TakenStoreRows& rows, const BackgroundRun::Progress&) {
+                        return seasonSummary(surveyKeysFromTakenRows(rows));
+                    },
+                    [this](std::vector<SeasonData> rows) {
+                        seasonData = std::move(rows);
+                        fillSummaryTable();
+                    });
 }
 
 void ValidationViewController::showSeasonDetail(const QString& seasonID) {
@@ -109,64 +101,46 @@ void ValidationViewController::buttonClicked(int tag) {
     }
 }
 
-// ---- snapshot ----
+// ---- orphan search ----
 
-StoreSnapshot ValidationViewController::readStoreSnapshot(bool withStatus) {
-    StoreSnapshot s;
-    struct Retrieval {
-        const char* status;
-        const char* kind;
-        std::function<bool()> read;
-    };
-    const Retrieval retrievals[] = {
-        {nullptr, "season", [&] { return myDatabase.FetchAllSeasonsCD(s.seasons); }},
-        {"Retrieving Team Data", "team", [&] { return myDatabase.FetchAllTeamsCD(s.teams); }},
-        {"Retrieving Player Data", "player", [&] { return myDatabase.FetchAllPlayersCD(s.players); }},
-        {"Retrieving Hitting Data", "hitting", [&] { return myDatabase.FetchAllHittingGamesCD(s.hitting); }},
-        {"Retrieving Pitching Data", "pitching",
-         [&] { return myDatabase.FetchAllPitchingGamesCD(s.pitching); }},
-        {"Retrieving Game Data", "game", [&] { return myDatabase.FetchAllGamesCD(s.games); }},
-        {"Retrieving Box Score Data", "box score",
-         [&] { return myDatabase.FetchAllBoxScoresCD(s.boxScores); }},
-        {"Retrieving Box Score Runs Data", "box score runs",
-         [&] { return myDatabase.FetchAllBoxScoreRunsCD(s.runs); }},
-    };
-    int step = 0;
-    for (const Retrieval& r : retrievals) {
-        if (withStatus && r.status)
-            setOrphanStatus(QString::fromLatin1(r.status), step++);
-        if (!r.read()) {
-            s.failure =
-                tr("The %1 records could not be read, so the search stopped. Nothing will be removed.")
-                    .arg(QString::fromLatin1(r.kind));
-            return s;
-        }
-    }
-    if (withStatus)
-        setOrphanStatusText(QStringLiteral("Done Retrieving Data"));
-    return s;
+namespace {
+
+// Tells whether the store changed since a moment: the same context, no insert, change or delete since.
+ValidationViewController::StoreMoment storeMomentNow() {
+    if (!managedContext)
+        return {};
+    return {managedContext->storeSerial(), managedContext->changeCount()};
 }
 
-// ---- orphan search ----
+} // namespace
 
 void ValidationViewController::checkForOrphans() {
     if (!orphanRun.isRunning())
-        startOrphanSearch();
+        runOrphanSearch([this](OrphanFindings findings) { takeFindings(std::move(findings)); });
 }
 
-void ValidationViewController::startOrphanSearch() {
+void ValidationViewController::runOrphanSearch(std::function<void(OrphanFindings)> then,
+                                               std::shared_ptr<const std::vector<Orphan>> confirmed) {
     statusMessageLabel->setToolTip(QString());
     statusMessageLabel->show();
     progressBar->show();
     orphanSearchRunning = true;
     setSearchControlsEnabled(false);
-    orphanRun.start([this] { return readStoreSnapshot(true); },
-                    [](const StoreSnapshot& snapshot, const BackgroundRun::Progress& progress) {
-                        return findOrphans(
-                            snapshot, [&](const QString& text, int value) { progress.report(text, value); },
-                            [&] { return progress.cancelled(); });
-                    },
-                    [this](OrphanSearch search) { deliverOrphanSearch(std::move(search)); });
+    // Only the taking runs here; building the records and the search run on the worker.
+    orphanRun.start(
+        [this] {
+            takenAt = storeMomentNow();
+            return takeStoreRows();
+        },
+        [confirmed](const TakenStoreRows& rows, const BackgroundRun::Progress& progress) {
+            return searchTakenRows(
+                rows, [&](const QString& text, int value) { progress.report(text, value); },
+                [&] { return progress.cancelled(); }, confirmed.get());
+        },
+        [this, then = std::move(then)](OrphanFindings findings) {
+            finishOrphanSearch();
+            then(std::move(findings));
+        });
 }
 
 void ValidationViewController::setOrphanStatus(const QString& text, int step) {
@@ -179,42 +153,29 @@ void ValidationViewController::setOrphanStatusText(const QString& text) {
     statusMessageLabel->setText(text);
 }
 
-void ValidationViewController::deliverOrphanSearch(OrphanSearch search) {
-    finishOrphanSearch();
-    // Each search replaces the findings of the one before.
-    takeFindings(std::move(search));
-}
-
 void ValidationViewController::finishOrphanSearch() {
     progressBar->hide();
     orphanSearchRunning = false;
     setSearchControlsEnabled(true);
 }
 
-namespace {
-
-QString recordCount(qsizetype count) {
-    return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
-}
-
-} // namespace
-
-bool ValidationViewController::takeFindings(OrphanSearch search) {
-    orphans = std::move(search.orphans);
-    if (!search.problem.isEmpty()) {
+// Each search replaces the findings of the one before.
+bool ValidationViewController::takeFindings(OrphanFindings findings) {
+    orphans = std::move(findings.search.orphans);
+    orphanCounts = std::move(findings.countsBySeason);
+    if (!findings.search.problem.isEmpty()) {
         showOrphanResult(tr("The orphan search stopped."));
-        Alerts::showError(tr("The orphan search stopped."), search.problem);
+        Alerts::showError(tr("The orphan search stopped."), findings.search.problem);
         return false;
     }
     if (orphans.empty()) {
         showOrphanResult(tr("No orphans found"));
         return false;
     }
-    const QStringList counts = orphanCountsBySeason(orphans);
     const QString found =
         orphans.size() == 1 ? tr("Found 1 orphan record") : tr("Found %1 orphan records").arg(orphans.size());
-    showOrphanResult(found + QStringLiteral(" — ") + counts.join(QStringLiteral("; ")),
-                     counts.join(QLatin1Char('\n')));
+    showOrphanResult(found + QStringLiteral(" — ") + orphanCounts.join(QStringLiteral("; ")),
+                     orphanCounts.join(QLatin1Char('\n')));
     return true;
 }
 
@@ -229,6 +190,7 @@ void ValidationViewController::cancelOrphanSearch() {
         return;
     orphanRun.cancel();
     orphans.clear();
+    orphanCounts.clear();
     finishOrphanSearch();
 }
 
@@ -236,9 +198,8 @@ void ValidationViewController::cancelOrphanSearch() {
 
 namespace {
 
-// The stored row of the record a search found; null for a record without one.
-const ManagedObject* rowOf(const Orphan& orphan) {
-    return orphan.record ? orphan.record->row.get() : nullptr;
+QString recordCount(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
 }
 
 } // namespace
@@ -247,38 +208,58 @@ void ValidationViewController::removeAllOrphans() {
     if (orphanRun.isRunning())
         return;
     // Nothing found yet is not a clean store: no search may have run since the store last changed.
-    std::optional<OrphanSearch> searchedNow;
     if (orphans.empty()) {
-        searchedNow = findOrphans(readStoreSnapshot(false));
-        if (!takeFindings(*searchedNow))
-            return;
+        runOrphanSearch([this](OrphanFindings findings) {
+            if (takeFindings(std::move(findings)))
+                confirmRemoval(true);
+        });
+        return;
     }
-    const int answer =
-        Alerts::ask({tr("Remove the orphan records found?"),
-                     tr("Orphans per season:\n") + orphanCountsBySeason(orphans).join(QLatin1Char('\n')),
-                     {tr("Remove"), tr("Cancel")}});
+    confirmRemoval(false);
+}
+
+void ValidationViewController::confirmRemoval(bool searchedNow) {
+    const int answer = Alerts::ask({tr("Remove the orphan records found?"),
+                                    tr("Orphans per season:\n") + orphanCounts.join(QLatin1Char('\n')),
+                                    {tr("Remove"), tr("Cancel")}});
     if (answer != 0)
         return;
-    // The store may have changed since the search: only what the user confirmed and a search on a
-    // fresh snapshot still finds goes.
-    const OrphanSearch fresh = searchedNow ? *searchedNow : findOrphans(readStoreSnapshot(false));
-    if (!fresh.problem.isEmpty()) {
+    // Findings of a search that saw the store as it still is are fresh; otherwise only what the user
+    // confirmed and a search of the store as it is now still finds goes.
+    if (searchedNow && takenAt == storeMomentNow()) {
+        OrphanFindings fresh;
+        fresh.search.orphans = orphans;
+        removeFreshFindings(std::move(fresh));
+        return;
+    }
+    searchAgainAndRemove();
+}
+
+void ValidationViewController::searchAgainAndRemove() {
+    runOrphanSearch([this](OrphanFindings fresh) { removeFreshFindings(std::move(fresh)); },
+                    std::make_shared<const std::vector<Orphan>>(orphans));
+}
+
+void ValidationViewController::removeFreshFindings(OrphanFindings fresh) {
+    if (!fresh.search.problem.isEmpty()) {
         showOrphanResult(tr("Nothing was removed."));
-        Alerts::showError(tr("Nothing was removed."), fresh.problem);
+        Alerts::showError(tr("Nothing was removed."), fresh.search.problem);
+        return;
+    }
+    // The rows may have changed on this thread while the worker searched them: search again.
+    if (takenAt != storeMomentNow()) {
+        searchAgainAndRemove();
         return;
     }
     // By row, not by ID: in a damaged store an orphan may share its ID with a record that is kept.
-    QSet<const ManagedObject*> confirmed;
-    for (const Orphan& orphan : orphans)
-        if (const ManagedObject* row = rowOf(orphan))
-            confirmed.insert(row);
     std::vector<ManagedObjectPtr> doomed;
-    for (const Orphan& orphan : fresh.orphans)
-        if (confirmed.contains(rowOf(orphan)))
-            doomed.push_back(orphan.record->row);
+    doomed.reserve(fresh.search.orphans.size());
+    for (const Orphan& orphan : fresh.search.orphans)
+        doomed.push_back(orphan.record->row);
     const qsizetype removed = myDatabase.DeleteRowsCD(doomed);
     myDatabase.SaveMyDatabase();
     orphans.clear();
+    orphanCounts.clear();
     showSeasonSummary();
     showSeasonDetail(shownSeasonID);
     showOrphanResult(tr("Removed %1").arg(recordCount(removed)));

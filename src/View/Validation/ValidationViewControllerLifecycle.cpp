@@ -18,7 +18,8 @@ void ValidationViewController::viewWillAppear() {
 }
 
 // Leaving the page (the window closing included) stops a search still running: its findings are
-// dropped, nothing is removed.
+// dropped, nothing is removed. Counts still to come are dropped too; the next appearance counts anew.
 void ValidationViewController::viewWillDisappear() {
     cancelOrphanSearch();
+    surveyRun.cancel();
 }
