@@ -5,10 +5,13 @@
 
 namespace {
 
-// A settings object per call: QSettings shares its file cache inside the process, and an object of
-// our own keeps these functions safe to call from background work.
-QSettings settings() {
-    return QSettings(QStringLiteral("Wembrit-Software"), QStringLiteral("Quorvantell"));
+// One settings object per thread, kept: a settings object writes its file when it goes, so one per
+// call wrote the whole file again for every preference a page leaving stores. Kept, it writes once
+// the event loop turns (and when the thread ends). Objects of one process share the file's values,
+// so every thread reads what another wrote.
+QSettings& settings() {
+    thread_local QSettings store(QStringLiteral("Wembrit-Software"), QStringLiteral("Quorvantell"));
+    return store;
 }
 
 // A whole number stored as a number or as text ("2" from a text-based settings file); a fraction is
@@ -50,14 +53,14 @@ QString string(const QString& key) {
 }
 
 std::optional<qint64> storedInteger(const QString& key) {
-    QSettings store = settings();
+    const QSettings& store = settings();
     if (!store.contains(key))
         return std::nullopt;
     return wholeNumber(store.value(key));
 }
 
 std::optional<bool> storedBool(const QString& key) {
-    QSettings store = settings();
+    const QSettings& store = settings();
     if (!store.contains(key))
         return std::nullopt;
     const QVariant value = store.value(key);

@@ -96,6 +96,22 @@ TEST_F(LeaderboardPageTest, ChoosingASeasonLoadsItInTheBackgroundAndShowsEveryPl
     EXPECT_EQ(cell(3, 8), "2");
 }
 
+// Update pressed while the season still loads is carried out once its records arrive, with the
+// controls as they are then; it never builds rows from no records.
+TEST_F(LeaderboardPageTest, UpdatePressedWhileTheSeasonLoadsIsCarriedOutWhenItArrives) {
+    openPage();
+    chooseSeason();
+    ASSERT_TRUE(page->isLoading());
+    press("teamButton");
+    press("updateButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return text("statusMessageLabel") == "Completed"; }, 10000));
+    EXPECT_EQ(header(0), "Team");
+    EXPECT_EQ(rowCount(), 4);
+    EXPECT_FALSE(shown("updateDot"));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(rowCount(), 4);
+}
+
 TEST_F(LeaderboardPageTest, TeamRowsPitchingAfterUpdateAndTheDotFollowsTheLastRebuild) {
     storePlayersStyle();
     openPage();

@@ -182,8 +182,10 @@ private:
     // The season the rows are built from, as this visit loaded it (shared with the other pages showing
     // it); empty while none is loaded.
     SharedSeasonRecords m_season = std::make_shared<const LoadedSeason>();
-    Values m_built;          // the values the last rebuild used
-    LeaderMinimum m_minimum; // the minimum in force
+    bool m_seasonArriving = false;    // a season load is under way and its records have not come yet
+    bool m_updateWhenArrived = false; // Update was pressed before they came
+    Values m_built;                   // the values the last rebuild used
+    LeaderMinimum m_minimum;          // the minimum in force
     CategorySelection m_hitting;
     CategorySelection m_pitching;
     BackgroundRun m_load;

@@ -234,6 +234,11 @@ void LeaderboardViewController::controlTextDidChange(QObject* sender) {
 }
 
 void LeaderboardViewController::updateButtonAction() {
+    // Rows built before the season arrives would come from no records at all: the update waits for them.
+    if (m_seasonArriving) {
+        m_updateWhenArrived = true;
+        return;
+    }
     if (!(currentValues() == m_built))
         computeLeaderboard();
     refreshDot();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,8 @@ void LeaderboardViewController::loadSeason(const SeasonPtr& season) {
     progressBar->show();
     showProgress(QString::fromLatin1(kLoadTexts[0]), 0);
     const Values used = currentValues();
+    m_seasonArriving = true;
+    m_updateWhenArrived = false;
     auto load = std::make_shared<const SeasonLoad>(SeasonLoad::take(season->ID));
     m_load.start(
         [load, choice = choiceOf(used)] {
@@ -238,7 +241,11 @@ void LeaderboardViewController::loadSeason(const SeasonPtr& season) {
         buildLoadedSeason,
         [this, used](LoadResult result) {
             m_season = std::move(result.season);
-            showRows(std::move(result.rows), used);
+            m_seasonArriving = false;
+            if (std::exchange(m_updateWhenArrived, false) && !(currentValues() == used))
+                computeLeaderboard();
+            else
+                showRows(std::move(result.rows), used);
             showProgress(QStringLiteral("Completed"), 5);
             m_load.start([] { return 0; },
                          [](int, const BackgroundRun::Progress& progress) {
@@ -258,6 +265,8 @@ void LeaderboardViewController::finishLeaderboardLoad() {
 }
 
 void LeaderboardViewController::stopLoad() {
+    m_seasonArriving = false;
+    m_updateWhenArrived = false;
     if (!isLoading())
         return;
     m_load.cancel();
