@@ -243,6 +243,9 @@ void topFive(WindowDriver& d) {
 
 void leaderboard(WindowDriver& d) {
     d.open("leaderboardButton");
+    // A first visit stores no style yet: without Players chosen the table stays empty.
+    if (QAbstractButton* players = d.child<QAbstractButton>("playerButton"))
+        d.prepare([players] { players->click(); }, [] { return true; });
     d.choose("season", "seasonPopup", 1,
              [&d] { return d.hidden("progressBar") && d.rowsOf("leadersTable") > 0; });
     // Update has work to do once the rows shown are no longer those asked for.
