@@ -336,7 +336,9 @@ bool XmlStoreWriter::write(const Snapshot& snapshot, double bytesPerRow, const S
     // A little room over the block size, so that a block rarely grows its buffer.
     const qsizetype bufferBytes =
         qsizetype(std::min(double(BlockBytes + BlockBytes / 4), perRow * double(rows.rowCount) * 1.25));
-    Pipeline pipeline(rows, rowsPerBlock, std::min(blocks, 2 * (serialisers + 1)) + 1, bufferBytes);
+    // A block for each serialiser and one for the sink to hand over: every thread has work, and the
+    // buffers held stay a few blocks, whatever the store's size.
+    Pipeline pipeline(rows, rowsPerBlock, std::min(blocks, serialisers + 2), bufferBytes);
 
     Output head(4096);
     appendHeader(head, snapshot.m_header);

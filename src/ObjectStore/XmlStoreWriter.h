@@ -23,7 +23,7 @@ public:
     using Sink = std::function<bool(const char* data, qsizetype size)>;
 
     // About this many bytes of rows go into one block.
-    static constexpr qsizetype BlockBytes = 2 * 1024 * 1024;
+    static constexpr qsizetype BlockBytes = 1024 * 1024;
 
     // What one save writes, taken in a moment on the thread that owns the rows: the header and
     // each live row's file id and values, which the rows share until one of them changes. It can
