@@ -52,6 +52,18 @@ std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, c
                                [&teams](const TakenRow& taken) { return playerFromTakenRow(taken, teams); });
 }
 
+std::vector<PlayerPtr> pitchersFromTakenRows(const std::vector<TakenRow>& rows) {
+    return recordsFrom<Player>(rows, [](const TakenRow& taken) {
+        auto player = std::make_shared<Player>();
+        player->lastName = taken.values.stringValue(QStringLiteral("last_name"), player->lastName);
+        player->firstName = taken.values.stringValue(QStringLiteral("first_name"), player->firstName);
+        player->pitcher = taken.values.intValue(QStringLiteral("pitcher"));
+        player->ID = taken.values.stringValue(QStringLiteral("id"), player->ID);
+        player->row = taken.row;
+        return player;
+    });
+}
+
 std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows) {
     return recordsFrom<Game>(rows, [](const TakenRow& taken) { return gameFromTakenRow(taken); });
 }

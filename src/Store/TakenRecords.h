@@ -29,6 +29,8 @@ std::vector<SeasonPtr> seasonsFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<TeamPtr> teamsFromTakenRows(const std::vector<TakenRow>& rows);
 // Players labelled from the given teams, as RetrievePlayersCD labels them from the loaded teams.
 std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, const TeamsByID& teams);
+// Partial players, as the Schedule page names the pitchers of record: names, "pitcher" and "id".
+std::vector<PlayerPtr> pitchersFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<BoxScorePtr> boxScoresFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<BoxScoreRunsPtr> boxScoreRunsFromTakenRows(const std::vector<TakenRow>& rows);

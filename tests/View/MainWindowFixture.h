@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
+#include "ScheduleViewController.h"
 #include "ViewFixture.h"
 
 #include <QPushButton>
@@ -45,9 +46,13 @@ public:
     }
     // Edit Games loads a chosen season or team, and runs its checks, on a worker; the results arrive
     // through the event loop.
-    void waitForEditGamesLoad() {
+    // The pages that load a season's records on a worker: until their records are delivered.
+    void waitForSeasonLoad() {
         if (const auto* games = qobject_cast<const GamesViewController*>(page())) {
             ASSERT_TRUE(QTest::qWaitFor([games] { return !games->busy(); }, 10000));
+        }
+        if (const auto* schedule = qobject_cast<const ScheduleViewController*>(page())) {
+            ASSERT_TRUE(QTest::qWaitFor([schedule] { return !schedule->isLoadingSeason(); }, 10000));
         }
     }
 

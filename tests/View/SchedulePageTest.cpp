@@ -176,10 +176,32 @@ public:
     }
 
     // ---- the page ----
+    // The season's records arrive from a worker: the page is waited for until they are shown.
+    void waitForSeason() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isLoadingSeason(); }, 10000));
+    }
+    ScheduleViewController& openPage() {
+        ScheduleViewController& opened = StorePageFixture::openPage();
+        waitForSeason();
+        return opened;
+    }
+    ScheduleViewController& reopen() {
+        ScheduleViewController& opened = StorePageFixture::reopen();
+        waitForSeason();
+        return opened;
+    }
+    void appearAgain() {
+        page->viewWillAppear();
+        page->viewDidAppear();
+        waitForSeason();
+    }
     void leavePage() { page->viewWillDisappear(); }
 
     QTableView* table() const { return find<QTableView>(QStringLiteral("ScheduleTable")); }
-    void chooseSeason(int index) { chooseItem(QStringLiteral("seasonPopup"), index); }
+    void chooseSeason(int index) {
+        chooseItem(QStringLiteral("seasonPopup"), index);
+        waitForSeason();
+    }
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         QTableView* t = table();
         ASSERT_LT(row, t->model()->rowCount());
@@ -199,8 +221,7 @@ public:
         leavePage();
         currentTeamID = team->ID;
         globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
-        page->viewWillAppear();
-        page->viewDidAppear();
+        appearAgain();
     }
 
     // ---- what the table shows ----
@@ -498,8 +519,7 @@ TEST_F(SchedulePageTest, RangeSwitchedOnStartsAtTheSeasonsFirstAndLastGameDates)
     leavePage();
     EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeStartDate")).toDateTime().date(), QDate(1950, 4, 18));
     EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeEndDate")).toDateTime().date(), QDate(1950, 4, 19));
-    page->viewWillAppear();
-    page->viewDidAppear();
+    appearAgain();
     EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateEndDatePicker"))->date(), QDate(1950, 4, 19));
 }
 
@@ -886,8 +906,7 @@ TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
     currentTeamID = s.teams[0]->ID; // the Anchors: games 1, 4 and 5
     globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
     ASSERT_EQ(loadedGames.size(), 3u);
-    page->viewWillAppear();
-    page->viewDidAppear();
+    appearAgain();
     // The popup names the season the kept listing shows.
     ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);
@@ -914,8 +933,7 @@ TEST_F(SchedulePageTest, DeletingFromAKeptListingListsItsOwnSeasonAgain) {
     leavePage();
     currentSeasonID = other.season->ID; // another page chose 1951 meanwhile
     globalDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    page->viewWillAppear();
-    page->viewDidAppear();
+    appearAgain();
     // The popup names the season the kept listing shows.
     ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);
