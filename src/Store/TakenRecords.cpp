@@ -20,6 +20,19 @@ std::vector<std::shared_ptr<Record>> recordsFrom(const std::vector<TakenRow>& ro
 
 } // namespace
 
+TakenMoment TakenMoment::now() {
+    return managedContext ? TakenMoment{managedContext->storeSerial(), managedContext->changeCount()}
+                          : TakenMoment{};
+}
+
+RowList rowsOfTaken(const std::vector<TakenRow>& rows) {
+    RowList list;
+    list.reserve(rows.size());
+    for (const TakenRow& row : rows)
+        list.push_back(row.row);
+    return list;
+}
+
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller) {
     std::vector<TakenRow> rows;
     if (managedContext)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppState.h"
 #include "BoxScore.h"
 #include "BoxScoreRuns.h"
 #include "FetchRequest.h"
@@ -18,6 +19,19 @@
 // Loads in two steps, so a page's load holds the main thread only for taking shared references:
 // takeFetchedRows runs the fetch on the main thread and takes its rows; the records are built from
 // them on a worker.
+
+// The store state rows are taken at: while both numbers stay the same, the rows still hold the values
+// taken, so records built from them may be installed. Main thread.
+struct TakenMoment {
+    quint64 serial = 0;
+    quint64 changes = 0;
+
+    static TakenMoment now();
+    bool operator==(const TakenMoment&) const = default;
+};
+
+// The rows themselves, for the lists of rows kept beside the records.
+RowList rowsOfTaken(const std::vector<TakenRow>& rows);
 
 // Main thread. A failed fetch prints one console line naming the caller and gives no rows.
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);

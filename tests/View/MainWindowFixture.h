@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "BoxScoreViewController.h"
 #include "GamesViewController.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
@@ -53,6 +54,9 @@ public:
         }
         if (const auto* schedule = qobject_cast<const ScheduleViewController*>(page())) {
             ASSERT_TRUE(QTest::qWaitFor([schedule] { return !schedule->isLoadingSeason(); }, 10000));
+        }
+        if (const auto* boxScore = qobject_cast<const BoxScoreViewController*>(page())) {
+            ASSERT_TRUE(QTest::qWaitFor([boxScore] { return !boxScore->isLoadingSeason(); }, 10000));
         }
     }
 

@@ -17,26 +17,6 @@ namespace {
 const QString kSeasonID = QStringLiteral("season_id");
 const QString kGameNumber = QStringLiteral("game_number");
 
-// The store state rows were taken from: while both stay the same, the rows hold the values taken.
-struct StoreMoment {
-    quint64 serial = 0;
-    quint64 changes = 0;
-
-    static StoreMoment now() {
-        return managedContext ? StoreMoment{managedContext->storeSerial(), managedContext->changeCount()}
-                              : StoreMoment{};
-    }
-    bool operator==(const StoreMoment&) const = default;
-};
-
-RowList rowsOf(const std::vector<TakenRow>& taken) {
-    RowList rows;
-    rows.reserve(taken.size());
-    for (const TakenRow& row : taken)
-        rows.push_back(row.row);
-    return rows;
-}
-
 FetchRequest seasonRequest(const QString& entity, const Predicate& predicate, const QString& sortKey) {
     FetchRequest request(entity);
     request.predicate = predicate;
@@ -50,13 +30,13 @@ FetchRequest seasonRequest(const QString& entity, const Predicate& predicate, co
 // ---- what a load takes and what it delivers ----
 
 struct TakenScheduleSeason {
-    StoreMoment moment;
+    TakenMoment moment;
     SeasonPtr season;
     std::vector<TakenRow> pitchers, teams, games, hitting, pitching;
 };
 
 struct LoadedScheduleSeason {
-    StoreMoment moment;
+    TakenMoment moment;
     SeasonPtr season;
     RowList pitcherRows, teamRows, gameRows, hittingRows, pitchingRows;
     std::vector<PlayerPtr> pitchers;
@@ -77,11 +57,11 @@ LoadedScheduleSeason buildSeason(const TakenScheduleSeason& taken, const Backgro
     loaded.games = gamesFromTakenRows(taken.games);
     loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
     loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
-    loaded.pitcherRows = rowsOf(taken.pitchers);
-    loaded.teamRows = rowsOf(taken.teams);
-    loaded.gameRows = rowsOf(taken.games);
-    loaded.hittingRows = rowsOf(taken.hitting);
-    loaded.pitchingRows = rowsOf(taken.pitching);
+    loaded.pitcherRows = rowsOfTaken(taken.pitchers);
+    loaded.teamRows = rowsOfTaken(taken.teams);
+    loaded.gameRows = rowsOfTaken(taken.games);
+    loaded.hittingRows = rowsOfTaken(taken.hitting);
+    loaded.pitchingRows = rowsOfTaken(taken.pitching);
     return loaded;
 }
 
@@ -98,7 +78,7 @@ void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
     const auto takeSeason = [season] {
         const Predicate ofSeason = keyEquals(kSeasonID, season->ID);
         TakenScheduleSeason taken;
-        taken.moment = StoreMoment::now();
+        taken.moment = TakenMoment::now();
         taken.season = season;
         taken.pitchers = takeFetchedRows(
             seasonRequest(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
@@ -120,7 +100,7 @@ void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
 
 void ScheduleViewController::installSeason(LoadedScheduleSeason loaded) {
     // The store changed while the records were built: they would not be the rows' values any more.
-    if (!(loaded.moment == StoreMoment::now())) {
+    if (!(loaded.moment == TakenMoment::now())) {
         startSeasonLoad(loaded.season);
         return;
     }
