@@ -20,6 +20,19 @@ std::vector<std::shared_ptr<Record>> recordsFrom(const std::vector<TakenRow>& ro
 
 } // namespace
 
+TakenMoment TakenMoment::now() {
+    return managedContext ? TakenMoment{managedContext->storeSerial(), managedContext->changeCount()}
+                          : TakenMoment{};
+}
+
+RowList rowsOfTaken(const std::vector<TakenRow>& rows) {
+    RowList list;
+    list.reserve(rows.size());
+    for (const TakenRow& row : rows)
+        list.push_back(row.row);
+    return list;
+}
+
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller) {
     std::vector<TakenRow> rows;
     if (managedContext)
@@ -50,6 +63,18 @@ std::vector<TeamPtr> teamsFromTakenRows(const std::vector<TakenRow>& rows) {
 std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, const TeamsByID& teams) {
     return recordsFrom<Player>(rows,
                                [&teams](const TakenRow& taken) { return playerFromTakenRow(taken, teams); });
+}
+
+std::vector<PlayerPtr> pitchersFromTakenRows(const std::vector<TakenRow>& rows) {
+    return recordsFrom<Player>(rows, [](const TakenRow& taken) {
+        auto player = std::make_shared<Player>();
+        player->lastName = taken.values.stringValue(QStringLiteral("last_name"), player->lastName);
+        player->firstName = taken.values.stringValue(QStringLiteral("first_name"), player->firstName);
+        player->pitcher = taken.values.intValue(QStringLiteral("pitcher"));
+        player->ID = taken.values.stringValue(QStringLiteral("id"), player->ID);
+        player->row = taken.row;
+        return player;
+    });
 }
 
 std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppState.h"
 #include "BoxScore.h"
 #include "BoxScoreRuns.h"
 #include "FetchRequest.h"
@@ -19,6 +20,19 @@
 // takeFetchedRows runs the fetch on the main thread and takes its rows; the records are built from
 // them on a worker.
 
+// The store state rows are taken at: while both numbers stay the same, the rows still hold the values
+// taken, so records built from them may be installed. Main thread.
+struct TakenMoment {
+    quint64 serial = 0;
+    quint64 changes = 0;
+
+    static TakenMoment now();
+    bool operator==(const TakenMoment&) const = default;
+};
+
+// The rows themselves, for the lists of rows kept beside the records.
+RowList rowsOfTaken(const std::vector<TakenRow>& rows);
+
 // Main thread. A failed fetch prints one console line naming the caller and gives no rows.
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);
 // The same, telling a failed fetch (false, `rows` emptied) from one that found nothing.
@@ -29,6 +43,8 @@ std::vector<SeasonPtr> seasonsFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<TeamPtr> teamsFromTakenRows(const std::vector<TakenRow>& rows);
 // Players labelled from the given teams, as RetrievePlayersCD labels them from the loaded teams.
 std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, const TeamsByID& teams);
+// Partial players, as the Schedule page names the pitchers of record: names, "pitcher" and "id".
+std::vector<PlayerPtr> pitchersFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<GamePtr> gamesFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<BoxScorePtr> boxScoresFromTakenRows(const std::vector<TakenRow>& rows);
 std::vector<BoxScoreRunsPtr> boxScoreRunsFromTakenRows(const std::vector<TakenRow>& rows);

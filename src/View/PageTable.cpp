@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -42,6 +43,25 @@ public:
     }
 };
 
+// The advance of the widest text among a column's rows. A season's table repeats its club names, dates
+// and scores thousands of times: each distinct text is measured once, which gives the same widest text
+// as measuring every cell at a fraction of the cost.
+int widestCellText(const QAbstractItemModel& model, int column, const QFontMetrics& metrics) {
+    const int rows = model.rowCount();
+    QSet<QString> measured;
+    measured.reserve(std::min(rows, 4096));
+    int widest = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString text = model.index(row, column).data(Qt::DisplayRole).toString();
+        const qsizetype before = measured.size();
+        const auto inserted = measured.insert(text);
+        if (measured.size() == before)
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(*inserted));
+    }
+    return widest;
+}
+
 // The width a column needs for its title and the widest text of its rows, measured with the font alone.
 int neededColumnWidth(const QTableView* table, int column, TitleRoom titles) {
     const QAbstractItemModel* model = table->model();
@@ -57,12 +77,8 @@ int neededColumnWidth(const QTableView* table, int column, TitleRoom titles) {
             ? margins + 4
             : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
     const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    int widest = titleMetrics.horizontalAdvance(title) + titleMargins;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
-        widest = std::max(widest, cellMetrics.horizontalAdvance(text) + margins);
-    }
-    return widest;
+    const int titleWidth = titleMetrics.horizontalAdvance(title) + titleMargins;
+    return std::max(titleWidth, widestCellText(*model, column, cellMetrics) + margins);
 }
 
 class RoomSharer : public QObject {

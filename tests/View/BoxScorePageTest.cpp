@@ -81,6 +81,21 @@ class BoxScorePageTest : public StorePageFixture<BoxScoreViewController> {
 public:
     BoxScorePageTest() : StorePageFixture({1100, 760}, StoreAtStart::SetUp) {}
 
+    // The season's names and games arrive from a worker: the page is waited for until they are listed.
+    void waitForSeason() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isLoadingSeason(); }, 10000));
+    }
+    BoxScoreViewController& openPage() {
+        BoxScoreViewController& opened = StorePageFixture::openPage();
+        waitForSeason();
+        return opened;
+    }
+    BoxScoreViewController& reopen() {
+        BoxScoreViewController& opened = StorePageFixture::reopen();
+        waitForSeason();
+        return opened;
+    }
+
     // The league stored and the page opened with its season brought back, as after a restart.
     BoxScoreViewController& openWithLeague() {
         storeLeague();
@@ -444,6 +459,43 @@ TEST_F(BoxScorePageTest, ShownGameStaysSelectedThroughSortsAndFiltersAndGoesWhen
     chooseItem("teamPopup", 0);
     EXPECT_FALSE(shown("onlyShowButton"));
     EXPECT_EQ(page->numberOfRowsInTableView(), 3);
+}
+
+// The season's names and games are built on a worker: until they arrive the list and the controls that
+// narrow it are off; a game stored before the delivery makes the page take the rows again.
+TEST_F(BoxScorePageTest, ASeasonLoadsOnAWorkerAndIsTakenAgainAfterAStoreChange) {
+    openWithLeague();
+    chooseItem("seasonPopup", 0);
+    chooseItem("seasonPopup", 1);
+    ASSERT_TRUE(page->isLoadingSeason());
+    EXPECT_TRUE(shown("loadProgressLabel"));
+    for (const char* name : {"GamesTable", "teamPopup", "tableListingBox"})
+        EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
+    auto added = std::make_shared<Game>();
+    added->ID = newRecordID();
+    added->seasonID = data.league.season->ID;
+    added->game_number = 4;
+    added->date = data.other->date.addDays(1);
+    added->dateString = data.other->dateString;
+    added->homeID = data.bears->ID;
+    added->visitorID = data.owls->ID;
+    globalDatabase.SaveGameCD(added);
+
+    waitForSeason();
+    EXPECT_FALSE(shown("loadProgressLabel"));
+    for (const char* name : {"GamesTable", "teamPopup", "tableListingBox"})
+        EXPECT_TRUE(enabled(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(page->numberOfRowsInTableView(), 4);
+    EXPECT_EQ(loadedGames.size(), 4u);
+    EXPECT_EQ(popup("teamPopup")->count(), 5);
+
+    // Leaving drops a load still running: nothing arrives once the page is gone.
+    chooseItem("seasonPopup", 0);
+    chooseItem("seasonPopup", 1);
+    page->viewWillDisappear();
+    EXPECT_FALSE(page->isLoadingSeason());
+    QTest::qWait(50);
+    EXPECT_EQ(page->numberOfRowsInTableView(), 0);
 }
 
 // The popup names no season, so no season's games stay listed to be opened or edited.

@@ -82,7 +82,7 @@ public:
         while (popup->currentIndex() > index)
             QTest::keyClick(popup, Qt::Key_Up);
         QCoreApplication::processEvents();
-        waitForEditGamesLoad();
+        waitForSeasonLoad();
     }
     template <typename T> T* child(const QString& name) const {
         T* found = page()->findChild<T*>(name);
@@ -157,7 +157,7 @@ TEST_P(CrossPage, ComingBackShowsCurrentDataOrNothing) {
 
     c.change.make(*this, league);
     go(c.page.button);
-    waitForEditGamesLoad();
+    waitForSeasonLoad();
 
     QComboBox* popup = seasonPopup();
     ASSERT_NE(popup, nullptr);

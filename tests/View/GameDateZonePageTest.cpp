@@ -224,6 +224,8 @@ TEST_P(ScheduleDateChangeZoneTest, MovingAGameToTheDayKeepsTheDateOfTheGameAndIt
 
     openPage();
     chooseItem(QStringLiteral("seasonPopup"), 1);
+    // The season's games arrive from a worker.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isLoadingSeason(); }, 10000));
     clickGame(1);
     find<QDateEdit>(QStringLiteral("dateChangePicker"))->setDate(GetParam().day);
     press(QStringLiteral("updateGameButton"));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "BoxScoreViewController.h"
 #include "GamesViewController.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
+#include "ScheduleViewController.h"
 #include "ViewFixture.h"
 
 #include <QPushButton>
@@ -45,9 +47,16 @@ public:
     }
     // Edit Games loads a chosen season or team, and runs its checks, on a worker; the results arrive
     // through the event loop.
-    void waitForEditGamesLoad() {
+    // The pages that load a season's records on a worker: until their records are delivered.
+    void waitForSeasonLoad() {
         if (const auto* games = qobject_cast<const GamesViewController*>(page())) {
             ASSERT_TRUE(QTest::qWaitFor([games] { return !games->busy(); }, 10000));
+        }
+        if (const auto* schedule = qobject_cast<const ScheduleViewController*>(page())) {
+            ASSERT_TRUE(QTest::qWaitFor([schedule] { return !schedule->isLoadingSeason(); }, 10000));
+        }
+        if (const auto* boxScore = qobject_cast<const BoxScoreViewController*>(page())) {
+            ASSERT_TRUE(QTest::qWaitFor([boxScore] { return !boxScore->isLoadingSeason(); }, 10000));
         }
     }
 

@@ -1,4 +1,4 @@
-// Columns that share the room a table's other columns leave.
+// Columns fitted to their rows, and columns that share the room a table's other columns leave.
 #include "PageTable.h"
 #include "ViewFixture.h"
 
@@ -7,6 +7,46 @@
 #include <QTableView>
 
 namespace {
+
+class FitColumnsToRows : public ViewFixture {};
+
+// A season's games table: club names and dates repeat, game numbers are unique, and the widest text of
+// a column may stand in a single row anywhere.
+TEST_F(FitColumnsToRows, FitsEachColumnToItsWidestCellAsMeasuringEveryCellDoes) {
+    const QStringList clubs = {QStringLiteral("Chicago Cubs"), QStringLiteral("New York Mets"),
+                               QStringLiteral("San Diego Padres"), QStringLiteral("Boston Red Sox")};
+    const QStringList days = {QStringLiteral("Apr 1, 2019"), QStringLiteral("May 12, 2019"),
+                              QStringLiteral("Sep 30, 2019")};
+    const int rows = 2430;
+    QStandardItemModel model(rows, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Home"), QStringLiteral("#"), QStringLiteral("D")});
+    for (int row = 0; row < rows; ++row) {
+        const QString club = row == 1717 ? QStringLiteral("Los Angeles Angels of Anaheim") : clubs[row % 4];
+        model.setItem(row, 0, new QStandardItem(club));
+        model.setItem(row, 1, new QStandardItem(QString::number(row == 911 ? 99999 : row + 1)));
+        model.setItem(row, 2, new QStandardItem(days[row % 3]));
+    }
+    QTableView table;
+    table.setModel(&model);
+    for (int column = 0; column < 3; ++column)
+        table.horizontalHeader()->resizeSection(column, 10);
+
+    fitColumnsToRows(&table, TitleRoom::AsShown);
+
+    for (int column = 0; column < 3; ++column) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest = std::max(widest, columnWidthFor(&table, model.item(row, column)->text()));
+        EXPECT_EQ(table.columnWidth(column), widest) << "column " << column;
+    }
+    EXPECT_EQ(table.columnWidth(0), columnWidthFor(&table, QStringLiteral("Los Angeles Angels of Anaheim")));
+
+    // Shorter texts leave the columns as they are.
+    const int clubWidth = table.columnWidth(0);
+    model.item(1717, 0)->setText(QStringLiteral("Chicago Cubs"));
+    fitColumnsToRows(&table, TitleRoom::AsShown);
+    EXPECT_EQ(table.columnWidth(0), clubWidth);
+}
 
 struct ShareCase {
     const char* name;

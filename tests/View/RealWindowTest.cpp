@@ -268,7 +268,7 @@ public:
         popup->setCurrentIndex(index);
         emit popup->activated(index); // as a user's choice, which the pages listen for
         QCoreApplication::processEvents();
-        waitForEditGamesLoad();
+        waitForSeasonLoad();
     }
     // Chooses the first entry of the popup whose text holds `text`.
     void chooseHolding(const char* popupName, const QString& text) {
@@ -284,7 +284,7 @@ public:
         if (button->isEnabled())
             button->click();
         QCoreApplication::processEvents();
-        waitForEditGamesLoad();
+        waitForSeasonLoad();
     }
     void tick(const char* name) {
         auto* box = find<QAbstractButton>(name);

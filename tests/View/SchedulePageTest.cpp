@@ -176,10 +176,32 @@ public:
     }
 
     // ---- the page ----
+    // The season's records arrive from a worker: the page is waited for until they are shown.
+    void waitForSeason() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isLoadingSeason(); }, 10000));
+    }
+    ScheduleViewController& openPage() {
+        ScheduleViewController& opened = StorePageFixture::openPage();
+        waitForSeason();
+        return opened;
+    }
+    ScheduleViewController& reopen() {
+        ScheduleViewController& opened = StorePageFixture::reopen();
+        waitForSeason();
+        return opened;
+    }
+    void appearAgain() {
+        page->viewWillAppear();
+        page->viewDidAppear();
+        waitForSeason();
+    }
     void leavePage() { page->viewWillDisappear(); }
 
     QTableView* table() const { return find<QTableView>(QStringLiteral("ScheduleTable")); }
-    void chooseSeason(int index) { chooseItem(QStringLiteral("seasonPopup"), index); }
+    void chooseSeason(int index) {
+        chooseItem(QStringLiteral("seasonPopup"), index);
+        waitForSeason();
+    }
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         QTableView* t = table();
         ASSERT_LT(row, t->model()->rowCount());
@@ -199,8 +221,7 @@ public:
         leavePage();
         currentTeamID = team->ID;
         globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
-        page->viewWillAppear();
-        page->viewDidAppear();
+        appearAgain();
     }
 
     // ---- what the table shows ----
@@ -281,6 +302,94 @@ TEST_F(SchedulePageTest, ChoosingASeasonListsItsGamesAndThePlaceholderEmptiesThe
     EXPECT_FALSE(enabled("rangeCheckBox"));
     EXPECT_FALSE(shown("rangeBox"));
     EXPECT_TRUE(page->mainSchedule.empty());
+}
+
+// The season's records are built on a worker: until they arrive the controls that act on the loaded
+// games and lines are off and the page says it is loading; then the listing and the shared lists follow.
+TEST_F(SchedulePageTest, WhileASeasonLoadsItsControlsAreOffAndTheListingFollowsTheDelivery) {
+    makeSmallSeason();
+    finishSeeding();
+    openPage();
+
+    chooseItem(QStringLiteral("seasonPopup"), 1);
+    ASSERT_TRUE(page->isLoadingSeason());
+    EXPECT_TRUE(shown("loadProgressLabel"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("loadProgressLabel"))->text(),
+              QStringLiteral("Loading the season's games..."));
+    for (const char* name : {"ScheduleTable", "teamPopup", "tableListingBox", "renumberButton"})
+        EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(loadedHitterGames.empty());
+    EXPECT_EQ(focused(), QStringLiteral("seasonPopup"));
+
+    waitForSeason();
+    EXPECT_FALSE(shown("loadProgressLabel"));
+    for (const char* name : {"ScheduleTable", "teamPopup", "tableListingBox", "renumberButton"})
+        EXPECT_TRUE(enabled(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(enabled("deleteGameButton")) << "no game is chosen";
+    EXPECT_EQ(rows(), 6);
+    EXPECT_EQ(loadedGames.size(), 6u);
+    EXPECT_EQ(loadedHitterGames.size(), 3u);
+    EXPECT_EQ(loadedPitcherGames.size(), 2u);
+}
+
+TEST_F(SchedulePageTest, ANewerSeasonChoiceSupersedesTheLoadOfAnOlderOne) {
+    makeSmallSeason();
+    const SmallSeason later = makeSmallSeason(QStringLiteral("1951"));
+    finishSeeding();
+    openPage();
+
+    chooseItem(QStringLiteral("seasonPopup"), 1);
+    chooseSeason(2);
+    // Whatever the worker still had of 1950 is dropped.
+    QTest::qWait(50);
+    EXPECT_EQ(currentSeasonID, later.season->ID);
+    EXPECT_EQ(rows(), 6);
+    for (const GamePtr& game : page->mainSchedule)
+        EXPECT_EQ(game->seasonID, later.season->ID);
+    for (const HitterGamePtr& line : loadedHitterGames)
+        EXPECT_EQ(line->seasonID, later.season->ID);
+}
+
+TEST_F(SchedulePageTest, LeavingThePageOrChoosingNoSeasonDropsTheLoad) {
+    makeSmallSeason();
+    finishSeeding();
+    openPage();
+
+    chooseItem(QStringLiteral("seasonPopup"), 1);
+    leavePage();
+    EXPECT_FALSE(page->isLoadingSeason());
+    QTest::qWait(50);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(loadedHitterGames.empty());
+    EXPECT_TRUE(loadedPitcherGames.empty());
+
+    appearAgain();
+    chooseItem(QStringLiteral("seasonPopup"), 1);
+    ASSERT_TRUE(page->isLoadingSeason());
+    chooseItem(QStringLiteral("seasonPopup"), 0);
+    QTest::qWait(50);
+    EXPECT_FALSE(page->isLoadingSeason());
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(enabled("teamPopup"));
+}
+
+// A game stored between the taking of the rows and the delivery of the records: the rows are taken
+// again, so the listing and the shared lists hold it rather than stale records.
+TEST_F(SchedulePageTest, AStoreChangeBeforeTheDeliveryTakesTheRowsAgain) {
+    const SmallSeason s = makeSmallSeason();
+    finishSeeding();
+    openPage();
+
+    chooseItem(QStringLiteral("seasonPopup"), 1);
+    ASSERT_TRUE(page->isLoadingSeason());
+    saveGame(s.season, 7, day(4, 25), s.teams[3], s.teams[2]);
+    waitForSeason();
+
+    EXPECT_EQ(gameNumbers(), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(loadedGames.size(), 7u);
+    for (const GamePtr& game : loadedGames)
+        EXPECT_TRUE(game->row != nullptr);
 }
 
 TEST_F(SchedulePageTest, WithNoSeasonLoadedTheListingStaysEmpty) {
@@ -498,8 +607,7 @@ TEST_F(SchedulePageTest, RangeSwitchedOnStartsAtTheSeasonsFirstAndLastGameDates)
     leavePage();
     EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeStartDate")).toDateTime().date(), QDate(1950, 4, 18));
     EXPECT_EQ(UserDefaults::object(QStringLiteral("RangeEndDate")).toDateTime().date(), QDate(1950, 4, 19));
-    page->viewWillAppear();
-    page->viewDidAppear();
+    appearAgain();
     EXPECT_EQ(find<QDateEdit>(QStringLiteral("dateEndDatePicker"))->date(), QDate(1950, 4, 19));
 }
 
@@ -886,8 +994,7 @@ TEST_F(SchedulePageTest, RenumberingAKeptListingNumbersEveryGameOfItsSeason) {
     currentTeamID = s.teams[0]->ID; // the Anchors: games 1, 4 and 5
     globalDatabase.RetrieveGamesCD(QStringLiteral("Team"));
     ASSERT_EQ(loadedGames.size(), 3u);
-    page->viewWillAppear();
-    page->viewDidAppear();
+    appearAgain();
     // The popup names the season the kept listing shows.
     ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);
@@ -914,8 +1021,7 @@ TEST_F(SchedulePageTest, DeletingFromAKeptListingListsItsOwnSeasonAgain) {
     leavePage();
     currentSeasonID = other.season->ID; // another page chose 1951 meanwhile
     globalDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    page->viewWillAppear();
-    page->viewDidAppear();
+    appearAgain();
     // The popup names the season the kept listing shows.
     ASSERT_EQ(popup("seasonPopup")->currentIndex(), 1);
     ASSERT_EQ(rows(), 6);

@@ -2,6 +2,7 @@
 // BoxScoreViewController*.cpp files.
 #include "BoxScoreViewController.h"
 
+#include "BackgroundRun.h"
 #include "BoxScoreGamesTableModel.h"
 #include "PageControls.h"
 #include "PageTable.h"
@@ -77,7 +78,8 @@ QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& plac
 
 } // namespace
 
-BoxScoreViewController::BoxScoreViewController(QWidget* parent) : Page(QStringLiteral("BoxScoreID"), parent) {
+BoxScoreViewController::BoxScoreViewController(QWidget* parent)
+    : Page(QStringLiteral("BoxScoreID"), parent), loadRun(new BackgroundRun(this)) {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("BoxScoreSplitter"));
     splitter->setChildrenCollapsible(false);
@@ -101,7 +103,8 @@ BoxScoreViewController::BoxScoreViewController(QWidget* parent) : Page(QStringLi
 
 BoxScoreViewController::~BoxScoreViewController() {
     // The table and its model ask the page for rows and report selections: they go first, while the
-    // page is still whole.
+    // page is still whole. A load still running delivers nothing.
+    loadRun->cancel();
     delete scheduleTableView;
 }
 
@@ -118,6 +121,10 @@ QWidget* BoxScoreViewController::buildGamesSide() {
     onlyShowButton = new QCheckBox(QStringLiteral("Only show "), side);
     onlyShowButton->setObjectName(QStringLiteral("onlyShowButton"));
     onlyShowButton->hide();
+
+    loadProgressLabel = new QLabel(side);
+    loadProgressLabel->setObjectName(QStringLiteral("loadProgressLabel"));
+    loadProgressLabel->hide();
 
     tableListingBox = new QGroupBox(side);
     tableListingBox->setObjectName(QStringLiteral("tableListingBox"));
@@ -163,6 +170,7 @@ QWidget* BoxScoreViewController::buildGamesSide() {
     top->addWidget(seasonPopup);
     top->addWidget(teamPopup);
     top->addWidget(onlyShowButton);
+    top->addWidget(loadProgressLabel);
     top->addStretch();
 
     auto* layout = new QVBoxLayout(side);

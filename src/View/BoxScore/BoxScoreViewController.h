@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+class BackgroundRun;
 class BoxScoreGamesTableModel;
+struct LoadedBoxScoreSeason;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -43,6 +45,9 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+
+    // The season's names and games load off the main thread; the list follows on their delivery.
+    bool isLoadingSeason() const;
 
     // ---- actions ----
     void seasonPopupButton(int index);
@@ -122,6 +127,14 @@ private:
     void loadBoxScoreDefaults();
     void fillSeasonPopup();
     void boxScoreSeasonChosen(const SeasonPtr& season);
+    // The season's players, teams and games: rows taken now, records built on a worker and installed,
+    // with the list, on delivery. A newer choice supersedes the load; leaving cancels it.
+    void startSeasonLoad(const SeasonPtr& season);
+    void installSeason(LoadedBoxScoreSeason loaded);
+    // While a season loads, the list and the controls that narrow it are off.
+    void beginLoading();
+    void endLoading();
+    void cancelLoading();
     void fillTeamPopup();
     void buildGameListing();
     void filterGameListing();
@@ -176,6 +189,8 @@ private:
     QComboBox* seasonPopup = nullptr;
     QComboBox* teamPopup = nullptr;
     QCheckBox* onlyShowButton = nullptr;
+    QLabel* loadProgressLabel = nullptr;
+    BackgroundRun* loadRun = nullptr;
     QGroupBox* tableListingBox = nullptr;
     QRadioButton* homeVisitorButton = nullptr;
     QRadioButton* winnerLoserButton = nullptr;

@@ -46,6 +46,7 @@ void BoxScoreViewController::fillSeasonPopup() {
 }
 
 void BoxScoreViewController::clearShownSeason() {
+    cancelLoading();
     closeShownGame();
     shownSeasonID.clear();
     seasonTeams.clear();
@@ -61,18 +62,7 @@ void BoxScoreViewController::clearShownSeason() {
 
 void BoxScoreViewController::boxScoreSeasonChosen(const SeasonPtr& season) {
     currentSeasonID = season->ID;
-    shownSeasonID = season->ID;
-    // The box scores fetch their own lines by game: only the names and the games are needed here.
-    myDatabase.RetrievePlayersCD(QStringLiteral("Season"), false);
-    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
-    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    seasonTeams = loadedTeams;
-    playerLookup = playersByID(loadedPlayers);
-    gameNames = makeGameNames(seasonTeams, loadedPlayers);
-    buildGameListing();
-    teamPopup->setEnabled(true);
-    fillTeamPopup();
-    reloadTable(false);
+    startSeasonLoad(season);
 }
 
 void BoxScoreViewController::fillTeamPopup() {

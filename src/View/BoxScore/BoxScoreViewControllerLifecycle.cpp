@@ -40,6 +40,7 @@ void BoxScoreViewController::viewDidAppear() {
 }
 
 void BoxScoreViewController::viewWillDisappear() {
+    cancelLoading();
     seasonChooser->writeStored(UDselectedSeasonIndex);
     writeBackChangedRows();
     myDatabase.SaveMyDatabase();

@@ -2,6 +2,7 @@
 // ScheduleViewController*.cpp files.
 #include "ScheduleViewController.h"
 
+#include "BackgroundRun.h"
 #include "GameDate.h"
 #include "PageControls.h"
 #include "PageTable.h"
@@ -34,7 +35,8 @@ const QDate widestDay(2019, 9, 30);
 
 } // namespace
 
-ScheduleViewController::ScheduleViewController(QWidget* parent) : Page(QStringLiteral("ScheduleID"), parent) {
+ScheduleViewController::ScheduleViewController(QWidget* parent)
+    : Page(QStringLiteral("ScheduleID"), parent), loadRun(new BackgroundRun(this)) {
     QWidget* topBar = buildTopBar();
     QWidget* table = buildTable();
     QWidget* side = buildSidePanel();
@@ -56,7 +58,8 @@ ScheduleViewController::ScheduleViewController(QWidget* parent) : Page(QStringLi
 
 ScheduleViewController::~ScheduleViewController() {
     // The table and its model ask the page for rows and report selections: they go first, while the
-    // page is still whole.
+    // page is still whole. A load still running delivers nothing.
+    loadRun->cancel();
     delete scheduleTableView;
 }
 
@@ -85,6 +88,10 @@ QWidget* ScheduleViewController::buildTopBar() {
     onlyShowButton->setObjectName(QStringLiteral("onlyShowButton"));
     onlyShowButton->hide();
 
+    loadProgressLabel = new QLabel(bar);
+    loadProgressLabel->setObjectName(QStringLiteral("loadProgressLabel"));
+    loadProgressLabel->hide();
+
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(heading);
@@ -94,6 +101,8 @@ QWidget* ScheduleViewController::buildTopBar() {
     layout->addWidget(teamPopup);
     layout->addSpacing(12);
     layout->addWidget(onlyShowButton);
+    layout->addSpacing(12);
+    layout->addWidget(loadProgressLabel);
     layout->addStretch();
     return bar;
 }

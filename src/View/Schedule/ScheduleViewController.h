@@ -25,7 +25,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class BackgroundRun;
 class ScheduleTableModel;
+struct LoadedScheduleSeason;
 
 // False once the loaded game's row has been deleted from the store (it stays loaded, but inert).
 inline bool isStillStored(const Game& game) {
@@ -48,6 +50,10 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+
+    // The season's records load off the main thread; the listing follows on their delivery.
+    BackgroundRun* seasonLoading() const { return loadRun; }
+    bool isLoadingSeason() const;
 
     // ---- actions ----
     void handleSeasonPopup(int index);
@@ -202,6 +208,15 @@ private:
     void relistSeasonGames();
     void endGameAction();
 
+    // The season's teams, pitchers, games and lines: rows taken now, records built on a worker and
+    // installed, with the listing, on delivery. A newer choice supersedes the load; leaving cancels it.
+    void startSeasonLoad(const SeasonPtr& season);
+    void installSeason(LoadedScheduleSeason loaded);
+    // While a season loads, the controls that act on the loaded games and lines are off.
+    void beginLoading();
+    void endLoading();
+    void cancelLoading();
+
     // No season shown: the listing, its names and the team popup go, and no game can be changed.
     void clearShownSeason();
     // Says so when the range kept in the shared range preferences leaves none of the season's games.
@@ -215,6 +230,8 @@ private:
     std::vector<PlayerPtr> seasonPitchers;
     QString shownSeasonID;
     QLabel* rangeEmptyLabel = nullptr;
+    QLabel* loadProgressLabel = nullptr;
+    BackgroundRun* loadRun = nullptr;
     bool sortPrototypesSet = false;
 
     // ---- controls (children of the page; tests find them by object name) ----

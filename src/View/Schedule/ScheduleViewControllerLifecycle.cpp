@@ -58,6 +58,7 @@ void ScheduleViewController::viewDidAppear() {
 }
 
 void ScheduleViewController::viewWillDisappear() {
+    cancelLoading();
     seasonChooser->writeStored(storedSeason.index);
     writeStoredRange(UDrange);
     saveChangedGames();

@@ -67,6 +67,7 @@ void ScheduleViewController::handleSeasonPopup(int index) {
 }
 
 void ScheduleViewController::clearShownSeason() {
+    cancelLoading();
     // Changes waiting for the write-back are written before their listing goes.
     saveChangedGames();
     hideGameInformation();
@@ -89,22 +90,7 @@ void ScheduleViewController::scheduleSeasonChosen(const SeasonPtr& season) {
     if (!season)
         return;
     currentSeasonID = season->ID;
-    shownSeasonID = season->ID;
-    seasonFilename = season->schedule_filename.size();
-
-    myDatabase.RetrievePitchersCD(currentSeasonID);
-    myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
-    myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
-    myDatabase.RetrieveHittingGamesCD(QStringLiteral("Season"), false);
-    myDatabase.RetrievePitchingGamesCD(QStringLiteral("Season"), false);
-    seasonTeams = loadedTeams;
-    seasonPitchers = loadedPitchers;
-
-    buildScheduleListing();
-    refreshListing();
-    teamPopup->setEnabled(true);
-    fillTeamPopup();
-    reloadTable();
+    startSeasonLoad(season);
 }
 
 // ---- team popup and team filter ----
