@@ -57,3 +57,13 @@ void resetAppState() {
     changedGameIDs.clear();
     orphanSearchRunning = false;
 }
+
+void releaseLoadedLines() {
+    for (RowList* rows :
+         {&pitchingGamesCD, &hittingGamesCD, &validationHittingGamesCD, &validationPitchingGamesCD})
+        rows->clear();
+    loadedHitterGames.clear();
+    validationHitterGames.clear();
+    loadedPitcherGames.clear();
+    validationPitcherGames.clear();
+}

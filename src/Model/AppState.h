@@ -55,3 +55,7 @@ extern bool orphanSearchRunning;
 
 // Back to the state at launch: every list empty, every selection at its initial value.
 void resetAppState();
+
+// Lets go of the hitting and pitching lines a page loaded, with their rows: a season's lines are the
+// largest lists, and every page loads its own when it comes into view. Selections stay.
+void releaseLoadedLines();

@@ -65,6 +65,7 @@ std::vector<PlayerPtr> playersFromTakenRows(const std::vector<TakenRow>& rows, c
                                [&teams](const TakenRow& taken) { return playerFromTakenRow(taken, teams); });
 }
 
+// The Schedule page shows only the names of the pitchers of record, so these records stay partial.
 std::vector<PlayerPtr> pitchersFromTakenRows(const std::vector<TakenRow>& rows) {
     return recordsFrom<Player>(rows, [](const TakenRow& taken) {
         auto player = std::make_shared<Player>();

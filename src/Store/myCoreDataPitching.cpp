@@ -1,5 +1,6 @@
 #include "ConsoleLine.h"
 #include "LineRows.h"
+#include "TakenRecords.h"
 #include "myCoreData.h"
 
 namespace {
@@ -16,17 +17,6 @@ Predicate pitcherLinesUpTo(const QString& playerID, const QDateTime& game_date, 
     return keyEquals(QStringLiteral("season_id"), currentSeasonID) &&
            keyEquals(QStringLiteral("player_id"), playerID) && condition &&
            keyLessOrEqual(kDateKey, game_date);
-}
-
-// The Schedule page shows only the names of the pitchers of record, so these records stay partial.
-PlayerPtr pitcherFromRow(const ManagedObjectPtr& row) {
-    auto player = std::make_shared<Player>();
-    player->lastName = row->stringValue(QStringLiteral("last_name"), player->lastName);
-    player->firstName = row->stringValue(QStringLiteral("first_name"), player->firstName);
-    player->pitcher = row->intValue(QStringLiteral("pitcher"));
-    player->ID = row->stringValue(QStringLiteral("id"), player->ID);
-    player->row = row;
-    return player;
 }
 
 } // namespace
@@ -186,10 +176,7 @@ void myCoreData::RetrievePitchersCD(const QString& seasonID) {
                           QStringLiteral(" Could not fetch ") + errorText(error)});
     else
         pitchersCD = std::move(rows);
-    loadedPitchers.clear();
-    loadedPitchers.reserve(pitchersCD.size());
-    for (const auto& row : pitchersCD)
-        loadedPitchers.push_back(pitcherFromRow(row));
+    loadedPitchers = pitchersFromTakenRows(takeRows(pitchersCD));
     stopTiming(QStringLiteral("RetrievePitchersCD"));
 }
 

@@ -66,6 +66,7 @@ void GamesViewController::viewWillDisappear() {
     seasonChooser->writeStored(UDselectedSeasonIndex);
     settleChangedGames();
     myDatabase.SaveMyDatabase();
+    releaseLoadedLines();
 }
 
 void GamesViewController::seasonPopupButton(int index) {

@@ -1,6 +1,7 @@
 #include "MenuViewController.h"
 
 #include "AppState.h"
+#include "FreedMemory.h"
 #include "Page.h"
 #include "PageControls.h"
 #include "PageFactory.h"
@@ -181,8 +182,11 @@ void MenuViewController::switchToPage(QAbstractButton* sender) {
 void MenuViewController::swapIntoSplitView(Page* arriving) {
     // The leaving page saves before the arriving one loads, so it reads what was just saved.
     Page* leaving = currentPage();
-    if (leaving != nullptr)
+    if (leaving != nullptr) {
         leaving->viewWillDisappear();
+        // What the leaving page let go of (a season's records above all) goes back to the system.
+        returnFreedMemory();
+    }
     arriving->loadViewIfNeeded();
     arriving->viewWillAppear();
     // A page shown again in its own place stays where it is; the splitter refuses such a swap.

@@ -62,6 +62,7 @@ void ScheduleViewController::viewWillDisappear() {
     seasonChooser->writeStored(storedSeason.index);
     writeStoredRange(UDrange);
     saveChangedGames();
+    releaseLoadedLines();
 }
 
 void ScheduleViewController::loadScheduleDefaults() {
