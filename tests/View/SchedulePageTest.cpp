@@ -331,6 +331,13 @@ TEST_F(SchedulePageTest, WhileASeasonLoadsItsControlsAreOffAndTheListingFollowsT
     EXPECT_EQ(loadedGames.size(), 6u);
     EXPECT_EQ(loadedHitterGames.size(), 3u);
     EXPECT_EQ(loadedPitcherGames.size(), 2u);
+
+    // Leaving lets go of the season's lines: the next page loads its own.
+    leavePage();
+    EXPECT_TRUE(loadedHitterGames.empty());
+    EXPECT_TRUE(loadedPitcherGames.empty());
+    EXPECT_TRUE(hittingGamesCD.empty());
+    EXPECT_TRUE(pitchingGamesCD.empty());
 }
 
 TEST_F(SchedulePageTest, ANewerSeasonChoiceSupersedesTheLoadOfAnOlderOne) {
