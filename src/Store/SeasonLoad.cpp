@@ -46,8 +46,8 @@ SharedCopies& sharedCopies() {
     return copies;
 }
 
-FetchRequest seasonRequest(const QString& entity, const QString& seasonID, const QString& sortKey) {
-    return FetchRequest(entity).where(keyEquals(QStringLiteral("season_id"), seasonID)).sortedBy(sortKey);
+Predicate ofSeason(const QString& seasonID) {
+    return keyEquals(QStringLiteral("season_id"), seasonID);
 }
 
 } // namespace
@@ -63,14 +63,14 @@ SeasonLoad SeasonLoad::take(const QString& seasonID) {
     if (load.m_shared)
         return load;
     const QString caller = QStringLiteral("SeasonLoad::take(seasonID:)");
-    load.m_teams =
-        takeFetchedRows(seasonRequest(QStringLiteral("Team"), seasonID, QStringLiteral("city")), caller);
+    load.m_teams = takeFetchedRows(
+        sortedFetch(QStringLiteral("Team"), ofSeason(seasonID), QStringLiteral("city")), caller);
     load.m_players = takeFetchedRows(
-        seasonRequest(QStringLiteral("Player"), seasonID, QStringLiteral("last_name")), caller);
-    load.m_hitting =
-        takeFetchedRows(seasonRequest(kHittingGameEntity, seasonID, QStringLiteral("game_number")), caller);
+        sortedFetch(QStringLiteral("Player"), ofSeason(seasonID), QStringLiteral("last_name")), caller);
+    load.m_hitting = takeFetchedRows(
+        sortedFetch(kHittingGameEntity, ofSeason(seasonID), QStringLiteral("game_number")), caller);
     load.m_pitching =
-        takeFetchedRows(seasonRequest(kPitchingGameEntity, seasonID, QStringLiteral("date")), caller);
+        takeFetchedRows(sortedFetch(kPitchingGameEntity, ofSeason(seasonID), QStringLiteral("date")), caller);
     return load;
 }
 

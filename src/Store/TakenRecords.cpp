@@ -33,6 +33,23 @@ RowList rowsOfTaken(const std::vector<TakenRow>& rows) {
     return list;
 }
 
+FetchRequest sortedFetch(const QString& entity, const std::optional<Predicate>& predicate,
+                         const QString& sortKey) {
+    FetchRequest request(entity);
+    request.predicate = predicate;
+    if (!sortKey.isEmpty())
+        request.sortedBy(sortKey);
+    return request;
+}
+
+TeamsByID copiedTeams(const TeamsByID& teams) {
+    TeamsByID copies;
+    copies.reserve(teams.size());
+    for (auto it = teams.cbegin(); it != teams.cend(); ++it)
+        copies.insert(it.key(), it.value() ? std::make_shared<Team>(*it.value()) : nullptr);
+    return copies;
+}
+
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller) {
     std::vector<TakenRow> rows;
     if (managedContext)

@@ -14,6 +14,7 @@
 #include "Team.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Loads in two steps, so a page's load holds the main thread only for taking shared references:
@@ -32,6 +33,15 @@ struct TakenMoment {
 
 // The rows themselves, for the lists of rows kept beside the records.
 RowList rowsOfTaken(const std::vector<TakenRow>& rows);
+
+// A fetch of the entity's rows the predicate selects (all without one), sorted by the key (unsorted
+// without one).
+FetchRequest sortedFetch(const QString& entity, const std::optional<Predicate>& predicate,
+                         const QString& sortKey);
+
+// Copies of the teams players are labelled from: a worker reads them while the main thread may
+// change the app-wide records.
+TeamsByID copiedTeams(const TeamsByID& teams);
 
 // Main thread. A failed fetch prints one console line naming the caller and gives no rows.
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);

@@ -15,23 +15,6 @@ namespace {
 
 const QString kSeasonID = QStringLiteral("season_id");
 
-FetchRequest seasonRequest(const QString& entity, const Predicate& predicate, const QString& sortKey) {
-    FetchRequest request(entity);
-    request.predicate = predicate;
-    request.sortedBy(sortKey);
-    return request;
-}
-
-// The teams players are labelled from, copied: the worker reads them while the main thread may change
-// the app-wide records.
-TeamsByID copiedTeams(const TeamsByID& teams) {
-    TeamsByID copies;
-    copies.reserve(teams.size());
-    for (auto it = teams.cbegin(); it != teams.cend(); ++it)
-        copies.insert(it.key(), it.value() ? std::make_shared<Team>(*it.value()) : nullptr);
-    return copies;
-}
-
 } // namespace
 
 // ---- what a load takes and what it delivers ----
@@ -88,12 +71,12 @@ void BoxScoreViewController::startSeasonLoad(const SeasonPtr& season) {
         taken.season = season;
         taken.labellingTeams = copiedTeams(firstLoadedTeamByID());
         taken.players =
-            takeFetchedRows(seasonRequest(QStringLiteral("Player"), ofSeason, QStringLiteral("last_name")),
+            takeFetchedRows(sortedFetch(QStringLiteral("Player"), ofSeason, QStringLiteral("last_name")),
                             QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"));
-        taken.teams = takeFetchedRows(seasonRequest(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
+        taken.teams = takeFetchedRows(sortedFetch(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
                                       QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
         taken.games =
-            takeFetchedRows(seasonRequest(QStringLiteral("Game"), ofSeason, QStringLiteral("game_number")),
+            takeFetchedRows(sortedFetch(QStringLiteral("Game"), ofSeason, QStringLiteral("game_number")),
                             QStringLiteral("RetrieveGamesCD(retrievalType:)"));
         return taken;
     };

@@ -19,56 +19,18 @@ namespace {
 const QString kSeasonID = QStringLiteral("season_id");
 const QString kGameNumber = QStringLiteral("game_number");
 
-// The store state rows were taken from: while both stay the same, the rows hold the values taken.
-struct StoreMoment {
-    quint64 serial = 0;
-    quint64 changes = 0;
-
-    static StoreMoment now() {
-        return managedContext ? StoreMoment{managedContext->storeSerial(), managedContext->changeCount()}
-                              : StoreMoment{};
-    }
-    bool operator==(const StoreMoment&) const = default;
-};
-
-RowList rowsOf(const std::vector<TakenRow>& taken) {
-    RowList rows;
-    rows.reserve(taken.size());
-    for (const TakenRow& row : taken)
-        rows.push_back(row.row);
-    return rows;
-}
-
-FetchRequest sortedRequest(const QString& entity, const std::optional<Predicate>& predicate,
-                           const QString& sortKey) {
-    FetchRequest request(entity);
-    request.predicate = predicate;
-    request.sortedBy(sortKey);
-    return request;
-}
-
-// The teams players are labelled from, copied: the worker reads them while the main thread may change
-// the app-wide records.
-TeamsByID copiedTeams(const TeamsByID& teams) {
-    TeamsByID copies;
-    copies.reserve(teams.size());
-    for (auto it = teams.cbegin(); it != teams.cend(); ++it)
-        copies.insert(it.key(), it.value() ? std::make_shared<Team>(*it.value()) : nullptr);
-    return copies;
-}
-
 } // namespace
 
 // ---- what a load takes and what it delivers ----
 
 struct TakenGamesSeason {
-    StoreMoment moment;
+    TakenMoment moment;
     GameCheckBoxes on{};
     std::vector<TakenRow> teams, games, players, hitting, pitching;
 };
 
 struct LoadedGamesSeason {
-    StoreMoment moment;
+    TakenMoment moment;
     RowList teamRows, gameRows, playerRows, hittingRows, pitchingRows;
     std::vector<TeamPtr> teams;
     std::vector<GamePtr> games;
@@ -80,7 +42,7 @@ struct LoadedGamesSeason {
 };
 
 struct TakenGamesTeam {
-    StoreMoment moment;
+    TakenMoment moment;
     TeamsByID teams;
     std::vector<TakenRow> players, hitting, pitching, games;
 };
@@ -91,7 +53,7 @@ struct LoadedGamesTeam {
         std::vector<qint64> numbers;
         std::vector<QDate> days;
     };
-    StoreMoment moment;
+    TakenMoment moment;
     RowList playerRows, hittingRows, pitchingRows, gameRows;
     std::vector<PlayerPtr> players;
     std::vector<HitterGamePtr> hitting;
@@ -114,11 +76,11 @@ LoadedGamesSeason buildSeason(const TakenGamesSeason& taken, const BackgroundRun
     loaded.players = playersFromTakenRows(taken.players, firstTeamByID(loaded.teams));
     loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
     loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
-    loaded.teamRows = rowsOf(taken.teams);
-    loaded.gameRows = rowsOf(taken.games);
-    loaded.playerRows = rowsOf(taken.players);
-    loaded.hittingRows = rowsOf(taken.hitting);
-    loaded.pitchingRows = rowsOf(taken.pitching);
+    loaded.teamRows = rowsOfTaken(taken.teams);
+    loaded.gameRows = rowsOfTaken(taken.games);
+    loaded.playerRows = rowsOfTaken(taken.players);
+    loaded.hittingRows = rowsOfTaken(taken.hitting);
+    loaded.pitchingRows = rowsOfTaken(taken.pitching);
     if (progress.cancelled())
         return loaded;
     progress.report(QStringLiteral("Checking the season's games..."), 1);
@@ -141,10 +103,10 @@ LoadedGamesTeam buildTeam(const TakenGamesTeam& taken, const BackgroundRun::Prog
     loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
     loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
     loaded.games = gamesFromTakenRows(taken.games);
-    loaded.playerRows = rowsOf(taken.players);
-    loaded.hittingRows = rowsOf(taken.hitting);
-    loaded.pitchingRows = rowsOf(taken.pitching);
-    loaded.gameRows = rowsOf(taken.games);
+    loaded.playerRows = rowsOfTaken(taken.players);
+    loaded.hittingRows = rowsOfTaken(taken.hitting);
+    loaded.pitchingRows = rowsOfTaken(taken.pitching);
+    loaded.gameRows = rowsOfTaken(taken.games);
     if (progress.cancelled())
         return loaded;
     loaded.hittingChoices = gameChoicesOf(loaded.hitting);
@@ -163,19 +125,19 @@ void GamesViewController::startSeasonLoad() {
     const auto takeSeason = [this] {
         const Predicate ofSeason = keyEquals(kSeasonID, currentSeasonID);
         TakenGamesSeason taken;
-        taken.moment = StoreMoment::now();
+        taken.moment = TakenMoment::now();
         taken.on = checkBoxStates();
-        taken.teams = takeFetchedRows(sortedRequest(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
+        taken.teams = takeFetchedRows(sortedFetch(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
                                       QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
-        taken.games = takeFetchedRows(sortedRequest(QStringLiteral("Game"), ofSeason, kGameNumber),
+        taken.games = takeFetchedRows(sortedFetch(QStringLiteral("Game"), ofSeason, kGameNumber),
                                       QStringLiteral("RetrieveGamesCD(retrievalType:)"));
         taken.players =
-            takeFetchedRows(sortedRequest(QStringLiteral("Player"), ofSeason, QStringLiteral("last_name")),
+            takeFetchedRows(sortedFetch(QStringLiteral("Player"), ofSeason, QStringLiteral("last_name")),
                             QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"));
-        taken.hitting = takeFetchedRows(sortedRequest(kHittingGameEntity, ofSeason, kGameNumber),
+        taken.hitting = takeFetchedRows(sortedFetch(kHittingGameEntity, ofSeason, kGameNumber),
                                         QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)"));
         taken.pitching =
-            takeFetchedRows(sortedRequest(kPitchingGameEntity, ofSeason, QStringLiteral("date")),
+            takeFetchedRows(sortedFetch(kPitchingGameEntity, ofSeason, QStringLiteral("date")),
                             QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)"));
         return taken;
     };
@@ -185,7 +147,7 @@ void GamesViewController::startSeasonLoad() {
 
 void GamesViewController::installSeason(LoadedGamesSeason loaded) {
     // The store changed while the records were built: they would not be the rows' values any more.
-    if (!(loaded.moment == StoreMoment::now())) {
+    if (!(loaded.moment == TakenMoment::now())) {
         startSeasonLoad();
         return;
     }
@@ -217,18 +179,18 @@ void GamesViewController::startTeamLoad() {
     const auto takeTeam = [this] {
         const Predicate ofTeam = keyEquals(QStringLiteral("team_id"), currentTeamID);
         TakenGamesTeam taken;
-        taken.moment = StoreMoment::now();
+        taken.moment = TakenMoment::now();
         taken.teams = copiedTeams(firstLoadedTeamByID());
         taken.players =
-            takeFetchedRows(sortedRequest(QStringLiteral("Player"), ofTeam, QStringLiteral("last_name")),
+            takeFetchedRows(sortedFetch(QStringLiteral("Player"), ofTeam, QStringLiteral("last_name")),
                             QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"));
-        taken.hitting = takeFetchedRows(sortedRequest(kHittingGameEntity, ofTeam, kGameNumber),
+        taken.hitting = takeFetchedRows(sortedFetch(kHittingGameEntity, ofTeam, kGameNumber),
                                         QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)"));
         taken.pitching =
-            takeFetchedRows(sortedRequest(kPitchingGameEntity, ofTeam, QStringLiteral("date")),
+            takeFetchedRows(sortedFetch(kPitchingGameEntity, ofTeam, QStringLiteral("date")),
                             QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)"));
         taken.games = takeFetchedRows(
-            sortedRequest(QStringLiteral("Game"), keyEquals(kSeasonID, currentSeasonID), kGameNumber),
+            sortedFetch(QStringLiteral("Game"), keyEquals(kSeasonID, currentSeasonID), kGameNumber),
             QStringLiteral("RetrieveGamesCD(retrievalType:)"));
         return taken;
     };
@@ -236,7 +198,7 @@ void GamesViewController::startTeamLoad() {
 }
 
 void GamesViewController::installTeam(LoadedGamesTeam loaded) {
-    if (!(loaded.moment == StoreMoment::now())) {
+    if (!(loaded.moment == TakenMoment::now())) {
         startTeamLoad();
         return;
     }

@@ -17,14 +17,6 @@ namespace {
 const QString kSeasonID = QStringLiteral("season_id");
 const QString kGameNumber = QStringLiteral("game_number");
 
-FetchRequest seasonRequest(const QString& entity, const Predicate& predicate, const QString& sortKey) {
-    FetchRequest request(entity);
-    request.predicate = predicate;
-    if (!sortKey.isEmpty())
-        request.sortedBy(sortKey);
-    return request;
-}
-
 } // namespace
 
 // ---- what a load takes and what it delivers ----
@@ -81,16 +73,16 @@ void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
         taken.moment = TakenMoment::now();
         taken.season = season;
         taken.pitchers = takeFetchedRows(
-            seasonRequest(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
+            sortedFetch(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
             QStringLiteral("RetrievePitchersCD(seasonID:)"));
-        taken.teams = takeFetchedRows(seasonRequest(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
+        taken.teams = takeFetchedRows(sortedFetch(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
                                       QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
-        taken.games = takeFetchedRows(seasonRequest(QStringLiteral("Game"), ofSeason, kGameNumber),
+        taken.games = takeFetchedRows(sortedFetch(QStringLiteral("Game"), ofSeason, kGameNumber),
                                       QStringLiteral("RetrieveGamesCD(retrievalType:)"));
-        taken.hitting = takeFetchedRows(seasonRequest(kHittingGameEntity, ofSeason, kGameNumber),
+        taken.hitting = takeFetchedRows(sortedFetch(kHittingGameEntity, ofSeason, kGameNumber),
                                         QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)"));
         taken.pitching =
-            takeFetchedRows(seasonRequest(kPitchingGameEntity, ofSeason, QStringLiteral("date")),
+            takeFetchedRows(sortedFetch(kPitchingGameEntity, ofSeason, QStringLiteral("date")),
                             QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)"));
         return taken;
     };

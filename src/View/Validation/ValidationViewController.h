@@ -3,6 +3,7 @@
 #include "BackgroundRun.h"
 #include "OrphanSearchRows.h"
 #include "Page.h"
+#include "TakenRecords.h"
 #include "ValidationEngine.h"
 #include "myCoreData.h"
 
@@ -56,12 +57,6 @@ public:
 
     // The keys of every record the survey counts, all on the calling thread.
     StoreKeys readStoreKeys();
-    // The store as it stood at a moment: its context and the count of its changes.
-    struct StoreMoment {
-        quint64 serial = 0;
-        quint64 changes = 0;
-        bool operator==(const StoreMoment&) const = default;
-    };
 
     // ---- page state ----
     std::vector<DetailData> detailRecord;
@@ -112,5 +107,5 @@ private:
     std::vector<QWidget*> recordFields; // the five captions, then the five values
     BackgroundRun orphanRun;
     BackgroundRun surveyRun;
-    StoreMoment takenAt; // when the current or last search took its rows
+    TakenMoment takenAt; // when the current or last search took its rows
 };

@@ -103,17 +103,6 @@ void ValidationViewController::buttonClicked(int tag) {
 
 // ---- orphan search ----
 
-namespace {
-
-// Tells whether the store changed since a moment: the same context, no insert, change or delete since.
-ValidationViewController::StoreMoment storeMomentNow() {
-    if (!managedContext)
-        return {};
-    return {managedContext->storeSerial(), managedContext->changeCount()};
-}
-
-} // namespace
-
 void ValidationViewController::checkForOrphans() {
     if (!orphanRun.isRunning())
         runOrphanSearch([this](OrphanFindings findings) { takeFindings(std::move(findings)); });
@@ -129,7 +118,7 @@ void ValidationViewController::runOrphanSearch(std::function<void(OrphanFindings
     // Only the taking runs here; building the records and the search run on the worker.
     orphanRun.start(
         [this] {
-            takenAt = storeMomentNow();
+            takenAt = TakenMoment::now();
             return takeStoreRows();
         },
         [confirmed](const TakenStoreRows& rows, const BackgroundRun::Progress& progress) {
@@ -226,7 +215,7 @@ void ValidationViewController::confirmRemoval(bool searchedNow) {
         return;
     // Findings of a search that saw the store as it still is are fresh; otherwise only what the user
     // confirmed and a search of the store as it is now still finds goes.
-    if (searchedNow && takenAt == storeMomentNow()) {
+    if (searchedNow && takenAt == TakenMoment::now()) {
         OrphanFindings fresh;
         fresh.search.orphans = orphans;
         removeFreshFindings(std::move(fresh));
@@ -247,7 +236,7 @@ void ValidationViewController::removeFreshFindings(OrphanFindings fresh) {
         return;
     }
     // The rows may have changed on this thread while the worker searched them: search again.
-    if (takenAt != storeMomentNow()) {
+    if (takenAt != TakenMoment::now()) {
         searchAgainAndRemove();
         return;
     }
