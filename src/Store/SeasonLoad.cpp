@@ -46,10 +46,6 @@ SharedCopies& sharedCopies() {
     return copies;
 }
 
-Predicate ofSeason(const QString& seasonID) {
-    return keyEquals(QStringLiteral("season_id"), seasonID);
-}
-
 } // namespace
 
 SeasonLoad SeasonLoad::take(const QString& seasonID) {
@@ -62,15 +58,11 @@ SeasonLoad SeasonLoad::take(const QString& seasonID) {
     load.m_shared = sharedCopies().find(seasonID, load.m_storeSerial, load.m_changeCount);
     if (load.m_shared)
         return load;
-    const QString caller = QStringLiteral("SeasonLoad::take(seasonID:)");
-    load.m_teams = takeFetchedRows(
-        sortedFetch(QStringLiteral("Team"), ofSeason(seasonID), QStringLiteral("city")), caller);
-    load.m_players = takeFetchedRows(
-        sortedFetch(QStringLiteral("Player"), ofSeason(seasonID), QStringLiteral("last_name")), caller);
-    load.m_hitting = takeFetchedRows(
-        sortedFetch(kHittingGameEntity, ofSeason(seasonID), QStringLiteral("game_number")), caller);
-    load.m_pitching =
-        takeFetchedRows(sortedFetch(kPitchingGameEntity, ofSeason(seasonID), QStringLiteral("date")), caller);
+    const Predicate ofSeason = keyEquals(QStringLiteral("season_id"), seasonID);
+    load.m_teams = takeListRows(ListKind::Teams, ofSeason);
+    load.m_players = takeListRows(ListKind::Players, ofSeason);
+    load.m_hitting = takeListRows(ListKind::Hitting, ofSeason);
+    load.m_pitching = takeListRows(ListKind::Pitching, ofSeason);
     return load;
 }
 

@@ -3,6 +3,7 @@
 #include "BoxScoreRows.h"
 #include "ConsoleLine.h"
 #include "GameRows.h"
+#include "LineRows.h"
 #include "SeasonRows.h"
 #include "TeamRows.h"
 #include "myCoreData.h"
@@ -48,6 +49,25 @@ TeamsByID copiedTeams(const TeamsByID& teams) {
     for (auto it = teams.cbegin(); it != teams.cend(); ++it)
         copies.insert(it.key(), it.value() ? std::make_shared<Team>(*it.value()) : nullptr);
     return copies;
+}
+
+std::vector<TakenRow> takeListRows(ListKind kind, const Predicate& which) {
+    struct List {
+        QString entity, sortKey, retrieval;
+    };
+    static const List lists[] = {
+        {QStringLiteral("Team"), QStringLiteral("city"), QStringLiteral("RetrieveTeamsCD(retrievalType:)")},
+        {QStringLiteral("Player"), QStringLiteral("last_name"),
+         QStringLiteral("RetrievePlayersCD(retrievalType:validation:)")},
+        {QStringLiteral("Game"), QStringLiteral("game_number"),
+         QStringLiteral("RetrieveGamesCD(retrievalType:)")},
+        {kHittingGameEntity, QStringLiteral("game_number"),
+         QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)")},
+        {kPitchingGameEntity, QStringLiteral("date"),
+         QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)")},
+    };
+    const List& list = lists[static_cast<int>(kind)];
+    return takeFetchedRows(sortedFetch(list.entity, which, list.sortKey), list.retrieval);
 }
 
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller) {

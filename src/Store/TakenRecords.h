@@ -43,6 +43,13 @@ FetchRequest sortedFetch(const QString& entity, const std::optional<Predicate>& 
 // change the app-wide records.
 TeamsByID copiedTeams(const TeamsByID& teams);
 
+// The lists the pages load, each fetched and sorted as its retrieval does it: teams by city, players by
+// last name, games and hitting lines by game number, pitching lines by date.
+enum class ListKind { Teams, Players, Games, Hitting, Pitching };
+// Main thread: the rows of the list the predicate selects. A failed fetch prints the retrieval's
+// console line and gives no rows.
+std::vector<TakenRow> takeListRows(ListKind kind, const Predicate& which);
+
 // Main thread. A failed fetch prints one console line naming the caller and gives no rows.
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);
 // The same, telling a failed fetch (false, `rows` emptied) from one that found nothing.

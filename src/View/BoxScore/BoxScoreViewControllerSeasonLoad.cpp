@@ -70,14 +70,9 @@ void BoxScoreViewController::startSeasonLoad(const SeasonPtr& season) {
         taken.moment = TakenMoment::now();
         taken.season = season;
         taken.labellingTeams = copiedTeams(firstLoadedTeamByID());
-        taken.players =
-            takeFetchedRows(sortedFetch(QStringLiteral("Player"), ofSeason, QStringLiteral("last_name")),
-                            QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"));
-        taken.teams = takeFetchedRows(sortedFetch(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
-                                      QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
-        taken.games =
-            takeFetchedRows(sortedFetch(QStringLiteral("Game"), ofSeason, QStringLiteral("game_number")),
-                            QStringLiteral("RetrieveGamesCD(retrievalType:)"));
+        taken.players = takeListRows(ListKind::Players, ofSeason);
+        taken.teams = takeListRows(ListKind::Teams, ofSeason);
+        taken.games = takeListRows(ListKind::Games, ofSeason);
         return taken;
     };
     loadRun->start(takeSeason, buildSeason,

@@ -17,7 +17,6 @@
 namespace {
 
 const QString kSeasonID = QStringLiteral("season_id");
-const QString kGameNumber = QStringLiteral("game_number");
 
 } // namespace
 
@@ -127,18 +126,11 @@ void GamesViewController::startSeasonLoad() {
         TakenGamesSeason taken;
         taken.moment = TakenMoment::now();
         taken.on = checkBoxStates();
-        taken.teams = takeFetchedRows(sortedFetch(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
-                                      QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
-        taken.games = takeFetchedRows(sortedFetch(QStringLiteral("Game"), ofSeason, kGameNumber),
-                                      QStringLiteral("RetrieveGamesCD(retrievalType:)"));
-        taken.players =
-            takeFetchedRows(sortedFetch(QStringLiteral("Player"), ofSeason, QStringLiteral("last_name")),
-                            QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"));
-        taken.hitting = takeFetchedRows(sortedFetch(kHittingGameEntity, ofSeason, kGameNumber),
-                                        QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)"));
-        taken.pitching =
-            takeFetchedRows(sortedFetch(kPitchingGameEntity, ofSeason, QStringLiteral("date")),
-                            QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)"));
+        taken.teams = takeListRows(ListKind::Teams, ofSeason);
+        taken.games = takeListRows(ListKind::Games, ofSeason);
+        taken.players = takeListRows(ListKind::Players, ofSeason);
+        taken.hitting = takeListRows(ListKind::Hitting, ofSeason);
+        taken.pitching = takeListRows(ListKind::Pitching, ofSeason);
         return taken;
     };
     loadRun->start(takeSeason, buildSeason,
@@ -181,17 +173,10 @@ void GamesViewController::startTeamLoad() {
         TakenGamesTeam taken;
         taken.moment = TakenMoment::now();
         taken.teams = copiedTeams(firstLoadedTeamByID());
-        taken.players =
-            takeFetchedRows(sortedFetch(QStringLiteral("Player"), ofTeam, QStringLiteral("last_name")),
-                            QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"));
-        taken.hitting = takeFetchedRows(sortedFetch(kHittingGameEntity, ofTeam, kGameNumber),
-                                        QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)"));
-        taken.pitching =
-            takeFetchedRows(sortedFetch(kPitchingGameEntity, ofTeam, QStringLiteral("date")),
-                            QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)"));
-        taken.games = takeFetchedRows(
-            sortedFetch(QStringLiteral("Game"), keyEquals(kSeasonID, currentSeasonID), kGameNumber),
-            QStringLiteral("RetrieveGamesCD(retrievalType:)"));
+        taken.players = takeListRows(ListKind::Players, ofTeam);
+        taken.hitting = takeListRows(ListKind::Hitting, ofTeam);
+        taken.pitching = takeListRows(ListKind::Pitching, ofTeam);
+        taken.games = takeListRows(ListKind::Games, keyEquals(kSeasonID, currentSeasonID));
         return taken;
     };
     loadRun->start(takeTeam, buildTeam, [this](LoadedGamesTeam loaded) { installTeam(std::move(loaded)); });

@@ -15,7 +15,6 @@
 namespace {
 
 const QString kSeasonID = QStringLiteral("season_id");
-const QString kGameNumber = QStringLiteral("game_number");
 
 } // namespace
 
@@ -75,15 +74,10 @@ void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
         taken.pitchers = takeFetchedRows(
             sortedFetch(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
             QStringLiteral("RetrievePitchersCD(seasonID:)"));
-        taken.teams = takeFetchedRows(sortedFetch(QStringLiteral("Team"), ofSeason, QStringLiteral("city")),
-                                      QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
-        taken.games = takeFetchedRows(sortedFetch(QStringLiteral("Game"), ofSeason, kGameNumber),
-                                      QStringLiteral("RetrieveGamesCD(retrievalType:)"));
-        taken.hitting = takeFetchedRows(sortedFetch(kHittingGameEntity, ofSeason, kGameNumber),
-                                        QStringLiteral("RetrieveHittingGamesCD(retrievalType:validation:)"));
-        taken.pitching =
-            takeFetchedRows(sortedFetch(kPitchingGameEntity, ofSeason, QStringLiteral("date")),
-                            QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)"));
+        taken.teams = takeListRows(ListKind::Teams, ofSeason);
+        taken.games = takeListRows(ListKind::Games, ofSeason);
+        taken.hitting = takeListRows(ListKind::Hitting, ofSeason);
+        taken.pitching = takeListRows(ListKind::Pitching, ofSeason);
         return taken;
     };
     loadRun->start(takeSeason, buildSeason,
