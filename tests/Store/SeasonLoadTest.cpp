@@ -72,7 +72,8 @@ TEST_F(SeasonLoadTest, SharesTheRecordsUntilTheStoreChanges) {
 }
 
 TEST_F(SeasonLoadTest, ForgetsRecordsNoPageHolds) {
-    builtOnWorker(SeasonLoad::take(league.season->ID));
+    // Built here: a worker's task may still hold its result for a moment after handing it over.
+    SeasonLoad::take(league.season->ID).records();
     EXPECT_FALSE(SeasonLoad::take(league.season->ID).isShared());
 }
 
