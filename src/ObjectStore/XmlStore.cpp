@@ -1,6 +1,7 @@
 #include "XmlStore.h"
 
 #include "FileIDAllocator.h"
+#include "FreedMemory.h"
 #include "ManagedObjectAccess.h"
 #include "ParallelWork.h"
 #include "XmlStoreReader.h"
@@ -16,9 +17,6 @@
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 XmlStore::XmlStore(QString path) : m_path(std::move(path)) {
     m_header.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -95,13 +93,6 @@ int syncFolder(const QString& folder, bool injectFailure) {
     return failure;
 }
 
-// The buffers and parsed documents of the parts are freed at the end of reading, many of them
-// on threads that have ended; without this the process would keep holding that memory.
-void returnFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 } // namespace
 
@@ -129,6 +120,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     };
     XmlStoreReader reader(model, context);
     const bool read = reader.read(source, &m_header, rows, error);
+    // The buffers and parsed documents of the parts were freed, many on threads that have ended.
     returnFreedMemory();
     if (!read) {
         error->userInfo.insert(QStringLiteral("path"), m_path);
