@@ -259,6 +259,23 @@ TEST_F(BoxScorePageTest, ShowsTheChosenGameFromItsOwnLinesWhateverOtherPagesLeft
     EXPECT_EQ(text("homeScoreTotalsString"), " 6  8  1"); // the line score does not follow the side
 }
 
+// The season's players are labelled from the teams of the page's own load, not from the teams another
+// page left loaded.
+TEST_F(BoxScorePageTest, PlayersAreLabelledFromTheTeamsOfItsOwnLoad) {
+    storeLeague();
+    loadedTeams = {TestLeague(QStringLiteral("1928")).addTeam("Harbor City", "Gulls")};
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    openPage();
+    ASSERT_EQ(loadedPlayers.size(), data.league.players.size());
+    for (const PlayerPtr& player : loadedPlayers) {
+        SCOPED_TRACE(player->lastName.toStdString());
+        const TeamPtr& team = player->teamID == data.gulls->ID ? data.gulls : data.foxes;
+        EXPECT_EQ(player->teamAbbr, team->abbr);
+        EXPECT_EQ(player->league, team->league.toUpper());
+    }
+}
+
 TEST_F(BoxScorePageTest, SeasonFiguresCountTheGamesUpToTheShownOneOfADoubleHeader) {
     openWithLeague();
     choose(data.second); // the Gulls visit in game 2

@@ -974,6 +974,22 @@ TEST_F(GamesPageTest, OnlyTheLastChoiceLoads) {
     EXPECT_TRUE(enabled(QStringLiteral("hGamesTable")));
 }
 
+// A team's players are labelled from the season's teams the page loaded itself, whatever teams the
+// app-wide list holds when the team is chosen.
+TEST_F(GamesPageTest, ATeamsPlayersAreLabelledFromThePagesOwnSeasonTeams) {
+    const Season1927 s = storeSeason();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    loadedTeams.clear();
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Ridgeport Foxes"));
+    ASSERT_FALSE(loadedPlayers.empty());
+    for (const PlayerPtr& player : loadedPlayers) {
+        SCOPED_TRACE(player->lastName.toStdString());
+        EXPECT_EQ(player->teamAbbr, s.foxes->abbr);
+        EXPECT_EQ(player->league, s.foxes->league.toUpper());
+    }
+}
+
 // The checks ticked when a season is chosen run with its load, with the results Redraw gives.
 TEST_F(GamesPageTest, ASeasonLoadRunsTheTickedChecks) {
     storeSeason();

@@ -22,8 +22,6 @@ const QString kSeasonID = QStringLiteral("season_id");
 struct TakenBoxScoreSeason {
     TakenMoment moment;
     SeasonPtr season;
-    // The players are labelled from the teams loaded before the season's, as the season retrieval did.
-    TeamsByID labellingTeams;
     std::vector<TakenRow> players, teams, games;
 };
 
@@ -42,8 +40,9 @@ LoadedBoxScoreSeason buildSeason(const TakenBoxScoreSeason& taken, const Backgro
     LoadedBoxScoreSeason loaded;
     loaded.moment = taken.moment;
     loaded.season = taken.season;
-    loaded.players = playersFromTakenRows(taken.players, taken.labellingTeams);
     loaded.teams = teamsFromTakenRows(taken.teams);
+    // Labelled from the season's teams of this load, whatever teams another page left loaded.
+    loaded.players = playersFromTakenRows(taken.players, firstTeamByID(loaded.teams));
     loaded.games = gamesFromTakenRows(taken.games);
     loaded.playerRows = rowsOfTaken(taken.players);
     loaded.teamRows = rowsOfTaken(taken.teams);
@@ -69,7 +68,6 @@ void BoxScoreViewController::startSeasonLoad(const SeasonPtr& season) {
         TakenBoxScoreSeason taken;
         taken.moment = TakenMoment::now();
         taken.season = season;
-        taken.labellingTeams = copiedTeams(firstLoadedTeamByID());
         taken.players = takeListRows(ListKind::Players, ofSeason);
         taken.teams = takeListRows(ListKind::Teams, ofSeason);
         taken.games = takeListRows(ListKind::Games, ofSeason);

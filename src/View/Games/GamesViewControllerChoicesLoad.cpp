@@ -172,7 +172,8 @@ void GamesViewController::startTeamLoad() {
         const Predicate ofTeam = keyEquals(QStringLiteral("team_id"), currentTeamID);
         TakenGamesTeam taken;
         taken.moment = TakenMoment::now();
-        taken.teams = copiedTeams(firstLoadedTeamByID());
+        // Labelled from the season's teams this page loaded, whatever another page left loaded.
+        taken.teams = copiedTeams(firstTeamByID(seasonTeams));
         taken.players = takeListRows(ListKind::Players, ofTeam);
         taken.hitting = takeListRows(ListKind::Hitting, ofTeam);
         taken.pitching = takeListRows(ListKind::Pitching, ofTeam);
