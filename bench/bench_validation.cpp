@@ -115,14 +115,15 @@ void BM_OrphanSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_OrphanSearch)->Unit(benchmark::kMillisecond);
 
-// The survey's counting alone, on keys read once.
+// The survey's work on the worker as the page runs it, on rows taken once: their keys read, then
+// counted.
 void BM_SeasonSummaryCounts(benchmark::State& state) {
     ValidationPageSession session;
     if (!session.open(state))
         return;
-    const StoreKeys keys = session.page->readStoreKeys();
+    const TakenStoreRows rows = takeSurveyRows();
     for (auto _ : state)
-        benchmark::DoNotOptimize(seasonSummary(keys));
+        benchmark::DoNotOptimize(seasonSummary(surveyKeysFromTakenRows(rows)));
 }
 BENCHMARK(BM_SeasonSummaryCounts)->Unit(benchmark::kMillisecond);
 

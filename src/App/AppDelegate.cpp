@@ -21,8 +21,7 @@ void printError(const QString& description, const QString& details) {
 // How a program told to end by a signal reports: on standard error, never in a dialog.
 class ConsolePrompts : public UserPrompts {
 public:
-    // The last button is the one Escape gives.
-    int ask(const UserQuestion& question) override { return int(question.buttons.size()) - 1; }
+    int ask(const UserQuestion& question) override { return answerThatChangesNothing(question); }
     void showError(const QString& description, const QString& failureReason) override {
         printError(description, failureReason);
     }

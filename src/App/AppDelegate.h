@@ -28,8 +28,6 @@ public:
     bool isOpeningStore() const { return m_stack.isOpening(); }
     // The size of the store file being opened, in bytes; -1 when there is no file yet.
     qint64 openingStoreBytes() const { return m_openingStoreBytes; }
-    void applicationWillTerminate() {}
-    bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
     void saveAction();
     TerminateReply applicationShouldTerminate();
 

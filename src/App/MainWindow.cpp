@@ -95,7 +95,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // The page leaves the screen with the window: it saves first, then the quit decision runs.
     m_menu->windowWillClose();
     if (m_delegate.applicationShouldTerminate() == AppDelegate::TerminateNow) {
-        m_delegate.applicationWillTerminate();
         event->accept();
     } else {
         m_menu->windowStaysOpen();

@@ -7,7 +7,7 @@
 #include <malloc.h>
 #endif
 
-void returnFreedMemory() {
+void returnFreedMemoryInBackground() {
 #ifdef __GLIBC__
     static std::atomic<bool> underWay{false};
     if (underWay.exchange(true))

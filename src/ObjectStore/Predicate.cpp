@@ -1,12 +1,6 @@
 #include "Predicate.h"
 
 #include "AttributeValues.h"
-#include "BoundPredicate.h"
-#include "ManagedObject.h"
-
-bool Predicate::evaluate(const ManagedObject& object) const {
-    return BoundPredicate(*this, object.entity()).matches(object);
-}
 
 Predicate Predicate::compare(Op op, const QString& key, const QVariant& value) {
     Q_ASSERT(op != Op::And && op != Op::Or);

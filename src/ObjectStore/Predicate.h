@@ -4,17 +4,12 @@
 #include <QVariant>
 #include <memory>
 
-class ManagedObject;
-
 // A small expression tree over a row's values. Built only with the functions below: there is no
-// string form, so no value can change what a fetch does.
+// string form, so no value can change what a fetch does. A comparison of an absent value is false;
+// numbers compare numerically, dates by time, texts by exact code points.
 class Predicate {
 public:
     enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, And, Or };
-
-    // A comparison of an absent value is false; numbers compare numerically, dates by time,
-    // texts by exact code points.
-    bool evaluate(const ManagedObject& object) const;
 
     Op op() const { return m_node->op; }
     const QString& key() const { return m_node->key; }

@@ -66,10 +66,8 @@ bool XmlRowReader::fail(const QString& reason, const QVariantMap& details) {
 bool XmlRowReader::read(std::span<const pugi::xml_node> objects, size_t firstOrder, ManagedObjectPtr* rows) {
     for (size_t i = 0; i < objects.size(); ++i) {
         rows[i] = readObject(objects[i], firstOrder + i);
-        if (!rows[i]) {
-            m_failedAt = firstOrder + i;
+        if (!rows[i])
             return false;
-        }
     }
     return true;
 }

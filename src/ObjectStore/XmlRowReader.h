@@ -40,7 +40,6 @@ public:
     bool read(std::span<const pugi::xml_node> objects, size_t firstOrder, ManagedObjectPtr* rows);
 
     const StoreError& error() const { return m_error; }
-    size_t failedAt() const { return m_failedAt; }
     // The number of every "z" id read, in reading order.
     const std::vector<quint64>& ids() const { return m_ids; }
 
@@ -78,5 +77,4 @@ private:
     std::string m_name;
     std::vector<quint64> m_ids;
     StoreError m_error;
-    size_t m_failedAt = 0;
 };

@@ -121,7 +121,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     XmlStoreReader reader(model, context);
     const bool read = reader.read(source, &m_header, rows, error);
     // The buffers and parsed documents of the parts were freed, many on threads that have ended.
-    returnFreedMemory();
+    returnFreedMemoryInBackground();
     if (!read) {
         error->userInfo.insert(QStringLiteral("path"), m_path);
         return false;

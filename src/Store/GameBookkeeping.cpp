@@ -39,23 +39,6 @@ FirstTeamByGame firstHittingTeamByGame() {
     return teams;
 }
 
-QString firstHittingTeamOf(const QString& gameID) {
-    for (const HitterGamePtr& line : loadedHitterGames) {
-        if (referenceNames(line->gameID, gameID))
-            return line->teamID;
-    }
-    return QString();
-}
-
-std::vector<PitcherGamePtr> pitchingLinesOf(const QString& gameID) {
-    std::vector<PitcherGamePtr> lines;
-    for (const PitcherGamePtr& line : loadedPitcherGames) {
-        if (referenceNames(line->gameID, gameID))
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 std::optional<std::vector<ManagedObjectPtr>> storedLinesOf(const QString& entity, const QString& gameID,
                                                            const QString& what) {
     StoreError error;
@@ -232,7 +215,7 @@ bool storeHoldsLinesOf(const QString& gameID) {
     return false;
 }
 
-void deleteGameAt(qsizetype position, [[maybe_unused]] const QString& gameID) {
+void deleteGameAt(qsizetype position) {
     // The loaded game's own row: in a damaged store another game may hold the same ID.
     globalDatabase.DeleteGameCD(loadedGames[size_t(position)]);
     loadedGames.erase(loadedGames.begin() + position);
@@ -300,17 +283,10 @@ void updateChangedGames() {
         else if (seasonKeepsItsGames(loadedGames[static_cast<size_t>(position)]->seasonID))
             keepAsUnplayed(position);
         else
-            deleteGameAt(position, gameID);
+            deleteGameAt(position);
     }
     changedGameIDs.clear();
     // One save for the whole run: the file ends the same as with a save per game.
-    globalDatabase.SaveMyDatabase();
-}
-
-void FillGameResult(const QString& gameID) {
-    const qsizetype position = positionOfGame(gameID);
-    if (position >= 0)
-        rederiveGame(position, pitchingLinesOf(gameID), firstHittingTeamOf(gameID));
     globalDatabase.SaveMyDatabase();
 }
 

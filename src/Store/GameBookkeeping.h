@@ -20,25 +20,21 @@
 bool findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& opponentID,
                       const QString& seasonID);
 
-// Re-derives every changed game that still has loaded lines. A changed game that no stored line refers
+// Re-derives every changed game that still has loaded lines. Team A is the game's first loaded pitching
+// line's team (the first loaded hitting line's when no pitching line is loaded); both scores follow
+// clubScore (GameResult.h). Team A's pitching comes from the loaded lines, everything else from the lines
+// the store holds, so the other side follows deleted lines too. A changed game that no stored line refers
 // to any more is deleted, unless its season has a schedule file: a scheduled game stays in the schedule
 // with its result cleared (clearGameResult), its number, date, home and visitor kept. Empties
 // changedGameIDs and saves once.
 void updateChangedGames();
-
-// Re-derives one loaded game from the loaded lines, writes it back and saves. Team A is the first loaded
-// pitching line's team (the first loaded hitting line's when no pitching line is loaded); both scores
-// follow clubScore (GameResult.h). Team A's pitching comes from the loaded lines, everything else from
-// the lines the store holds, so the other side follows deleted lines too. A game with no loaded line at
-// all keeps its result.
-void FillGameResult(const QString& gameID);
 
 // Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
 // count answers true: deleting a game that still has lines would be far worse than keeping an empty one.
 bool storeHoldsLinesOf(const QString& gameID);
 
 // Deletes the stored game and takes it out of loadedGames and its rows at the position (not saved).
-void deleteGameAt(qsizetype position, const QString& gameID);
+void deleteGameAt(qsizetype position);
 
 // A new game of a season for a game number and date, with teams and results not set; stores nothing.
 GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateTime& date);

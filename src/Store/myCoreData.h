@@ -65,32 +65,22 @@ public:
     void updatePlayerCD(qsizetype position);
 
     // ---- hitting lines ----
-    void DeleteHPGameCD(const QString& recordID, const QString& entityName);
     void RetrieveHittingGamesCD(const QString& retrievalType, bool validation);
     std::vector<HitterGamePtr> RetrieveHittingGamesCoreData(const QString& season_id);
     qint64 HittingGamesInSeason(const QString& season_id);
     void SaveHittingGameCD(const HitterGamePtr& line);
-    void DeleteHittingGameCD(const QString& lineID);
     void DeleteHittingGamesCD(const QString& gameID);
     // The line updates write the loaded line at the position into its own stored row (nothing is
     // saved) and tell whether they wrote: false for a position outside the lists or a line without a
     // row of its own. The Game form writes the line's values, the Line form its "id" too.
     bool updateHittingGameCD(qsizetype position);
     bool updateHittingLineCD(qsizetype index);
-    qint64 RetrieveHomeRuns(const QString& playerID, const QDateTime& game_date);
 
     // ---- pitching lines ----
     void RetrievePitchingGamesCD(const QString& retrievalType, bool validation);
     std::vector<PitcherGamePtr> RetrievePitchingGamesCoreData(const QString& season_id);
-    std::pair<qint64, qint64> RetrievePitchersDecisionsCD(const QString& playerID,
-                                                          const QDateTime& game_date);
-    void RetrievePitchersDecisionsCD(const QString& season_id);
-    qint64 RetrieveSaves(const QString& playerID, const QDateTime& game_date);
-    qint64 RetrieveHolds(const QString& playerID, const QDateTime& game_date);
-    void RetrievePitchersCD(const QString& seasonID);
     qint64 PitchingGamesInSeason(const QString& season_id);
     void SavePitchingGameCD(const PitcherGamePtr& line);
-    void DeletePitchingGameCD(const QString& lineID);
     void DeletePitchingGamesCD(const QString& gameID);
     // As for hitting lines.
     bool updatePitchingGameCD(qsizetype position);
@@ -109,10 +99,8 @@ public:
     void UpdateAllGamesCD();
 
     // ---- box-score rows ----
-    void RetrieveAllBoxScoresCD();
     void RetrieveBoxScoresCD(const QString& game_id);
     std::vector<BoxScorePtr> RetrieveBoxScoresCoreData(const QString& season_id);
-    qint64 BoxScoresInSeason(const QString& season_id);
     void SaveBoxScoreCD(const BoxScorePtr& boxScore);
     void DeleteBoxScoreForDeletedPlayerGameCD(const QString& player_id, const QString& game_id,
                                               qint64 pitcher_flag);
@@ -164,7 +152,6 @@ public:
     bool DeleteOwnRow(const RecordRow& record, const QString& entityName, const QString& label);
     void DeleteRecordsBySeason(const QString& season_id, const QString& entityName, const QString& label,
                                const QString& consoleText);
-    void DeleteGameLineByID(const QString& id, const QString& entityName, const QString& label);
     void DeleteGameLinesByGameID(const QString& gameID, const QString& entityName, const QString& label);
     qint64 CountPitchingGames(const Predicate& predicate, const QString& label, const QString& operationName);
 

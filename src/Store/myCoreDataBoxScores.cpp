@@ -43,12 +43,6 @@ bool deleteBoxScores(const FetchRequest& request, const QString& operationName) 
 
 } // namespace
 
-void myCoreData::RetrieveAllBoxScoresCD() {
-    startTiming();
-    replaceLoadedBoxScores(FetchRequest(kBoxScore), QStringLiteral("RetrieveAllBoxScoresCD()"));
-    stopTiming(QStringLiteral("RetrieveAllBoxScoresCD"));
-}
-
 void myCoreData::RetrieveBoxScoresCD(const QString& game_id) {
     startTiming();
     FetchRequest request(kBoxScore);
@@ -75,21 +69,6 @@ std::vector<BoxScorePtr> myCoreData::RetrieveBoxScoresCoreData(const QString& se
     }
     stopTiming(QStringLiteral("RetrieveBoxScoresCoreData"));
     return boxScores;
-}
-
-qint64 myCoreData::BoxScoresInSeason(const QString& season_id) {
-    startTiming();
-    FetchRequest request(kBoxScore);
-    request.where(keyEquals(QStringLiteral("season_id"), season_id));
-    StoreError error;
-    qint64 count = managedContext->count(request, &error);
-    if (error.isSet()) {
-        printConsoleLine({QStringLiteral("BoxScoresInSeason(season_id:)"),
-                          QStringLiteral(" Could not fetch ") + errorText(error)});
-        count = 0;
-    }
-    stopTiming(QStringLiteral("BoxScoresInSeason"));
-    return count;
 }
 
 void myCoreData::SaveBoxScoreCD(const BoxScorePtr& boxScore) {

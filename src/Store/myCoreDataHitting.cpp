@@ -15,13 +15,6 @@ FetchRequest seasonHittingRequest(const QString& seasonID) {
     return FetchRequest(kHittingGameEntity).where(keyEquals(QStringLiteral("season_id"), seasonID));
 }
 
-// The first row of the entity with the ID, or null (also when the fetch failed: *error tells).
-ManagedObjectPtr firstRowWithID(const QString& id, const QString& entityName, StoreError* error) {
-    auto rows =
-        managedContext->fetch(FetchRequest(entityName).where(keyEquals(QStringLiteral("id"), id)), error);
-    return rows.empty() ? nullptr : rows.front();
-}
-
 } // namespace
 
 void myCoreData::RetrieveHittingGamesCD(const QString& retrievalType, bool validation) {
@@ -100,48 +93,8 @@ bool myCoreData::updateHittingLineCD(qsizetype index) {
     return true;
 }
 
-void myCoreData::DeleteHittingGameCD(const QString& lineID) {
-    DeleteGameLineByID(lineID, kHittingGameEntity, QStringLiteral("DeleteHittingGameCD"));
-}
-
 void myCoreData::DeleteHittingGamesCD(const QString& gameID) {
     DeleteGameLinesByGameID(gameID, kHittingGameEntity, QStringLiteral("DeleteHittingGamesCD"));
-}
-
-// Counts games with a home run, not home runs; prints no timing line.
-qint64 myCoreData::RetrieveHomeRuns(const QString& playerID, const QDateTime& game_date) {
-    const Predicate predicate = keyEquals(QStringLiteral("season_id"), currentSeasonID) &&
-                                keyEquals(QStringLiteral("player_id"), playerID) &&
-                                keyGreater(QStringLiteral("hr"), 0) &&
-                                keyLessOrEqual(QStringLiteral("date"), game_date);
-    StoreError error;
-    const qint64 count = managedContext->count(FetchRequest(kHittingGameEntity).where(predicate), &error);
-    if (!error.isSet())
-        return count;
-    printConsoleLine(
-        {QStringLiteral("RetrieveHomeRuns(playerID:game_date:)"), kNotFetchedHitting + errorText(error)});
-    return 0;
-}
-
-void myCoreData::DeleteHPGameCD(const QString& recordID, const QString& entityName) {
-    startTiming();
-    StoreError error;
-    if (ManagedObjectPtr row = firstRowWithID(recordID, entityName, &error))
-        managedContext->deleteObject(row);
-    if (error.isSet())
-        printConsoleLine({QStringLiteral("DeleteHPGameCD(_:_:)"),
-                          QStringLiteral(" Could not remove Game ") + errorText(error)});
-    stopTiming(QStringLiteral("DeleteHPGameCD"));
-}
-
-void myCoreData::DeleteGameLineByID(const QString& id, const QString& entityName, const QString& label) {
-    startTiming();
-    StoreError error;
-    if (ManagedObjectPtr row = firstRowWithID(id, entityName, &error))
-        managedContext->deleteObject(row);
-    if (error.isSet())
-        printConsoleLine({QStringLiteral("Could not remove ") + errorText(error)});
-    stopTiming(label);
 }
 
 void myCoreData::DeleteGameLinesByGameID(const QString& gameID, const QString& entityName,

@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -58,19 +57,10 @@ QString toQString(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-icu::UnicodeString toUnicodeString(const QString& text) {
-    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()),
-                              static_cast<int32_t>(text.size()));
-}
-
 const QDate epochDay(1970, 1, 1);
 
 UDate utcMidnight(const QDate& day) {
     return static_cast<double>(epochDay.daysTo(day)) * millisecondsPerDay;
-}
-
-QDate dayOfUtcDate(UDate date) {
-    return epochDay.addDays(static_cast<qint64>(std::floor(date / millisecondsPerDay)));
 }
 
 // One run of a pattern letter of the medium date in the picker's notation; empty for what a date
@@ -177,22 +167,6 @@ QString formatGameDate(const QDateTime& date) {
     icu::UnicodeString text;
     format->format(utcMidnight(gameDay(date)), text);
     return toQString(text);
-}
-
-std::optional<QDateTime> gameDateFromString(const QString& text) {
-    icu::DateFormat* format = mediumDateFormat();
-    if (!format)
-        return std::nullopt;
-    const icu::UnicodeString source = toUnicodeString(text);
-    icu::ParsePosition position(0);
-    const UDate parsed = format->parse(source, position);
-    // Trailing text means the whole string is not a game date, only a prefix of one.
-    if (position.getErrorIndex() >= 0 || position.getIndex() == 0 || position.getIndex() != source.length())
-        return std::nullopt;
-    const QDate day = dayOfUtcDate(parsed);
-    if (!day.isValid())
-        return std::nullopt;
-    return storedInstantOfDay(day);
 }
 
 QString gameDatePickerFormat() {

@@ -26,9 +26,6 @@ QTimeZone gameDateZone();
 
 // The locale's medium date ("Jan 1, 1900" in English (United States)) of the game's day, no time part.
 QString formatGameDate(const QDateTime& date);
-// The date a game-date text denotes: the instant that stores that day; nullopt when the text does not
-// read.
-std::optional<QDateTime> gameDateFromString(const QString& text);
 // The display format (QDateTimeEdit's notation) that shows a date as formatGameDate writes it, for the
 // date pickers of every page: one date format throughout the program.
 QString gameDatePickerFormat();

@@ -35,14 +35,6 @@ QString thirdsSign(const QString& thirds) {
     return QString();
 }
 
-float partOfInning(const QString& thirds) {
-    if (thirds == QLatin1String("1"))
-        return 0.333333f;
-    if (thirds == QLatin1String("2"))
-        return 0.666666f;
-    return 0.0f;
-}
-
 // A part that does not read as a number (empty, for one) counts as zero; digits beyond the 64-bit range
 // (a hand-edited store's innings) count as the limit they pass.
 qint64 wholeNumber(const QString& text) {
@@ -77,11 +69,6 @@ QString inningsText(float innings) {
     if (parts.whole == QLatin1String("0"))
         return parts.thirds == QLatin1String("0") ? QStringLiteral("0") : sign;
     return parts.whole + sign;
-}
-
-float inningsValue(float innings) {
-    const InningsParts parts = splitInnings(shortestFloatText(innings));
-    return parts.whole.toFloat() + partOfInning(parts.thirds);
 }
 
 float addInnings(const QString& lineInnings, const QString& runningTotal) {

@@ -8,8 +8,6 @@
 QString shortestFloatText(float value);
 // "6⅓", "⅔", "2½", "0"...
 QString inningsText(float innings);
-// 6.1 -> 6.333333f, 6.2 -> 6.666666f; any other fraction counts 0.
-float inningsValue(float innings);
 // Adds a line's innings text onto the running total's text, carrying thirds into whole innings.
 // A line whose thirds digit is above 2 is bad data: it prints "Can't have number bigger than 2",
 // is left out of the sum, and the total comes back unchanged.

@@ -18,7 +18,6 @@ public:
 
     // Runs loadView() and viewDidLoad() the first time only.
     void loadViewIfNeeded();
-    bool isViewLoaded() const { return m_viewLoaded; }
 
     virtual void viewDidLoad() {}
     virtual void viewWillAppear() {}

@@ -5,7 +5,6 @@
 #include "EntryViewController.h"
 #include "GamesViewController.h"
 #include "LeaderboardViewController.h"
-#include "PlaceholderPage.h"
 #include "ScheduleViewController.h"
 #include "SeasonsViewController.h"
 #include "SettingsViewController.h"
@@ -24,7 +23,7 @@ template <typename Controller> Page* make(QWidget* parent) {
     return new Controller(parent);
 }
 
-// One row per page, in page-number order; a page without a maker is still to come and shows a placeholder.
+// One row per page, in page-number order.
 struct PageRow {
     const char* identifier;
     const char* title;
@@ -63,8 +62,5 @@ QString pageTitle(int pageNumber) {
 Page* makePage(int pageNumber, QWidget* parent) {
     if (!isPageNumber(pageNumber))
         return nullptr;
-    const PageRow& row = pageRows[pageNumber - 1];
-    if (row.maker)
-        return row.maker(parent);
-    return new PlaceholderPage(pageIdentifier(pageNumber), pageTitle(pageNumber), parent);
+    return pageRows[pageNumber - 1].maker(parent);
 }

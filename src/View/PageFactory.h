@@ -16,6 +16,5 @@ QString pageIdentifier(int pageNumber);
 // The title of the page's menu button ("Settings"); empty outside 1 to 12.
 QString pageTitle(int pageNumber);
 
-// A new page controller for the page number (nullptr outside 1 to 12). Pages that are not built yet
-// come back as placeholders carrying the page's identifier.
+// A new page controller for the page number (nullptr outside 1 to 12).
 Page* makePage(int pageNumber, QWidget* parent);

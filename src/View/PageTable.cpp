@@ -164,15 +164,6 @@ void shareRoomLeft(QTableView* table, const QList<int>& columns, int narrowest, 
     sharer->share();
 }
 
-int widthOfAllColumns(const QTableView* table) {
-    const QHeaderView* header = table->horizontalHeader();
-    int width = 2 * table->frameWidth();
-    for (int column = 0; column < header->count(); ++column)
-        if (!header->isSectionHidden(column))
-            width += header->sectionSize(column);
-    return width;
-}
-
 PageTable::PageTable(const QString& identifier, const QList<QPair<QString, QString>>& columns,
                      QWidget* parent)
     : QTableWidget(0, static_cast<int>(columns.size()), parent) {

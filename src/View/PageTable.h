@@ -75,8 +75,6 @@ void fitColumnsToRows(QTableView* table, TitleRoom titles = TitleRoom::Bold);
 // tooltip) rather than pushing the table sideways. Follows the table's size and rows.
 void shareRoomLeft(QTableView* table, const QList<int>& columns, int narrowest,
                    TitleRoom titles = TitleRoom::Bold);
-// The width the table needs to show all its columns without a horizontal scroll bar.
-int widthOfAllColumns(const QTableView* table);
 // Shows a cell's whole text in its tooltip when the cell is too narrow for it (a model's own tooltip
 // goes first).
 void showCutTextInTooltips(QAbstractItemView* view);

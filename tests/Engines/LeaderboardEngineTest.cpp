@@ -302,13 +302,14 @@ TEST(LeaderboardFilters, MinimumFieldReadsDigitsUpTo999Games) {
         {"1000", "1000", false, -1, -1},
         {"huge", "99999999999999999999", false, -1, -1},
         {"1a", "1a", false, -1, -1},
-        {"empty", "", false, -1, -1},
+        {"empty is no minimum", "", true, 0, 0},
         {"sign", "-1", false, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LeaderMinimum minimum{-1, -1};
-        EXPECT_EQ(minimumFromText(c.text, minimum), c.valid);
+        const std::optional<qint64> games = minimumGamesRule().valueOf(c.text);
+        EXPECT_EQ(games.has_value(), c.valid);
+        const LeaderMinimum minimum = games ? minimumOfGames(*games) : LeaderMinimum{-1, -1};
         EXPECT_EQ(minimum.ab, c.ab);
         EXPECT_EQ(minimum.ip, c.ip);
     }

@@ -105,7 +105,7 @@ class MinGamesTest : public testing::TestWithParam<MinGamesCase> {};
 
 TEST_P(MinGamesTest, DigitsUpToTheLargestAndAtBatsRoundedHalfUp) {
     const MinGamesCase& c = GetParam();
-    EXPECT_EQ(minGamesOf(c.text), c.minGames);
+    EXPECT_EQ(minGamesRule().valueOf(c.text), c.minGames);
     if (c.minGames) {
         EXPECT_EQ(minimumAtBats(*c.minGames), c.atBats);
     }

@@ -1,3 +1,4 @@
+#include "BoundPredicate.h"
 #include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,9 +99,9 @@ TEST_F(Fetching, PredicatesSelectTheRightRows) {
         EXPECT_EQ(where(c.predicate), c.expected) << c.name;
         Ids evaluated;
         for (const ManagedObjectPtr& item : all)
-            if (c.predicate.evaluate(*item))
+            if (BoundPredicate(c.predicate, item->entity()).matches(*item))
                 evaluated.push_back(item->stringValue(QStringLiteral("id")));
-        EXPECT_EQ(evaluated, c.expected) << c.name << " (evaluate)";
+        EXPECT_EQ(evaluated, c.expected) << c.name << " (row by row)";
     }
 }
 

@@ -144,15 +144,7 @@ TEST_F(BoxScoresDataAccess, GameRowsComeBattingFirstThenPitchingEachByOrder) {
     EXPECT_TRUE(loadedBoxScores.empty());
 }
 
-TEST_F(BoxScoresDataAccess, AllRowsComeInStoreOrder) {
-    const Fixture f = addGameRows();
-    db.RetrieveAllBoxScoresCD();
-    EXPECT_EQ(loadedBoxScoreIDs(),
-              (std::vector<QString>{f.ruthPitching->ID, f.gehrigBatting->ID, f.ruthBatting->ID,
-                                    f.hoytPitching->ID, f.ruthOtherSeason->ID}));
-}
-
-TEST_F(BoxScoresDataAccess, SeasonListAndCountLeaveTheAppWideListsAlone) {
+TEST_F(BoxScoresDataAccess, SeasonListLeavesTheAppWideListsAlone) {
     const Fixture f = addGameRows();
     db.RetrieveBoxScoresCD(kGame2);
     const auto recordsBefore = loadedBoxScores;
@@ -161,11 +153,9 @@ TEST_F(BoxScoresDataAccess, SeasonListAndCountLeaveTheAppWideListsAlone) {
     EXPECT_EQ(idsOf(db.RetrieveBoxScoresCoreData(kSeason1)),
               (std::vector<QString>{f.ruthBatting->ID, f.gehrigBatting->ID, f.ruthPitching->ID,
                                     f.hoytPitching->ID}));
-    EXPECT_EQ(db.BoxScoresInSeason(kSeason1), 4);
-    EXPECT_EQ(db.BoxScoresInSeason(kSeason2), 1);
+    EXPECT_EQ(idsOf(db.RetrieveBoxScoresCoreData(kSeason2)), std::vector<QString>{f.ruthOtherSeason->ID});
     CaptureStdout();
     EXPECT_TRUE(db.RetrieveBoxScoresCoreData(QStringLiteral("S-none")).empty());
-    EXPECT_EQ(db.BoxScoresInSeason(QStringLiteral("S-none")), 0);
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(loadedBoxScores, recordsBefore);
     EXPECT_EQ(boxScoresCD, rowsBefore);
@@ -202,15 +192,11 @@ TEST_P(BoxScoresFailedFetch, PrintsOneLineAndChangesNothingStored) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, BoxScoresFailedFetch,
     testing::Values(
-        FailedFetchCase{"RetrieveAll", [](myCoreData& d) { d.RetrieveAllBoxScoresCD(); },
-                        "RetrieveAllBoxScoresCD()  Could not fetch Games: "},
         FailedFetchCase{"RetrieveGame", [](myCoreData& d) { d.RetrieveBoxScoresCD(kGame1); },
                         "RetrieveBoxScoresCD(game_id:)  Could not fetch Games: "},
         FailedFetchCase{"SeasonList",
                         [](myCoreData& d) { EXPECT_TRUE(d.RetrieveBoxScoresCoreData(kSeason1).empty()); },
                         "RetrieveBoxScoresCoreData(season_id:)  Could not fetch Games: "},
-        FailedFetchCase{"SeasonCount", [](myCoreData& d) { EXPECT_EQ(d.BoxScoresInSeason(kSeason1), 0); },
-                        "BoxScoresInSeason(season_id:)  Could not fetch "},
         FailedFetchCase{
             "DeleteForLine", [](myCoreData& d) { d.DeleteBoxScoreForDeletedPlayerGameCD(kRuth, kGame1, 0); },
             "DeleteBoxScoreForDeletedPlayerGameCD(player_id:game_id:pitcher_flag:)  Could not fetch "
@@ -308,8 +294,8 @@ TEST_F(BoxScoresDataAccess, FailedSaveOfARemovalIsReportedOnceAndKeptPending) {
     expectSaveFailureTold(GetCapturedStdout());
     EXPECT_TRUE(managedContext->hasChanges());
     EXPECT_EQ(rowsInFile(QStringLiteral("BoxScore")).size(), 5u);
-    db.RetrieveAllBoxScoresCD();
-    EXPECT_EQ(loadedBoxScoreIDs(), (std::vector<QString>{f.gehrigBatting->ID, f.hoytPitching->ID}));
+    EXPECT_EQ(idsOf(db.RetrieveBoxScoresCoreData(kSeason1)),
+              (std::vector<QString>{f.gehrigBatting->ID, f.hoytPitching->ID}));
     db.SaveMyDatabase();
     EXPECT_EQ(rowsInFile(QStringLiteral("BoxScore")).size(), 2u);
 }

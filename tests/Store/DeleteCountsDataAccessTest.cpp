@@ -82,7 +82,10 @@ TEST_F(DeleteCountsDataAccess, GamesTakeBothClubsLinesAndBoxScoreRowsEachGameCou
 
 TEST_F(DeleteCountsDataAccess, CountsSeeUnsavedDeletesAndAFailedCountIsToldAndCountsNothing) {
     const PlayerPtr quill = league.players[0];
-    db.DeleteHittingGameCD(league.hittingOf(quill).front()->ID);
+    const QString lineID = league.hittingOf(quill).front()->ID;
+    for (const ManagedObjectPtr& row : managedContext->fetch(
+             FetchRequest(QStringLiteral("HittingGame")).where(keyEquals(QStringLiteral("id"), lineID))))
+        managedContext->deleteObject(row);
     EXPECT_EQ(db.RecordsGoingWithPlayerCD(quill->ID).hittingLines,
               static_cast<qint64>(league.hittingOf(quill).size()) - 1);
 

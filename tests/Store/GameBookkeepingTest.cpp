@@ -31,7 +31,7 @@ struct GameValues {
     int day; // 0: the time the game was created
 };
 
-enum class Action { FindTwice, UpdateChanged, FillOne };
+enum class Action { FindTwice, UpdateChanged };
 
 // Game 1 before the bookkeeping touches it: A at home, results from an earlier derivation.
 const GameValues kGame1Before{kTeamA, kTeamB, kTeamA, kTeamB, "PA0", "PB0", 11, 12, 13, 14, 1};
@@ -205,16 +205,10 @@ const Scenario kScenarios[] = {
      .scheduled = true},
     {.name = "ChangedGameWithOtherTeamsStoredLinesStays", .lines = {kBLoser}, .loaded = kTeamA},
     {.name = "UnknownChangedIDIsSkipped", .lines = {kAWinner}, .loaded = kTeamA, .changeUnknownID = true},
-    {.name = "FillGameResultWithOneSideLoaded",
+    {.name = "ChangedGameWithoutHittingLinesDerivedFromLoadedTeamsLines",
      .lines = {kAWinner, kARelief, kBLoser},
      .loaded = kTeamA,
-     .action = Action::FillOne,
      .expected = kDerivedFromA},
-    {.name = "FillGameResultWithBothSidesLoaded",
-     .lines = {kAWinner, kBLoser, kARelief},
-     .loaded = "both",
-     .action = Action::FillOne,
-     .expected = kDerivedFromBothSides},
 };
 
 class GameBookkeepingTest : public StoreFixture {
@@ -400,9 +394,6 @@ TEST_P(BookkeepingScenarioTest, LeavesGamesListsAndStoreAsExpected) {
     case Action::UpdateChanged:
         changedGameIDs.insert(s.changeUnknownID ? kUnknownID : game1ID);
         updateChangedGames();
-        break;
-    case Action::FillOne:
-        FillGameResult(game1ID);
         break;
     }
     const QDateTime after = QDateTime::currentDateTime();

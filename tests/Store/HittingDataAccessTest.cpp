@@ -213,11 +213,6 @@ TEST_F(HittingStore, FailuresPrintTheirLineAndYieldNothing) {
          [&] { EXPECT_TRUE(db.RetrieveHittingGamesCoreData(QStringLiteral("S1")).empty()); }},
         {"HittingGamesInSeason(season_id:)  Could not fetch ",
          [&] { EXPECT_EQ(db.HittingGamesInSeason(QStringLiteral("S1")), 0); }},
-        {"RetrieveHomeRuns(playerID:game_date:)  Could not fetch hittingGames: ",
-         [&] {
-             currentSeasonID = QStringLiteral("S1");
-             EXPECT_EQ(db.RetrieveHomeRuns(QStringLiteral("P1"), aprilDay(30)), 0);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -388,26 +383,6 @@ TEST_F(HittingStore, InvalidPositionsWriteNothing) {
     EXPECT_FALSE(managedContext->hasChanges());
 }
 
-TEST_F(HittingStore, HomeRunsCountGamesOfTheCurrentSeasonUpToTheDate) {
-    const auto line = [](const QString& id, const QString& season, const QString& player, int day,
-                         qint64 hr) {
-        addHittingRow(id, season, QStringLiteral("TA"), day, QStringLiteral("G"), aprilDay(day), player)
-            ->setValue(QStringLiteral("hr"), hr);
-    };
-    line(QStringLiteral("two"), QStringLiteral("S1"), QStringLiteral("HR"), 1, 2);
-    line(QStringLiteral("none"), QStringLiteral("S1"), QStringLiteral("HR"), 2, 0);
-    line(QStringLiteral("onDate"), QStringLiteral("S1"), QStringLiteral("HR"), 3, 1);
-    line(QStringLiteral("later"), QStringLiteral("S1"), QStringLiteral("HR"), 4, 3);
-    line(QStringLiteral("otherSeason"), QStringLiteral("S2"), QStringLiteral("HR"), 1, 1);
-    line(QStringLiteral("otherPlayer"), QStringLiteral("S1"), QStringLiteral("P2"), 1, 1);
-
-    currentSeasonID = QStringLiteral("S1");
-    EXPECT_EQ(consoleOf([&] { EXPECT_EQ(db.RetrieveHomeRuns(QStringLiteral("HR"), aprilDay(3)), 2); }), "");
-    EXPECT_EQ(db.RetrieveHomeRuns(QStringLiteral("HR"), aprilDay(2)), 1);
-    currentSeasonID = QStringLiteral("S2");
-    EXPECT_EQ(db.RetrieveHomeRuns(QStringLiteral("HR"), aprilDay(3)), 1);
-}
-
 TEST_F(HittingStore, DeletesRemoveRowsButLeaveTheLists) {
     loadSeasonOne();
     auto pitching = managedContext->insertNewObject(QStringLiteral("PitchingGame"));
@@ -415,8 +390,8 @@ TEST_F(HittingStore, DeletesRemoveRowsButLeaveTheLists) {
     db.SaveMyDatabase();
 
     EXPECT_EQ(consoleOf([&] {
-                  db.DeleteHittingGameCD(QStringLiteral("a3"));
-                  db.DeleteHittingGameCD(QStringLiteral("no such line"));
+                  db.DeleteHittingGamesCD(QStringLiteral("G3"));
+                  db.DeleteHittingGamesCD(QStringLiteral("no such game"));
                   db.DeleteHittingGamesCD(QStringLiteral("G1"));
               }),
               "");
@@ -428,31 +403,13 @@ TEST_F(HittingStore, DeletesRemoveRowsButLeaveTheLists) {
     EXPECT_EQ(rowsInFile(QStringLiteral("PitchingGame")).size(), 1u);
 }
 
-TEST_F(HittingStore, OrphanRemovalDeletesOnlyTheFirstRowOfTheIDInEitherEntity) {
-    addHittingRow(QStringLiteral("a1"), QStringLiteral("S1"), QStringLiteral("TB"), 9, QStringLiteral("G9"));
-    auto pitching = managedContext->insertNewObject(QStringLiteral("PitchingGame"));
-    pitching->setValue(QStringLiteral("id"), QStringLiteral("p1"));
-    db.SaveMyDatabase();
-
-    db.DeleteHPGameCD(QStringLiteral("a1"), kHitting);
-    db.DeleteHPGameCD(QStringLiteral("p1"), QStringLiteral("PitchingGame"));
-    db.SaveMyDatabase();
-    const auto left = rowsInFile(kHitting, QStringLiteral("id"), QStringLiteral("a1"));
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0]->intValue(QStringLiteral("game_number")), 9);
-    EXPECT_TRUE(rowsInFile(QStringLiteral("PitchingGame")).empty());
-}
-
 TEST_F(HittingStore, FailedDeletesPrintTheirLineAndDeleteNothing) {
     struct DeleteCase {
         const char* prefix;
         std::function<void()> run;
     };
     const std::vector<DeleteCase> cases{
-        {"Could not remove ", [&] { db.DeleteHittingGameCD(QStringLiteral("a1")); }},
         {"Could not remove ", [&] { db.DeleteHittingGamesCD(QStringLiteral("G1")); }},
-        {"DeleteHPGameCD(_:_:)  Could not remove Game ",
-         [&] { db.DeleteHPGameCD(QStringLiteral("a1"), kHitting); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);

@@ -220,22 +220,6 @@ TEST_F(PitchingStore, FailuresPrintTheirLineAndYieldNothing) {
          [&] { EXPECT_TRUE(db.RetrievePitchingGamesCoreData(QStringLiteral("S1")).empty()); }},
         {"PitchingGamesInSeason(season_id:)  Could not fetch ",
          [&] { EXPECT_EQ(db.PitchingGamesInSeason(QStringLiteral("S1")), 0); }},
-        {"RetrievePitchersDecisionsCD(playerID:game_date:)  Could not fetch pitchingGames: ",
-         [&] {
-             EXPECT_EQ(db.RetrievePitchersDecisionsCD(QStringLiteral("PA"), aprilDay(30)),
-                       std::make_pair(0LL, 0LL));
-         }},
-        {"RetrievePitchersDecisionsCD(season_id:)  Could not fetch pitchingGames: ",
-         [&] {
-             fillLoadedPair();
-             db.RetrievePitchersDecisionsCD(QStringLiteral("S1"));
-             EXPECT_TRUE(pitchingGamesCD.empty());
-             EXPECT_TRUE(loadedPitcherGames.empty());
-         }},
-        {"RetrieveSaves(playerID:game_date:)  Could not fetch pitchingGames: ",
-         [&] { EXPECT_EQ(db.RetrieveSaves(QStringLiteral("PA"), aprilDay(30)), 0); }},
-        {"RetrieveHolds(playerID:game_date:)  Could not fetch pitchingGames: ",
-         [&] { EXPECT_EQ(db.RetrieveHolds(QStringLiteral("PA"), aprilDay(30)), 0); }},
     };
     currentSeasonID = QStringLiteral("S1");
     for (const auto& c : cases) {
@@ -360,7 +344,7 @@ TEST_F(PitchingStore, UpdateWritesIntoTheRecordsOwnRowAndIgnoresInvalidPositions
     EXPECT_EQ(fileRow(QStringLiteral("p1"))->intValue(QStringLiteral("l")), 1);
 }
 
-// The decisions of a season replace the loaded pair with complete records, so writing one back
+// The decision lines of a season replace the loaded pair with complete records, so writing one back
 // changes only what was edited, and only in that line's own row.
 TEST_F(PitchingStore, SeasonDecisionsLoadCompleteRecordsThatWriteBackIntoTheirOwnRows) {
     auto p3 = managedContext->fetch(
@@ -369,10 +353,9 @@ TEST_F(PitchingStore, SeasonDecisionsLoadCompleteRecordsThatWriteBackIntoTheirOw
     p3[0]->setValue(QStringLiteral("ip"), 7.1f);
     p3[0]->setValue(QStringLiteral("h"), 4);
     db.SaveMyDatabase();
-    loadSeasonOne();                        // the loaded pair now holds p1, q1, p2, p3
-    currentSeasonID = QStringLiteral("S2"); // the decisions take the season they are given
+    loadSeasonOne(); // the loaded pair now holds p1, q1, p2, p3
 
-    db.RetrievePitchersDecisionsCD(QStringLiteral("S1"));
+    db.RetrievePitchingGamesCD(QStringLiteral("Decision"), false);
     ASSERT_EQ(idsOf(loadedPitcherGames), (std::vector<QString>{"p1", "q1", "p3"}));
     ASSERT_EQ(idsOf(pitchingGamesCD), (std::vector<QString>{"p1", "q1", "p3"}));
     for (std::size_t i = 0; i < loadedPitcherGames.size(); ++i)
@@ -403,101 +386,6 @@ TEST_F(PitchingStore, SeasonDecisionsLoadCompleteRecordsThatWriteBackIntoTheirOw
     EXPECT_EQ(other->stringValue(QStringLiteral("game_id")), QStringLiteral("G2"));
 }
 
-TEST_F(PitchingStore, DecisionsOfAPitcherCountTheCurrentSeasonUpToTheDate) {
-    addPitchingRow({.id = "w1", .player = "PW", .day = 10, .w = 1});
-    addPitchingRow({.id = "l1", .player = "PW", .day = 11, .l = 1});
-    addPitchingRow({.id = "w2", .player = "PW", .day = 12, .w = 1});
-    addPitchingRow({.id = "nd", .player = "PW", .day = 13});
-    addPitchingRow({.id = "next", .player = "PW", .day = 14, .w = 1});
-    addPitchingRow({.id = "away", .season = "S2", .player = "PW", .day = 10, .w = 1});
-
-    currentSeasonID = QStringLiteral("S1");
-    EXPECT_EQ(db.RetrievePitchersDecisionsCD(QStringLiteral("PW"), aprilDay(13)), std::make_pair(2LL, 1LL));
-    EXPECT_EQ(db.RetrievePitchersDecisionsCD(QStringLiteral("PW"), aprilDay(12)), std::make_pair(2LL, 1LL));
-    EXPECT_EQ(db.RetrievePitchersDecisionsCD(QStringLiteral("PW"), aprilDay(11)), std::make_pair(1LL, 1LL));
-    addPitchingRow({.id = "both", .player = "PW", .day = 13, .w = 1, .l = 1});
-    EXPECT_EQ(db.RetrievePitchersDecisionsCD(QStringLiteral("PW"), aprilDay(13)), std::make_pair(3LL, 2LL));
-    currentSeasonID = QStringLiteral("S3");
-    EXPECT_EQ(db.RetrievePitchersDecisionsCD(QStringLiteral("PW"), aprilDay(30)), std::make_pair(0LL, 0LL));
-}
-
-namespace {
-
-struct FlagCountCase {
-    const char* name;
-    const char* key;
-    qint64 (myCoreData::*count)(const QString&, const QDateTime&);
-};
-
-void PrintTo(const FlagCountCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PitchingFlagCount : public PitchingStore, public testing::WithParamInterface<FlagCountCase> {};
-
-} // namespace
-
-TEST_P(PitchingFlagCount, CountsLinesFlaggedExactlyOneUpToTheDateInTheCurrentSeason) {
-    const QString key = QString::fromLatin1(GetParam().key);
-    const auto add = [&](const char* id, const char* season, int day, qint64 flag) {
-        addPitchingRow({.id = id, .season = season, .player = "PS", .day = day})->setValue(key, flag);
-    };
-    add("one", "S1", 10, 1);
-    add("two", "S1", 11, 2);
-    add("onDate", "S1", 12, 1);
-    add("later", "S1", 13, 1);
-    add("away", "S2", 10, 1);
-
-    currentSeasonID = QStringLiteral("S1");
-    EXPECT_EQ((db.*GetParam().count)(QStringLiteral("PS"), aprilDay(12)), 2);
-    EXPECT_EQ((db.*GetParam().count)(QStringLiteral("PS"), aprilDay(11)), 1);
-    EXPECT_EQ((db.*GetParam().count)(QStringLiteral("PA"), aprilDay(30)), 0);
-    currentSeasonID = QStringLiteral("S3");
-    EXPECT_EQ((db.*GetParam().count)(QStringLiteral("PS"), aprilDay(30)), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Flags, PitchingFlagCount,
-                         testing::Values(FlagCountCase{"Saves", "sv", &myCoreData::RetrieveSaves},
-                                         FlagCountCase{"Holds", "hld", &myCoreData::RetrieveHolds}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(PitchingStore, PitchersOfASeasonAreNamedRecordsOfEveryActivity) {
-    const auto addPlayer = [](const char* id, const char* season, qint64 pitcher, qint64 active) {
-        auto row = managedContext->insertNewObject(QStringLiteral("Player"));
-        row->setValue(QStringLiteral("id"), QString::fromLatin1(id));
-        row->setValue(QStringLiteral("season_id"), QString::fromLatin1(season));
-        row->setValue(QStringLiteral("team_id"), QStringLiteral("TA"));
-        row->setValue(QStringLiteral("first_name"), QStringLiteral("First ") + QString::fromLatin1(id));
-        row->setValue(QStringLiteral("last_name"), QStringLiteral("Last ") + QString::fromLatin1(id));
-        row->setValue(QStringLiteral("pitcher"), pitcher);
-        row->setValue(QStringLiteral("active"), active);
-    };
-    addPlayer("active", "S1", 1, 1);
-    addPlayer("hitter", "S1", 0, 1);
-    addPlayer("inactive", "S1", 1, 0);
-    addPlayer("elsewhere", "S2", 1, 1);
-
-    db.RetrievePitchersCD(QStringLiteral("S1"));
-    ASSERT_EQ(idsOf(loadedPitchers), (std::vector<QString>{"active", "inactive"}));
-    ASSERT_EQ(idsOf(pitchersCD), (std::vector<QString>{"active", "inactive"}));
-    const Player& inactive = *loadedPitchers[1];
-    EXPECT_EQ(inactive.lastName, QStringLiteral("Last inactive"));
-    EXPECT_EQ(inactive.firstName, QStringLiteral("First inactive"));
-    EXPECT_EQ(inactive.pitcher, 1);
-    EXPECT_EQ(inactive.active, 1);
-    EXPECT_EQ(inactive.teamID, QStringLiteral("Undefined"));
-    EXPECT_EQ(inactive.seasonID, QStringLiteral("Undefined"));
-    EXPECT_EQ(inactive.row, pitchersCD[1]);
-
-    // A failed fetch keeps the earlier rows and builds the records again from them.
-    const auto earlier = loadedPitchers;
-    managedContext->failNextFetches(1);
-    const std::string console = consoleOf([&] { db.RetrievePitchersCD(QStringLiteral("S2")); });
-    EXPECT_TRUE(startsWith(console, "RetrievePitchersCD(seasonID:)  Could not fetch ")) << console;
-    EXPECT_EQ(idsOf(loadedPitchers), (std::vector<QString>{"active", "inactive"}));
-    EXPECT_NE(loadedPitchers[0], earlier[0]);
-}
-
 TEST_F(PitchingStore, DeletesRemovePitchingRowsOnlyAndLeaveTheLists) {
     loadSeasonOne();
     auto hitting = managedContext->insertNewObject(QStringLiteral("HittingGame"));
@@ -506,8 +394,8 @@ TEST_F(PitchingStore, DeletesRemovePitchingRowsOnlyAndLeaveTheLists) {
 
     EXPECT_EQ(consoleOf([&] {
                   db.DeletePitchingGamesCD(QStringLiteral("G1"));
-                  db.DeletePitchingGameCD(QStringLiteral("p3"));
-                  db.DeletePitchingGameCD(QStringLiteral("no such line"));
+                  db.DeletePitchingGamesCD(QStringLiteral("G3"));
+                  db.DeletePitchingGamesCD(QStringLiteral("no such game"));
               }),
               "");
     EXPECT_EQ(pitchingGamesCD.size(), 4u);
@@ -519,8 +407,7 @@ TEST_F(PitchingStore, DeletesRemovePitchingRowsOnlyAndLeaveTheLists) {
 
 TEST_F(PitchingStore, FailedDeletesPrintTheirLineAndDeleteNothing) {
     for (const auto& run :
-         std::vector<std::function<void()>>{[&] { db.DeletePitchingGameCD(QStringLiteral("p1")); },
-                                            [&] { db.DeletePitchingGamesCD(QStringLiteral("G1")); }}) {
+         std::vector<std::function<void()>>{[&] { db.DeletePitchingGamesCD(QStringLiteral("G1")); }}) {
         managedContext->failNextFetches(1);
         const std::string console = consoleOf(run);
         EXPECT_TRUE(startsWith(console, "Could not remove ")) << console;

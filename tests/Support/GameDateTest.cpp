@@ -46,39 +46,11 @@ TEST_F(GameDate, InvalidDateGivesEmptyText) {
     EXPECT_EQ(formatGameDate(QDateTime()), "");
 }
 
-TEST_F(GameDate, ReadsItsOwnTextBackAsLocalMidnight) {
-    const QDateTime lateInTheDay = localAt(2019, 3, 28, 21, 40);
-    const auto read = gameDateFromString(formatGameDate(lateInTheDay));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, localAt(2019, 3, 28, 0, 0));
-    EXPECT_EQ(read->timeSpec(), Qt::LocalTime);
-}
-
-TEST_F(GameDate, ReadsVeryOldDatesBackToTheSameDay) {
-    const QDateTime old = localAt(1500, 6, 15, 12, 0);
-    const auto read = gameDateFromString(formatGameDate(old));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->date(), old.date());
-}
-
-TEST_F(GameDate, TextsThatDoNotReadGiveNoDate) {
-    for (const char* text :
-         {"20190328", "", "28.03.2019", "Mar 28, 2019 extra", "Mar 32, 2019", "Warning", "2019-03-28"}) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(gameDateFromString(QString::fromUtf8(text)).has_value());
-    }
-}
-
-TEST_F(GameDate, OtherLocaleHasItsOwnTextThatReadsBack) {
+TEST_F(GameDate, OtherLocaleHasItsOwnText) {
     const QDateTime date = localAt(2019, 3, 28, 15, 0);
     const QString english = formatGameDate(date);
     setIcuLocale(icu::Locale("de", "DE"));
-    const QString german = formatGameDate(date);
-    EXPECT_NE(german, english);
-    const auto read = gameDateFromString(german);
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, localAt(2019, 3, 28, 0, 0));
-    EXPECT_FALSE(gameDateFromString(english).has_value());
+    EXPECT_NE(formatGameDate(date), english);
 }
 
 // The date pickers show a date as the game lists do, whatever the user's locale: the picker renders its
@@ -135,15 +107,6 @@ TEST_P(GameDateInZone, TimeOfDayNeverChangesTheText) {
     EXPECT_EQ(early, late);
     EXPECT_NE(early, formatGameDate(day.addDays(1).startOfDay()));
     EXPECT_NE(late, formatGameDate(QDateTime(day.addDays(-1), QTime(23, 55))));
-}
-
-TEST_P(GameDateInZone, ReadsBackTheStartOfThatDay) {
-    ScopedTimeZone zone(GetParam().zone);
-    const QDate day = GetParam().day;
-    const auto read = gameDateFromString(formatGameDate(QDateTime(day, QTime(23, 55))));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->date(), day);
-    EXPECT_EQ(*read, day.startOfDay());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,9 +178,6 @@ TEST_F(StoreZone, InstantsWithATimeOfDayReadAsTheirDayInTheStoresZone) {
         }
         EXPECT_EQ(storedInstantOfDay(QDate(2019, 6, 12)),
                   QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));
-        const auto read = gameDateFromString(QStringLiteral("Jun 12, 2019"));
-        ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(*read, QDateTime(QDate(2019, 6, 12), QTime(0, 0), newYork));
     }
 }
 

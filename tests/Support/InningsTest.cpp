@@ -52,27 +52,6 @@ INSTANTIATE_TEST_SUITE_P(Values, InningsText,
                                          TextCase{12.2f, "12⅔"}, TextCase{2.5f, "2½"}, TextCase{0.25f, ""},
                                          TextCase{7.25f, "7"}, TextCase{6.02f, "6"}));
 
-struct ValueCase {
-    float innings;
-    float value;
-};
-
-void PrintTo(const ValueCase& c, std::ostream* out) {
-    *out << c.innings << " -> " << c.value;
-}
-
-class InningsValue : public testing::TestWithParam<ValueCase> {};
-
-TEST_P(InningsValue, CountsThirdsWithTheSixDigitConstants) {
-    EXPECT_FLOAT_EQ(inningsValue(GetParam().innings), GetParam().value);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, InningsValue,
-                         testing::Values(ValueCase{0.0f, 0.0f}, ValueCase{6.1f, 6.333333f},
-                                         ValueCase{6.2f, 6.666666f}, ValueCase{0.1f, 0.333333f},
-                                         ValueCase{6.5f, 6.0f}, ValueCase{6.02f, 6.0f},
-                                         ValueCase{7.25f, 7.0f}));
-
 struct AddCase {
     const char* line;
     const char* total;
@@ -137,7 +116,6 @@ TEST(AddInningsRunningTotal, SumsASeasonOfLinesAsCallersDo) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't have number bigger than 2\n");
     EXPECT_EQ(total, 20.2f);
     EXPECT_EQ(inningsText(total), QString::fromUtf8("20⅔"));
-    EXPECT_FLOAT_EQ(inningsValue(total), 20.666666f);
 }
 
 } // namespace

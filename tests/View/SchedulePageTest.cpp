@@ -1233,7 +1233,7 @@ protected:
         QFile file(scheduleFile2019);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         Season2019 s;
-        s.games = parseSchedule(QString::fromUtf8(file.readAll()));
+        s.games = readSchedule(QString::fromUtf8(file.readAll())).games;
         s.season = saveSeason(QStringLiteral("2019"), QStringLiteral("2019SKED.TXT"));
         QHash<QString, TeamPtr> teams;
         for (const ScheduleGame& game : s.games)
@@ -1353,7 +1353,7 @@ TEST_F(Schedule2019Test, TheImportedScheduleIsListedFilteredChangedRenumberedAnd
     const Season2019 file = [] {
         QFile schedule(scheduleFile2019);
         EXPECT_TRUE(schedule.open(QIODevice::ReadOnly));
-        return Season2019{nullptr, {}, parseSchedule(QString::fromUtf8(schedule.readAll()))};
+        return Season2019{nullptr, {}, readSchedule(QString::fromUtf8(schedule.readAll())).games};
     }();
     const auto yankeesGames = [&file](const QDate& first, const QDate& last) {
         return std::count_if(file.games.begin(), file.games.end(), [&](const ScheduleGame& game) {

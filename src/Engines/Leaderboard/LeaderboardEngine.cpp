@@ -3,7 +3,6 @@
 #include "CountSum.h"
 #include "Innings.h"
 #include "TextOrder.h"
-#include "WholeNumberRule.h"
 
 #include <QHash>
 #include <QSet>
@@ -275,12 +274,10 @@ LeaderMinimum minimumOfGames(qint64 games) {
     return {games * 31 / 10, games};
 }
 
-bool minimumFromText(const QString& text, LeaderMinimum& minimum) {
-    const std::optional<qint64> games = WholeNumberRule(0, kMostMinimumGames).valueOf(text);
-    if (!games)
-        return false;
-    minimum = minimumOfGames(*games);
-    return true;
+const WholeNumberRule& minimumGamesRule() {
+    // An empty field is no minimum, as at each visit's start.
+    static const WholeNumberRule rule(0, 999, 0);
+    return rule;
 }
 
 bool inLeagueFilter(const QString& league, const QString& filter) {

@@ -8,6 +8,7 @@
 #include "Player.h"
 #include "StatRates.h"
 #include "Team.h"
+#include "WholeNumberRule.h"
 
 #include <QString>
 #include <vector>
@@ -47,15 +48,14 @@ struct LeaderRow {
     PitchingRatios pitchingRates{};
 };
 
-// The qualifying minimum typed in the field: digits only, at most 999 games; anything else (empty,
-// "1a", "1000") is not a number and leaves the minimums as they were.
+// The qualifying minimum typed in the field: digits only, at most 999 games, an empty field no
+// minimum; anything else ("1a", "1000") is refused and leaves the minimums as they were.
 struct LeaderMinimum {
     qint64 ab = 0; // games × 3.1, the whole part
     qint64 ip = 0; // games
 };
-inline constexpr qint64 kMostMinimumGames = 999;
+const WholeNumberRule& minimumGamesRule();
 LeaderMinimum minimumOfGames(qint64 games);
-bool minimumFromText(const QString& text, LeaderMinimum& minimum);
 
 // The league test: "mlb" passes every league, otherwise the league in lower case must equal the filter.
 bool inLeagueFilter(const QString& league, const QString& filter);

@@ -148,10 +148,6 @@ ScheduleFile readSchedule(const QString& text) {
     return file;
 }
 
-std::vector<ScheduleGame> parseSchedule(const QString& text) {
-    return readSchedule(text).games;
-}
-
 TeamCodeMatch matchTeamCode(const QString& code, const std::vector<Abbreviation>& abbreviations,
                             const std::vector<TeamPtr>& teams) {
     const Abbreviation* entry = firstEntryWithCode(code, abbreviations);

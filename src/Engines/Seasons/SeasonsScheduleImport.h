@@ -49,8 +49,6 @@ std::vector<Abbreviation> parseAbbreviations(const QString& text);
 
 // The usable games of a schedule file, in file order; short, malformed and undated lines are skipped.
 ScheduleFile readSchedule(const QString& text);
-// The games alone.
-std::vector<ScheduleGame> parseSchedule(const QString& text);
 
 // The first list entry with exactly this code, then the first team (in list order) whose non-empty
 // name is contained in that entry's name.

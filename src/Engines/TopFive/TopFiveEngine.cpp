@@ -334,10 +334,6 @@ const WholeNumberRule& minGamesRule() {
     return rule;
 }
 
-std::optional<qint64> minGamesOf(const QString& text) {
-    return minGamesRule().valueOf(text);
-}
-
 qint64 minimumAtBats(qint64 minGames) {
     return (minGames * 31 + 5) / 10;
 }

@@ -65,11 +65,9 @@ namespace TopFive {
 constexpr qint64 maximumMinGames = 10000;
 constexpr int listLength = 15;
 
-// What the games field accepts: digits from 0 to 10,000; an empty field is 0.
+// What the games field accepts: digits from 0 to 10,000; an empty field is 0. A text it refuses
+// changes neither the minimum of the lists nor the label.
 const WholeNumberRule& minGamesRule();
-// The minimum of the lists and the label from the games field, by minGamesRule(); nullopt for a text
-// the rule refuses, which changes nothing.
-std::optional<qint64> minGamesOf(const QString& text);
 // Round-half-up(games × 3.1), exactly: 5 games need 16 at-bats, 6 need 19, 162 need 502.
 qint64 minimumAtBats(qint64 minGames);
 

@@ -407,7 +407,7 @@ void GamesViewController::settleChangedGames() {
             const auto found = std::find_if(loadedGames.begin(), loadedGames.end(),
                                             [&gameID](const GamePtr& game) { return game->ID == gameID; });
             if (found != loadedGames.end() && !storeHoldsLinesOf(gameID))
-                deleteGameAt(found - loadedGames.begin(), gameID);
+                deleteGameAt(found - loadedGames.begin());
         }
     }
     changedGameIDs.subtract(settled);

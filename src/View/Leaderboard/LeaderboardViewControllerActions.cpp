@@ -14,13 +14,6 @@
 #include <QRadioButton>
 #include <QTableView>
 
-namespace {
-
-// An empty minimum field is no minimum, as at each visit's start.
-const WholeNumberRule kMinimumGames(0, kMostMinimumGames, 0);
-
-} // namespace
-
 bool LeaderboardViewController::Values::operator==(const Values& other) const {
     return leagueFilter == other.leagueFilter && teamID == other.teamID && kind == other.kind &&
            style == other.style && rangeOn == other.rangeOn && radios == other.radios &&
@@ -218,7 +211,7 @@ void LeaderboardViewController::dateEndDatePickerAction() {
 
 void LeaderboardViewController::controlTextDidChange(QObject* sender) {
     if (sender == minTextField) {
-        if (const auto games = checkNumberField(minTextField, kMinimumGames, minimumErrorLabel)) {
+        if (const auto games = checkNumberField(minTextField, minimumGamesRule(), minimumErrorLabel)) {
             m_minimum = minimumOfGames(*games);
             updateMinimumLabels();
         }

@@ -185,7 +185,7 @@ void MenuViewController::swapIntoSplitView(Page* arriving) {
     if (leaving != nullptr) {
         leaving->viewWillDisappear();
         // What the leaving page let go of (a season's records above all) goes back to the system.
-        returnFreedMemory();
+        returnFreedMemoryInBackground();
     }
     arriving->loadViewIfNeeded();
     arriving->viewWillAppear();

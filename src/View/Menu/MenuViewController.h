@@ -30,7 +30,6 @@ public:
     // While the store opens the page buttons are disabled and the start page waits; enabling them
     // shows it if its time has come meanwhile.
     void setPagesEnabled(bool enabled);
-    bool pagesEnabled() const { return m_pagesEnabled; }
 
     // Shows the start page chosen in the preferences ("StartPage", "LastPage").
     void processUserDefaults();

@@ -52,7 +52,6 @@ public:
     void viewWillDisappear() override;
 
     // The season's records load off the main thread; the listing follows on their delivery.
-    BackgroundRun* seasonLoading() const { return loadRun; }
     bool isLoadingSeason() const;
 
     // ---- actions ----

@@ -51,12 +51,8 @@ public:
     // ---- orphan search and removal ----
     void checkForOrphans();
     void setOrphanStatus(const QString& text, int step);
-    void setOrphanStatusText(const QString& text);
     void finishOrphanSearch();
     void removeAllOrphans();
-
-    // The keys of every record the survey counts, all on the calling thread.
-    StoreKeys readStoreKeys();
 
     // ---- page state ----
     std::vector<DetailData> detailRecord;

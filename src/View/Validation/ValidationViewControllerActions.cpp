@@ -28,10 +28,6 @@ const QString kGameKey = QStringLiteral("game_id");
 
 } // namespace
 
-StoreKeys ValidationViewController::readStoreKeys() {
-    return surveyKeysFromTakenRows(takeSurveyRows());
-}
-
 // A whole store has too many rows to count on the main thread: only the taking runs here.
 void ValidationViewController::showSeasonSummary() {
     surveyRun.start([] { return takeSurveyRows(); },
@@ -136,10 +132,6 @@ void ValidationViewController::setOrphanStatus(const QString& text, int step) {
     statusMessageLabel->setText(text);
     if (step >= 0)
         progressBar->setValue(step);
-}
-
-void ValidationViewController::setOrphanStatusText(const QString& text) {
-    statusMessageLabel->setText(text);
 }
 
 void ValidationViewController::finishOrphanSearch() {
