@@ -130,7 +130,8 @@ TEST_P(LinePlanRefusals, ChangeNothing) {
 }
 
 const RefusalCase kRefusalCases[] = {
-    {"GameOfTwoOtherClubs", 3, "", "Game 3 is between Camden Cats and Dover Ducks"},
+    {"GameOfTwoOtherClubs", 3, "",
+     "Game 3 is between Camden Cats and Dover Ducks: choose another game number"},
     {"GameOfTheTeamAsVisitor", 2, "", ""},
     {"GameWithASideToFill", 5, "", ""},
     {"OwnTeamAsOpponent", 1, "ALB", "A team cannot be its own opponent"},

@@ -1,7 +1,9 @@
+#include "Engines/League2019.h"
 #include "EntryViewController.h"
 #include "GameDate.h"
 #include "ModalAlerts.h"
 #include "StorePageFixture.h"
+#include "StoredTestLeague.h"
 #include "Support/QStringPrinter.h"
 
 #include <QAbstractItemView>
@@ -854,6 +856,71 @@ TEST_F(EntryPageTest, AWinnerAndALoserOfOneClubAreRefused) {
     EXPECT_TRUE(on(QStringLiteral("winCheckbox")));
     EXPECT_EQ(textOf(QStringLiteral("TextField1")), QStringLiteral("2.1"));
     EXPECT_EQ(popup(QStringLiteral("pitchersPopup"))->currentText(), QStringLiteral("Lem Lowry"));
+}
+
+// The thirty clubs of 2019 in a season kept without a schedule: game 33 is Detroit at Toronto once
+// Pruitt's loss is recorded. A Minnesota win typed into game 33 would make Minnesota the winner of a game
+// between two other clubs, and a Detroit line against Minnesota would add a club to it: both are
+// refused, with nothing recorded, asked or marked. Another number records.
+TEST_F(EntryPageTest, ATypedNumberJoinsOnlyAGameOfTheTeamAndItsOpponent) {
+    League2019 clubs2019;
+    TestLeague& league = clubs2019.league;
+    league.games.clear();
+    league.addPlayer(clubs2019.club("DET"), QStringLiteral("Ike"), QStringLiteral("Pruitt"), 1);
+    league.addPlayer(clubs2019.club("MIN"), QStringLiteral("Abe"), QStringLiteral("Linde"), 1);
+    storeTestLeague(league);
+    saveAndForget();
+    openPage();
+    chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("2019"));
+    ASSERT_FALSE(page->seasonHasSchedule);
+    chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Detroit Tigers"));
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Toronto Blue Jays"));
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("33"));
+    chooseDate(QDate(2019, 3, 30));
+    const QStringList pitching{"8", "7", "1", "5", "4", "4", "1", "0", "0", "0", "0"};
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Ike Pruitt"));
+    typeLine(pitching);
+    setBox(QStringLiteral("lossCheckbox"), true);
+    Alerts::primeAnswer(1); // Toronto at home
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    ASSERT_EQ(loadedGames.size(), 1u);
+    Alerts::clearScript();
+
+    const FetchRequest allLines = FetchRequest(QStringLiteral("PitchingGame"))
+                                      .where(keyEquals(QStringLiteral("season_id"), league.season->ID));
+    const auto recordIsRefused = [&](const QString& message) {
+        const QSet<QString> marked = changedGameIDs;
+        press(QStringLiteral("recordButton"));
+        EXPECT_EQ(this->message(), message);
+        EXPECT_TRUE(Alerts::shown().isEmpty());
+        EXPECT_EQ(managedContext->count(allLines), 1);
+        EXPECT_EQ(loadedGames.size(), 1u);
+        EXPECT_EQ(changedGameIDs, marked);
+        EXPECT_TRUE(enabled("recordButton"));
+    };
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Minnesota Twins"));
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Ike Pruitt"));
+    typeLine(pitching);
+    recordIsRefused(QStringLiteral(
+        "Game 33 is between Detroit Tigers and Toronto Blue Jays: choose another game number or opponent"));
+
+    press(QStringLiteral("swapTeamAndOpponentButton"));
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Cleveland Indians"));
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Abe Linde"));
+    typeLine(pitching);
+    setBox(QStringLiteral("winCheckbox"), true);
+    recordIsRefused(QStringLiteral(
+        "Game 33 is between Toronto Blue Jays and Detroit Tigers: choose another game number or opponent"));
+
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("34"));
+    Alerts::primeAnswer(0); // Minnesota at home
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(managedContext->count(allLines), 2);
+    ASSERT_EQ(loadedPitcherGames.size(), 1u);
+    EXPECT_EQ(loadedPitcherGames.back()->game_number, 34);
+    EXPECT_EQ(loadedGames.size(), 2u);
 }
 
 // Return pressed twice in haste: the second press answers the question of a second line, and its

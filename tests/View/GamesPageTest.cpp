@@ -1,3 +1,4 @@
+#include "Engines/League2019.h"
 #include "GameDate.h"
 #include "GamesViewController.h"
 #include "LineRows.h"
@@ -77,6 +78,40 @@ Season1927 makeSeason1927(const QString& scheduleFile = QString()) {
     return s;
 }
 
+// The imported 2019 season with game 33, Detroit at Toronto on March 30, played and recorded for both
+// clubs: Toronto won 4-2, Pruitt took the loss for Detroit and Farrow the win for Toronto; Detroit's
+// hitters Quist and Dunmore scored a run each, Toronto's Venn four.
+struct Season2019 {
+    League2019 imported;
+    GamePtr game33;
+    PitcherGamePtr pruittGame33;
+    HitterGamePtr quistGame33, dunmoreGame33;
+};
+
+Season2019 makeSeason2019() {
+    Season2019 s;
+    TestLeague& l = s.imported.league;
+    l.season->schedule_filename = QStringLiteral("2019SKED.TXT");
+    const TeamPtr detroit = s.imported.club("DET");
+    const TeamPtr toronto = s.imported.club("TOR");
+    s.game33 = s.imported.game(33);
+    l.play(s.game33, 4, 2);
+    s.pruittGame33 =
+        l.addPitching(s.game33, l.addPlayer(detroit, QStringLiteral("Ike"), QStringLiteral("Pruitt"), 1),
+                      {.ip = 8, .h = 7, .er = 4, .r = 4, .l = 1, .gs = 1});
+    l.addPitching(s.game33, l.addPlayer(toronto, QStringLiteral("Wade"), QStringLiteral("Farrow"), 1),
+                  {.ip = 9, .h = 6, .er = 2, .r = 2, .w = 1, .gs = 1, .cg = 1});
+    s.quistGame33 =
+        l.addHitting(s.game33, l.addPlayer(detroit, QStringLiteral("Oren"), QStringLiteral("Quist")),
+                     {.ab = 4, .r = 1, .h = 2});
+    s.dunmoreGame33 =
+        l.addHitting(s.game33, l.addPlayer(detroit, QStringLiteral("Lev"), QStringLiteral("Dunmore")),
+                     {.ab = 4, .r = 1, .h = 1, .hr = 1});
+    l.addHitting(s.game33, l.addPlayer(toronto, QStringLiteral("Cal"), QStringLiteral("Venn")),
+                 {.ab = 4, .r = 4, .h = 3});
+    return s;
+}
+
 BoxScorePtr boxScoreRow(const Season1927& s, const PlayerPtr& player, const GamePtr& game, bool pitcher) {
     auto row = std::make_shared<BoxScore>();
     row->seasonID = s.league.season->ID;
@@ -104,10 +139,18 @@ public:
               std::tuple{s.hollis, s.game1, true}})
             globalDatabase.SaveBoxScoreCD(boxScoreRow(s, player, game, pitcher));
         globalDatabase.SaveMyDatabase();
+        forgetLoaded();
+        return s;
+    }
+    void storeLeague(const TestLeague& league) {
+        storeTestLeague(league);
+        forgetLoaded();
+    }
+    // As after a launch: the store holds the records, nothing is loaded.
+    static void forgetLoaded() {
         resetAppState();
         appDelegate = nullptr;
         managedContext = nullptr;
-        return s;
     }
 
     ManagedObjectPtr storedRow(const QString& entity, const QString& id) {
@@ -146,10 +189,11 @@ public:
         chooseItem(name, index);
         waitForLoad();
     }
-    void openGulls() {
+    void openGulls() { openTeam(QStringLiteral("1927"), QStringLiteral("Harbor City Gulls")); }
+    void openTeam(const QString& season, const QString& team) {
         openPage();
-        chooseTitled(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
-        chooseTitled(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+        chooseTitled(QStringLiteral("seasonPopup"), season);
+        chooseTitled(QStringLiteral("teamPopup"), team);
     }
     void pitchingMode() { press(QStringLiteral("pitchingButton")); }
     void hittingMode() { press(QStringLiteral("hittingButton")); }
@@ -257,7 +301,9 @@ TEST_F(GamesPageTest, RepairingASeasonReachesChecksResultsTotalsAndTheStore) {
     selectRows(QStringLiteral("hGamesTable"), {rowOfLine(s.quillGame2->ID)});
     type(QStringLiteral("TextField18"), QStringLiteral("3"));
     update();
-    EXPECT_EQ(message(), QStringLiteral("Game 3 is between Eastport Owls and Westfield Bears"));
+    EXPECT_EQ(
+        message(),
+        QStringLiteral("Game 3 is between Eastport Owls and Westfield Bears: choose another game number"));
     EXPECT_EQ(s.quillGame2->game_number, 2);
     EXPECT_TRUE(enabled(QStringLiteral("updateButton")));
     type(QStringLiteral("TextField18"), QStringLiteral("5"));
@@ -482,6 +528,107 @@ TEST_F(GamesPageTest, AnOpponentChangeNeverRewritesAGameOfBothClubs) {
     EXPECT_EQ(storedRow(QStringLiteral("HittingGame"), s.marshGame1->ID)
                   ->stringValue(QStringLiteral("opponent_id")),
               s.foxes->ID);
+}
+
+// ---- a line joins only a game of its own clubs (the 2019 schedule) --------------------------------
+
+const QString kSetMinnesota = QStringLiteral(
+    "Game 570 is between Detroit Tigers and Minnesota Twins: set the opponent to Minnesota Twins as well");
+
+// Pruitt's losing line of game 33 (Detroit at Toronto) moved to game 570, Detroit at Minnesota: alone it
+// would make Toronto the winner of a game it never played; with Minnesota as its opponent it goes.
+TEST_F(GamesPageTest, ALineMovedToAGameOfAnotherPairingNeedsThatGamesOpponent) {
+    const Season2019 s = makeSeason2019();
+    storeLeague(s.imported.league);
+    openTeam(QStringLiteral("2019"), QStringLiteral("Detroit Tigers"));
+    pitchingMode();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Pruitt, Ike"));
+    selectRows(QStringLiteral("pGamesTable"), {0});
+    type(QStringLiteral("TextField20"), QStringLiteral("570"));
+    update();
+    EXPECT_EQ(message(), kSetMinnesota);
+    EXPECT_TRUE(enabled(QStringLiteral("updateButton")));
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+    EXPECT_EQ(s.pruittGame33->game_number, 33);
+
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Minnesota Twins"));
+    update();
+    EXPECT_EQ(message(), QString());
+    page->viewWillDisappear();
+    const ManagedObjectPtr line = storedRow(QStringLiteral("PitchingGame"), s.pruittGame33->ID);
+    EXPECT_EQ(line->intValue(QStringLiteral("game_number")), 570);
+    EXPECT_EQ(line->stringValue(QStringLiteral("opponent_id")), s.imported.club("MIN")->ID);
+    const ManagedObjectPtr game570 = storedRow(QStringLiteral("Game"), s.imported.game(570)->ID);
+    EXPECT_EQ(game570->stringValue(QStringLiteral("home_id")), s.imported.club("MIN")->ID);
+    EXPECT_EQ(game570->stringValue(QStringLiteral("visitor_id")), s.imported.club("DET")->ID);
+    EXPECT_EQ(game570->stringValue(QStringLiteral("loser_id")), s.imported.club("DET")->ID);
+    EXPECT_EQ(storedRow(QStringLiteral("Game"), s.game33->ID)->stringValue(QStringLiteral("home_id")),
+              s.imported.club("TOR")->ID);
+}
+
+// Both Detroit hitters of game 33 moved at once: refused before any question while they would face
+// Toronto in game 570; with Minnesota as their opponent the question names both games that change.
+TEST_F(GamesPageTest, SeveralLinesMoveToAnotherPairingOnlyWithItsOpponent) {
+    const Season2019 s = makeSeason2019();
+    storeLeague(s.imported.league);
+    openTeam(QStringLiteral("2019"), QStringLiteral("Detroit Tigers"));
+    chooseTitled(QStringLiteral("gameNumberPopup"), QStringLiteral("33"));
+    ASSERT_EQ(page->hGamesTable.size(), 2u);
+    selectRows(QStringLiteral("hNumberDateTable"), {0, 1});
+    type(QStringLiteral("TextField18"), QStringLiteral("570"));
+    update();
+    EXPECT_EQ(message(), kSetMinnesota);
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_TRUE(changedGameIDs.isEmpty());
+
+    chooseTitled(QStringLiteral("opponentPopup"), QStringLiteral("Minnesota Twins"));
+    Alerts::primeAnswer(0);
+    update();
+    EXPECT_EQ(message(), QString());
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().front().question.informative,
+              QStringLiteral("Give all 2 lines chosen the game number 570 and the opponent Minnesota Twins? "
+                             "This changes games 33 and 570."));
+    page->viewWillDisappear();
+    for (const HitterGamePtr& moved : {s.quistGame33, s.dunmoreGame33}) {
+        const ManagedObjectPtr row = storedRow(QStringLiteral("HittingGame"), moved->ID);
+        EXPECT_EQ(row->stringValue(QStringLiteral("game_id")), s.imported.game(570)->ID);
+        EXPECT_EQ(row->stringValue(QStringLiteral("opponent_id")), s.imported.club("MIN")->ID);
+    }
+}
+
+// A user who records Cleveland alone: in game 8 at Minnesota Cleveland's score is its hitters' runs,
+// so mending a hitter's runs from 5 to 4 makes the game 4-0.
+TEST_F(GamesPageTest, AHittersRunsMoveTheScoreTheyMake) {
+    League2019 imported;
+    TestLeague& l = imported.league;
+    l.season->schedule_filename = QStringLiteral("2019SKED.TXT");
+    const TeamPtr cleveland = imported.club("CLE");
+    const GamePtr game8 = imported.game(8);
+    l.play(game8, 0, 5);
+    const HitterGamePtr hitting =
+        l.addHitting(game8, l.addPlayer(cleveland, QStringLiteral("Nate"), QStringLiteral("Orbell")),
+                     {.ab = 5, .r = 5, .h = 4, .hr = 2});
+    l.addPitching(game8, l.addPlayer(cleveland, QStringLiteral("Abe"), QStringLiteral("Linde"), 1),
+                  {.ip = 9, .h = 3, .w = 1, .gs = 1, .sh = 1, .cg = 1});
+    storeLeague(l);
+    openTeam(QStringLiteral("2019"), QStringLiteral("Cleveland Indians"));
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Orbell, Nate"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    type(QStringLiteral("TextField2"), QStringLiteral("4"));
+    update();
+    EXPECT_EQ(message(), QString());
+    const GamePtr shown = loadedGame(game8);
+    EXPECT_EQ(shown->visitor_score, 4);
+    EXPECT_EQ(shown->home_score, 0);
+    EXPECT_EQ(shown->winnerID, cleveland->ID);
+    page->viewWillDisappear();
+    const ManagedObjectPtr stored = storedRow(QStringLiteral("Game"), game8->ID);
+    EXPECT_EQ(stored->intValue(QStringLiteral("winner_score")), 4);
+    EXPECT_EQ(stored->intValue(QStringLiteral("loser_score")), 0);
+    EXPECT_EQ(storedRow(QStringLiteral("HittingGame"), hitting->ID)->intValue(QStringLiteral("r")), 4);
 }
 
 // Game 2's lines are re-dated club by club, kind by kind: the game stays on its day, and the Game check

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTextLayout>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -96,6 +97,8 @@ struct RealSeason {
             league.addGame(1211, QDate(2019, 9, 29), league.teams[0], league.teams[size_t(longest)]);
         league.play(game, 3, 2);
         addLines(game, {0, longest}, hitters, pitchers);
+        // The hitter of the longest name typed more doubles than hits there: a finding that names him.
+        league.hitting[league.hitting.size() - 2]->dou = 4;
     }
 
     static QString fullName(const TeamPtr& team) { return team->city + QLatin1Char(' ') + team->name; }
@@ -120,6 +123,30 @@ bool isNumber(const QString& text) {
 struct CutText {
     QString where, text;
 };
+
+// The text as a cell of the view draws it in `room` pixels across and `height` down: on one line, or,
+// in a view that wraps, over the lines that fit. True when all of it shows.
+bool cellShowsWhole(const QTableView* view, const QFontMetrics& metrics, const QString& text, int room,
+                    int height) {
+    if (metrics.horizontalAdvance(text) <= room)
+        return true;
+    if (!view->wordWrap())
+        return false;
+    QTextLayout layout(text, view->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal needed = 0;
+    bool fits = true;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        needed += line.height();
+        fits = fits && line.naturalTextWidth() <= room;
+    }
+    layout.endLayout();
+    return fits && needed <= height;
+}
 
 class Watcher {
 public:
@@ -178,6 +205,8 @@ public:
                 // view that cannot scroll is lost.
                 const bool scrolls = view->horizontalScrollBar()->isVisible();
                 const int room = (scrolls ? cell.width() : cell.intersected(inView).width()) - margin;
+                if (cellShowsWhole(view, metrics, text, room, cell.height()))
+                    continue;
                 if (losesWhatMatters(text, metrics.elidedText(text, view->textElideMode(), room)))
                     cut.push_back(
                         {view->objectName() + QStringLiteral(" row %1 col %2").arg(row).arg(column), text});
@@ -344,6 +373,29 @@ public:
             settle();
         EXPECT_GT(table->model()->rowCount(), 0) << tableName << " is empty";
     }
+    // Every row's text in the column shows whole once the row is scrolled into view: the column reads
+    // without a scroll bar across and without a tooltip.
+    void expectColumnWhole(const char* tableName, const QString& title) {
+        auto* table = find<QTableView>(tableName);
+        ASSERT_NE(table, nullptr) << tableName;
+        const QAbstractItemModel& model = *table->model();
+        int column = 0;
+        while (column < model.columnCount() && model.headerData(column, Qt::Horizontal).toString() != title)
+            ++column;
+        ASSERT_LT(column, model.columnCount()) << tableName << " has no column " << title.toStdString();
+        ASSERT_GT(model.rowCount(), 0) << tableName << " is empty";
+        const int margin =
+            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        const int shownRight = table->viewport()->width();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString text = model.index(row, column).data().toString();
+            const int room =
+                std::min(table->columnViewportPosition(column) + table->columnWidth(column), shownRight) -
+                table->columnViewportPosition(column) - margin;
+            EXPECT_TRUE(cellShowsWhole(table, table->fontMetrics(), text, room, table->rowHeight(row)))
+                << tableName << " row " << row << ": \"" << text.toStdString() << "\" is cut";
+        }
+    }
     // The popup's list, once open, is wide enough for its longest item.
     void expectListFitsItems(const char* popupName) {
         auto* popup = find<QComboBox>(popupName);
@@ -427,13 +479,18 @@ const PageCase kPages[] = {
          // The first club's hitter has lines, so every column of the line table is filled.
          f.chooseHolding("teamPopup", f.season.clubs[0].nickname);
          f.chooseHolding("playerPopup", QStringLiteral("Christopher"));
-         for (const char* check : {"gameHitsCheckbox", "gameRunsCheckbox", "gameStrikeoutsCheckbox",
-                                   "gameWalksCheckbox", "gameOpponentCheckbox"})
+         // Every check: the messages of the Pitching check name both clubs of a game.
+         for (const char* check :
+              {"hittingCheckbox", "pitchingCheckbox", "gameCheckbox", "gameHBPCheckbox", "gameHRCheckbox",
+               "gameWalksCheckbox", "gameStrikeoutsCheckbox", "gameHitsCheckbox", "gameRunsCheckbox",
+               "gameOpponentCheckbox", "gameTieCheckbox"})
              f.tick(check);
          f.press("redrawButton");
          f.settle();
          f.expectAllColumnsInView("hGamesTable");
          f.expectAllColumnsInView("ValidationTable");
+         for (const char* title : {"Name", "Message"})
+             f.expectColumnWhole("ValidationTable", QString::fromLatin1(title));
          f.expectListFitsItems("playerPopup");
      }},
     {"EditGamesPitching", "gameEditingButton",

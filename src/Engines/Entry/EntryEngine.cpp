@@ -2,6 +2,7 @@
 
 #include "CountSum.h"
 #include "DisplayNames.h"
+#include "GamePairing.h"
 #include "Innings.h"
 #include "StatRates.h"
 #include "TextNumbers.h"
@@ -169,6 +170,21 @@ QString missingBeforeRecording(const QString& teamID, const QString& opponentID,
     if (gameNumber < 1 || gameNumber > kLargestGameNumber)
         return QStringLiteral("Game number must be from 1 to 99,999");
     return {};
+}
+
+// ---- the game a typed number joins ----
+
+QString typedGameRefusal(const std::vector<GamePtr>& games, const std::vector<TeamPtr>& teams,
+                         qint64 gameNumber, const QString& teamID, const QString& opponentID) {
+    const auto game = std::find_if(games.begin(), games.end(),
+                                   [gameNumber](const GamePtr& g) { return g->game_number == gameNumber; });
+    if (game == games.end())
+        return {};
+    const QStringList clubs = clubsOfGame(sidesOf(**game), teams);
+    if (lineFitsClubs(clubs, teamID, opponentID))
+        return {};
+    return pairingMismatch(gameNumber, clubs, teamID, teams).gameIsBetween +
+           QStringLiteral(": choose another game number or opponent");
 }
 
 // ---- a second line in one game ----

@@ -77,6 +77,15 @@ std::optional<qint64> typedGameNumber(const QString& text);
 // Needs a chosen team, a chosen opponent other than the team, and a game number from 1 to 99999.
 QString missingBeforeRecording(const QString& teamID, const QString& opponentID, qint64 gameNumber);
 
+// ---- the game a typed number joins ----
+
+// Without a schedule a typed number joins the first game with that number. Why a line of the team
+// against the opponent may not join it ("Game 570 is between Detroit Tigers and Minnesota Twins: choose
+// another game number or opponent"), judged on the game's known clubs (GamePairing.h); empty when no
+// game has the number or the line fits it.
+QString typedGameRefusal(const std::vector<GamePtr>& games, const std::vector<TeamPtr>& teams,
+                         qint64 gameNumber, const QString& teamID, const QString& opponentID);
+
 // ---- a second line in one game ----
 
 // Whether the player already has one of these lines in the season's game of this number.

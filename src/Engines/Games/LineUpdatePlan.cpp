@@ -1,20 +1,13 @@
 #include "LineUpdatePlan.h"
 
 #include "GameChecks.h"
+#include "GamePairing.h"
 
 #include <QHash>
 #include <algorithm>
 #include <map>
 
 namespace {
-
-QString fullTeamName(std::span<const TeamPtr> teams, const QString& teamID) {
-    for (const TeamPtr& team : teams) {
-        if (team->ID == teamID)
-            return team->city + QLatin1Char(' ') + team->name;
-    }
-    return QStringLiteral("Not Found");
-}
 
 void replaceTeam(GameTeams& teams, const QString& oldTeamID, const QString& newTeamID) {
     for (QString* field : {&teams.homeID, &teams.visitorID, &teams.winnerID, &teams.loserID}) {
@@ -23,11 +16,15 @@ void replaceTeam(GameTeams& teams, const QString& oldTeamID, const QString& newT
     }
 }
 
-// False when both sides already name a club.
-bool fillUnsetSide(GameTeams& teams, const QString& teamID) {
-    if (isUnsetReference(teams.homeID))
+GameSides sidesOf(const GameTeams& teams) {
+    return {teams.homeID, teams.visitorID, teams.winnerID, teams.loserID};
+}
+
+// False when both sides already name a club. A side that names no team of the season is free.
+bool fillUnsetSide(GameTeams& teams, const QString& teamID, std::span<const TeamPtr> seasonTeams) {
+    if (!isClubOfSeason(teams.homeID, seasonTeams))
         teams.homeID = teamID;
-    else if (isUnsetReference(teams.visitorID))
+    else if (!isClubOfSeason(teams.visitorID, seasonTeams))
         teams.visitorID = teamID;
     else
         return false;
@@ -41,6 +38,7 @@ struct OpponentChange {
     QString teamID;
     QString oldOpponent;
     QString newOpponent;
+    bool moved = false; // the line joins the game with this edit
 };
 
 // A line of a game after the edit.
@@ -88,7 +86,7 @@ public:
                 return refused();
         }
         collectLinesAfter();
-        if (!settleOpponentChanges() || !checkDecisionsOfOneClub())
+        if (!settleOpponentChanges() || !checkMovedLinesFitTheirGames() || !checkDecisionsOfOneClub())
             return refused();
         for (const auto& [gameID, teams] : m_teams) {
             if (!sameTeams(teams, m_teamsBefore.at(gameID)))
@@ -108,12 +106,6 @@ private:
     bool refuse(const QString& why) {
         m_refusal = why;
         return false;
-    }
-
-    bool refuseBetween(qint64 number, const QString& oneTeamID, const QString& otherTeamID) {
-        return refuse(QStringLiteral("Game %1 is between %2 and %3")
-                          .arg(QString::number(number), fullTeamName(m_input.teams, oneTeamID),
-                               fullTeamName(m_input.teams, otherTeamID)));
     }
 
     // The working copy of an existing game's teams: earlier lines of the edit may have changed them.
@@ -138,14 +130,17 @@ private:
         const QString opponent = request.opponentID.value_or(line.opponentID);
         if (request.opponentID && *request.opponentID == line.teamID)
             return refuse(QStringLiteral("A team cannot be its own opponent"));
-        if (request.gameNumber && !joinGame(request, opponent, planned))
-            return false;
+        if (request.gameNumber)
+            joinGame(request, opponent, planned);
+        const bool moved = planned.gameID != line.gameID;
+        if (moved)
+            m_movedLines.push_back(m_plan.lines.size());
         if (request.date)
             planned.game_date = *request.date;
         if (request.opponentID) {
             planned.opponentID = opponent;
             if (const Game* game = existingGame(planned.gameID))
-                m_opponentChanges.push_back({game, line.ID, line.teamID, line.opponentID, opponent});
+                m_opponentChanges.push_back({game, line.ID, line.teamID, line.opponentID, opponent, moved});
             mark(planned.gameID);
         }
         // A game's date follows its lines, so a line's new date is a change of its game.
@@ -207,20 +202,57 @@ private:
             // The game's other club, or a club it names already: the line was wrong, not the game.
             if (namesTheGame(teams, change.newOpponent))
                 continue;
-            const bool oldIsAClub = !isUnsetReference(change.oldOpponent) &&
+            // A line joining a game never changes its known clubs, and fills a free side only in a
+            // game of its own team; whether it fits the game is judged once every change is settled.
+            if (change.moved) {
+                const QStringList clubs = clubsOfGame(sidesOf(teams), m_input.teams);
+                if (clubs.size() == 2 || (clubs.size() == 1 && clubs.front() != change.teamID))
+                    continue;
+            }
+            const bool oldIsAClub = isClubOfSeason(change.oldOpponent, m_input.teams) &&
                                     change.oldOpponent != change.teamID &&
                                     namesTheGame(teams, change.oldOpponent);
             if (oldIsAClub && !gameStillNames(change.game->ID, change.oldOpponent)) {
                 replaceTeam(teams, change.oldOpponent, change.newOpponent);
                 continue;
             }
-            if (!oldIsAClub && fillUnsetSide(teams, change.newOpponent))
+            if (!oldIsAClub && fillUnsetSide(teams, change.newOpponent, m_input.teams))
                 continue;
             return refuse(QStringLiteral("Game %1 is between %2 and %3: move the line to a game against %4")
                               .arg(QString::number(change.game->game_number),
                                    fullTeamName(m_input.teams, teams.homeID),
                                    fullTeamName(m_input.teams, teams.visitorID),
                                    fullTeamName(m_input.teams, change.newOpponent)));
+        }
+        return true;
+    }
+
+    // The sides of the game a line joins, as the edit leaves them.
+    GameSides sidesAfter(const QString& gameID) {
+        if (const Game* game = existingGame(gameID))
+            return sidesOf(teamsOf(*game));
+        for (const NewGame& game : m_plan.newGames) {
+            if (game.ID == gameID)
+                return {game.teamID, game.opponentID, kUndefined, kUndefined};
+        }
+        return {};
+    }
+
+    // Every line that joins a game is of one of its clubs and names the other as its opponent.
+    bool checkMovedLinesFitTheirGames() {
+        for (const size_t index : m_movedLines) {
+            const PlannedLine& planned = m_plan.lines[index];
+            const QString& teamID = m_input.requests[index].line.teamID;
+            const QStringList clubs = clubsOfGame(sidesAfter(planned.gameID), m_input.teams);
+            if (lineFitsClubs(clubs, teamID, planned.opponentID))
+                continue;
+            const PairingMismatch mismatch =
+                pairingMismatch(planned.game_number, clubs, teamID, m_input.teams);
+            return refuse(
+                mismatch.gameIsBetween +
+                (mismatch.clubToMeet.isEmpty()
+                     ? QStringLiteral(": choose another game number")
+                     : QStringLiteral(": set the opponent to %1 as well").arg(mismatch.clubToMeet)));
         }
         return true;
     }
@@ -265,22 +297,16 @@ private:
         return nullptr;
     }
 
-    bool joinGame(const LineRequest& request, const QString& opponent, PlannedLine& planned) {
+    void joinGame(const LineRequest& request, const QString& opponent, PlannedLine& planned) {
         const LineKeys& line = request.line;
         const qint64 number = *request.gameNumber;
         QString gameID;
         QDateTime gameDate;
         if (const Game* game = m_byNumber.value(number, nullptr)) {
-            const GameTeams& teams = teamsOf(*game);
-            if (!isUnsetReference(teams.homeID) && !isUnsetReference(teams.visitorID) &&
-                teams.homeID != line.teamID && teams.visitorID != line.teamID)
-                return refuseBetween(number, teams.homeID, teams.visitorID);
             gameID = game->ID;
             gameDate = game->date;
         } else {
             const NewGame& created = newGame(number, line, opponent, request.date.value_or(line.game_date));
-            if (created.teamID != line.teamID && created.opponentID != line.teamID)
-                return refuseBetween(number, created.teamID, created.opponentID);
             gameID = created.ID;
             gameDate = created.date;
         }
@@ -291,7 +317,6 @@ private:
             planned.gameID = gameID;
             planned.game_date = gameDate;
         }
-        return true;
     }
 
     const NewGame& newGame(qint64 number, const LineKeys& line, const QString& opponent,
@@ -329,6 +354,7 @@ private:
 
     const UpdateInput& m_input;
     std::vector<OpponentChange> m_opponentChanges;
+    std::vector<size_t> m_movedLines; // positions in m_plan.lines of the lines that join another game
     std::vector<LineAfter> m_linesAfter;
     QHash<qint64, const Game*> m_byNumber;
     std::map<QString, GameTeams> m_teams;

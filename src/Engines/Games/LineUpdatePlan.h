@@ -39,7 +39,7 @@ struct LineRequest {
     std::optional<qint64> gameNumber = std::nullopt;  // the game to be in, by number
     std::optional<QString> opponentID = std::nullopt; // "Undefined" is never asked for: it means no change
     std::optional<QDateTime> date = std::nullopt;     // a date the user set
-    bool resultChanged = false;                       // a pitching line's runs, win or loss changed
+    bool resultChanged = false; // a count the game's result reads changed: runs, a pitcher's win or loss
     // A pitching line edited in full: its win and loss after the edit. Absent: the stored ones.
     std::optional<qint64> win = std::nullopt;
     std::optional<qint64> loss = std::nullopt;
@@ -118,16 +118,19 @@ struct UpdatePlan {
 };
 
 // The game a line joins is found by number, the first of the list; a number no game has gets one new
-// game, between the line's team and its opponent after the edit, on the line's date. A game between two
-// other clubs is refused. A line that joins a game takes its date unless the user set one; a line whose
-// date changes marks its game, whose date follows its lines.
+// game, between the line's team and its opponent after the edit, on the line's date. A line joins only
+// a game of its own two clubs (GamePairing.h): judged on the games as the whole edit leaves them, its
+// team is one of the game's known clubs and its opponent the other, else the edit is refused, naming
+// the game's clubs and what to do. Joining never changes a game's known clubs. A line that joins a
+// game takes its date unless the user set one; a line whose date changes marks its game, whose date
+// follows its lines.
 // An opponent that is the game's other club changes no team. Another opponent replaces the old one
 // among the game's teams only when, after the edit, no line of the game (either kind, either club)
 // still names the old one as its team or opponent; an old opponent that is not among them lets the
-// new one fill a side that names no team. Otherwise the edit is refused: the game stays between its
-// clubs and the line belongs in another game. A line's own team is never put in as its opponent.
-// A pitching edit that would leave a game whose winning and losing pitchers are of one club, one of
-// them a line of the edit, is refused, naming the other line.
+// new one fill a side that names no team of the season. Otherwise the edit is refused: the game stays
+// between its clubs and the line belongs in another game. A line's own team is never put in as its
+// opponent. A pitching edit that would leave a game whose winning and losing pitchers are of one club,
+// one of them a line of the edit, is refused, naming the other line.
 UpdatePlan planLineUpdate(const UpdateInput& input);
 
 // The numbers of the games the plan changes (new ones included), ascending.

@@ -133,6 +133,15 @@ bool EntryViewController::lineIsReady(int lastTag) {
         showMessage(missing);
         return false;
     }
+    // A scheduled game names its opponent itself; a typed number may belong to a game of other clubs.
+    const QString otherClubsGame =
+        seasonHasSchedule
+            ? QString()
+            : typedGameRefusal(loadedGames, loadedTeams, lineGameNumber(), currentTeamID, opponentID);
+    if (!otherClubsGame.isEmpty()) {
+        showMessage(otherClubsGame);
+        return false;
+    }
     return true;
 }
 

@@ -247,9 +247,25 @@ QWidget* GamesViewController::buildChecks() {
     QHeaderView* findingTitles = validationTableView->horizontalHeader();
     findingTitles->setSectionsClickable(true);
     findingTitles->setToolTip(QStringLiteral("Click a title to order the findings by it"));
-    // The message takes the room the other columns leave, so a finding reads without scrolling; a
-    // message longer than that shows whole in its tooltip.
-    findingTitles->setSectionResizeMode(findingModel->columnCount() - 1, QHeaderView::Stretch);
+    // The message takes the room the other columns leave, so a finding reads without scrolling across;
+    // a longer text wraps onto the lines its row grows to. Below a readable width the table scrolls
+    // instead. A name is as wide as the longest pair of cities; a player's long name wraps.
+    const QList<int> wrapped = wrappedFindingColumns();
+    shareRoomLeft(validationTableView, {wrapped.back()},
+                  columnWidthFor(validationTableView, QStringLiteral("Must have 2 starting")),
+                  TitleRoom::AsShown);
+    validationTableView->setWordWrap(true);
+    connect(findingModel, &QAbstractItemModel::modelReset, this, [this, wrapped] {
+        const int widestName =
+            columnWidthFor(validationTableView, QStringLiteral("San Francisco vs Philadelphia"));
+        if (validationTableView->columnWidth(wrapped.front()) > widestName)
+            validationTableView->setColumnWidth(wrapped.front(), widestName);
+        fitFindingRowsToTexts();
+    });
+    connect(findingTitles, &QHeaderView::sectionResized, this, [this, wrapped](int column) {
+        if (wrapped.contains(column))
+            fitFindingRowsSoon();
+    });
 
     auto* layout = new QHBoxLayout(box);
     layout->addLayout(boxes);

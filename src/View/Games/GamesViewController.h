@@ -252,6 +252,14 @@ private:
     // Drops a run of the checks still going (its season is no longer listed).
     void cancelChecks();
     void showFindings();
+    // The findings' names and messages (in that order) wrap: a text wider than its column takes more
+    // lines, and its row grows to them, so every finding reads whole at any window size. Rows are
+    // measured after each run and when one of these columns changes width.
+    QList<int> wrappedFindingColumns() const;
+    void fitFindingRowsToTexts();
+    // One fit for all the width changes of one turn of the event loop (a window being resized sends
+    // many).
+    void fitFindingRowsSoon();
     QCheckBox* checkBox(GameCheck check) const;
 
     // ---- choosers and models ----
@@ -271,6 +279,7 @@ private:
     std::vector<PlayerPtr> seasonPlayers;
     LineNames lineNames() const { return {seasonTeams, seasonPlayers}; }
     bool sortPrototypesSet = false;
+    bool findingRowsFitPending = false;
     int findingSortColumn = -1;
     bool findingSortAscending = true;
     BackgroundRun* loadRun = nullptr;

@@ -153,9 +153,11 @@ GamesViewController::readOneHittingLine(const HitterGame& line) {
     HitterGame values = line;
     if (!readCounts(values, kHittingFormCounts, 1))
         return std::nullopt;
-    const std::optional<LineRequest> request = readLineRequest(keysOf(line));
+    std::optional<LineRequest> request = readLineRequest(keysOf(line));
     if (!request)
         return std::nullopt;
+    // A club's score comes from its hitters' runs when the other club has no pitching line in the game.
+    request->resultChanged = values.r != line.r;
     return FormReading{{*request}, values, std::nullopt};
 }
 

@@ -5,9 +5,15 @@
 #include "SeasonIndex.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <cmath>
 
 QCheckBox* GamesViewController::checkBox(GameCheck check) const {
     return checkBoxes[static_cast<size_t>(check)];
@@ -118,6 +124,80 @@ void GamesViewController::showCheckRun(const GameCheckBoxes& on, GameCheckRun ru
 
 void GamesViewController::showFindings() {
     findingModel->setRows(itemsForValidationTable);
+}
+
+namespace {
+
+// The height of the text wrapped at word boundaries into lines `width` across, as a view draws it.
+int wrappedTextHeight(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+} // namespace
+
+QList<int> GamesViewController::wrappedFindingColumns() const {
+    QList<int> columns;
+    for (int column = 0; column < findingModel->columnCount(); ++column) {
+        const QString title = findingModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (title == QLatin1String("Name") || title == QLatin1String("Message"))
+            columns.append(column);
+    }
+    return columns;
+}
+
+void GamesViewController::fitFindingRowsToTexts() {
+    QHeaderView* rows = validationTableView->verticalHeader();
+    const QFont font = validationTableView->font();
+    const QFontMetrics metrics(font);
+    const int plainHeight = rows->defaultSectionSize();
+    const int padding = plainHeight - metrics.height();
+    // The room a cell's text has: the column less the style's margin on each side.
+    const int margin = validationTableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                                 validationTableView) +
+                       1;
+    std::vector<std::pair<int, int>> rooms; // column, room
+    for (int column : wrappedFindingColumns())
+        rooms.emplace_back(column, std::max(1, validationTableView->columnWidth(column) - 2 * margin));
+    // A season's findings repeat their texts: each is laid out once per column.
+    std::vector<QHash<QString, int>> heights(rooms.size());
+    for (int row = 0; row < findingModel->rowCount(); ++row) {
+        int height = plainHeight;
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            const auto& [column, room] = rooms[i];
+            const QString text = findingModel->index(row, column).data().toString();
+            auto known = heights[i].constFind(text);
+            if (known == heights[i].constEnd()) {
+                const int needed = metrics.horizontalAdvance(text) <= room
+                                       ? plainHeight
+                                       : wrappedTextHeight(text, font, room) + padding;
+                known = heights[i].insert(text, needed);
+            }
+            height = std::max(height, *known);
+        }
+        if (rows->sectionSize(row) != height)
+            rows->resizeSection(row, height);
+    }
+}
+
+void GamesViewController::fitFindingRowsSoon() {
+    if (findingRowsFitPending)
+        return;
+    findingRowsFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        findingRowsFitPending = false;
+        fitFindingRowsToTexts();
+    });
 }
 
 void GamesViewController::validationColumnClicked(int column) {
