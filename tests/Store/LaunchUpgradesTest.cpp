@@ -673,6 +673,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, UpgradeFlagTest, ::testing::ValuesIn(flagCases()
 // The step's own save fails; the next save that is written holds its changes too, and records it.
 TEST_F(LaunchUpgradesTest, ALaterSaveRecordsTheFlagOfAStepWhoseSaveFailed) {
     storeOldLayout();
+    managedContext->waitForSaves();
     managedContext->failNextWrites(1);
     runOnly("AddActive", db);
     managedContext->waitForSaves();
@@ -692,6 +693,7 @@ TEST_F(LaunchUpgradesTest, AStepThatChangedNothingWaitsBehindAnEarlierFlag) {
     storeCurrentLayout();
     insertOldPitchingLine("OLD-P9", 9, kTeamA, "PA9", 1, 0, 0, 9);
     db.SaveMyDatabase();
+    managedContext->waitForSaves(); // in the file before the writings start failing
     resetAppState();
     const QStringList steps{"AddGameID", "AddSeasonID", "AddActive"};
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -23,7 +24,10 @@ QSettings freshSettings() {
 class UserDefaultsTest : public testing::Test {
 protected:
     void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
+    void TearDown() override {
+        UserDefaults::holdSyncs({});
+        clear();
+    }
     static void clear() { UserDefaults::clear(); }
 };
 
@@ -127,19 +131,23 @@ QByteArray settingsFile() {
 // the next one, and every sync runs on the writer's thread.
 TEST_F(UserDefaultsTest, StoringNeverWaitsForTheFilesSync) {
     UserDefaults::sync();
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> syncs{0};
-    std::atomic<bool> syncedOnThisThread{false};
-    const std::thread::id thisThread = std::this_thread::get_id();
-    UserDefaults::holdSyncs([&] {
-        syncedOnThisThread = syncedOnThisThread || std::this_thread::get_id() == thisThread;
-        ++syncs;
-        released.wait_for(std::chrono::minutes(2)); // a guard only: the test releases it
+    // Shared with the writer's thread, which may outlive a failed test's locals.
+    struct HeldSyncs {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> count{0};
+        std::atomic<bool> onTestThread{false};
+    };
+    const auto held = std::make_shared<HeldSyncs>();
+    UserDefaults::holdSyncs([held, testThread = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() == testThread)
+            held->onTestThread = true;
+        ++held->count;
+        held->released.wait_for(std::chrono::minutes(2)); // a guard only: the test releases it
     });
 
     UserDefaults::setInteger("LastPage", 7);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return syncs == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->count == 1; }));
     for (int page = 1; page <= 12; ++page)
         UserDefaults::setInteger("LastPage", page);
     UserDefaults::setObject("Name", QStringLiteral("Spring League"));
@@ -148,13 +156,12 @@ TEST_F(UserDefaultsTest, StoringNeverWaitsForTheFilesSync) {
     EXPECT_EQ(UserDefaults::integer("LastPage"), 12);
     EXPECT_FALSE(UserDefaults::contains("Name"));
     EXPECT_EQ(UserDefaults::storedInteger("Season"), 3);
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(held->count, 1);
 
-    release.set_value();
+    held->release.set_value();
     UserDefaults::sync();
-    UserDefaults::holdSyncs({});
-    EXPECT_EQ(syncs, 2);
-    EXPECT_FALSE(syncedOnThisThread);
+    EXPECT_EQ(held->count, 2);
+    EXPECT_FALSE(held->onTestThread);
     const QByteArray file = settingsFile();
     EXPECT_TRUE(file.contains("LastPage=12")) << file.toStdString();
     EXPECT_TRUE(file.contains("Season=3")) << file.toStdString();
