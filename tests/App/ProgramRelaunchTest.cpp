@@ -1,5 +1,6 @@
 // The built program ended in the middle of its work (killed, or its save failing) and launched
-// again on what it left: the settings say only what the store file holds.
+// again on what it left: a launch upgrade's flag is in the settings only once the store file holds
+// its work, and the page shown is there even when nothing ended the program the orderly way.
 #include "ManagedObjectContext.h"
 #include "StoreLock.h"
 #include "StoreStack.h"
