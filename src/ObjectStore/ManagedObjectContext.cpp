@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 namespace {
 
@@ -45,7 +46,26 @@ struct ManagedObjectContext::Impl {
     quint64 snapshotsTaken = 0;
     quint64 serial = 0;
     quint64 changes = 0;
+    // Every change up to this count is in the file; whenWritten's callers wait, in order, for theirs.
+    quint64 changesWritten = 0;
+    int savesInFlight = 0;
+    std::deque<std::pair<quint64, std::function<void()>>> awaitingWritten;
     SaveQueue saves; // last: it waits for its writes before the rest goes
+
+    bool hasChanges() const { return unwritten || insertedCount + updatedCount + deletedCount > 0; }
+
+    // A save that took every change up to takenChanges is in the file; with nothing pending and no
+    // save being written, so is every change made since (an insert deleted again leaves nothing).
+    void noteWritten(quint64 takenChanges) {
+        changesWritten = std::max(changesWritten, takenChanges);
+        if (savesInFlight == 0 && !hasChanges())
+            changesWritten = changes;
+        while (!awaitingWritten.empty() && awaitingWritten.front().first <= changesWritten) {
+            const std::function<void()> written = std::move(awaitingWritten.front().second);
+            awaitingWritten.pop_front();
+            written();
+        }
+    }
 
     // After a failed writing: what it held is not in the file. Rows deleted since stay deleted
     // (unwritten covers them), rows changed since are pending already.
@@ -347,7 +367,7 @@ quint64 ManagedObjectContext::changeCount() const {
 }
 
 bool ManagedObjectContext::hasChanges() const {
-    return m_impl->unwritten || m_impl->insertedCount + m_impl->updatedCount + m_impl->deletedCount > 0;
+    return m_impl->hasChanges();
 }
 
 bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error) {
@@ -355,6 +375,7 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     if (takeInjectedFailure(&m_impl->failingSaves, error, QStringLiteral("save")))
         return false;
     if (!hasChanges()) {
+        m_impl->noteWritten(0);
         if (finished)
             finished(StoreError());
         return true;
@@ -381,6 +402,8 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     const bool failFolderSync = failWrite && m_impl->failingWriteStep == WriteStep::SyncingFolder;
     XmlStore* store = &m_impl->store;
     Impl* impl = m_impl.get();
+    const quint64 takenChanges = m_impl->changes;
+    ++m_impl->savesInFlight;
     m_impl->saves.submit(
         [store, snapshot, failBeforeWriting, failFolderSync] {
             if (failBeforeWriting)
@@ -389,11 +412,14 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
             store->write(*snapshot, &writeError, failFolderSync);
             return writeError;
         },
-        [impl, written, generation, finished](const StoreError& writeError) {
+        [impl, written, generation, takenChanges, finished](const StoreError& writeError) {
+            --impl->savesInFlight;
             impl->unwritten = writeError.isSet();
             // A later snapshot holds these rows too: its writing decides what is pending.
             if (writeError.isSet() && generation == impl->snapshotsTaken)
                 impl->markPendingAgain(*written);
+            if (!writeError.isSet())
+                impl->noteWritten(takenChanges);
             if (finished)
                 finished(writeError);
         });
@@ -413,6 +439,11 @@ bool ManagedObjectContext::save(StoreError* error) {
 
 void ManagedObjectContext::waitForSaves() {
     m_impl->saves.waitUntilIdle();
+}
+
+void ManagedObjectContext::whenWritten(std::function<void()> written) {
+    m_impl->awaitingWritten.emplace_back(m_impl->changes, std::move(written));
+    m_impl->noteWritten(0);
 }
 
 void ManagedObjectContext::failNextWrites(int n, WriteStep step) {

@@ -65,6 +65,10 @@ public:
     // Blocks until every save asked for is written and its finished has run. Reading the file,
     // opening a store and closing this one wait like this first.
     void waitForSaves();
+    // Runs written on this thread once the file holds every change made so far: at once when it does
+    // already, else when a save that took them has been written (a failed writing leaves them to a
+    // later save). Callers are run in the order they asked; never, when no such save succeeds.
+    void whenWritten(std::function<void()> written);
 
     // Test seam: make the next n fetches (and counts) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.

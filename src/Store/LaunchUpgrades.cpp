@@ -353,6 +353,18 @@ const UpgradeStep kSteps[] = {{"AddGameID", addGameIDs},
                               {"AddSeasonID", addSeasonIDs},
                               {"AddActive", addActive}};
 
+// A flag says that its step's work is in the file: it is recorded once a save holding the step's
+// changes has been written (the step's own or a later one), so a program ended before that runs the
+// step again at the next launch. A step that changed nothing records it at once, or right after the
+// flags of earlier steps still waiting for their saves: the flags keep the steps' order.
+void recordFlagOnceWritten(const QString& flag) {
+    const auto record = [flag] { UserDefaults::setInteger(flag, 1); };
+    if (managedContext == nullptr)
+        record(); // no step set the store up, so none changed it
+    else
+        managedContext->whenWritten(record);
+}
+
 } // namespace
 
 QStringList pendingStartupUpgrades() {
@@ -395,7 +407,7 @@ void runStartupUpgrades(myCoreData& myDatabase, const LaunchUpgradePlan& plan) {
                 myDatabase.SetupMyDatabase();
             step.work();
         }
-        UserDefaults::setInteger(flag, 1);
+        recordFlagOnceWritten(flag);
     }
     if (!UserDefaults::contains(QStringLiteral("ListFormat")))
         UserDefaults::setInteger(QStringLiteral("ListFormat"), 2);

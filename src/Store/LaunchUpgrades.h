@@ -10,7 +10,9 @@ class myCoreData;
 // upgrading, so a store already in the current layout is left as it is even when the flags are gone.
 
 // Runs the steps whose flags are absent, setting up the store through myDatabase (the delegate's own
-// data-access object) first when no context is set up yet; then gives "ListFormat" its default.
+// data-access object) first when no context is set up yet; then gives "ListFormat" its default. A
+// step's flag is recorded once the file holds its work: when the saves the steps handed to the
+// store's thread have been written (the context reports them on this thread).
 void runStartupUpgrades(myCoreData& myDatabase);
 
 // What was read of the store before it was handed to the main thread: the pending steps found to

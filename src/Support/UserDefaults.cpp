@@ -1,17 +1,77 @@
 #include "UserDefaults.h"
 
+#include "SettingsWriter.h"
+
+#include <QCoreApplication>
+#include <QHash>
 #include <QSettings>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 namespace {
 
-// One settings object per thread, kept: a settings object writes its file when it goes, so one per
-// call wrote the whole file again for every preference a page leaving stores. Kept, it writes once
-// the event loop turns (and when the thread ends). Objects of one process share the file's values,
-// so every thread reads what another wrote.
-QSettings& settings() {
-    thread_local QSettings store(QStringLiteral("Wembrit-Software"), QStringLiteral("Quorvantell"));
-    return store;
+const QString kOrganization = QStringLiteral("Wembrit-Software");
+const QString kApplication = QStringLiteral("Quorvantell");
+
+SettingsWriter& writer() {
+    static SettingsWriter* const instance = [] {
+        static SettingsWriter writer(kOrganization, kApplication);
+        // What was stored reaches the file before the program ends, while Qt can still write it.
+        qAddPostRoutine([] { writer.stop(); });
+        return &writer;
+    }();
+    return *instance;
+}
+
+// The preferences as the process has them: read from the file once, then kept here and written by
+// the writer's thread. A settings object would do for reading, but the objects of one process share
+// one lock, which a sync holds while the disk flushes the file: a page switch would wait for it.
+class Preferences {
+public:
+    std::optional<QVariant> find(const QString& key) {
+        std::lock_guard lock(m_mutex);
+        loadOnce();
+        const auto value = m_values.constFind(key);
+        return value == m_values.constEnd() ? std::nullopt : std::optional<QVariant>(*value);
+    }
+    void set(const QString& key, const SettingsWriter::Value& value) {
+        std::lock_guard lock(m_mutex); // held, so the writer gets one key's changes in their order
+        loadOnce();
+        if (value)
+            m_values.insert(key, *value);
+        else
+            m_values.remove(key);
+        writer().write(key, value);
+    }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        m_loaded = true;
+        m_values.clear();
+        writer().clear();
+    }
+
+private:
+    void loadOnce() {
+        if (std::exchange(m_loaded, true))
+            return;
+        const QSettings settings(kOrganization, kApplication);
+        for (const QString& key : settings.allKeys())
+            m_values.insert(key, settings.value(key));
+    }
+
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    QHash<QString, QVariant> m_values;
+};
+
+Preferences& preferences() {
+    static Preferences instance;
+    return instance;
+}
+
+QVariant valueOf(const QString& key) {
+    return preferences().find(key).value_or(QVariant());
 }
 
 // A whole number stored as a number or as text ("2" from a text-based settings file); a fraction is
@@ -34,46 +94,45 @@ std::optional<qint64> wholeNumber(const QVariant& value) {
 namespace UserDefaults {
 
 bool contains(const QString& key) {
-    return settings().contains(key);
+    return preferences().find(key).has_value();
 }
 
 qint64 integer(const QString& key) {
     // Text-based settings files give numbers back as text, so "2" must read as 2.
     bool ok = false;
-    const qint64 value = settings().value(key).toLongLong(&ok);
+    const qint64 value = valueOf(key).toLongLong(&ok);
     return ok ? value : 0;
 }
 
 QVariant object(const QString& key) {
-    return settings().value(key);
+    return valueOf(key);
 }
 
 QString string(const QString& key) {
-    return settings().value(key).toString();
+    return valueOf(key).toString();
 }
 
 std::optional<qint64> storedInteger(const QString& key) {
-    const QSettings& store = settings();
-    if (!store.contains(key))
+    const std::optional<QVariant> value = preferences().find(key);
+    if (!value)
         return std::nullopt;
-    return wholeNumber(store.value(key));
+    return wholeNumber(*value);
 }
 
 std::optional<bool> storedBool(const QString& key) {
-    const QSettings& store = settings();
-    if (!store.contains(key))
+    const std::optional<QVariant> value = preferences().find(key);
+    if (!value)
         return std::nullopt;
-    const QVariant value = store.value(key);
-    if (const std::optional<qint64> number = wholeNumber(value))
+    if (const std::optional<qint64> number = wholeNumber(*value))
         return *number != 0;
-    const QString text = value.toString();
+    const QString text = value->toString();
     if (text == QStringLiteral("true") || text == QStringLiteral("false"))
         return text == QStringLiteral("true");
     return std::nullopt;
 }
 
 void setInteger(const QString& key, qint64 value) {
-    settings().setValue(key, QVariant::fromValue<qint64>(value));
+    preferences().set(key, QVariant::fromValue<qint64>(value));
 }
 
 void setObject(const QString& key, const QVariant& value) {
@@ -82,15 +141,23 @@ void setObject(const QString& key, const QVariant& value) {
         remove(key);
         return;
     }
-    settings().setValue(key, value);
+    preferences().set(key, value);
 }
 
 void remove(const QString& key) {
-    settings().remove(key);
+    preferences().set(key, std::nullopt);
+}
+
+void clear() {
+    preferences().clear();
 }
 
 void sync() {
-    settings().sync();
+    writer().flush();
+}
+
+void holdSyncs(std::function<void()> gate) {
+    writer().setSyncGate(std::move(gate));
 }
 
 } // namespace UserDefaults

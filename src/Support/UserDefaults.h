@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // The user's preferences and page memory over QSettings ("Wembrit-Software", "Quorvantell"), with
-// the semantics the pages expect: an absent integer reads 0, an absent object reads as absent.
+// the semantics the pages expect: an absent integer reads 0, an absent object reads as absent. Any
+// thread may read and store; a stored value reads back at once, and reaches the file a moment later
+// from a thread of its own, so nobody storing a preference waits for the disk.
 namespace UserDefaults {
 
 bool contains(const QString& key);
@@ -27,6 +30,11 @@ template <typename T, typename U> void readInto(T& target, const std::optional<U
 void setInteger(const QString& key, qint64 value);
 void setObject(const QString& key, const QVariant& value);
 void remove(const QString& key);
+// Every preference goes (tests start from none this way).
+void clear();
+// Blocks until every stored preference is in the file: it waits for the disk, so not for a page.
 void sync();
+// Test seam: gate runs on the writing thread before each sync of the file, so a test can hold it.
+void holdSyncs(std::function<void()> gate);
 
 } // namespace UserDefaults

@@ -309,7 +309,9 @@ TEST_F(LaunchTest, TheWindowShowsTheStoreSizeWithItsPagesDisabledUntilTheStoreIs
     for (QPushButton* button : pageButtons())
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(saveAction()->isEnabled());
-    EXPECT_EQ(UserDefaults::integer(QStringLiteral("AddActive")), 1) << "the launch upgrades ran";
+    // Recorded once the upgrade's save is written.
+    EXPECT_TRUE(QTest::qWaitFor([] { return UserDefaults::integer(QStringLiteral("AddActive")) == 1; }))
+        << "the launch upgrades ran";
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }));
     EXPECT_FALSE(openingLabel() != nullptr && openingLabel()->isVisible());
 

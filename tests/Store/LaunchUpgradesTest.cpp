@@ -57,6 +57,9 @@ protected:
     }
 
     void TearDown() override {
+        // A flag still waiting for its save is recorded when the save ends, not in the next test.
+        if (managedContext != nullptr)
+            managedContext->waitForSaves();
         for (const QString& key : kFlags + QStringList{"ListFormat"})
             UserDefaults::remove(key);
         StoreFixture::TearDown();
@@ -236,11 +239,27 @@ public:
 
     static qint64 gameCount() { return managedContext->count(FetchRequest("Game")); }
 
-    static void runOnly(const QString& flag, myCoreData& database) {
-        for (const QString& other : kFlags)
-            if (other != flag)
-                UserDefaults::setInteger(other, 1);
+    static void runOnly(const QString& flag, myCoreData& database) { runSteps({flag}, database); }
+
+    // Runs the steps of these flags alone, the others counting as done.
+    static void runSteps(const QStringList& flags, myCoreData& database) {
+        for (const QString& flag : kFlags) {
+            if (flags.contains(flag))
+                UserDefaults::remove(flag);
+            else
+                UserDefaults::setInteger(flag, 1);
+        }
         runStartupUpgrades(database);
+    }
+
+    // The next launch as the store file leaves it: the context and its unsaved work are gone.
+    void relaunch() {
+        StoreOwner::setShared(nullptr);
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        resetAppState();
+        stack = std::make_unique<StoreStack>();
+        StoreOwner::setShared(stack.get());
     }
 
     // An ID the upgrade made: a UUID text, not the old identifier.
@@ -505,6 +524,7 @@ TEST_F(LaunchUpgradesTest, OldLayoutStoreIsUpgradedInFull) {
     storeOldLayout();
 
     runStartupUpgrades(db);
+    EXPECT_FALSE(UserDefaults::contains("AddGameID")) << "recorded before its saves were written";
 
     EXPECT_FALSE(managedContext->hasChanges()) << "every step saved its work";
     expectGamesOfPitchingLines();
@@ -566,6 +586,130 @@ TEST_F(LaunchUpgradesTest, CurrentLayoutLinesWithoutAnyGameKeepTheirIdentifiers)
             << entity.toStdString();
         EXPECT_EQ(rows[0]->stringValue(QStringLiteral("game_id")), QStringLiteral("GONE-GAME"));
     }
+}
+
+// ---- a flag only once its step's work is in the file ----
+
+// Each step on the store it meets at a launch: the old layout after the steps before it have run.
+struct FlagCase {
+    const char* name;
+    QString flag;
+    QStringList stepsBefore;
+    std::function<void(LaunchUpgradesTest&)> expectDone; // on the context, which holds the file
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpgradeFlagTest : public LaunchUpgradesTest, public ::testing::WithParamInterface<FlagCase> {
+protected:
+    void runStepOnTheNextLaunch() {
+        relaunch();
+        runOnly(GetParam().flag, db);
+        managedContext->waitForSaves();
+    }
+};
+
+std::vector<FlagCase> flagCases() {
+    using T = LaunchUpgradesTest;
+    const auto allPlayers = [](T&, const char* key, const QVariant& value) {
+        const auto players = managedContext->fetch(FetchRequest("Player"));
+        ASSERT_FALSE(players.empty());
+        for (const ManagedObjectPtr& player : players)
+            EXPECT_EQ(player->value(key).toString(), value.toString())
+                << player->stringValue("id").toStdString();
+    };
+    return {
+        {"AddGameID", "AddGameID", {}, [](T&) { T::expectOnlyPitchingGamesBuilt(); }},
+        {"FillGame",
+         "FillGame",
+         {"AddGameID"},
+         [](T&) {
+             T::expectEveryLineLinked();
+             T::expectResultsDerived();
+         }},
+        {"AddSeasonID",
+         "AddSeasonID",
+         {"AddGameID", "FillGame"},
+         [allPlayers](T& t) { allPlayers(t, "season_id", kS1); }},
+        {"AddActive", "AddActive", {}, [allPlayers](T& t) { allPlayers(t, "active", 1); }},
+    };
+}
+
+// Every writing of the step's saves fails, as when the program is ended during them: the file keeps
+// the old data and the flag stays absent, so the next launch runs the step again and does its work.
+// Run once more after that (the flag lost), the step finds its work done and changes nothing.
+TEST_P(UpgradeFlagTest, IsRecordedOnlyOnceTheStepsWorkIsInTheFile) {
+    const FlagCase& step = GetParam();
+    storeOldLayout();
+    if (!step.stepsBefore.isEmpty())
+        runSteps(step.stepsBefore, db);
+    managedContext->waitForSaves();
+    const Snapshot before = snapshotOfFile();
+
+    managedContext->failNextWrites(99);
+    runOnly(step.flag, db);
+    managedContext->waitForSaves();
+    managedContext->failNextWrites(0);
+    EXPECT_FALSE(UserDefaults::contains(step.flag)) << "recorded though its saves failed";
+    EXPECT_EQ(snapshotOfFile(), before);
+    EXPECT_EQ(Alerts::shown().size(), 1) << "the failed save is told";
+
+    runStepOnTheNextLaunch();
+    EXPECT_EQ(UserDefaults::integer(step.flag), 1);
+    step.expectDone(*this);
+
+    const Snapshot done = snapshotOfFile();
+    UserDefaults::remove(step.flag);
+    runStepOnTheNextLaunch();
+    EXPECT_EQ(snapshotOfFile(), done) << "run again, the step changed an upgraded store";
+    EXPECT_EQ(UserDefaults::integer(step.flag), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UpgradeFlagTest, ::testing::ValuesIn(flagCases()),
+                         [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+
+// The step's own save fails; the next save that is written holds its changes too, and records it.
+TEST_F(LaunchUpgradesTest, ALaterSaveRecordsTheFlagOfAStepWhoseSaveFailed) {
+    storeOldLayout();
+    managedContext->waitForSaves();
+    managedContext->failNextWrites(1);
+    runOnly("AddActive", db);
+    managedContext->waitForSaves();
+    ASSERT_FALSE(UserDefaults::contains("AddActive"));
+
+    db.SaveMyDatabase();
+    EXPECT_FALSE(UserDefaults::contains("AddActive")) << "recorded before the save was written";
+    managedContext->waitForSaves();
+    EXPECT_EQ(UserDefaults::integer("AddActive"), 1);
+    for (const ManagedObjectPtr& player : rowsInFile("Player"))
+        EXPECT_EQ(player->intValue("active"), 1);
+}
+
+// A step that changed nothing gets its flag at once, but not ahead of an earlier step's flag still
+// waiting for its save: the flags keep the steps' order.
+TEST_F(LaunchUpgradesTest, AStepThatChangedNothingWaitsBehindAnEarlierFlag) {
+    storeCurrentLayout();
+    insertOldPitchingLine("OLD-P9", 9, kTeamA, "PA9", 1, 0, 0, 9);
+    db.SaveMyDatabase();
+    managedContext->waitForSaves(); // in the file before the writings start failing
+    resetAppState();
+    const QStringList steps{"AddGameID", "AddSeasonID", "AddActive"};
+
+    managedContext->failNextWrites(99);
+    runSteps(steps, db);
+    managedContext->waitForSaves();
+    managedContext->failNextWrites(0);
+    for (const QString& flag : steps)
+        EXPECT_FALSE(UserDefaults::contains(flag)) << flag.toStdString();
+
+    relaunch();
+    runSteps(steps, db);
+    managedContext->waitForSaves();
+    for (const QString& flag : steps)
+        EXPECT_EQ(UserDefaults::integer(flag), 1) << flag.toStdString();
+    expectRefersTo(line("PitchingGame", "PA9"), 9);
 }
 
 } // namespace
@@ -634,6 +778,7 @@ TEST_P(UpgradePlanTest, CallsUnchangingOnlyWhatChangesNothing) {
     // With the plan, the upgrades leave the file as they do without it.
     const QByteArray before = fileBytes();
     runStartupUpgrades(db, plan);
+    managedContext->waitForSaves();
     if (plan.unchangingSteps.size() == 2) {
         EXPECT_TRUE(fileBytes() == before) << "a step called unchanging changed the store";
     }

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
-
 namespace {
 
 using CaseNames::PrintTo;
@@ -122,11 +120,7 @@ class StoredRangeTest : public testing::Test {
 protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
-    static void clear() {
-        QSettings settings(QStringLiteral("Wembrit-Software"), QStringLiteral("Quorvantell"));
-        settings.clear();
-        settings.sync();
-    }
+    static void clear() { UserDefaults::clear(); }
     static StoredRange pageDefaults() {
         StoredRange defaults;
         defaults.startDate = local(1, 2);

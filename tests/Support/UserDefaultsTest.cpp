@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QSettings>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -17,12 +24,11 @@ QSettings freshSettings() {
 class UserDefaultsTest : public testing::Test {
 protected:
     void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
-    static void clear() {
-        QSettings settings = freshSettings();
-        settings.clear();
-        settings.sync();
+    void TearDown() override {
+        UserDefaults::holdSyncs({});
+        clear();
     }
+    static void clear() { UserDefaults::clear(); }
 };
 
 TEST_F(UserDefaultsTest, AbsentKeyReadsAsNothing) {
@@ -112,6 +118,71 @@ TEST_F(UserDefaultsTest, StoringNothingRemovesTheKey) {
     UserDefaults::setObject("Season", QVariant());
     EXPECT_FALSE(UserDefaults::contains("Season"));
     EXPECT_EQ(UserDefaults::integer("Season"), 0);
+}
+
+// What the settings file holds on the disk now.
+QByteArray settingsFile() {
+    QFile file(freshSettings().fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The writer's sync held as a busy disk holds it: whoever stores or reads a preference meanwhile goes
+// on at once and reads what it stored. The changes made during the sync go to the file together in
+// the next one, and every sync runs on the writer's thread.
+TEST_F(UserDefaultsTest, StoringNeverWaitsForTheFilesSync) {
+    UserDefaults::sync();
+    // Shared with the writer's thread, which may outlive a failed test's locals.
+    struct HeldSyncs {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> count{0};
+        std::atomic<bool> onTestThread{false};
+    };
+    const auto held = std::make_shared<HeldSyncs>();
+    UserDefaults::holdSyncs([held, testThread = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() == testThread)
+            held->onTestThread = true;
+        ++held->count;
+        held->released.wait_for(std::chrono::minutes(2)); // a guard only: the test releases it
+    });
+
+    UserDefaults::setInteger("LastPage", 7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->count == 1; }));
+    for (int page = 1; page <= 12; ++page)
+        UserDefaults::setInteger("LastPage", page);
+    UserDefaults::setObject("Name", QStringLiteral("Spring League"));
+    UserDefaults::remove("Name");
+    UserDefaults::setInteger("Season", 3);
+    EXPECT_EQ(UserDefaults::integer("LastPage"), 12);
+    EXPECT_FALSE(UserDefaults::contains("Name"));
+    EXPECT_EQ(UserDefaults::storedInteger("Season"), 3);
+    EXPECT_EQ(held->count, 1);
+
+    held->release.set_value();
+    UserDefaults::sync();
+    EXPECT_EQ(held->count, 2);
+    EXPECT_FALSE(held->onTestThread);
+    const QByteArray file = settingsFile();
+    EXPECT_TRUE(file.contains("LastPage=12")) << file.toStdString();
+    EXPECT_TRUE(file.contains("Season=3")) << file.toStdString();
+    EXPECT_FALSE(file.contains("Name")) << file.toStdString();
+}
+
+// A thread without an event loop stores too: the value reads back on every thread at once and
+// reaches the file without anyone syncing on that thread.
+TEST_F(UserDefaultsTest, APreferenceStoredOnAnotherThreadReachesTheFile) {
+    UserDefaults::setInteger("StartPage", 5);
+    std::optional<qint64> seenThere;
+    std::thread worker([&] {
+        seenThere = UserDefaults::storedInteger("StartPage");
+        UserDefaults::setInteger("Season", 2);
+    });
+    worker.join();
+    EXPECT_EQ(seenThere, 5);
+    EXPECT_EQ(UserDefaults::integer("Season"), 2);
+    UserDefaults::sync();
+    EXPECT_TRUE(settingsFile().contains("Season=2"));
+    EXPECT_EQ(freshSettings().value("StartPage").toLongLong(), 5);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -49,11 +48,7 @@ protected:
         followMachineGameDateZone();
     }
 
-    static void clearUserDefaults() {
-        QSettings settings(QStringLiteral("Wembrit-Software"), QStringLiteral("Quorvantell"));
-        settings.clear();
-        settings.sync();
-    }
+    static void clearUserDefaults() { UserDefaults::clear(); }
 
     template <typename T = QAbstractButton> static T* control(const QWidget* root, const QString& name) {
         T* found = root->findChild<T*>(name);

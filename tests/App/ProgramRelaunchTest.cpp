@@ -1,0 +1,211 @@
+// The built program ended in the middle of its work (killed, or its save failing) and launched
+// again on what it left: a launch upgrade's flag is in the settings only once the store file holds
+// its work, and the page shown is there even when nothing ended the program the orderly way.
+#include "ManagedObjectContext.h"
+#include "StoreLock.h"
+#include "StoreStack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+#include <utility>
+
+namespace {
+
+constexpr int LongWait = 180 * 1000; // a sanitized build reading and writing a large store
+
+class ProgramRelaunch : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("config/Wembrit-Software"))));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("runtime"))));
+        QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override {
+        if (program && program->state() != QProcess::NotRunning) {
+            program->kill();
+            program->waitForFinished();
+        }
+    }
+
+    QString storeFolder() const { return root.filePath(QStringLiteral("data/Wembrit-Software.Quorvantell")); }
+    QString storePath() const { return storeFolder() + QStringLiteral("/Quorvantell.storedata"); }
+    QString settingsPath() const {
+        return root.filePath(QStringLiteral("config/Wembrit-Software/Quorvantell.conf"));
+    }
+    QByteArray settings() const { return contentsOf(settingsPath()); }
+
+    static QByteArray contentsOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A store of an earlier layout: every player inactive, so the launch upgrade activates them all
+    // and saves.
+    void writeInactivePlayers(int players) const {
+        StoreError error;
+        auto context = ManagedObjectContext::open(loadQuorvantellModel(), storePath(), &error);
+        ASSERT_NE(context, nullptr) << error.description.toStdString();
+        for (int i = 0; i < players; ++i) {
+            const ManagedObjectPtr player = context->insertNewObject(QStringLiteral("Player"));
+            player->setValue(QStringLiteral("id"), QStringLiteral("PLAYER-%1").arg(i));
+            player->setValue(QStringLiteral("last_name"), QStringLiteral("Last%1").arg(i));
+            player->setValue(QStringLiteral("season_id"), QStringLiteral("S1"));
+            player->setValue(QStringLiteral("active"), 0);
+        }
+        ASSERT_TRUE(context->save(&error)) << error.description.toStdString();
+    }
+
+    // The players of the store file by their "active" value.
+    std::map<qint64, int> playersByActive() const {
+        StoreError error;
+        auto context = ManagedObjectContext::open(loadQuorvantellModel(), storePath(), &error);
+        std::map<qint64, int> counts;
+        if (context == nullptr)
+            return counts;
+        for (const ManagedObjectPtr& player : context->fetch(FetchRequest(QStringLiteral("Player"))))
+            ++counts[player->intValue(QStringLiteral("active"))];
+        return counts;
+    }
+
+    // fileSizeLimit > 0: no file the program writes may grow past it (the store's saves fail).
+    void launch(rlim_t fileSizeLimit = 0) {
+        program = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] :
+             {std::pair{"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
+              {"XDG_DATA_HOME", root.filePath(QStringLiteral("data"))},
+              {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
+              {"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))},
+              {"ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=1")}})
+            environment.insert(QString::fromLatin1(name), value);
+        program->setProcessEnvironment(environment);
+        if (fileSizeLimit > 0)
+            program->setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the program
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimit;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        program->start(QStringLiteral(QV_PROGRAM_PATH), QStringList());
+        ASSERT_TRUE(program->waitForStarted());
+    }
+
+    bool settingsSoonHold(const QByteArray& text) const {
+        return QTest::qWaitFor(
+                   [&] { return settings().contains(text) || program->state() == QProcess::NotRunning; },
+                   LongWait) &&
+               settings().contains(text);
+    }
+
+    // The store's new file is being written: the program holds a file of the store's folder open
+    // that is neither the store nor its lock (unnamed until the save ends).
+    bool isWritingTheStore() const {
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(program->processId()));
+        const QStringList others{storePath(), storeFolder() + QLatin1Char('/') + StoreLock::fileName()};
+        const QStringList entries = descriptors.entryList(QDir::Files | QDir::System);
+        return std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
+            const QString file = QFile::symLinkTarget(descriptors.filePath(entry));
+            return file.startsWith(storeFolder() + QLatin1Char('/')) && !others.contains(file);
+        });
+    }
+
+    void end(int signal) const {
+        ASSERT_EQ(::kill(pid_t(program->processId()), signal), 0);
+        ASSERT_TRUE(program->waitForFinished(LongWait));
+    }
+
+    // The next launch runs the upgrade again; its flag is recorded once its save is written, and a
+    // signal then ends the program the orderly way.
+    void relaunchUntilUpgraded() {
+        launch();
+        ASSERT_TRUE(settingsSoonHold("AddActive=1")) << settings().toStdString();
+        end(SIGTERM);
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<QProcess> program;
+};
+
+} // namespace
+
+// Killed while the upgrade's save is written, after the launch has stored its last setting: the
+// store keeps the inactive players, and the flag is absent, so the next launch activates them.
+TEST_F(ProgramRelaunch, AKillDuringTheUpgradesSaveLeavesTheUpgradeToTheNextLaunch) {
+    writeInactivePlayers(100000);
+    const QByteArray store = contentsOf(storePath());
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isWritingTheStore() && settings().contains("ListFormat=2"); },
+                                LongWait));
+    end(SIGKILL);
+    ASSERT_TRUE(contentsOf(storePath()) == store) << "the save ended before the kill";
+    EXPECT_FALSE(settings().contains("AddActive")) << settings().toStdString();
+
+    relaunchUntilUpgraded();
+    EXPECT_EQ(playersByActive(), (std::map<qint64, int>{{1, 100000}}));
+}
+
+// The disk has no room for the store: the save fails, and so does the quit's save. The flag stays
+// absent; the launch after room was made upgrades the store.
+TEST_F(ProgramRelaunch, AFailedUpgradeSaveLeavesTheUpgradeToTheNextLaunch) {
+    writeInactivePlayers(300);
+    launch(16 * 1024);
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += program->readAllStandardOutput();
+            return out.contains("Could not save") || program->state() == QProcess::NotRunning;
+        },
+        LongWait))
+        << out.toStdString();
+    end(SIGTERM);
+    EXPECT_EQ(program->exitCode(), 1);
+    EXPECT_TRUE(settings().contains("ListFormat=2")) << settings().toStdString();
+    EXPECT_FALSE(settings().contains("AddActive")) << settings().toStdString();
+    EXPECT_EQ(playersByActive(), (std::map<qint64, int>{{0, 300}}));
+
+    relaunchUntilUpgraded();
+    EXPECT_EQ(playersByActive(), (std::map<qint64, int>{{1, 300}}));
+}
+
+// A signal during the upgrade's save: the quit waits for the save, and the flag of the save that
+// was written reaches the settings before the program ends.
+TEST_F(ProgramRelaunch, ASignalDuringTheUpgradesSaveRecordsItsFlag) {
+    writeInactivePlayers(100000);
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isWritingTheStore(); }, LongWait));
+    end(SIGTERM);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    EXPECT_TRUE(settings().contains("AddActive=1")) << settings().toStdString();
+    EXPECT_EQ(playersByActive(), (std::map<qint64, int>{{1, 100000}}));
+}
+
+// The page shown is in the settings file while the program runs: killed after it, with no quit to
+// write anything, the program leaves the page there for the next launch.
+TEST_F(ProgramRelaunch, ThePageShownSurvivesAKill) {
+    {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nStartPage=7\n");
+    }
+    launch();
+    ASSERT_TRUE(settingsSoonHold("LastPage=7")) << settings().toStdString();
+    end(SIGKILL);
+    const QByteArray left = settings();
+    EXPECT_TRUE(left.contains("LastPage=7")) << left.toStdString();
+    EXPECT_TRUE(left.contains("StartPage=7")) << left.toStdString();
+    EXPECT_TRUE(left.contains("AddActive=1")) << left.toStdString();
+}
