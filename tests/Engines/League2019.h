@@ -31,7 +31,7 @@ struct League2019 {
             return;
         }
         const std::vector<Abbreviation> abbreviations = parseAbbreviations(QString::fromUtf8(list.readAll()));
-        const std::vector<ScheduleGame> games = parseSchedule(QString::fromUtf8(schedule.readAll()));
+        const std::vector<ScheduleGame> games = readSchedule(QString::fromUtf8(schedule.readAll())).games;
         for (const ScheduleGame& game : games) {
             for (const QString& code : {game.visitorCode, game.homeCode}) {
                 if (!clubs.contains(code))
