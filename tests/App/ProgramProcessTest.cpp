@@ -249,7 +249,7 @@ TEST_F(ProgramProcess, TheLockOfAKilledCopyIsTakenOver) {
 // A signal ends the program as closing the window does. Once the store is open, the launch
 // upgrade's changes, pending or being written when it comes, are all in the file. While the store
 // still opens (on its own thread, the window already shown) nothing has changed yet: the program
-// waits for the reading, drops it and leaves the file as it was.
+// ends without waiting for the reading and leaves the file as it was.
 enum class SignalMoment { WhileOpening, AfterLaunch, WhileSaving };
 
 struct SignalCase {
