@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     RunningCopyChannel channel(storeFolder);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
     channel.listen();
-    // A refused store, or a quit that leaves the reader behind, ends the process at once: what an
+    // A refused store, or a quit while the store opens, ends the process at once: what an
     // orderly end gives up goes first.
     delegate.storeStack().setBeforeLeaving([&channel, &lock] {
         channel.close();
@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     const int exitStatus = status != 0 ? status : delegate.exitStatus();
-    // A reader blocked in the system may never end, and nothing it read is wanted: no waiting.
-    if (delegate.storeStack().leftAReaderBehind())
+    // The store never opened: its reader, perhaps blocked in the system for good, and whatever it
+    // read are left to the process's end rather than waited for or freed.
+    if (delegate.isOpeningStore())
         delegate.storeStack().leave(exitStatus);
     return exitStatus;
 }

@@ -47,12 +47,12 @@ public:
     // nothing is ever written, and the stack stays unopened (isOpening). A reader still reading
     // goes on alone (it may be blocked in the system for good) and drops what it read at its end.
     void abandonOpen();
-    // An abandoned reader has not ended: the process must end by leave, which does not wait for
-    // it, rather than by its orderly end, whose destructors it could outlive.
+    // The reader of an abandoned open has not ended. A program that abandoned its open ends by
+    // leave, which neither waits for the reader nor frees what it read.
     bool leftAReaderBehind() const;
 
-    // What the program does right before the process ends at once (a refused store, a quit that
-    // leaves a reader behind): gives up the store's lock and the like. Main thread.
+    // What the program does right before the process ends at once (a refused store, a quit while
+    // the store opens): gives up the store's lock and the like. Main thread.
     void setBeforeLeaving(std::function<void()> beforeLeaving) { m_beforeLeaving = std::move(beforeLeaving); }
     // Ends the process now with status: beforeLeaving, then no destructor and no other thread
     // runs again. Main thread.
