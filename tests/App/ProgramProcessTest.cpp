@@ -1,4 +1,5 @@
 // The built program run as real processes, offscreen, on stores in a temporary folder.
+#include "FileTypes.h"
 #include "StoreLock.h"
 
 #include <QDir>
@@ -179,11 +180,6 @@ protected:
             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     }
 
-    static mode_t typeAt(const QString& path) {
-        struct stat status {};
-        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
-    }
-
     static void endWith(QProcess* process, int signal) {
         // An ended process has no id: kill(0) would signal the test itself.
         ASSERT_GT(process->processId(), 0) << "the program has already ended";
@@ -337,12 +333,6 @@ QString systemWords(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-bool setChangeTime(const QString& path, const QDateTime& changed) {
-    const qint64 ms = changed.toMSecsSinceEpoch();
-    const timespec times[2] = {{ms / 1000, (ms % 1000) * 1'000'000}, {ms / 1000, (ms % 1000) * 1'000'000}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // What keeps the lock file from being made while the store itself stays readable.
 enum class InTheWay {
     Nothing,          // the system fails the file's creation (the shim)
@@ -389,7 +379,7 @@ TEST_P(NoLock, TheStoreIsNotOpenedAndNothingIsWritten) {
         preloadShim(QStringLiteral("QV_SHIM_FAIL_CREATE"), lockPath());
         preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(c.failure));
     }
-    const mode_t lockType = typeAt(lockPath());
+    const mode_t lockType = fileTypeAt(lockPath());
     const QByteArray errors = refusalSaying("could not be made");
     EXPECT_TRUE(errors.contains(("Quorvantell cannot lock its store, so it does not open it. The lock file " +
                                  lockPath() + " could not be made: " + c.reason + ".")
@@ -401,7 +391,7 @@ TEST_P(NoLock, TheStoreIsNotOpenedAndNothingIsWritten) {
             << errors.toStdString();
     else
         EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
-    EXPECT_EQ(typeAt(lockPath()), lockType);
+    EXPECT_EQ(fileTypeAt(lockPath()), lockType);
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
     EXPECT_EQ(runtimeFiles(), QStringList());
 }
@@ -427,7 +417,7 @@ TEST_F(ProgramProcess, AnOldLockFileThatNamesNoHolderIsTakenOver) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        ASSERT_TRUE(setChangeTime(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60)));
+        ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60)));
 
         QProcess* program = start();
         EXPECT_TRUE(QTest::qWaitFor(
@@ -532,12 +522,12 @@ TEST_P(RefusedStore, IsNamedAndTheProgramLeavesReleasingItsLock) {
         ASSERT_TRUE(QFile::link(missingTarget(), storePath()));
         break;
     }
-    const mode_t storeType = typeAt(storePath());
+    const mode_t storeType = fileTypeAt(storePath());
     const QByteArray errors = refusalSaying("Failed to initialize");
     const QString reason =
         c.atTheStore == AtTheStore::DanglingLink ? c.reason.arg(missingTarget()) : c.reason;
     EXPECT_TRUE(errors.contains((storePath() + " " + reason).toUtf8())) << errors.toStdString();
-    EXPECT_EQ(typeAt(storePath()), storeType);
+    EXPECT_EQ(fileTypeAt(storePath()), storeType);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget()).absolutePath()));
     EXPECT_FALSE(QFileInfo::exists(lockPath()));
     EXPECT_EQ(runtimeFiles(), QStringList());

@@ -1,4 +1,5 @@
 #include "StoreLock.h"
+#include "FileTypes.h"
 #include "RunningCopyChannel.h"
 
 #include <QCoreApplication>
@@ -48,16 +49,6 @@ TEST_F(StoreLockTest, AFileInThePlaceOfTheFolderMakesNoLockAndSaysWhyInTheSystem
     EXPECT_TRUE(QFileInfo(folder()).isFile());
 }
 
-namespace {
-
-bool setChangeTime(const QString& path, const QDateTime& changed) {
-    const qint64 ms = changed.toMSecsSinceEpoch();
-    const timespec times[2] = {{ms / 1000, (ms % 1000) * 1'000'000}, {ms / 1000, (ms % 1000) * 1'000'000}};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-} // namespace
-
 // A lock file that names no holder was left by a copy that ended before it wrote its name, or is
 // being written by a copy that is starting: it keeps the store only while it is young.
 TEST_F(StoreLockTest, ALockFileThatNamesNoHolderIsTakenOverOnlyOnceItIsOld) {
@@ -83,7 +74,7 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderIsTakenOverOnlyOnceItIsOld) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
             file.write(c.content);
         }
-        ASSERT_TRUE(setChangeTime(path, c.changed)) << c.name;
+        ASSERT_TRUE(setLastChanged(path, c.changed)) << c.name;
         StoreLock lock(folder());
         EXPECT_EQ(lock.take(), c.outcome) << c.name;
         if (c.outcome == StoreLock::Outcome::Taken) {
@@ -122,7 +113,7 @@ TEST(StaleLockWithoutHolder, IsOneChangedBeforeThisBootOrMoreThanTenSecondsFromN
 TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
     StoreLock first(folder());
     ASSERT_EQ(first.take(), StoreLock::Outcome::Taken);
-    ASSERT_TRUE(setChangeTime(first.path(), QDateTime::currentDateTimeUtc().addDays(-3)));
+    ASSERT_TRUE(setLastChanged(first.path(), QDateTime::currentDateTimeUtc().addDays(-3)));
     StoreLock second(folder());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
@@ -136,7 +127,7 @@ TEST_F(StoreLockTest, ALockOfAnotherHostIsRespectedAndNamesTheHost) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("4242\nquorvantell\nfar-away-host\n");
     }
-    ASSERT_TRUE(setChangeTime(path, QDateTime::currentDateTimeUtc().addDays(-30)));
+    ASSERT_TRUE(setLastChanged(path, QDateTime::currentDateTimeUtc().addDays(-30)));
     StoreLock lock(folder());
     EXPECT_EQ(lock.take(), StoreLock::Outcome::HeldElsewhere);
     EXPECT_EQ(lock.holderHost(), QStringLiteral("far-away-host"));

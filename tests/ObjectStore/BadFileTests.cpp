@@ -1,3 +1,4 @@
+#include "FileTypes.h"
 #include "StoreTestSupport.h"
 #include "XmlStoreReader.h"
 
@@ -414,11 +415,6 @@ bool makeSocketFile(const QString& path) {
     return made;
 }
 
-mode_t typeAt(const QString& path) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
-}
-
 } // namespace
 
 // Only a regular file is read as the store. Whatever else stands at its path is refused at once,
@@ -443,13 +439,13 @@ TEST_F(BadFiles, OnlyARegularFileIsOpenedAsTheStore) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.make(path())) << c.name;
-        const mode_t type = typeAt(path());
+        const mode_t type = fileTypeAt(path());
         StoreError error;
         EXPECT_FALSE(ManagedObjectContext::open(m_model, path(), &error)) << c.name;
         EXPECT_EQ(error.domain, QStringLiteral("ObjectStore")) << c.name;
         EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(), c.reason) << c.name;
         EXPECT_EQ(error.filePath(), path()) << c.name;
-        EXPECT_EQ(typeAt(path()), type) << c.name;
+        EXPECT_EQ(fileTypeAt(path()), type) << c.name;
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget).absolutePath())) << c.name;
         ASSERT_TRUE(QFileInfo(path()).isDir() && !QFileInfo(path()).isSymLink()
                         ? QDir(path()).removeRecursively()
