@@ -34,6 +34,11 @@ bool RunningCopyChannel::listen() {
     return m_server->listen(m_serverName);
 }
 
+void RunningCopyChannel::close() {
+    if (m_server != nullptr)
+        m_server->close();
+}
+
 void RunningCopyChannel::acceptConnections() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

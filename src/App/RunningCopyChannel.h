@@ -15,6 +15,8 @@ public:
 
     // The running copy: listens for later launches. A socket left by a killed copy is replaced.
     bool listen();
+    // Stops listening; the socket goes with it.
+    void close();
     // A later launch: asks the running copy to show its window. False when none could be reached.
     bool askToShow() const;
 

@@ -1,29 +1,58 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
 
 // One running copy per store: a lock file beside the store, held for as long as the program runs.
-// Two copies on one store would each save their whole store over the other's. A copy that still
-// runs keeps its lock however long it runs; the lock of one that was killed is taken over.
+// Two copies on one store would each save their whole store over the other's, so a copy that
+// cannot take the lock does not open the store at all. A copy that still runs keeps its lock
+// however long it runs; the lock of one that was killed is taken over, and so is a lock file that
+// names no holder once it is old enough that no copy can still be writing it.
 class StoreLock {
 public:
     enum class Outcome {
         Taken,         // this copy holds the store
-        HeldByAnother, // another running copy holds it
-        Unavailable    // no lock can be made there; the store itself will tell what is wrong
+        HeldByAnother, // another copy on this machine holds it (holderPid; 0 while it starts)
+        HeldElsewhere, // a copy on another host holds it (holderHost)
+        Unavailable    // no lock can be made (failureReason)
     };
 
     explicit StoreLock(const QString& storeFolder);
 
     // Makes the folder when needed and takes the lock without waiting.
     Outcome take();
-    // The process that holds the lock; 0 when unknown.
-    qint64 holderPid() const;
+    // Gives the lock up at once (it is given up with the object too).
+    void release() { m_file.unlock(); }
+
+    const QString& path() const { return m_path; }
+    // The holder found by the last take: its process on this machine, or the host it runs on.
+    qint64 holderPid() const { return m_holderPid; }
+    const QString& holderHost() const { return m_holderHost; }
+    // Why the last take could make no lock, in the system's words ("No space left on device"),
+    // or what stands at the lock's path instead of a lock file.
+    const QString& failureReason() const { return m_failureReason; }
 
     static QString fileName() { return QStringLiteral("Quorvantell.storedata.lock"); }
 
+    // A lock file that names no holder is left by a copy that ended before it wrote its name, or
+    // is being written by one that is starting: it is stale once it was last changed before this
+    // boot or longer ago than a starting copy takes to write it (or as long after now).
+    static bool isStaleWithoutHolder(const QDateTime& changed, const QDateTime& now, const QDateTime& boot);
+    static constexpr qint64 StartingSeconds = 10;
+
 private:
+    enum class Attempt { Done, TryAgain };
+    Attempt judgeExistingLock(Outcome* outcome);
+    bool readHolder();
+    bool removeIfStaleWithoutHolder();
+    QString whyNoLockCanBeMade() const;
+    Outcome unavailable(const QString& reason);
+
     QString m_folder;
+    QString m_path;
     QLockFile m_file;
+    qint64 m_holderPid = 0;
+    QString m_holderHost;
+    QString m_failureReason;
 };

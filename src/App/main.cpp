@@ -7,18 +7,52 @@
 #include "StoreStack.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <iostream>
 
 namespace {
 
+QString storePath(const QString& storeFolder) {
+    return storeFolder + QLatin1Char('/') + StoreStack::storeFileName();
+}
+
+// Told on standard error first (the line stays when the alert is never answered), then in an
+// alert; a signal answers the alert. The program then leaves without touching the store or the
+// settings.
+int refuseToStart(const QString& description, const QString& details) {
+    std::cerr << description.toStdString() << ' '
+              << QString(details).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() << std::endl;
+    Alerts::showError(description, details);
+    return 1;
+}
+
 // A second copy would save its whole store over the first one's: it shows the running copy
 // instead, and leaves without touching the store or the settings.
 int stepAsideFor(const StoreLock& lock, const QString& storeFolder) {
+    if (!lock.holderHost().isEmpty())
+        return refuseToStart(
+            QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2.")
+                .arg(storePath(storeFolder), lock.holderHost()),
+            QStringLiteral("If no copy runs there, remove its lock file %1.").arg(lock.path()));
     RunningCopyChannel(storeFolder).askToShow();
-    std::cerr << "The store " << (storeFolder + QLatin1Char('/') + StoreStack::storeFileName()).toStdString()
-              << " is in use by another running copy of Quorvantell (process " << lock.holderPid() << ")."
-              << std::endl;
+    std::cerr << "The store " << storePath(storeFolder).toStdString()
+              << " is in use by another running copy of Quorvantell";
+    if (lock.holderPid() > 0)
+        std::cerr << " (process " << lock.holderPid() << ")";
+    std::cerr << "." << std::endl;
     return 1;
+}
+
+// Without its lock a second copy could run on the store and the later save would silently
+// replace the earlier: the store is not opened at all.
+int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
+    QString details =
+        QStringLiteral("The lock file %1 could not be made: %2.").arg(lock.path(), lock.failureReason());
+    const QFileInfo folder(storeFolder);
+    if (folder.exists() && !folder.isDir())
+        details += QLatin1Char('\n') + StoreStack::expectedFolderReason(storeFolder);
+    return refuseToStart(QStringLiteral("Quorvantell cannot lock its store, so it does not open it."),
+                         details);
 }
 
 } // namespace
@@ -34,8 +68,15 @@ int main(int argc, char** argv) {
     // Before anything reads or writes the store or the settings.
     const QString storeFolder = StoreStack::storeFolder();
     StoreLock lock(storeFolder);
-    if (lock.take() == StoreLock::Outcome::HeldByAnother)
+    switch (lock.take()) {
+    case StoreLock::Outcome::Taken:
+        break;
+    case StoreLock::Outcome::HeldByAnother:
+    case StoreLock::Outcome::HeldElsewhere:
         return stepAsideFor(lock, storeFolder);
+    case StoreLock::Outcome::Unavailable:
+        return refuseWithoutLock(lock, storeFolder);
+    }
 
     Alerts::installAsUserPrompts();
     AppDelegate delegate;
@@ -44,10 +85,21 @@ int main(int argc, char** argv) {
     RunningCopyChannel channel(storeFolder);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
     channel.listen();
+    // A refused store, or a quit while the store opens, ends the process at once: what an
+    // orderly end gives up goes first.
+    delegate.storeStack().setBeforeLeaving([&channel, &lock] {
+        channel.close();
+        lock.release();
+    });
     QObject::connect(&quitSignals, &QuitSignals::closing, &delegate, &AppDelegate::quitWithoutQuestions);
     quitSignals.setWindow(&window);
     window.show();
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
-    return status != 0 ? status : delegate.exitStatus();
+    const int exitStatus = status != 0 ? status : delegate.exitStatus();
+    // The store never opened: its reader, perhaps blocked in the system for good, and whatever it
+    // read are left to the process's end rather than waited for or freed.
+    if (delegate.isOpeningStore())
+        delegate.storeStack().leave(exitStatus);
+    return exitStatus;
 }

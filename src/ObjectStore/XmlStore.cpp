@@ -1,6 +1,7 @@
 #include "XmlStore.h"
 
 #include "FileIDAllocator.h"
+#include "FileKind.h"
 #include "FreedMemory.h"
 #include "ManagedObjectAccess.h"
 #include "ParallelWork.h"
@@ -13,9 +14,9 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 XmlStore::XmlStore(QString path) : m_path(std::move(path)) {
@@ -31,33 +32,71 @@ namespace {
 
 constexpr size_t BytesPerReadThread = 16 * 1024 * 1024;
 
-// Copies [from, from + length) of the open file. pread leaves the file position alone, so
-// several threads can read their own ranges at once.
-bool readRange(int fd, char* into, size_t from, size_t length) {
+// What stopped a read of the file: the system's error number, or EndedEarly when the file holds
+// fewer bytes than when it was opened.
+constexpr int EndedEarly = -1;
+
+QString readFailureReason(int failure) {
+    return failure == EndedEarly ? QStringLiteral("the file became shorter while it was read")
+                                 : systemErrorText(failure);
+}
+
+// Copies [from, from + length) of the open file; 0, or what stopped it. pread leaves the file
+// position alone, so several threads can read their own ranges at once.
+int readRange(int fd, char* into, size_t from, size_t length) {
     while (length > 0) {
         const ssize_t got = ::pread(fd, into, length, off_t(from));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return false;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EndedEarly;
         into += got;
         from += size_t(got);
         length -= size_t(got);
     }
-    return true;
+    return 0;
 }
 
 // Copying a large range out of the page cache is faster on several threads.
-bool readInParallel(int fd, char* into, size_t from, size_t length) {
+int readInParallel(int fd, char* into, size_t from, size_t length) {
     const size_t threads = std::clamp<size_t>(length / BytesPerReadThread + 1, 1, maxParallelParts());
     if (threads == 1)
         return readRange(fd, into, from, length);
-    std::vector<char> succeeded(threads, 0);
+    std::vector<int> failures(threads, 0);
     runInParallel(threads, [&](size_t part) {
         const size_t start = length * part / threads;
-        succeeded[part] = readRange(fd, into + start, from + start, length * (part + 1) / threads - start);
+        failures[part] = readRange(fd, into + start, from + start, length * (part + 1) / threads - start);
     });
-    return std::find(succeeded.begin(), succeeded.end(), 0) == succeeded.end();
+    const auto failed =
+        std::find_if(failures.begin(), failures.end(), [](int failure) { return failure != 0; });
+    return failed == failures.end() ? 0 : *failed;
+}
+
+// The store file, open for reading, closed with the object.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : m_fd(fd) {}
+    ~OpenFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A save replaces the file the store's path leads to: through a symbolic link, its target, so
+// that the link stays a link and the folder to make durable is the target's.
+QString fileReplacedBySave(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.absoluteFilePath();
 }
 
 // A write that fills the disk is short and sets no error; writing the rest then fails with the
@@ -93,30 +132,53 @@ int syncFolder(const QString& folder, bool injectFailure) {
     return failure;
 }
 
-
 } // namespace
 
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
                     std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     rows->clear();
-    if (!QFileInfo::exists(m_path))
-        return true;
-    QFile file(m_path);
-    const auto readFailed = [&] {
-        return fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
-                         file.errorString());
+    const QByteArray name = QFile::encodeName(m_path);
+    // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
+    OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const auto refuse = [&](qint64 code, const QString& reason) {
+        *error =
+            code == StoreErrorCode::NotAStore
+                ? fileError(code, QStringLiteral("The file is not a store this program can open."), reason)
+                : fileError(code, QStringLiteral("The store file could not be read."), reason);
+        return false;
     };
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = readFailed();
-        return false;
+    struct stat status {};
+    if (file.fd() < 0) {
+        const int failure = errno;
+        // Nothing there (not even a folder for it): a new store, which its first save makes.
+        if (::lstat(name.constData(), &status) != 0)
+            return failure == ENOENT || failure == ENOTDIR ||
+                   refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
+        // The link of a store on a drive that is not there: a new store in its place would be
+        // taken for the user's.
+        if (S_ISLNK(status.st_mode) && failure == ENOENT)
+            return refuse(StoreErrorCode::ReadFailed,
+                          QStringLiteral("it is a symbolic link to %1, which does not exist")
+                              .arg(QFileInfo(m_path).symLinkTarget()));
+        // A socket cannot be opened at all.
+        if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
+        return refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
     }
+    if (::fstat(file.fd(), &status) != 0)
+        return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
+    if (!S_ISREG(status.st_mode))
+        return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
     XmlStoreReader::FileSource source;
-    source.size = size_t(file.size());
+    source.size = size_t(status.st_size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
-        if (readInParallel(file.handle(), into, from, length))
-            return true;
-        *readError = readFailed();
-        return false;
+        if (const int failure = readInParallel(file.fd(), into, from, length)) {
+            *readError =
+                fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+                          readFailureReason(failure));
+            return false;
+        }
+        return true;
     };
     XmlStoreReader reader(model, context);
     const bool read = reader.read(source, &m_header, rows, error);
@@ -165,13 +227,15 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
 }
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    const QString ownFolder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(ownFolder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("cannot create the folder %1").arg(folder));
+                           QStringLiteral("cannot create the folder %1").arg(ownFolder));
         return false;
     }
-    QSaveFile file(m_path);
+    const QString replaced = fileReplacedBySave(m_path);
+    const QString folder = QFileInfo(replaced).absolutePath();
+    QSaveFile file(replaced);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
@@ -196,9 +260,9 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     m_lastSize = size;
     m_lastRows = qsizetype(snapshot.rowCount());
     if (const int failure = syncFolder(folder, failFolderSync)) {
-        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("cannot sync the folder %1: %2")
-                               .arg(folder, QString::fromLocal8Bit(std::strerror(failure))));
+        *error =
+            fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                      QStringLiteral("cannot sync the folder %1: %2").arg(folder, systemErrorText(failure)));
         return false;
     }
     return true;

@@ -23,8 +23,10 @@ public:
     // The metadata the next save writes; on the thread that owns the rows, as the snapshot is taken.
     void setMetadata(const QByteArray& metadata) { m_header.metadata = metadata; }
 
-    // Reads the file; a missing file is an empty store with a new UUID. Rows come in file order.
-    // On failure nothing is kept and the file is not touched.
+    // Reads the file; nothing at the path is an empty store with a new UUID. Only a regular file
+    // (or a link to one) is read: anything else, and a link whose target is missing, is refused
+    // without waiting on it. Rows come in file order. On failure nothing is kept and the file is
+    // not touched.
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
     // The first half of a save, on the thread that owns the rows: gives each row of newRows still
@@ -35,7 +37,8 @@ public:
     // Then takes what the file will hold: the header and the tables as taken, every row with its id.
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(std::vector<TableSnapshot> tables) const;
     // The second half, on any one thread at a time: replaces the file with a complete new one
-    // (written beside it, synced, renamed over it, the folder synced). A failure before the rename
+    // (written beside it, synced, renamed over it, the folder synced; through a link, beside and
+    // over its target). A failure before the rename
     // keeps the old file; a failure to sync the folder after it fails the save all the same, as
     // the rename may not survive a power cut. failFolderSync is a test seam.
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);

@@ -223,6 +223,20 @@ std::optional<size_t> nextCut(FileWindow& window, size_t from, size_t limit, siz
     }
 }
 
+// Where the last character of [begin, end) starts when its bytes go on past end; end when
+// it is whole (or no character at all, which the check of the text refuses).
+const char* startOfCutCharacter(const char* begin, const char* end) {
+    const char* lead = end;
+    while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(*(lead - 1)) & 0xC0) == 0x80)
+        --lead;
+    if (lead == begin)
+        return end;
+    --lead;
+    const unsigned char byte = static_cast<unsigned char>(*lead);
+    const ptrdiff_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return end - lead < length ? lead : end;
+}
+
 } // namespace
 
 struct XmlStoreReader::Impl {
@@ -246,12 +260,15 @@ struct XmlStoreReader::Impl {
     StoreError error;
 
     bool fail(const QString& reason, const QVariantMap& details = {});
+    bool failOnNonXmlText(size_t offset);
     size_t maxParts() const;
     size_t partsFor(size_t size) const;
+    bool refusesTextBeforeFirstObject(const FileSource& source);
     bool readInParts(const FileSource& source, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
     std::optional<size_t> findClose(const FileSource& source);
     std::optional<size_t> readHead(const FileSource& source, size_t close, XmlStoreHeader* header);
     bool parsePart(PartSlot& slot, size_t from, size_t to, size_t close) const;
+    bool readWhole(const FileSource& source, XmlStoreHeader* header, std::vector<ManagedObjectPtr>* rows);
     bool load(const FileSource& source, FileBytes* bytes);
     bool parseWhole(char* data, size_t size, ParsedStore* parsed);
     bool checkDocument(const pugi::xml_document& document, pugi::xml_node* database);
@@ -274,12 +291,57 @@ bool XmlStoreReader::Impl::fail(const QString& reason, const QVariantMap& detail
     return false;
 }
 
+bool XmlStoreReader::Impl::failOnNonXmlText(size_t offset) {
+    return fail(QStringLiteral("text that is not UTF-8, or a character XML does not allow"),
+                {{QStringLiteral("offset"), qint64(offset)}});
+}
+
 size_t XmlStoreReader::Impl::maxParts() const {
     return splitting.maxParts ? splitting.maxParts : maxParallelParts();
 }
 
 size_t XmlStoreReader::Impl::partsFor(size_t size) const {
     return ::partsFor(size, splitting.bytesPerPart, maxParts());
+}
+
+// Whether a byte XML does not allow stands before the first object tag; when one does, the
+// error is the whole-document check's. The file is read a part at a time and each part looked at
+// before the next is read, so that a file whose header is followed by nothing but NUL bytes is
+// refused after reading at most one part beyond the first of them, however large it is. A file
+// of one part is left to the whole-document check, which reads no more than that.
+bool XmlStoreReader::Impl::refusesTextBeforeFirstObject(const FileSource& source) {
+    static constexpr size_t TagLength = std::string_view("<object").size();
+    if (partsFor(source.size) < 2)
+        return false;
+    std::vector<char> window; // bytes of the file from windowStart on
+    size_t windowStart = 0;
+    size_t checked = 0; // bytes of the window found to be text XML allows
+    for (size_t readTo = 0; readTo < source.size;) {
+        const size_t length = std::min(splitting.bytesPerPart, source.size - readTo);
+        const size_t kept = window.size();
+        window.resize(kept + length);
+        StoreError ignored;
+        if (!source.read(readTo, length, window.data() + kept, &ignored))
+            return false; // the reading that follows reports it
+        readTo += length;
+        const char* begin = window.data();
+        const char* end = begin + window.size();
+        const char* tag = findObjectTag(begin, end);
+        const char* limit = tag ? tag : readTo == source.size ? end : startOfCutCharacter(begin, end);
+        const size_t checkTo = std::max(checked, size_t(limit - begin));
+        const size_t bad =
+            StoreValueText::findNonXmlText(std::string_view(begin + checked, checkTo - checked));
+        if (bad != std::string_view::npos)
+            return !failOnNonXmlText(windowStart + checked + bad);
+        if (tag)
+            return false;
+        // What follows the checked text, and a tag perhaps cut by the part's end, are kept.
+        const size_t keepFrom = std::min(checkTo, window.size() - std::min(window.size(), TagLength));
+        window.erase(window.begin(), window.begin() + ptrdiff_t(keepFrom));
+        windowStart += keepFrom;
+        checked = checkTo - keepFrom;
+    }
+    return false;
 }
 
 // A large file is read in parts cut at object tags: the head (everything before the first
@@ -414,6 +476,18 @@ bool XmlStoreReader::Impl::parsePart(PartSlot& slot, size_t from, size_t to, siz
            slot.objects.size() == tags;
 }
 
+// Whatever the parts could not vouch for, the whole-document parse decides.
+bool XmlStoreReader::Impl::readWhole(const FileSource& source, XmlStoreHeader* header,
+                                     std::vector<ManagedObjectPtr>* rows) {
+    error = StoreError();
+    *header = XmlStoreHeader();
+    rows->clear();
+    FileBytes bytes;
+    ParsedStore parsed;
+    return load(source, &bytes) && parseWhole(bytes.data.get(), bytes.size, &parsed) &&
+           readStore(parsed, header, rows);
+}
+
 // The whole file's bytes, checked to be text a parser may be given: the parser itself takes a
 // NUL for the end of its input and lets bad UTF-8 through.
 bool XmlStoreReader::Impl::load(const FileSource& source, FileBytes* bytes) {
@@ -426,10 +500,7 @@ bool XmlStoreReader::Impl::load(const FileSource& source, FileBytes* bytes) {
     if (blank(data, data + bytes->size))
         return fail(QStringLiteral("the file is empty"));
     const size_t bad = findNonXmlText(data, bytes->size, partsFor(bytes->size));
-    if (bad != std::string_view::npos)
-        return fail(QStringLiteral("text that is not UTF-8, or a character XML does not allow"),
-                    {{QStringLiteral("offset"), qint64(bad)}});
-    return true;
+    return bad == std::string_view::npos || failOnNonXmlText(bad);
 }
 
 bool XmlStoreReader::Impl::parseWhole(char* data, size_t size, ParsedStore* parsed) {
@@ -658,19 +729,11 @@ bool XmlStoreReader::readBytes(Impl& impl, const FileSource& source, XmlStoreHea
                                std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     XmlStoreHeader read;
     std::vector<ManagedObjectPtr> objects;
-    if (!impl.readInParts(source, &read, &objects)) {
-        // Whatever the parts could not vouch for, the whole-document parse decides.
-        impl.error = StoreError();
-        read = XmlStoreHeader();
-        objects.clear();
-        FileBytes bytes;
-        ParsedStore parsed;
-        if (!impl.load(source, &bytes) || !impl.parseWhole(bytes.data.get(), bytes.size, &parsed) ||
-            !impl.readStore(parsed, &read, &objects)) {
-            *error = impl.error;
-            addLineOfOffset(source, error);
-            return false;
-        }
+    if (impl.refusesTextBeforeFirstObject(source) ||
+        (!impl.readInParts(source, &read, &objects) && !impl.readWhole(source, &read, &objects))) {
+        *error = impl.error;
+        addLineOfOffset(source, error);
+        return false;
     }
     if (read.uuid.isEmpty())
         read.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -8,8 +8,12 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QStandardPaths>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <utility>
 
 static void initStoreResources() {
     Q_INIT_RESOURCE(resources);
@@ -97,6 +101,11 @@ struct StoreStack::BackgroundOpen {
     Opened opened;
     std::unique_ptr<ManagedObjectContext> context;
     StoreError error;
+    // Where the worker sends the hand-over; null once the open is abandoned, and then the worker
+    // sends nothing and drops what it read itself.
+    std::mutex handOver;
+    QObject* receiver = nullptr;
+    std::atomic<bool> ended{false};
 };
 
 std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const QString& folder,
@@ -117,8 +126,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const QString& folde
             return nullptr;
         }
     } else if (!info.isDir()) {
-        failureReason = QStringLiteral("Expected a folder to store application data, found a file ") +
-                        folder + QStringLiteral(".");
+        failureReason = expectedFolderReason(folder);
         failed = true;
     }
 
@@ -136,6 +144,11 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const QString& folde
     return context;
 }
 
+QString StoreStack::expectedFolderReason(const QString& folder) {
+    return QStringLiteral("Expected a folder to store application data, found a file ") + folder +
+           QStringLiteral(".");
+}
+
 std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
     std::unique_ptr<ManagedObjectContext> context =
         readStore(applicationDocumentsDirectory(), managedObjectModel(), error);
@@ -144,12 +157,19 @@ std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error
     return context;
 }
 
-void StoreStack::reportSetupFailureAndExit(const StoreError& error) {
+void StoreStack::reportSetupFailureAndLeave(const StoreError& error) {
     // The console line comes first: it stays when the alert is never answered.
     std::cerr << setupErrorLine(error).toStdString() << std::endl;
     reportError(error.description, setupErrorDetails(error));
     // Nothing may be written after a failed set-up: leave at once, without the quit decision.
-    std::_Exit(1);
+    leave(1);
+}
+
+void StoreStack::leave(int status) {
+    if (m_beforeLeaving)
+        m_beforeLeaving();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 ManagedObjectContext* StoreStack::managedObjectContext() {
@@ -162,7 +182,7 @@ ManagedObjectContext* StoreStack::managedObjectContext() {
     StoreError error;
     m_context = buildContext(&error);
     if (!m_context)
-        reportSetupFailureAndExit(error);
+        reportSetupFailureAndLeave(error);
     return m_context.get();
 }
 
@@ -174,20 +194,27 @@ void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
     auto work = std::make_shared<BackgroundOpen>();
     work->prepare = std::move(prepare);
     work->opened = std::move(opened);
+    work->receiver = m_receiver.get();
     m_background = work;
     // The model loads from the program's resources: on this thread, before the worker starts.
     std::shared_ptr<const ManagedObjectModel> model = managedObjectModel();
-    QObject* receiver = m_receiver.get();
-    m_worker = std::thread(
-        [this, work, model, receiver, folder = applicationDocumentsDirectory(), gate = m_openGate] {
-            if (gate)
-                gate();
-            work->context = readStore(folder, model, &work->error);
-            if (work->context && work->prepare)
-                work->prepare(*work->context);
-            QMetaObject::invokeMethod(
-                receiver, [this] { finishBackgroundOpen(); }, Qt::QueuedConnection);
-        });
+    m_worker = std::thread([this, work, model, folder = applicationDocumentsDirectory(), gate = m_openGate] {
+        if (gate)
+            gate();
+        work->context = readStore(folder, model, &work->error);
+        if (work->context && work->prepare)
+            work->prepare(*work->context);
+        bool sent = false;
+        {
+            const std::lock_guard lock(work->handOver);
+            if (work->receiver != nullptr)
+                sent = QMetaObject::invokeMethod(
+                    work->receiver, [this] { finishBackgroundOpen(); }, Qt::QueuedConnection);
+        }
+        if (!sent)
+            work->context.reset();
+        work->ended = true;
+    });
 }
 
 void StoreStack::finishBackgroundOpen() {
@@ -199,7 +226,7 @@ void StoreStack::finishBackgroundOpen() {
     if (!work)
         return;
     if (!work->context)
-        reportSetupFailureAndExit(work->error);
+        reportSetupFailureAndLeave(work->error);
     m_context = std::move(work->context);
     adoptStoreGameDateZone(*m_context);
     if (work->opened)
@@ -207,12 +234,26 @@ void StoreStack::finishBackgroundOpen() {
 }
 
 void StoreStack::abandonOpen() {
-    if (m_worker.joinable())
-        m_worker.join();
-    // The queued hand-over goes with its receiver; what was read goes unseen. The stack stays
+    if (const std::shared_ptr<BackgroundOpen> work = std::exchange(m_background, nullptr)) {
+        {
+            const std::lock_guard lock(work->handOver);
+            work->receiver = nullptr;
+        }
+        m_abandoned = work;
+    }
+    // A hand-over already sent goes with its receiver; what was read goes unseen. The stack stays
     // unopened for good: nothing may read the file on this thread now.
     m_receiver.reset();
-    m_background.reset();
+    if (!m_worker.joinable())
+        return;
+    if (leftAReaderBehind())
+        m_worker.detach(); // it holds what it uses; the process's end ends it
+    else
+        m_worker.join(); // at once: it has ended
+}
+
+bool StoreStack::leftAReaderBehind() const {
+    return m_abandoned && !m_abandoned->ended;
 }
 
 QString setupErrorDetails(const StoreError& error) {

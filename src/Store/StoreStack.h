@@ -28,9 +28,9 @@ public:
 
     // Builds the stack on first use. When it cannot be built the error is printed on standard
     // error (setupErrorLine) and shown to the user (setupErrorDetails below the description), and
-    // the process ends at once, writing nothing. Once openInBackground was asked for, the context
-    // is only handed out after the open finished: before, this refuses (nullptr; a debug build
-    // stops) rather than read the whole file on the caller's thread.
+    // the process ends at once (leave, status 1), writing nothing. Once openInBackground was asked for, the
+    // context is only handed out after the open finished: before, this refuses (nullptr; a debug build stops)
+    // rather than read the whole file on the caller's thread.
     ManagedObjectContext* managedObjectContext() override;
 
     // Runs on the worker with the freshly read context, before anyone else can see it.
@@ -43,9 +43,20 @@ public:
     void openInBackground(PrepareOnWorker prepare, Opened opened);
     // A background open was asked for and has not been handed over yet.
     bool isOpening() const { return m_opening; }
-    // Waits for a background open still running and drops what it read: neither opened nor the
-    // failure report runs, nothing is ever written, and the stack stays unopened (isOpening).
+    // Drops a background open without waiting for it: neither opened nor the failure report runs,
+    // nothing is ever written, and the stack stays unopened (isOpening). A reader still reading
+    // goes on alone (it may be blocked in the system for good) and drops what it read at its end.
     void abandonOpen();
+    // The reader of an abandoned open has not ended. A program that abandoned its open ends by
+    // leave, which neither waits for the reader nor frees what it read.
+    bool leftAReaderBehind() const;
+
+    // What the program does right before the process ends at once (a refused store, a quit while
+    // the store opens): gives up the store's lock and the like. Main thread.
+    void setBeforeLeaving(std::function<void()> beforeLeaving) { m_beforeLeaving = std::move(beforeLeaving); }
+    // Ends the process now with status: beforeLeaving, then no destructor and no other thread
+    // runs again. Main thread.
+    [[noreturn]] void leave(int status);
     // Test seam: the background open calls gate on its thread before it reads anything, so a test
     // can hold the open until it has looked at the window.
     void setOpenGate(std::function<void()> gate) { m_openGate = std::move(gate); }
@@ -57,6 +68,8 @@ public:
     std::unique_ptr<ManagedObjectContext> buildContext(StoreError* error);
 
     static QString storeFileName() { return QStringLiteral("Quorvantell.storedata"); }
+    // The failure reason when something other than a folder stands where the store's folder goes.
+    static QString expectedFolderReason(const QString& folder);
 
 private:
     struct BackgroundOpen;
@@ -64,14 +77,16 @@ private:
     static std::unique_ptr<ManagedObjectContext>
     readStore(const QString& folder, std::shared_ptr<const ManagedObjectModel> model, StoreError* error);
     void finishBackgroundOpen();
-    [[noreturn]] static void reportSetupFailureAndExit(const StoreError& error);
+    [[noreturn]] void reportSetupFailureAndLeave(const StoreError& error);
 
     std::shared_ptr<const ManagedObjectModel> m_model;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_opening = false;
     std::function<void()> m_openGate;
     std::shared_ptr<BackgroundOpen> m_background;
+    std::shared_ptr<const BackgroundOpen> m_abandoned; // to tell whether its reader has ended
     std::thread m_worker;
+    std::function<void()> m_beforeLeaving;
     std::unique_ptr<QObject> m_receiver; // on the main thread; what it was sent dies with it
 };
 

@@ -346,6 +346,27 @@ TEST_F(LaunchTest, ClosingTheWindowWhileTheStoreOpensQuitsWithoutWritingOrUpgrad
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
 }
 
+// The reader may be blocked in the system for good: closing the window while it reads (held here
+// at its gate) does not wait for it. The window closes at once and the stack tells that a reader
+// was left behind, so that the program ends without waiting for it either; what the reader read
+// once it goes on is dropped unseen.
+TEST_F(LaunchTest, ClosingTheWindowWhileTheReaderIsHeldDoesNotWaitForIt) {
+    writeInactivePlayers(50);
+    const QByteArray before = storeBytes();
+    launch();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(delegate->storeStack().leftAReaderBehind());
+
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->storeStack().leftAReaderBehind(); }));
+    QCoreApplication::processEvents(); // the worker's hand-over, had it sent one
+    EXPECT_FALSE(window->isStoreReady());
+    EXPECT_EQ(managedContext, nullptr);
+    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("AddActive")));
+    EXPECT_TRUE(storeBytes() == before) << "the store was written";
+}
+
 TEST(OpeningText, NamesTheSizeInMegabytesOnceThereIsOne) {
     const std::pair<qint64, const char*> cases[] = {
         {-1, "Opening the store…"}, {0, "Opening the store…"},        {499'999, "Opening the store…"},

@@ -1,17 +1,21 @@
 // The built program run as real processes, offscreen, on stores in a temporary folder.
+#include "FileTypes.h"
 #include "StoreLock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,15 +92,30 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The programs started from now on run with the system call shim preloaded, set up so.
+    void preloadShim(const QString& setting, const QString& value) {
+        shimSettings.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_SHIM_PATH));
+        shimSettings.insert(setting, value);
+    }
+
     // limitFileBytes > 0: files the program writes may not grow past it, as on a full disk.
     QProcess* start(rlim_t limitFileBytes = 0) {
+        QProcess* process = prepare(limitFileBytes);
+        process->start();
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    QProcess* prepare(rlim_t limitFileBytes = 0) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath("data"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath("config"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        // A preloaded library comes before the sanitizers' runtime, which they check unless told.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0"));
+        environment.insert(shimSettings);
         process->setProcessEnvironment(environment);
         if (limitFileBytes > 0)
             process->setChildProcessModifier([limitFileBytes] {
@@ -106,8 +125,7 @@ protected:
                 limit.rlim_cur = limitFileBytes;
                 setrlimit(RLIMIT_FSIZE, &limit);
             });
-        process->start(QStringLiteral(QV_PROGRAM_PATH), QStringList());
-        EXPECT_TRUE(process->waitForStarted());
+        process->setProgram(QStringLiteral(QV_PROGRAM_PATH));
         processes.push_back(std::move(process));
         return processes.back().get();
     }
@@ -140,13 +158,38 @@ protected:
                seen->contains(text);
     }
 
+    // Starts the program and waits for text on standard error: a refusal, whose alert is then
+    // answered by a signal. The program must end with status 1. All it wrote on standard error.
+    QByteArray refusalSaying(const QByteArray& text) {
+        QProcess* program = start();
+        QByteArray errors;
+        const bool said = waitForOutput(program, QProcess::StandardError, text, &errors);
+        EXPECT_TRUE(said) << errors.toStdString();
+        if (!said)
+            return errors;
+        endWith(program, SIGTERM);
+        errors += program->readAllStandardError();
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 1);
+        return errors;
+    }
+
+    // What the program left in the runtime folder: its socket, unless it removed it.
+    QStringList runtimeFiles() const {
+        return QDir(root.filePath("runtime"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    }
+
     static void endWith(QProcess* process, int signal) {
+        // An ended process has no id: kill(0) would signal the test itself.
+        ASSERT_GT(process->processId(), 0) << "the program has already ended";
         ASSERT_EQ(::kill(pid_t(process->processId()), signal), 0);
         ASSERT_TRUE(process->waitForFinished(LongWait));
     }
 
     QTemporaryDir root;
     std::vector<std::unique_ptr<QProcess>> processes;
+    QProcessEnvironment shimSettings;
 };
 
 } // namespace
@@ -202,7 +245,7 @@ TEST_F(ProgramProcess, TheLockOfAKilledCopyIsTakenOver) {
 // A signal ends the program as closing the window does. Once the store is open, the launch
 // upgrade's changes, pending or being written when it comes, are all in the file. While the store
 // still opens (on its own thread, the window already shown) nothing has changed yet: the program
-// waits for the reading, drops it and leaves the file as it was.
+// ends without waiting for the reading and leaves the file as it was.
 enum class SignalMoment { WhileOpening, AfterLaunch, WhileSaving };
 
 struct SignalCase {
@@ -276,16 +319,256 @@ TEST_F(ProgramProcess, ASignalDuringAFailedSavesAlertEndsWithTheErrorAndTheOldFi
 // answers the alert that tells it, and the program ends without writing.
 TEST_F(ProgramProcess, ARefusedStoreIsPrintedWithItsFileAndReason) {
     writeStore("<?xml version=\"1.0\"?>\n<database>\n<databaseInfo>");
-    QProcess* program = start();
-    QByteArray errors;
-    ASSERT_TRUE(waitForOutput(program, QProcess::StandardError, "Failed to initialize", &errors));
-    endWith(program, SIGTERM);
-    errors += program->readAllStandardError();
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 1);
+    const QByteArray errors = refusalSaying("Failed to initialize");
     EXPECT_TRUE(
         errors.contains(storePath().toUtf8() + " The file is not a store this program can open. Reason: "))
         << errors.toStdString();
     EXPECT_TRUE(errors.contains("(line 3, offset ")) << errors.toStdString();
     EXPECT_EQ(readFile(storePath()), QByteArray("<?xml version=\"1.0\"?>\n<database>\n<databaseInfo>"));
 }
+
+namespace {
+
+QString systemWords(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// What keeps the lock file from being made while the store itself stays readable.
+enum class InTheWay {
+    Nothing,          // the system fails the file's creation (the shim)
+    FileForTheFolder, // a plain file where the store's folder goes
+    FolderAtTheLock,
+    FifoAtTheLock,
+};
+
+struct NoLockCase {
+    const char* name;
+    int failure; // the error the system gives when the file is created; 0: none is made up
+    InTheWay inTheWay;
+    QString reason;
+};
+
+void PrintTo(const NoLockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoLock : public ProgramProcess, public testing::WithParamInterface<NoLockCase> {};
+
+} // namespace
+
+// Without its lock a second copy could run on the store and the later save would replace the
+// earlier. The program does not open the store: it says why, in the system's words, and names the
+// lock file, on standard error and in an alert (answered here by a signal), then ends with status
+// 1 having written nothing: no store, no settings, no socket. What stands in the lock's way stays.
+TEST_P(NoLock, TheStoreIsNotOpenedAndNothingIsWritten) {
+    const NoLockCase& c = GetParam();
+    const QByteArray store = inactivePlayersStore(20);
+    if (c.inTheWay == InTheWay::FileForTheFolder) {
+        QFile file(storeFolder());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    } else {
+        writeStore(store);
+    }
+    if (c.inTheWay == InTheWay::FolderAtTheLock) {
+        ASSERT_TRUE(QDir().mkpath(lockPath()));
+    }
+    if (c.inTheWay == InTheWay::FifoAtTheLock) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath()).constData(), 0600), 0);
+    }
+    if (c.failure != 0) {
+        preloadShim(QStringLiteral("QV_SHIM_FAIL_CREATE"), lockPath());
+        preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(c.failure));
+    }
+    const mode_t lockType = fileTypeAt(lockPath());
+    const QByteArray errors = refusalSaying("could not be made");
+    EXPECT_TRUE(errors.contains(("Quorvantell cannot lock its store, so it does not open it. The lock file " +
+                                 lockPath() + " could not be made: " + c.reason + ".")
+                                    .toUtf8()))
+        << errors.toStdString();
+    if (c.inTheWay == InTheWay::FileForTheFolder)
+        EXPECT_TRUE(errors.contains(
+            ("Expected a folder to store application data, found a file " + storeFolder() + ".").toUtf8()))
+            << errors.toStdString();
+    else
+        EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    EXPECT_EQ(fileTypeAt(lockPath()), lockType);
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InTheWay, NoLock,
+    testing::Values(NoLockCase{"fullDisk", ENOSPC, InTheWay::Nothing, systemWords(ENOSPC)},
+                    NoLockCase{"readOnlyFolder", EROFS, InTheWay::Nothing, systemWords(EROFS)},
+                    NoLockCase{"fileForTheFolder", 0, InTheWay::FileForTheFolder, systemWords(ENOTDIR)},
+                    NoLockCase{"folderAtTheLock", 0, InTheWay::FolderAtTheLock,
+                               QStringLiteral("it is a folder, not a regular file")},
+                    NoLockCase{"fifoAtTheLock", 0, InTheWay::FifoAtTheLock,
+                               QStringLiteral("it is a FIFO, not a regular file")}),
+    [](const testing::TestParamInfo<NoLockCase>& info) { return std::string(info.param.name); });
+
+// A lock file that names no holder (a copy ended before it wrote its name) no longer keeps the
+// user out once it is older than a starting copy takes to write it.
+TEST_F(ProgramProcess, AnOldLockFileThatNamesNoHolderIsTakenOver) {
+    writeStore(inactivePlayersStore(20));
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a holder\n")}) {
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60)));
+
+        QProcess* program = start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return lockHolder() == program->processId() || program->state() == QProcess::NotRunning; },
+            LongWait));
+        EXPECT_EQ(lockHolder(), program->processId()) << program->readAllStandardError().toStdString();
+        endWith(program, SIGTERM);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    }
+}
+
+// The lock of a copy on another host (a store on a shared drive) is respected: the message names
+// the host and the lock file, so that the user knows what to remove if no copy runs there.
+TEST_F(ProgramProcess, ALockOfAnotherHostIsRespectedAndNamed) {
+    const QByteArray store = inactivePlayersStore(20);
+    writeStore(store);
+    const QByteArray lock = "4242\nquorvantell\nfar-away-host\n";
+    {
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lock);
+    }
+    const QByteArray errors = refusalSaying("far-away-host");
+    EXPECT_TRUE(
+        errors.contains(("The store " + storePath() +
+                         " is in use by a copy of Quorvantell on the host far-away-host. If no copy runs "
+                         "there, remove its lock file " +
+                         lockPath() + ".")
+                            .toUtf8()))
+        << errors.toStdString();
+    EXPECT_EQ(readFile(lockPath()), lock);
+    EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+}
+
+TEST_F(ProgramProcess, TwoCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
+    writeStore(inactivePlayersStore(20));
+    QProcess* copies[] = {prepare(), prepare()};
+    for (QProcess* copy : copies)
+        copy->start();
+    for (QProcess* copy : copies)
+        ASSERT_TRUE(copy->waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return copies[0]->state() == QProcess::NotRunning || copies[1]->state() == QProcess::NotRunning;
+        },
+        LongWait));
+    QProcess* ended = copies[0]->state() == QProcess::NotRunning ? copies[0] : copies[1];
+    QProcess* running = ended == copies[0] ? copies[1] : copies[0];
+    EXPECT_EQ(ended->exitCode(), 1);
+    EXPECT_TRUE(ended->readAllStandardError().contains("is in use by another running copy of Quorvantell"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return lockHolder() == running->processId() || running->state() == QProcess::NotRunning; },
+        LongWait));
+    EXPECT_EQ(lockHolder(), running->processId());
+    endWith(running, SIGTERM);
+    EXPECT_EQ(running->exitCode(), 0);
+}
+
+namespace {
+
+// What stands at the store's path.
+enum class AtTheStore {
+    Damaged,     // a file that is not a store
+    Fifo,        // nothing would ever be written into it: opening it must not wait
+    DanglingLink // the link of a store on a drive that is not there
+};
+
+struct RefusedCase {
+    const char* name;
+    AtTheStore atTheStore;
+    QString reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedStore : public ProgramProcess, public testing::WithParamInterface<RefusedCase> {
+protected:
+    QString missingTarget() const { return root.filePath("drive/Quorvantell.storedata"); }
+};
+
+} // namespace
+
+// A store the program refuses is named with its reason and the program ends with status 1 (here
+// the alert is answered by a signal), leaving what stands there as it was and creating nothing;
+// its orderly end gives the lock and the socket up, as every orderly end does.
+TEST_P(RefusedStore, IsNamedAndTheProgramLeavesReleasingItsLock) {
+    const RefusedCase& c = GetParam();
+    switch (c.atTheStore) {
+    case AtTheStore::Damaged:
+        writeStore("<?xml version=\"1.0\"?>\n<database>\n<databaseInfo>");
+        break;
+    case AtTheStore::Fifo:
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(storePath()).constData(), 0600), 0);
+        break;
+    case AtTheStore::DanglingLink:
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        ASSERT_TRUE(QFile::link(missingTarget(), storePath()));
+        break;
+    }
+    const mode_t storeType = fileTypeAt(storePath());
+    const QByteArray errors = refusalSaying("Failed to initialize");
+    const QString reason =
+        c.atTheStore == AtTheStore::DanglingLink ? c.reason.arg(missingTarget()) : c.reason;
+    EXPECT_TRUE(errors.contains((storePath() + " " + reason).toUtf8())) << errors.toStdString();
+    EXPECT_EQ(fileTypeAt(storePath()), storeType);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget()).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheStore, RefusedStore,
+    testing::Values(RefusedCase{"damaged", AtTheStore::Damaged,
+                                QStringLiteral("The file is not a store this program can open. Reason: ")},
+                    RefusedCase{"fifo", AtTheStore::Fifo,
+                                QStringLiteral("The file is not a store this program can open. Reason: it is "
+                                               "a FIFO, not a regular file")},
+                    RefusedCase{"danglingLink", AtTheStore::DanglingLink,
+                                QStringLiteral("The store file could not be read. Reason: it is a symbolic "
+                                               "link to %1, which does not exist")}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+class QuitWhileReading : public ProgramProcess, public testing::WithParamInterface<int> {};
+
+// A quit while the store is read does not wait for the reader, which may be blocked in the system
+// for good (here every read of the store stalls): the program ends with status 0, having written
+// nothing, its lock and socket given up.
+TEST_P(QuitWhileReading, EndsWithoutWaitingForTheReader) {
+    const QByteArray store = inactivePlayersStore(2000);
+    writeStore(store);
+    const QString stalled = root.filePath("stalled");
+    preloadShim(QStringLiteral("QV_SHIM_STALL_READS_OF"), QFileInfo(storePath()).canonicalFilePath());
+    preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalled);
+    QProcess* program = start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(stalled) || program->state() == QProcess::NotRunning; }, LongWait));
+    ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+
+    endWith(program, GetParam());
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    EXPECT_FALSE(readFile(settingsPath()).contains("AddActive")) << "the upgrades ran";
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitWhileReading, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });

@@ -1,12 +1,20 @@
 #include "StoreLock.h"
+#include "FileTypes.h"
 #include "RunningCopyChannel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,11 +39,125 @@ TEST_F(StoreLockTest, ALiveHolderKeepsTheStoreUntilItEnds) {
     EXPECT_EQ(second.take(), StoreLock::Outcome::Taken);
 }
 
-TEST_F(StoreLockTest, AFileInThePlaceOfTheFolderLeavesTheStoreToTellWhatIsWrong) {
+TEST_F(StoreLockTest, AFileInThePlaceOfTheFolderMakesNoLockAndSaysWhyInTheSystemsWords) {
     QFile file(folder());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(StoreLock(folder()).take(), StoreLock::Outcome::Unavailable);
+    StoreLock lock(folder());
+    EXPECT_EQ(lock.take(), StoreLock::Outcome::Unavailable);
+    EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_TRUE(QFileInfo(folder()).isFile());
+}
+
+// A lock file that names no holder was left by a copy that ended before it wrote its name, or is
+// being written by a copy that is starting: it keeps the store only while it is young.
+TEST_F(StoreLockTest, ALockFileThatNamesNoHolderIsTakenOverOnlyOnceItIsOld) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* name;
+        QByteArray content;
+        QDateTime changed;
+        StoreLock::Outcome outcome;
+    } cases[] = {
+        {"empty, just made", "", now, StoreLock::Outcome::HeldByAnother},
+        {"empty, 5 s old", "", now.addSecs(-5), StoreLock::Outcome::HeldByAnother},
+        {"empty, 11 s old", "", now.addSecs(-11), StoreLock::Outcome::Taken},
+        {"no process in it, a day old", "0\nquorvantell\nhost\n", now.addDays(-1), StoreLock::Outcome::Taken},
+        {"not a holder, a minute old", "\x01\x02 not a holder", now.addSecs(-60), StoreLock::Outcome::Taken},
+        {"empty, a minute ahead of the clock", "", now.addSecs(60), StoreLock::Outcome::Taken},
+    };
+    const QString path = folder() + QStringLiteral("/Quorvantell.storedata.lock");
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& c : cases) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
+            file.write(c.content);
+        }
+        ASSERT_TRUE(setLastChanged(path, c.changed)) << c.name;
+        StoreLock lock(folder());
+        EXPECT_EQ(lock.take(), c.outcome) << c.name;
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(path)) << c.name;
+        } else {
+            EXPECT_EQ(lock.holderPid(), 0) << c.name;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(file.readAll(), c.content) << c.name;
+        }
+    }
+}
+
+TEST(StaleLockWithoutHolder, IsOneChangedBeforeThisBootOrMoreThanTenSecondsFromNow) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime boot = now.addSecs(-3);
+    const struct {
+        QDateTime changed;
+        bool stale;
+    } cases[] = {
+        {now, false},
+        {now.addMSecs(-9'999), true}, // changed before the boot
+        {now.addSecs(-2), false},
+        {now.addSecs(-11), true},
+        {now.addSecs(9), false},
+        {now.addSecs(11), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoreLock::isStaleWithoutHolder(c.changed, now, boot), c.stale)
+            << c.changed.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_FALSE(StoreLock::isStaleWithoutHolder(now.addSecs(-9), now, now.addDays(-1)));
+}
+
+// A copy may run for days: a lock it holds is never taken over for its age.
+TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
+    StoreLock first(folder());
+    ASSERT_EQ(first.take(), StoreLock::Outcome::Taken);
+    ASSERT_TRUE(setLastChanged(first.path(), QDateTime::currentDateTimeUtc().addDays(-3)));
+    StoreLock second(folder());
+    EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
+    EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
+}
+
+TEST_F(StoreLockTest, ALockOfAnotherHostIsRespectedAndNamesTheHost) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString path = folder() + QStringLiteral("/Quorvantell.storedata.lock");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("4242\nquorvantell\nfar-away-host\n");
+    }
+    ASSERT_TRUE(setLastChanged(path, QDateTime::currentDateTimeUtc().addDays(-30)));
+    StoreLock lock(folder());
+    EXPECT_EQ(lock.take(), StoreLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(lock.holderHost(), QStringLiteral("far-away-host"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// Nobody's lock file is anything but a regular file: what stands there is named and never removed
+// (nor read: a FIFO would wait for a writer).
+TEST_F(StoreLockTest, AnythingButARegularFileAtTheLockIsLeftAndNamed) {
+    const QString path = folder() + QStringLiteral("/Quorvantell.storedata.lock");
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkpath(path); }, QStringLiteral("it is a folder, not a regular file")},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         QStringLiteral("it is a FIFO, not a regular file")},
+        {"link to nothing", [&] { return QFile::link(folder() + QStringLiteral("/nothing"), path); },
+         QStringLiteral("it is a symbolic link, not a regular file")},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.name;
+        StoreLock lock(folder());
+        EXPECT_EQ(lock.take(), StoreLock::Outcome::Unavailable) << c.name;
+        EXPECT_EQ(lock.failureReason(), c.reason) << c.name;
+        EXPECT_TRUE(QFileInfo(path).isSymLink() || QFileInfo::exists(path)) << c.name;
+        ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path)) << c.name;
+    }
 }
 
 class RunningCopyChannelTest : public StoreLockTest {};

@@ -1,8 +1,17 @@
+#include "FileTypes.h"
 #include "StoreTestSupport.h"
+#include "XmlStoreReader.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -306,6 +315,178 @@ TEST_F(BadFiles, DamagedLargeCopiesNeverCrashAndNeverChangeTheFile) {
         }
         ASSERT_EQ(fileBytes(), bytes) << round;
     }
+}
+
+namespace {
+
+const QString NotXmlText = QStringLiteral("text that is not UTF-8, or a character XML does not allow");
+
+// The store's header, up to where its first object would stand.
+QByteArray headerOnly(const QByteArray& metadata = "<plist version=\"1.0\"><dict/></plist>") {
+    const QByteArray file = storeFile("", metadata);
+    return file.left(file.indexOf("</database>"));
+}
+
+} // namespace
+
+// A store whose rows were overwritten with NUL bytes (2 GB of them, as a file system may leave a
+// file after a crash) is refused from its first bytes: the reader looking for the first object
+// stops at the first byte XML does not allow, and reads at most one part beyond it.
+TEST_F(BadFiles, BadTextBeforeTheFirstObjectIsRefusedWithoutReadingOn) {
+    const size_t part = XmlStoreReader::Splitting().bytesPerPart;
+    const size_t fileSize = size_t(2) << 30;
+    const QByteArray header = headerOnly();
+    // A character whose bytes straddle the end of the first part is no fault.
+    const QByteArray straddling =
+        header + QByteArray(qsizetype(part) - header.size() - 1, ' ') + "\xe2\x82\xac";
+    const struct {
+        const char* name;
+        QByteArray valid; // the file's first bytes, all text XML allows
+        QByteArray bad;   // then these; NUL bytes follow up to the file's size
+    } cases[] = {
+        {"NUL bytes after the header", header, ""},
+        {"NUL bytes from the first byte", "", ""},
+        {"NUL bytes after a header of several parts",
+         headerOnly("<plist><dict><key>" + QByteArray(qsizetype(3 * part), 'k') + "</key></dict></plist>"),
+         ""},
+        {"a byte never in UTF-8 after the header", header, "\xff"},
+        {"a sequence cut short after the header", header, "\xe2\x82"},
+        {"NUL bytes after a character across a part's end", straddling, ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = c.valid + c.bad;
+        const size_t bad = size_t(c.valid.size());
+        size_t readUpTo = 0;
+        const XmlStoreReader::FileSource source{
+            fileSize, [&](size_t from, size_t length, char* into, StoreError* error) {
+                readUpTo = std::max(readUpTo, from + length);
+                if (from + length > bad + part) {
+                    *error = StoreError::make(StoreErrorCode::ReadFailed, QStringLiteral("read too far"));
+                    return false;
+                }
+                const size_t given =
+                    from < size_t(text.size()) ? std::min(length, size_t(text.size()) - from) : 0;
+                std::memcpy(into, text.constData() + from, given);
+                std::memset(into + given, 0, length - given);
+                return true;
+            }};
+        XmlStoreHeader storeHeader;
+        std::vector<ManagedObjectPtr> rows;
+        StoreError error;
+        EXPECT_FALSE(XmlStoreReader(*m_model, nullptr).read(source, &storeHeader, &rows, &error)) << c.name;
+        EXPECT_EQ(error.code, StoreErrorCode::NotAStore)
+            << c.name << " " << error.userInfoText().toStdString();
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(), NotXmlText) << c.name;
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("offset")).toLongLong(), qint64(bad)) << c.name;
+        EXPECT_LE(readUpTo, bad + part) << c.name;
+    }
+}
+
+// The same on the disk: a sparse file of 2 GB, its header followed by nothing but NUL bytes.
+TEST_F(BadFiles, ASparseStoreOfNulBytesPastItsHeaderIsRefusedAndLeftAlone) {
+    const QByteArray header = headerOnly();
+    writeFile(header);
+    const qint64 fileSize = qint64(2) << 30;
+    ASSERT_TRUE(QFile::resize(path(), fileSize));
+    StoreError error;
+    EXPECT_FALSE(ManagedObjectContext::open(m_model, path(), &error));
+    EXPECT_EQ(error.code, StoreErrorCode::NotAStore) << error.userInfoText().toStdString();
+    EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(), NotXmlText);
+    EXPECT_EQ(error.userInfo.value(QStringLiteral("offset")).toLongLong(), header.size());
+    EXPECT_EQ(error.filePath(), path());
+    EXPECT_EQ(QFileInfo(path()).size(), fileSize);
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(header.size() + 16), header + QByteArray(16, '\0'));
+}
+
+namespace {
+
+// A socket file left at the path, as a program listening there makes one.
+bool makeSocketFile(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+} // namespace
+
+// Only a regular file is read as the store. Whatever else stands at its path is refused at once,
+// without waiting (a FIFO has no writer), named with what it is, and left as it was; a link whose
+// target is gone (an unmounted drive) is refused too, not taken for a new store.
+TEST_F(BadFiles, OnlyARegularFileIsOpenedAsTheStore) {
+    const QString missingTarget = QFileInfo(path()).absolutePath() + QStringLiteral("/gone/store.xml");
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        {"FIFO", [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; },
+         QStringLiteral("it is a FIFO, not a regular file")},
+        {"socket", makeSocketFile, QStringLiteral("it is a socket, not a regular file")},
+        {"device", [](const QString& at) { return QFile::link(QStringLiteral("/dev/zero"), at); },
+         QStringLiteral("it is a device, not a regular file")},
+        {"folder", [](const QString& at) { return QDir().mkpath(at); },
+         QStringLiteral("it is a folder, not a regular file")},
+        {"link to a missing file", [&](const QString& at) { return QFile::link(missingTarget, at); },
+         QStringLiteral("it is a symbolic link to %1, which does not exist").arg(missingTarget)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make(path())) << c.name;
+        const mode_t type = fileTypeAt(path());
+        StoreError error;
+        EXPECT_FALSE(ManagedObjectContext::open(m_model, path(), &error)) << c.name;
+        EXPECT_EQ(error.domain, QStringLiteral("ObjectStore")) << c.name;
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(), c.reason) << c.name;
+        EXPECT_EQ(error.filePath(), path()) << c.name;
+        EXPECT_EQ(fileTypeAt(path()), type) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget).absolutePath())) << c.name;
+        ASSERT_TRUE(QFileInfo(path()).isDir() && !QFileInfo(path()).isSymLink()
+                        ? QDir(path()).removeRecursively()
+                        : QFile::remove(path()))
+            << c.name;
+    }
+}
+
+// A link to a regular file is read and saved through: the save replaces the link's target, the
+// link stays, and the folder made durable after the rename is the target's.
+TEST_F(BadFiles, ALinkToTheStoreIsReadAndSavedThroughToItsTarget) {
+    const QString elsewhere = QFileInfo(path()).absolutePath() + QStringLiteral("/elsewhere");
+    const QString target = elsewhere + QStringLiteral("/store.xml");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(storeFile(ValidObjects));
+    }
+    ASSERT_TRUE(QFile::link(target, path()));
+
+    std::unique_ptr<ManagedObjectContext> context = open();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->count(FetchRequest(Item)), 2);
+    insertItem(*context, QStringLiteral("c"), 3);
+    context = saveAndReopen(std::move(context));
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->count(FetchRequest(Item)), 3);
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), target);
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::System),
+              QStringList{QStringLiteral("store.xml")})
+        << "the save left a file beside the link";
+
+    insertItem(*context, QStringLiteral("d"), 4);
+    context->failNextWrites(1, ManagedObjectContext::WriteStep::SyncingFolder);
+    StoreError error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_TRUE(error.userInfo.value(QStringLiteral("reason"))
+                    .toString()
+                    .startsWith(QStringLiteral("cannot sync the folder %1:").arg(elsewhere)))
+        << error.userInfoText().toStdString();
 }
 
 TEST_F(BadFiles, AFolderInPlaceOfTheFileIsAnError) {

@@ -179,6 +179,14 @@ TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
          QByteArray(original).insert(
              middle, "<databaseInfo><nextObjectID>9223372036854775807</nextObjectID></databaseInfo>"),
          true},
+        {"characters across parts in the header",
+         QByteArray(original).replace(longKey, "<key>" + QByteArray(2500, 'x').replace("x", "\xe2\x82\xac") +
+                                                   "</key>"),
+         true},
+        {"NUL in the header",
+         QByteArray(original).replace(original.indexOf(longKey) + 3001, 1, QByteArray(1, '\0')), false},
+        {"sequence cut short in the header",
+         QByteArray(original).replace(original.indexOf(longKey) + 3001, 2, "\xe2\x82"), false},
         {"NUL in a long value", QByteArray(original).replace(longValue + 1001, 1, QByteArray(1, '\0')),
          false},
         {"bad UTF-8 in a long value", QByteArray(original).replace(longValue + 2001, 1, "\xff"), false},

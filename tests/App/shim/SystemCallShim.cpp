@@ -1,0 +1,84 @@
+// Preloaded into the program by the process tests, to make the system fail or stall where a test
+// needs it to, on a real file system and without privileges:
+//   QV_SHIM_FAIL_CREATE=<path> and QV_SHIM_FAIL_ERRNO=<number>: creating that file fails with that
+//     error, as on a full disk or a read-only file system; opening it otherwise works.
+//   QV_SHIM_STALL_READS_OF=<path>: a read of that file never returns, as on a drive that stopped
+//     answering; QV_SHIM_STALLED=<path> is created the first time a read stalls.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+using OpenFunction = int (*)(const char*, int, ...);
+using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
+
+template <typename Function> Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool creationFails(const char* path, int flags) {
+    const char* failing = std::getenv("QV_SHIM_FAIL_CREATE");
+    return (flags & O_CREAT) != 0 && failing != nullptr && path != nullptr && std::strcmp(path, failing) == 0;
+}
+
+bool readsStall(int fd) {
+    const char* stalled = std::getenv("QV_SHIM_STALL_READS_OF");
+    if (stalled == nullptr)
+        return false;
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    return length > 0 && std::string(target, size_t(length)) == stalled;
+}
+
+void stallForEver() {
+    if (const char* marker = std::getenv("QV_SHIM_STALLED")) {
+        const int fd = next<OpenFunction>("open")(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    while (true)
+        ::sleep(60);
+}
+
+mode_t modeOf(int flags, va_list arguments) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    static const OpenFunction real = next<OpenFunction>("open");
+    if (creationFails(path, flags)) {
+        const char* number = std::getenv("QV_SHIM_FAIL_ERRNO");
+        errno = number != nullptr ? std::atoi(number) : EIO;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+ssize_t pread(int fd, void* into, size_t length, off_t offset) {
+    static const PreadFunction real = next<PreadFunction>("pread");
+    if (readsStall(fd))
+        stallForEver();
+    return real(fd, into, length, offset);
+}
+
+// The same calls under their large-file names, which the system's own libraries use.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+ssize_t pread64(int fd, void* into, size_t length, off_t offset) __attribute__((alias("pread")));
+
+} // extern "C"
