@@ -211,8 +211,8 @@ struct LoadResult {
 };
 
 LoadResult buildLoadedSeason(const LoadSnapshot& snapshot, const BackgroundRun::Progress& progress) {
-    // The players and both kinds of lines are built in one piece: each step is told before it, in
-    // order, so the user sees every one of them pass.
+    // The season's players and both kinds of lines are built in one piece; their three steps are told
+    // in order before it.
     for (int step = 1; step <= 3; ++step)
         progress.report(QString::fromLatin1(kLoadTexts[step]), step);
     SharedSeasonRecords season = snapshot.load->records();
