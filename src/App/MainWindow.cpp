@@ -7,8 +7,19 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// The inside the window takes where the screen has room for it.
+constexpr QSize kDefaultInside(1280, 800);
+
+} // namespace
 
 MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     : QMainWindow(parent), m_delegate(delegate), m_splitter(new QSplitter(Qt::Horizontal, this)),
@@ -35,7 +46,7 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
     buildMenus();
-    resize(1280, 800);
+    takeFirstSize();
     m_splitter->setSizes({200, 1080});
     m_menu->viewDidLoad();
     connect(&m_delegate, &AppDelegate::storeOpening, this, &MainWindow::showOpening);
@@ -80,6 +91,60 @@ void MainWindow::buildMenus() {
     quit->setObjectName(QStringLiteral("QuitAction"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+QSize MainWindow::firstInsideSize(const QRect& available, const QMargins& frame) {
+    return kDefaultInside.boundedTo(available.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+}
+
+void MainWindow::takeFirstSize() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        resize(kDefaultInside);
+        return;
+    }
+    // Until the window manager frames the window, its title bar is guessed at the style's height.
+    const QMargins guessedFrame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
+    m_firstSize = firstInsideSize(shownOn->availableGeometry(), guessedFrame);
+    resize(m_firstSize);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_frameFitted && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The frame is known once the window is on the screen, and only where a window manager frames it.
+    if (!m_frameFitted && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed() && !windowHandle()->frameMargins().isNull()) {
+        m_frameFitted = true;
+        windowHandle()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &MainWindow::fitFrameToScreen, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitFrameToScreen() {
+    const QScreen* shownOn = screen();
+    // A size chosen since, by the user or the window manager, stays.
+    if (shownOn == nullptr || windowHandle() == nullptr || isMaximized() || isFullScreen() ||
+        size() != m_firstSize)
+        return;
+    const QRect available = shownOn->availableGeometry();
+    const QMargins frame = windowHandle()->frameMargins();
+    const QSize inside = size().boundedTo(firstInsideSize(available, frame));
+    if (inside != size())
+        resize(inside);
+    const QSize framed = inside.grownBy(frame);
+    const QPoint at = frameGeometry().topLeft();
+    const QPoint fitted(std::clamp(at.x(), available.left(),
+                                   std::max(available.left(), available.right() + 1 - framed.width())),
+                        std::clamp(at.y(), available.top(),
+                                   std::max(available.top(), available.bottom() + 1 - framed.height())));
+    if (fitted != at)
+        move(fitted);
 }
 
 void MainWindow::bringToFront() {

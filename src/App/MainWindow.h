@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 
 class AppDelegate;
 class MenuViewController;
@@ -29,6 +32,10 @@ public:
     // size when there is no store file yet or it is under one megabyte.
     static QString openingText(qint64 fileBytes);
 
+    // The inside the first window takes: 1280x800, less what of it the screen's available area cannot
+    // hold with the window's frame (title bar and borders) around it.
+    static QSize firstInsideSize(const QRect& available, const QMargins& frame);
+
 signals:
     // Emitted on the main thread once isStoreReady() turned true.
     void storeReady();
@@ -36,11 +43,19 @@ signals:
 protected:
     // Closing the window quits, through the same decision as the quit command.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Watches the window's first showings until its frame is known.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void showOpening(qint64 fileBytes);
     void showStoreReady();
+    // The first size, before the window manager has framed the window: the frame is guessed.
+    void takeFirstSize();
+    // Once the frame is known: the window shrinks and moves as far as it must for the frame to lie in
+    // the screen's available area.
+    void fitFrameToScreen();
 
     AppDelegate& m_delegate;
     QSplitter* m_splitter;
@@ -48,4 +63,6 @@ private:
     QLabel* m_openingLabel = nullptr;
     QAction* m_saveAction = nullptr;
     bool m_storeReady = true;
+    bool m_frameFitted = false;
+    QSize m_firstSize;
 };

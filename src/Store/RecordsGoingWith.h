@@ -9,6 +9,7 @@ struct RecordsGoingWith {
     qint64 hittingLines = 0;
     qint64 pitchingLines = 0;
     qint64 boxScoreRows = 0;
+    qint64 runsRecords = 0; // runs by inning
 
     bool operator==(const RecordsGoingWith&) const = default;
 };

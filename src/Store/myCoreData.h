@@ -113,6 +113,8 @@ public:
     void RetrieveBoxScoreRunsCD(const QString& boxscore_id);
     void SaveBoxScoreRunsCD(const BoxScoreRunsPtr& runs);
     void UpdateBoxScoreRunsCD();
+    // Every runs record of the game, stored or loaded, goes from the store and the loaded lists; the
+    // store is saved when one went.
     void DeleteBoxScoreRunsCD(const QString& gameID);
 
     // ---- one game's box score ----
@@ -136,8 +138,8 @@ public:
     // ---- what a delete takes along ----
     // Counts of the stored rows (unsaved work included) that the deletes of a team, a player or games
     // remove with them: a team's players and lines (by "team_id"); a player's lines and box-score rows
-    // (by "player_id"); the games' lines and box-score rows (by "game_id"). A failed count prints its
-    // console line and counts 0.
+    // (by "player_id"); the games' lines and box-score rows (by "game_id") and runs records (by
+    // "boxscore_id"). A failed count prints its console line and counts 0.
     RecordsGoingWith RecordsGoingWithTeamCD(const QString& team_id);
     RecordsGoingWith RecordsGoingWithPlayerCD(const QString& player_id);
     RecordsGoingWith RecordsGoingWithGamesCD(const QStringList& game_ids);

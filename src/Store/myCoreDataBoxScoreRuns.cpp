@@ -80,22 +80,34 @@ void myCoreData::UpdateBoxScoreRunsCD() {
     stopTiming(QStringLiteral("UpdateBoxScoreRunsCD"));
 }
 
-// Works on the loaded rows only: a game's runs are deleted when they were loaded. One save at the
-// end, only when a row went, leaves the file as a save per row would; a failed one is told as every
-// failed save is.
+// The game's runs records wherever they are: in the store (found by the game's ID, unsaved ones
+// included) and in the loaded lists, which let go of them. One save at the end, only when a row went,
+// leaves the file as a save per row would; a failed one is told as every failed save is. A failed
+// fetch is told and still takes the loaded ones.
 void myCoreData::DeleteBoxScoreRunsCD(const QString& gameID) {
     startTiming();
-    RowList remaining;
+    FetchRequest request(kBoxScoreRuns);
+    request.where(keyEquals(QStringLiteral("boxscore_id"), gameID));
+    StoreError error;
+    RowList rows = managedContext->fetch(request, &error);
+    if (error.isSet())
+        printConsoleLine(
+            {QStringLiteral("DeleteBoxScoreRunsCD(_:) Could not fetch BoxScoreRuns: ") + errorText(error)});
+    for (const ManagedObjectPtr& row : boxScoreRunsCD)
+        if (isRunsRowOfGame(*row, gameID) && std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
     bool deletedAny = false;
-    for (const ManagedObjectPtr& row : boxScoreRunsCD) {
-        if (isRunsRowOfGame(*row, gameID)) {
-            managedContext->deleteObject(row);
-            deletedAny = true;
-        } else {
-            remaining.push_back(row);
-        }
+    for (const ManagedObjectPtr& row : rows) {
+        if (row->isDeleted())
+            continue;
+        managedContext->deleteObject(row);
+        deletedAny = true;
     }
-    boxScoreRunsCD = std::move(remaining);
+    const auto gone = [&rows](const ManagedObjectPtr& row) {
+        return row && std::find(rows.begin(), rows.end(), row) != rows.end();
+    };
+    std::erase_if(boxScoreRunsCD, gone);
+    std::erase_if(allBoxScoreRuns, [&gone](const BoxScoreRunsPtr& runs) { return runs && gone(runs->row); });
     stopTiming(QStringLiteral("DeleteBoxScoreRunsCD"));
     if (deletedAny)
         SaveMyDatabase();

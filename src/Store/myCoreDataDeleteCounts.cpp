@@ -9,6 +9,7 @@ const QString kPlayer = QStringLiteral("Player");
 const QString kHitting = QStringLiteral("HittingGame");
 const QString kPitching = QStringLiteral("PitchingGame");
 const QString kBoxScore = QStringLiteral("BoxScore");
+const QString kBoxScoreRuns = QStringLiteral("BoxScoreRuns");
 
 } // namespace
 
@@ -46,6 +47,8 @@ RecordsGoingWith myCoreData::RecordsGoingWithGamesCD(const QStringList& game_ids
         along.hittingLines += CountRecordsWith(kHitting, key, game_id, operation);
         along.pitchingLines += CountRecordsWith(kPitching, key, game_id, operation);
         along.boxScoreRows += CountRecordsWith(kBoxScore, key, game_id, operation);
+        along.runsRecords +=
+            CountRecordsWith(kBoxScoreRuns, QStringLiteral("boxscore_id"), game_id, operation);
     }
     stopTiming(QStringLiteral("RecordsGoingWithGamesCD"));
     return along;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <tuple>
@@ -308,6 +309,34 @@ TEST(TeamCode, FollowsTheOrderOfTheTeamsGiven) {
     EXPECT_EQ(matchTeamCode("PHI", list, {}).teamID, "Not found");
 }
 
+// Each code is listed once, where it first appears (the visiting club first), by why it has no team;
+// a game counts once however many of its codes are unmatched.
+TEST(UnmatchedCodes, ListsEachCodeOnceByWhyAndCountsItsGames) {
+    const std::vector<Abbreviation> list{{"NYA", "AL", "New York", "Yankees", 1913, 2026},
+                                         {"BOS", "AL", "Boston", "Red Sox", 1908, 2026},
+                                         {"SEA", "AL", "Seattle", "Mariners", 1977, 2026}};
+    const std::vector<TeamPtr> teams{makeTeam("Boston", "Red Sox", "T-BOS"),
+                                     makeTeam("New York", "Yankees", "T-NYA")};
+    const auto game = [](const char* visitor, const char* home) {
+        ScheduleGame g;
+        g.visitorCode = QLatin1String(visitor);
+        g.homeCode = QLatin1String(home);
+        return g;
+    };
+    const std::vector<ScheduleGame> games{game("NYA", "BOS"), game("XYZ", "SEA"), game("BOS", "SEA"),
+                                          game("SEA", "XYZ"), game("NYA", "ABC")};
+    const UnmatchedTeamCodes unmatched = unmatchedTeamCodes(games, list, teams);
+    EXPECT_EQ(unmatched.unlisted, (QStringList{"XYZ", "ABC"}));
+    EXPECT_EQ(unmatched.withoutTeam, QStringList{"SEA"});
+    EXPECT_EQ(unmatched.games, 4);
+    EXPECT_FALSE(unmatched.isEmpty());
+
+    const UnmatchedTeamCodes matched = unmatchedTeamCodes({games[0]}, list, teams);
+    EXPECT_TRUE(matched.isEmpty());
+    EXPECT_EQ(matched.games, 0);
+    EXPECT_TRUE(unmatchedTeamCodes({}, list, {}).isEmpty());
+}
+
 // ---- The shipped list --------------------------------------------------------------------------
 
 QStringList retrosheetCodes() {
@@ -470,6 +499,50 @@ TEST_F(Season2019Test, EveryCodeResolvesToItsOwnTeamThroughTheShippedList) {
         }
     }
     EXPECT_EQ(codesSeen.size(), 30);
+}
+
+// The 2019 schedule against the clubs a season holds: all thirty, one (a user who keeps the
+// Yankees), all but Toronto, none.
+TEST_F(Season2019Test, UnmatchedCodesFollowTheClubsTheSeasonLacks) {
+    const auto withTeams = [this](const std::function<bool(const QString& code)>& kept) {
+        std::vector<TeamPtr> season;
+        for (const TeamPtr& team : teams)
+            if (kept(idOfCode.key(team->ID)))
+                season.push_back(team);
+        return unmatchedTeamCodes(games, abbreviations, season);
+    };
+    QStringList allCodes; // in order of first appearance
+    qint64 torontoGames = 0;
+    for (const ScheduleGame& game : games) {
+        for (const QString& code : {game.visitorCode, game.homeCode})
+            if (!allCodes.contains(code))
+                allCodes.append(code);
+        torontoGames +=
+            game.visitorCode == QLatin1String("TOR") || game.homeCode == QLatin1String("TOR") ? 1 : 0;
+    }
+    ASSERT_EQ(allCodes.size(), 30);
+    ASSERT_EQ(torontoGames, 162);
+
+    const UnmatchedTeamCodes all = withTeams([](const QString&) { return true; });
+    EXPECT_TRUE(all.isEmpty());
+    EXPECT_EQ(all.games, 0);
+
+    const UnmatchedTeamCodes yankees =
+        withTeams([](const QString& code) { return code == QLatin1String("NYA"); });
+    QStringList others = allCodes;
+    others.removeAll(QStringLiteral("NYA"));
+    EXPECT_EQ(yankees.withoutTeam, others);
+    EXPECT_TRUE(yankees.unlisted.isEmpty());
+    EXPECT_EQ(yankees.games, 2428);
+
+    const UnmatchedTeamCodes noToronto =
+        withTeams([](const QString& code) { return code != QLatin1String("TOR"); });
+    EXPECT_EQ(noToronto.withoutTeam, QStringList{"TOR"});
+    EXPECT_EQ(noToronto.games, torontoGames);
+
+    const UnmatchedTeamCodes none = withTeams([](const QString&) { return false; });
+    EXPECT_EQ(none.withoutTeam, allCodes);
+    EXPECT_EQ(none.games, 2428);
 }
 
 } // namespace

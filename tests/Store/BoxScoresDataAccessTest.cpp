@@ -530,7 +530,7 @@ TEST_F(BoxScoreRunsDataAccess, NewRunsOfAGameAppendedAfterAnotherGamesRowAreWrit
               QStringLiteral("7 0 0  0 0 0  0 0 0"));
 }
 
-TEST_F(BoxScoreRunsDataAccess, DeleteRemovesOnlyLoadedRowsOfTheGameAndSaves) {
+TEST_F(BoxScoreRunsDataAccess, DeleteRemovesEveryRowOfTheGameLoadedOrNotAndSaves) {
     db.SaveBoxScoreRunsCD(makeRuns(kGame1, QStringLiteral("1 0 0  0 0 0  0 0 0")));
     db.SaveBoxScoreRunsCD(makeRuns(kGame2, QStringLiteral("2 0 0  0 0 0  0 0 0")));
     db.SaveBoxScoreRunsCD(makeRuns(kGame1, QStringLiteral("3 0 0  0 0 0  0 0 0")));
@@ -541,21 +541,47 @@ TEST_F(BoxScoreRunsDataAccess, DeleteRemovesOnlyLoadedRowsOfTheGameAndSaves) {
 
     db.DeleteBoxScoreRunsCD(kGame1);
     EXPECT_EQ(runsRowGameIDs(), (std::vector<QString>{kGame2, QStringLiteral("G-3")}));
-    EXPECT_EQ(allBoxScoreRuns.size(), 4u);
+    ASSERT_EQ(allBoxScoreRuns.size(), 2u);
+    EXPECT_EQ(allBoxScoreRuns[0]->gameID, kGame2);
+    EXPECT_EQ(allBoxScoreRuns[1]->gameID, QStringLiteral("G-3"));
     EXPECT_EQ(currentBoxScoreRuns, current);
     EXPECT_FALSE(managedContext->hasChanges());
     EXPECT_TRUE(rowsInFile(QStringLiteral("BoxScoreRuns"), QStringLiteral("boxscore_id"), kGame1).empty());
     EXPECT_EQ(rowsInFile(QStringLiteral("BoxScoreRuns")).size(), 2u);
 
-    // Runs that were not loaded stay, and nothing is saved or printed.
+    // Runs that no list holds are found in the store and go too, with the save.
     db.RetrieveBoxScoreRunsCD(kGame2);
+    allBoxScoreRuns.clear();
     db.SaveBoxScoreCD(makeBoxScore(kSeason1, kGame2, kRuth, 1, false)); // pending, unsaved
     CaptureStdout();
     db.DeleteBoxScoreRunsCD(QStringLiteral("G-3"));
     EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_FALSE(managedContext->hasChanges());
+    EXPECT_EQ(runsRowGameIDs(), std::vector<QString>{kGame2});
+    EXPECT_EQ(rowsInFile(QStringLiteral("BoxScoreRuns")).size(), 1u);
+
+    // A game without runs: nothing is saved or printed.
+    db.SaveBoxScoreCD(makeBoxScore(kSeason1, kGame2, kRuth, 2, false)); // pending, unsaved
+    CaptureStdout();
+    db.DeleteBoxScoreRunsCD(QStringLiteral("G-9"));
+    EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_TRUE(managedContext->hasChanges());
-    EXPECT_EQ(boxScoreRunsCD.size(), 1u);
-    EXPECT_EQ(rowsInFile(QStringLiteral("BoxScoreRuns")).size(), 2u);
+    EXPECT_EQ(runsRowGameIDs(), std::vector<QString>{kGame2});
+}
+
+// A failed fetch is told; the loaded rows of the game still go.
+TEST_F(BoxScoreRunsDataAccess, FailedFetchOfADeleteStillTakesTheLoadedRows) {
+    db.SaveBoxScoreRunsCD(makeRuns(kGame1, QStringLiteral("1 0 0  0 0 0  0 0 0")));
+    db.SaveBoxScoreRunsCD(makeRuns(kGame2, QStringLiteral("2 0 0  0 0 0  0 0 0")));
+    db.SaveMyDatabase();
+    db.RetrieveAllBoxScoreRunsCD();
+    managedContext->failNextFetches(1);
+    CaptureStdout();
+    db.DeleteBoxScoreRunsCD(kGame1);
+    const std::string console = GetCapturedStdout();
+    EXPECT_EQ(console.rfind("DeleteBoxScoreRunsCD(_:) Could not fetch BoxScoreRuns", 0), 0u) << console;
+    EXPECT_EQ(runsRowGameIDs(), std::vector<QString>{kGame2});
+    EXPECT_EQ(rowsInFile(QStringLiteral("BoxScoreRuns")).size(), 1u);
 }
 
 TEST_F(BoxScoreRunsDataAccess, FailedSaveOfADeleteStillTakesTheRowsOutOfTheList) {

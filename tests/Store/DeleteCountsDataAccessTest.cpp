@@ -1,36 +1,24 @@
 #include "StoreFixture.h"
 #include "StoredTestLeague.h"
 
-#include "BoxScore.h"
-
+#include <QSet>
 #include <sstream>
 
 void PrintTo(const RecordsGoingWith& r, std::ostream* out) {
     *out << "{players " << r.players << ", hitting " << r.hittingLines << ", pitching " << r.pitchingLines
-         << ", box score " << r.boxScoreRows << "}";
+         << ", box score " << r.boxScoreRows << ", runs " << r.runsRecords << "}";
 }
 
 namespace {
 
-// The two-league season stored, with a box-score row for every line, as the Box Score page leaves them.
+// The two-league season stored, with a box-score row for every line and the runs by inning of every
+// game, as the Box Score page leaves them.
 class DeleteCountsDataAccess : public StoreFixture {
 protected:
     void SetUp() override {
         StoreFixture::SetUp();
         storeTestLeague(league);
-        for (const HitterGamePtr& line : league.hitting)
-            saveBoxScoreRow(line->gameID, line->playerID, line->teamID);
-        for (const PitcherGamePtr& line : league.pitching)
-            saveBoxScoreRow(line->gameID, line->playerID, line->teamID);
-    }
-
-    void saveBoxScoreRow(const QString& gameID, const QString& playerID, const QString& teamID) {
-        auto row = std::make_shared<BoxScore>();
-        row->seasonID = league.season->ID;
-        row->gameID = gameID;
-        row->playerID = playerID;
-        row->teamID = teamID;
-        db.SaveBoxScoreCD(row);
+        storeBoxScoresOf(league);
     }
 
     const TestLeague league = TestLeague::twoLeagues();
@@ -61,7 +49,7 @@ TEST_F(DeleteCountsDataAccess, APlayerTakesHisLinesAndBoxScoreRows) {
     }
 }
 
-TEST_F(DeleteCountsDataAccess, GamesTakeBothClubsLinesAndBoxScoreRowsEachGameCountedOnce) {
+TEST_F(DeleteCountsDataAccess, GamesTakeBothClubsLinesBoxScoreRowsAndRunsEachGameCountedOnce) {
     const GamePtr first = league.games[0];
     const GamePtr second = league.games[1];
     const auto linesOf = [this](const QStringList& gameIDs) {
@@ -71,6 +59,7 @@ TEST_F(DeleteCountsDataAccess, GamesTakeBothClubsLinesAndBoxScoreRowsEachGameCou
         for (const PitcherGamePtr& line : league.pitching)
             expected.pitchingLines += gameIDs.contains(line->gameID) ? 1 : 0;
         expected.boxScoreRows = expected.hittingLines + expected.pitchingLines;
+        expected.runsRecords = QSet<QString>(gameIDs.begin(), gameIDs.end()).size();
         return expected;
     };
     EXPECT_EQ(db.RecordsGoingWithGamesCD({first->ID}), linesOf({first->ID}));

@@ -96,6 +96,27 @@ TEST_F(LeaderboardPageTest, ChoosingASeasonLoadsItInTheBackgroundAndShowsEveryPl
     EXPECT_EQ(cell(3, 8), "2");
 }
 
+// Each step of a load shows its text with its value, every one of them, in order; a second load
+// goes through them all again.
+TEST_F(LeaderboardPageTest, ASeasonLoadShowsEveryStepInOrder) {
+    openPage();
+    auto* bar = find<QProgressBar>("progressBar");
+    QStringList steps;
+    QObject::connect(bar, &QProgressBar::valueChanged, page.get(), [this, &steps](int value) {
+        steps << QStringLiteral("%1 %2").arg(value).arg(text("statusMessageLabel"));
+    });
+    const QStringList expected = {"0 Retrieving Team Data",    "1 Retrieving Player Data",
+                                  "2 Retrieving Hitting Data", "3 Retrieving Pitching Data",
+                                  "4 Processing Data",         "5 Completed"};
+    for (int load = 1; load <= 2; ++load) {
+        steps.clear();
+        chooseSeason();
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(steps, expected) << "load " << load;
+        chooseItem(QStringLiteral("seasonPopup"), 0);
+    }
+}
+
 // Update pressed while the season still loads is carried out once its records arrive, with the
 // controls as they are then; it never builds rows from no records.
 TEST_F(LeaderboardPageTest, UpdatePressedWhileTheSeasonLoadsIsCarriedOutWhenItArrives) {

@@ -10,17 +10,21 @@
 #include "ViewFixture.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextLayout>
 #include <algorithm>
@@ -267,6 +271,10 @@ struct PageCase {
     // Brings the page to the state it is mostly seen in, once the season is chosen.
     std::function<void(RealWindowFixture&)> toMainState;
 };
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct WindowSize {
     const char* name;
@@ -576,6 +584,82 @@ TEST_P(RealWindow, ShowsNoCutClubNameOrNumber) {
 INSTANTIATE_TEST_SUITE_P(Pages, RealWindow, testing::ValuesIn(allCases()),
                          [](const testing::TestParamInfo<RealWindowCase>& info) {
                              return std::string(info.param.page.name) + info.param.size.name;
+                         });
+
+// ---- the window on a small screen ----
+// A 1280x800 screen less a panel and a title bar leaves the window 1280x720 inside. Every page lays
+// out in it without making the window taller, and every control it shows lies whole inside the
+// window: none is cut at an edge where the user cannot reach it. A control in a scroll area counts as
+// reachable when the scroll area itself lies inside the window.
+
+constexpr QSize kSmallScreenInside(1280, 720);
+
+// The widget the user reaches a control through: the control, or the scroll area it scrolls in.
+const QWidget* reachedThrough(const QWidget* control) {
+    for (const QWidget* child = control; child->parentWidget() != nullptr; child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()))
+            if (parent == area->viewport())
+                return reachedThrough(area);
+    }
+    return control;
+}
+
+// The part of the widget its ancestors let the user see, in window coordinates.
+QRect shownPart(const QWidget* widget, const QWidget* window) {
+    QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    return shown;
+}
+
+bool isControl(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QProgressBar*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
+           qobject_cast<const QTabBar*>(widget);
+}
+
+class SmallScreen : public RealWindowFixture, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(SmallScreen, ShowsEveryControlInsideTheWindow) {
+    const PageCase& c = GetParam();
+    window->resize(kSmallScreenInside);
+    go(c.button);
+    chooseSeason(*this);
+    c.toMainState(*this);
+    // The status of a load or a search shows while it runs: it is laid out as it is then.
+    for (const char* name : {"statusMessageLabel", "progressBar"})
+        if (auto* status = find<QWidget>(name)) {
+            if (auto* label = qobject_cast<QLabel*>(status); label != nullptr && label->text().isEmpty())
+                label->setText(QStringLiteral("Retrieving Pitching Data"));
+            status->show();
+        }
+    settle();
+    grabTo(QStringLiteral("%1-SmallScreen").arg(QLatin1String(c.name)));
+
+    EXPECT_EQ(window->size(), kSmallScreenInside) << "the page makes the window larger";
+    const QRect inside = window->rect();
+    for (const QWidget* widget : page()->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !isControl(widget))
+            continue;
+        const QWidget* reached = reachedThrough(widget);
+        const QRect whole(reached->mapTo(window.get(), QPoint(0, 0)), reached->size());
+        const QRect shown = shownPart(reached, window.get());
+        EXPECT_TRUE(inside.contains(whole) && shown == whole)
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+            << (reached != widget ? " (in " + reached->objectName().toStdString() + ")" : std::string())
+            << " is at " << whole.x() << "," << whole.y() << " " << whole.width() << "x" << whole.height()
+            << ", shown " << shown.width() << "x" << shown.height() << " of a window " << inside.width()
+            << "x" << inside.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SmallScreen, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 } // namespace

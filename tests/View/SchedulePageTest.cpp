@@ -1,4 +1,5 @@
 #include "GameDate.h"
+#include "OrphanSearchRows.h"
 #include "Page.h"
 #include "PageFactory.h"
 #include "ScheduleListing.h"
@@ -6,6 +7,7 @@
 #include "SeasonsScheduleImport.h"
 #include "SeasonsViewController.h"
 #include "StorePageFixture.h"
+#include "StoredTestLeague.h"
 #include "Support/QStringPrinter.h"
 
 #include <QCheckBox>
@@ -1138,11 +1140,11 @@ TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredF
     press(QStringLiteral("deleteGameButton"));
     ASSERT_EQ(Alerts::shown().size(), 1);
     EXPECT_EQ(Alerts::shown().last().question.message, QStringLiteral("Warning"));
-    // Both clubs' lines and the box score go with the game.
+    // Both clubs' lines, the box score and its runs by inning go with the game.
     EXPECT_EQ(
         Alerts::shown().last().question.informative,
         QStringLiteral("Are you sure you want to delete game 5 on %1 and its 2 hitting lines, 2 pitching "
-                       "lines and 1 box-score row?")
+                       "lines, 1 box-score row and 1 runs-by-inning record?")
             .arg(formatGameDate(s.games[4]->date)));
     EXPECT_EQ(Alerts::shown().last().question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(rows(), 6);
@@ -1172,6 +1174,67 @@ TEST_F(SchedulePageTest, DeletingAsksFirstAndRemovesTheGameWithEverythingStoredF
     reopen();
     EXPECT_TRUE(rowsInFile(QStringLiteral("Game"), QStringLiteral("id"), gameID).empty());
     EXPECT_EQ(rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), s.season->ID).size(), 2u);
+}
+
+// Every game of a sound season was shown on the Box Score page, which stored its box-score rows and
+// its runs by inning; no page has them loaded now. Deleting games takes all of it along, so the
+// orphan search finds nothing left behind, and the lists that did hold runs records let go of them.
+TEST_F(SchedulePageTest, DeletedGamesLeaveNothingForTheOrphanSearch) {
+    const TestLeague league = TestLeague::twoLeagues();
+    storeTestLeague(league);
+    storeBoxScoresOf(league);
+    finishSeeding();
+    const auto runsOf = [](const GamePtr& game) {
+        return rowsWhere(QStringLiteral("BoxScoreRuns"), QStringLiteral("boxscore_id"), game->ID).size();
+    };
+    // The Validation page's search, as it runs it.
+    const auto orphans = [] {
+        QStringList found;
+        for (const Orphan& orphan : searchTakenRows(takeStoreRows()).search.orphans)
+            found.append(orphan.type + QStringLiteral(" ") + orphan.ID + QStringLiteral(": ") +
+                         orphan.reason);
+        return found;
+    };
+    ASSERT_EQ(orphans(), QStringList());
+    openPage();
+    chooseSeason(1);
+    ASSERT_EQ(rows(), 4);
+    ASSERT_TRUE(boxScoreRunsCD.empty());
+
+    // Game 1 alone: its runs record is counted and goes, though no page loaded it.
+    clickRow(rowOfGame(1));
+    Alerts::primeAnswer(0); // Yes
+    press(QStringLiteral("deleteGameButton"));
+    EXPECT_EQ(
+        Alerts::shown().last().question.informative,
+        QStringLiteral("Are you sure you want to delete game 1 on %1 and its 2 hitting lines, 2 pitching "
+                       "lines, 4 box-score rows and 1 runs-by-inning record?")
+            .arg(formatGameDate(league.games[0]->date)));
+    EXPECT_EQ(runsOf(league.games[0]), 0u);
+    EXPECT_EQ(runsOf(league.games[1]), 1u);
+    EXPECT_EQ(orphans(), QStringList());
+
+    // Games 3 and 4 while the Validation page holds every runs record: the list lets go of theirs.
+    globalDatabase.RetrieveAllBoxScoreRunsCD();
+    ASSERT_EQ(allBoxScoreRuns.size(), 3u);
+    clickRow(rowOfGame(3));
+    clickRow(rowOfGame(4), Qt::ControlModifier);
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("deleteGameButton"));
+    EXPECT_EQ(
+        Alerts::shown().last().question.informative,
+        QStringLiteral("Are you sure you want to delete these 2 games and their 4 hitting lines, 4 pitching "
+                       "lines, 8 box-score rows and 2 runs-by-inning records?"));
+    EXPECT_EQ(gameNumbers(), QStringList{"2"});
+    ASSERT_EQ(allBoxScoreRuns.size(), 1u);
+    EXPECT_EQ(allBoxScoreRuns.front()->gameID, league.games[1]->ID);
+    ASSERT_EQ(boxScoreRunsCD.size(), 1u);
+    EXPECT_EQ(boxScoreRunsCD.front()->stringValue(QStringLiteral("boxscore_id")), league.games[1]->ID);
+    EXPECT_EQ(orphans(), QStringList());
+
+    reopen();
+    EXPECT_EQ(rowsInFile(QStringLiteral("BoxScoreRuns")).size(), 1u);
+    EXPECT_EQ(orphans(), QStringList());
 }
 
 // A damaged store holds a game 7 under game 6's ID: deleting it takes its own row, and game 6 stays.

@@ -1,5 +1,6 @@
 #include "PageFactory.h"
 #include "PageTable.h"
+#include "SeasonsScheduleImport.h"
 #include "SeasonsTableOrder.h"
 #include "SeasonsViewController.h"
 #include "StorePageFixture.h"
@@ -396,8 +397,8 @@ TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
     press(QStringLiteral("wildCardButtonState"));
     EXPECT_TRUE(shown("wildCardTeamsField"));
     EXPECT_TRUE(shown("wildCardTeamsLabel"));
-    // A new season has no teams yet, so none can hold a wild card.
-    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("0"));
+    // A new season has no teams yet; it takes its wild-card spots all the same.
+    type(QStringLiteral("wildCardTeamsField"), QStringLiteral("3"));
     press(QStringLiteral("addButtonState"));
     page->viewWillDisappear();
 
@@ -413,7 +414,7 @@ TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
     EXPECT_EQ(row.intValue("west"), 1);
     EXPECT_EQ(row.intValue("games_in_season"), 144);
     EXPECT_EQ(row.intValue("wild_card"), 1);
-    EXPECT_EQ(row.intValue("teams_in_wild_card"), 0);
+    EXPECT_EQ(row.intValue("teams_in_wild_card"), 3);
     EXPECT_EQ(row.stringValue("id").size(), 36);
 
     const QStringList marks = {column("SeasonsTable", "alID")[0],      column("SeasonsTable", "nlID")[0],
@@ -421,7 +422,7 @@ TEST_F(SeasonsPageTest, ANewSeasonTakesEverySettingOfTheControls) {
                                column("SeasonsTable", "centralID")[0], column("SeasonsTable", "westID")[0],
                                column("SeasonsTable", "wcID")[0]};
     EXPECT_EQ(marks, (QStringList{"✓", "✓", "", "✓", "", "✓", "✓"}));
-    EXPECT_EQ(column("SeasonsTable", "wctID"), QStringList{"0"});
+    EXPECT_EQ(column("SeasonsTable", "wctID"), QStringList{"3"});
 }
 
 struct NumberCase {
@@ -489,14 +490,16 @@ TEST_F(SeasonsPageTest, SeasonNumbersAcceptDigitsWithinTheirBoundsOnly) {
     type(QStringLiteral("seasonNameField"), QStringLiteral("1995"));
     press(QStringLiteral("wildCardButtonState"));
     const QString games = QStringLiteral("Enter a whole number from 1 to 999.");
+    const QString wildCard = QStringLiteral("Enter a whole number from 0 to 99.");
     const std::tuple<const char*, const char*, QString> refused[] = {
         {"gamesInSeasonField", "-5", games},
         {"gamesInSeasonField", "12abc", games},
         {"gamesInSeasonField", "99999999999999999999", games},
         {"gamesInSeasonField", "1000", games},
         {"gamesInSeasonField", "0", games},
-        // A new season has no teams yet.
-        {"wildCardTeamsField", "1", QStringLiteral("Enter 0.")}};
+        {"wildCardTeamsField", "100", wildCard},
+        {"wildCardTeamsField", "-1", wildCard},
+        {"wildCardTeamsField", "2.5", wildCard}};
     for (const auto& [name, text, message] : refused) {
         SCOPED_TRACE(text);
         type(QStringLiteral("gamesInSeasonField"), QStringLiteral("162"));
@@ -518,6 +521,47 @@ TEST_F(SeasonsPageTest, SeasonNumbersAcceptDigitsWithinTheirBoundsOnly) {
     EXPECT_EQ(rows[0]->intValue("games_in_season"), 999);
     EXPECT_EQ(rows[0]->intValue("teams_in_wild_card"), 0);
 }
+
+// Wild-card spots are not bound by the teams a season has yet: a season without teams takes up to 99
+// at Update, and its schedule file is imported with it; 100 is refused with the range, and a refused
+// update imports nothing.
+struct WildCardUpdateCase {
+    const char* name;
+    const char* typed;
+    bool accepted;
+};
+
+class WildCardAtUpdate : public SeasonsPageTest, public testing::WithParamInterface<WildCardUpdateCase> {};
+
+TEST_P(WildCardAtUpdate, AcceptsZeroTo99WhateverTheTeams) {
+    const WildCardUpdateCase& c = GetParam();
+    openPage();
+    addSeason(QStringLiteral("2019"), {}, QStringLiteral("162"));
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
+    if (!on(QStringLiteral("wildCardButtonState")))
+        press(QStringLiteral("wildCardButtonState"));
+    type(QStringLiteral("wildCardTeamsField"), QString::fromLatin1(c.typed));
+    EXPECT_EQ(shown("seasonNumbersErrorLabel"), !c.accepted);
+    if (!c.accepted) {
+        EXPECT_EQ(label("seasonNumbersErrorLabel")->text(),
+                  QStringLiteral("Enter a whole number from 0 to 99."));
+    }
+    Alerts::primeAnswer(0); // Import anyway: the season has no teams
+    press(QStringLiteral("updateButtonState"));
+
+    EXPECT_EQ(season(QStringLiteral("2019"))->teams_in_wild_card,
+              c.accepted ? QString::fromLatin1(c.typed).toLongLong() : 0);
+    EXPECT_EQ(season(QStringLiteral("2019"))->wild_card, c.accepted ? 1 : 0);
+    EXPECT_EQ(gamesOf("2019"), c.accepted ? 1 : 0);
+    EXPECT_EQ(page->fileSelected, !c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, WildCardAtUpdate,
+                         testing::Values(WildCardUpdateCase{"Two", "2", true},
+                                         WildCardUpdateCase{"NinetyNine", "99", true},
+                                         WildCardUpdateCase{"OneHundred", "100", false}),
+                         caseName);
 
 TEST_F(SeasonsPageTest, UpdateRewritesOnlyTheChosenSeason) {
     openPage();
@@ -564,6 +608,8 @@ TEST_P(UpdateSeasonName, IsCheckedAsAddChecksItAndARefusalImportsNothing) {
     chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
     type(QStringLiteral("seasonNameField"), c.typed);
     Alerts::clearScript();
+    if (c.created)
+        Alerts::primeAnswer(0); // Import anyway: the season has no teams
 
     press(QStringLiteral("updateButtonState"));
 
@@ -651,6 +697,7 @@ TEST_P(DeleteQuestion, NamesTheSeasonAndWhatGoesWithIt) {
         switchToSegment(0);
         clickSeason(QStringLiteral("1950"));
         chooseScheduleFile(scheduleFileWith(QStringLiteral("S.TXT"), mixedLines));
+        Alerts::primeAnswer(0); // Import anyway
         press(QStringLiteral("updateButtonState"));
     }
     clickSeason(QStringLiteral("1950"));
@@ -1517,6 +1564,7 @@ TEST_P(ScheduleImport, StoresEveryUsableLineAndTellsWhatItDid) {
     switchToSegment(0);
     clickSeason(QStringLiteral("2019"));
     chooseScheduleFile(path);
+    Alerts::primeAnswer(0); // Import anyway, when the file names codes without a team
     press(QStringLiteral("updateButtonState"));
 
     EXPECT_EQ(gamesOf("2019"), c.games);
@@ -1596,7 +1644,9 @@ TEST_F(SeasonsPageTest, ImportingTheSameFileAgainNumbersFromOneAgain) {
     for (int round = 0; round < 2; ++round) {
         clickSeason(QStringLiteral("2019"));
         chooseScheduleFile(path);
-        Alerts::primeAnswer(0); // the second import asks first
+        if (round == 1)
+            Alerts::primeAnswer(0); // the second import asks first
+        Alerts::primeAnswer(0);     // Import anyway: the season has no teams
         press(QStringLiteral("updateButtonState"));
     }
     QList<qint64> numbers;
@@ -1615,24 +1665,29 @@ TEST_P(ImportIntoSeasonWithGames, AsksFirst) {
     openPage();
     addSeason(QStringLiteral("2019"));
     addSeason(QStringLiteral("2020"));
+    // The seasons have no teams: each import is answered "Import anyway".
     clickSeason(QStringLiteral("2019"));
     chooseScheduleFile(scheduleFileWith(QStringLiteral("FIRST.TXT"), mixedLines));
+    Alerts::primeAnswer(0);
     press(QStringLiteral("updateButtonState"));
     ASSERT_EQ(gamesOf("2019"), 3);
 
-    // A season without games is not asked about.
+    // A season without games is not asked about adding to them.
     clickSeason(QStringLiteral("2020"));
     chooseScheduleFile(scheduleFileWith(QStringLiteral("OTHER.TXT"), mixedLines));
     Alerts::clearScript();
+    Alerts::primeAnswer(0);
     press(QStringLiteral("updateButtonState"));
-    ASSERT_EQ(Alerts::shown().size(), 1);
-    EXPECT_EQ(Alerts::shown().first().question.message,
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    EXPECT_EQ(Alerts::shown().first().question.buttons, (QStringList{"Import anyway", "Cancel"}));
+    EXPECT_EQ(Alerts::shown().last().question.message,
               QStringLiteral("Schedule imported with unmatched teams"));
 
     clickSeason(QStringLiteral("2019"));
     chooseScheduleFile(scheduleFileWith(QStringLiteral("ONE.TXT"), "20190401,,,NYA,,,BOS\n"));
     Alerts::clearScript();
     Alerts::primeAnswer(yes ? 0 : 1);
+    Alerts::primeAnswer(0);
     press(QStringLiteral("updateButtonState"));
 
     ASSERT_FALSE(Alerts::shown().isEmpty());
@@ -1643,7 +1698,7 @@ TEST_P(ImportIntoSeasonWithGames, AsksFirst) {
     EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(gamesOf("2019"), yes ? 4 : 3);
     EXPECT_EQ(gamesOf("2020"), 3);
-    EXPECT_EQ(Alerts::shown().size(), yes ? 2 : 1); // Yes: the import's own message follows
+    EXPECT_EQ(Alerts::shown().size(), yes ? 3 : 1); // Yes: the codes' question and the import's message
     EXPECT_EQ(column("SeasonsTable", "scheduleID"),
               (QStringList{yes ? "ONE.TXT" : "FIRST.TXT", "OTHER.TXT"}));
     EXPECT_FALSE(page->fileSelected);
@@ -1654,6 +1709,151 @@ INSTANTIATE_TEST_SUITE_P(Answers, ImportIntoSeasonWithGames, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Yes") : std::string("No");
                          });
+
+// A schedule naming clubs the season does not have asks before it stores anything: with no teams
+// entered yet, and for a user who keeps one club (New York Yankees). "Import anyway" stores the games
+// as before; "Cancel", the default, stores none and keeps the season's schedule file name, and once the
+// season's teams are in the same file imports with every club matched.
+struct UnmatchedImportCase {
+    const char* name;
+    bool oneClub;
+    bool importAnyway;
+};
+
+class ImportNamingOtherClubs : public SeasonsPageTest,
+                               public testing::WithParamInterface<UnmatchedImportCase> {
+protected:
+    // The 2019 file's codes in order of first appearance (the visiting club first), and its games.
+    static QStringList codesOf2019File(qint64* games) {
+        QFile file(scheduleFile2019);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::vector<ScheduleGame> lines = parseSchedule(QString::fromUtf8(file.readAll()));
+        *games = static_cast<qint64>(lines.size());
+        QStringList codes;
+        for (const ScheduleGame& game : lines)
+            for (const QString& code : {game.visitorCode, game.homeCode})
+                if (!codes.contains(code))
+                    codes.append(code);
+        return codes;
+    }
+    void addClubs(bool yankees) {
+        showTeamsOf(QStringLiteral("2019"));
+        for (const TeamEntry& team : teams2019)
+            if ((QLatin1String(team.code) == QLatin1String("NYA")) == yankees)
+                addTeam(QString::fromUtf8(team.city), QString::fromUtf8(team.name),
+                        QString::fromLatin1(team.code), {});
+        switchToSegment(0);
+    }
+};
+
+TEST_P(ImportNamingOtherClubs, AsksFirstAndCancelStoresNothing) {
+    const UnmatchedImportCase& c = GetParam();
+    openPage();
+    storeSeason(QStringLiteral("2019"), QStringLiteral("2018SKED.TXT"));
+    reopen();
+    if (c.oneClub)
+        addClubs(true);
+    qint64 fileGames = 0;
+    QStringList codes = codesOf2019File(&fileGames);
+    ASSERT_EQ(fileGames, gamesIn2019File);
+    ASSERT_EQ(codes.size(), 30);
+    if (c.oneClub)
+        codes.removeAll(QStringLiteral("NYA"));
+
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFile2019);
+    Alerts::clearScript();
+    if (c.importAnyway)
+        Alerts::primeAnswer(0);
+    press(QStringLiteral("updateButtonState"));
+
+    ASSERT_FALSE(Alerts::shown().isEmpty());
+    const Alerts::Question& asked = Alerts::shown().first().question;
+    EXPECT_EQ(asked.message, QStringLiteral("Import 2019SKED.TXT into 2019?"));
+    // Every game of the file names at least one club the season lacks.
+    EXPECT_EQ(asked.informative,
+              QStringLiteral("All 2,428 games of 2019SKED.TXT name teams that are not teams of this season.\n"
+                             "Team codes with no team of this season: %1.\n\n"
+                             "Imported anyway, those games are stored without those teams. To have them "
+                             "matched, cancel, enter the season's teams, then choose the file again.")
+                  .arg(codes.join(QStringLiteral(", "))));
+    EXPECT_EQ(asked.buttons, (QStringList{"Import anyway", "Cancel"}));
+    EXPECT_EQ(answerThatChangesNothing(asked), 1);
+    EXPECT_FALSE(page->fileSelected);
+    EXPECT_FALSE(shown("updateDot"));
+
+    if (c.importAnyway) {
+        EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
+        ASSERT_EQ(Alerts::shown().size(), 2);
+        EXPECT_EQ(Alerts::shown().last().question.message,
+                  QStringLiteral("Schedule imported with unmatched teams"));
+        EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
+        // The one club's games name it; the other side is "Not found".
+        const auto games = rowsInContext(QStringLiteral("Game"), QStringLiteral("season_id"),
+                                         season("2019")->ID, QStringLiteral("game_number"));
+        const QString yankees = c.oneClub ? loadedTeam(QStringLiteral("Yankees"))->ID : QString();
+        qint64 clubSides = 0;
+        for (const ManagedObjectPtr& game : games)
+            for (const char* side : {"home_id", "visitor_id"}) {
+                const QString id = game->stringValue(side);
+                clubSides += !yankees.isEmpty() && id == yankees ? 1 : 0;
+                ASSERT_TRUE(id == QStringLiteral("Not found") || (!yankees.isEmpty() && id == yankees))
+                    << side;
+            }
+        EXPECT_EQ(clubSides, c.oneClub ? 162 : 0);
+        return;
+    }
+
+    ASSERT_EQ(Alerts::shown().size(), 1); // nothing imported, nothing to report
+    EXPECT_EQ(gamesOf("2019"), 0);
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2018SKED.TXT"});
+    reopen();
+    EXPECT_TRUE(rowsInFile(QStringLiteral("Game")).empty());
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2018SKED.TXT"});
+
+    // With the season's clubs entered, the same file is chosen again and imports without a question.
+    addClubs(false);
+    if (!c.oneClub)
+        addClubs(true);
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFile2019);
+    Alerts::clearScript();
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.message, QStringLiteral("Schedule imported"));
+    EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
+    EXPECT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"2019SKED.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ImportNamingOtherClubs,
+                         testing::Values(UnmatchedImportCase{"NoTeamsImportAnyway", false, true},
+                                         UnmatchedImportCase{"NoTeamsCancel", false, false},
+                                         UnmatchedImportCase{"OneClubImportAnyway", true, true},
+                                         UnmatchedImportCase{"OneClubCancel", true, false}),
+                         caseName);
+
+// Codes missing from the team list are named apart from those whose club the season lacks, and a
+// question counts only the games that name one of them.
+TEST_F(SeasonsPageTest, TheQuestionNamesCodesMissingFromTheTeamList) {
+    openPage();
+    addSeason(QStringLiteral("2019"));
+    showTeamsOf(QStringLiteral("2019"));
+    addTeam(QStringLiteral("Boston"), QStringLiteral("Red Sox"), QStringLiteral("BOS"), {});
+    addTeam(QStringLiteral("New York"), QStringLiteral("Yankees"), QStringLiteral("NYA"), {});
+    switchToSegment(0);
+    clickSeason(QStringLiteral("2019"));
+    chooseScheduleFile(scheduleFileWith(QStringLiteral("SCHED.TXT"), mixedLines));
+    Alerts::clearScript();
+    press(QStringLiteral("updateButtonState"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown().first().question.informative,
+              QStringLiteral("2 of the 3 games of SCHED.TXT name teams that are not teams of this season.\n"
+                             "Team codes not in the team list: XYZ.\n"
+                             "Team codes with no team of this season: SEA.\n\n"
+                             "Imported anyway, those games are stored without those teams. To have them "
+                             "matched, cancel, enter the season's teams, then choose the file again."));
+    EXPECT_EQ(gamesOf("2019"), 0);
+}
 
 // Every count of an import is written the one way the user's locale writes counts.
 TEST_F(SeasonsPageTest, ImportCountsAreWrittenTheLocalesWay) {
@@ -1666,11 +1866,15 @@ TEST_F(SeasonsPageTest, ImportCountsAreWrittenTheLocalesWay) {
     clickSeason(QStringLiteral("2019"));
     chooseScheduleFile(path);
     Alerts::clearScript();
+    Alerts::primeAnswer(0); // Import anyway: the season has no teams
     press(QStringLiteral("updateButtonState"));
-    ASSERT_EQ(Alerts::shown().size(), 1);
+    ASSERT_EQ(Alerts::shown().size(), 2);
     EXPECT_TRUE(Alerts::shown().first().question.informative.startsWith(
-        QStringLiteral("1,200 games were created from BIG.TXT.")))
+        QStringLiteral("All 1,200 games of BIG.TXT name teams")))
         << Alerts::shown().first().question.informative.toStdString();
+    EXPECT_TRUE(Alerts::shown().last().question.informative.startsWith(
+        QStringLiteral("1,200 games were created from BIG.TXT.")))
+        << Alerts::shown().last().question.informative.toStdString();
 
     clickSeason(QStringLiteral("2019"));
     chooseScheduleFile(path);
@@ -1697,6 +1901,7 @@ TEST_F(SeasonsPageTest, CancellingTheFileChoiceKeepsWhatWasChosenBefore) {
     EXPECT_TRUE(page->fileSelected);
     EXPECT_TRUE(shown("updateDot"));
     EXPECT_EQ(field("filenameTextField")->text(), QStringLiteral("2019SKED.TXT"));
+    Alerts::primeAnswer(0); // Import anyway: the season has no teams
     press(QStringLiteral("updateButtonState"));
     EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
 }
@@ -1718,6 +1923,7 @@ TEST_P(PendingScheduleFile, IsForgottenWhenTheChosenSeasonChanges) {
 
     for (const QString& name : {QStringLiteral("1999"), QStringLiteral("2019")}) {
         clickSeason(name);
+        Alerts::primeAnswer(0); // a forgotten file would be imported anyway
         press(QStringLiteral("updateButtonState"));
     }
     EXPECT_EQ(gamesOf("1999"), 0);
@@ -1770,6 +1976,7 @@ TEST_P(NoSeasonRow, HidesTheScheduleBoxAndOffersNoFile) {
         clickSeason(name);
         EXPECT_EQ(field("filenameTextField")->text(), QString()) << name.toStdString();
         EXPECT_FALSE(shown("updateDot")) << name.toStdString();
+        Alerts::primeAnswer(0); // a forgotten file would be imported anyway
         press(QStringLiteral("updateButtonState"));
     }
     EXPECT_EQ(gamesOf("1999"), 0);
@@ -1814,6 +2021,7 @@ TEST_P(PendingFileDot, StaysUntilTheImport) {
     EXPECT_EQ(field("filenameTextField")->text(), QStringLiteral("2019SKED.TXT"));
     EXPECT_TRUE(page->fileSelected);
 
+    Alerts::primeAnswer(0); // Import anyway: the season has no teams
     press(QStringLiteral("updateButtonState"));
     EXPECT_FALSE(shown("updateDot"));
     EXPECT_EQ(gamesOf("2019"), gamesIn2019File);
@@ -1854,6 +2062,7 @@ TEST_P(ScheduleFileName, IsStoredOnlyWithASuccessfulImportIntoThatSeason) {
     addSeason(QStringLiteral("2019"), {"ALButton"}, QStringLiteral("162"));
     clickSeason(QStringLiteral("2019"));
     chooseScheduleFile(scheduleFileWith(QStringLiteral("GOOD.TXT"), mixedLines));
+    Alerts::primeAnswer(0); // Import anyway: the season has no teams
     press(QStringLiteral("updateButtonState"));
     ASSERT_EQ(column("SeasonsTable", "scheduleID"), QStringList{"GOOD.TXT"});
 
@@ -1866,7 +2075,8 @@ TEST_P(ScheduleFileName, IsStoredOnlyWithASuccessfulImportIntoThatSeason) {
 void importInto2019(SeasonsPageTest& t, const QString& name, const QByteArray& content) {
     t.clickSeason(QStringLiteral("2019"));
     t.chooseScheduleFile(t.scheduleFileWith(name, content));
-    Alerts::primeAnswer(0);
+    Alerts::primeAnswer(0); // add to the season's games
+    Alerts::primeAnswer(0); // Import anyway: the season has no teams
     t.press(QStringLiteral("updateButtonState"));
 }
 

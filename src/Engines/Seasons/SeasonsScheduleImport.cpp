@@ -4,6 +4,7 @@
 #include "TextNumbers.h"
 
 #include <QDate>
+#include <QHash>
 #include <limits>
 #include <optional>
 
@@ -158,4 +159,31 @@ TeamCodeMatch matchTeamCode(const QString& code, const std::vector<Abbreviation>
     if (team == nullptr)
         return {QStringLiteral("Not found"), true, false};
     return {team->ID, true, true};
+}
+
+UnmatchedTeamCodes unmatchedTeamCodes(const std::vector<ScheduleGame>& games,
+                                      const std::vector<Abbreviation>& abbreviations,
+                                      const std::vector<TeamPtr>& teams) {
+    UnmatchedTeamCodes unmatched;
+    QHash<QString, bool> matchedByCode;
+    const auto matched = [&](const QString& code) {
+        const auto known = matchedByCode.constFind(code);
+        if (known != matchedByCode.cend())
+            return *known;
+        const TeamCodeMatch match = matchTeamCode(code, abbreviations, teams);
+        if (!match.listed)
+            unmatched.unlisted.append(code);
+        else if (!match.found)
+            unmatched.withoutTeam.append(code);
+        matchedByCode.insert(code, match.found);
+        return match.found;
+    };
+    for (const ScheduleGame& game : games) {
+        // Both sides are looked at, so every code of the game is listed.
+        const bool visitorMatched = matched(game.visitorCode);
+        const bool homeMatched = matched(game.homeCode);
+        if (!visitorMatched || !homeMatched)
+            ++unmatched.games;
+    }
+    return unmatched;
 }

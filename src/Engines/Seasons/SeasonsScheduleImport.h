@@ -54,3 +54,19 @@ ScheduleFile readSchedule(const QString& text);
 // name is contained in that entry's name.
 TeamCodeMatch matchTeamCode(const QString& code, const std::vector<Abbreviation>& abbreviations,
                             const std::vector<TeamPtr>& teams);
+
+// The team codes of a schedule that give no team of the season, each once in order of first
+// appearance, and how many games name at least one of them.
+struct UnmatchedTeamCodes {
+    QStringList unlisted;    // not in the abbreviation list
+    QStringList withoutTeam; // in the list, but no team of the season is found for them
+    qint64 games = 0;
+
+    bool isEmpty() const { return unlisted.isEmpty() && withoutTeam.isEmpty(); }
+};
+
+// What matchTeamCode would leave unmatched in these games, the visiting team first; each code is
+// looked up once.
+UnmatchedTeamCodes unmatchedTeamCodes(const std::vector<ScheduleGame>& games,
+                                      const std::vector<Abbreviation>& abbreviations,
+                                      const std::vector<TeamPtr>& teams);

@@ -211,7 +211,10 @@ struct LoadResult {
 };
 
 LoadResult buildLoadedSeason(const LoadSnapshot& snapshot, const BackgroundRun::Progress& progress) {
-    progress.report(QString::fromLatin1(kLoadTexts[1]), 1);
+    // The season's players and both kinds of lines are built in one piece; their three steps are told
+    // in order before it.
+    for (int step = 1; step <= 3; ++step)
+        progress.report(QString::fromLatin1(kLoadTexts[step]), step);
     SharedSeasonRecords season = snapshot.load->records();
     progress.report(QString::fromLatin1(kLoadTexts[4]), 4);
     if (progress.cancelled())

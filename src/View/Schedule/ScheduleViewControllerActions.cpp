@@ -315,8 +315,9 @@ void ScheduleViewController::handleDeleteGameButton() {
     deleteSelectedGames();
 }
 
-// "game 5 on May 3, 1950 and its 18 hitting lines, 4 pitching lines and 22 box-score rows", or "these
-// 3 games and their …": the question names everything the delete takes with the games.
+// "game 5 on May 3, 1950 and its 18 hitting lines, 4 pitching lines, 22 box-score rows and 1
+// runs-by-inning record", or "these 3 games and their …": the question names everything the delete
+// takes with the games.
 QString ScheduleViewController::gamesWithWhatGoesWithThem(const QStringList& gameIDs) {
     QString games = QStringLiteral("these %1 games").arg(countNumberText(gameIDs.size()));
     if (gameIDs.size() == 1) {
@@ -331,7 +332,9 @@ QString ScheduleViewController::gamesWithWhatGoesWithThem(const QStringList& gam
         games, gameIDs.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
         {{along.hittingLines, QStringLiteral("hitting line"), QStringLiteral("hitting lines")},
          {along.pitchingLines, QStringLiteral("pitching line"), QStringLiteral("pitching lines")},
-         {along.boxScoreRows, QStringLiteral("box-score row"), QStringLiteral("box-score rows")}});
+         {along.boxScoreRows, QStringLiteral("box-score row"), QStringLiteral("box-score rows")},
+         {along.runsRecords, QStringLiteral("runs-by-inning record"),
+          QStringLiteral("runs-by-inning records")}});
 }
 
 void ScheduleViewController::deleteSelectedGames() {

@@ -2,6 +2,22 @@
 
 #include "CountText.h"
 
+namespace {
+
+// One line for each kind of code there is: "Team codes not in the team list: XYZ."
+QStringList teamCodeLines(const QStringList& unlisted, const QStringList& withoutTeam) {
+    QStringList lines;
+    if (!unlisted.isEmpty())
+        lines.append(QStringLiteral("Team codes not in the team list: ") +
+                     unlisted.join(QStringLiteral(", ")) + QStringLiteral("."));
+    if (!withoutTeam.isEmpty())
+        lines.append(QStringLiteral("Team codes with no team of this season: ") +
+                     withoutTeam.join(QStringLiteral(", ")) + QStringLiteral("."));
+    return lines;
+}
+
+} // namespace
+
 void ScheduleImportSummary::noteUnlistedCode(const QString& code) {
     if (!m_unlistedCodes.contains(code))
         m_unlistedCodes.append(code);
@@ -25,13 +41,7 @@ QString ScheduleImportSummary::skippedText() const {
 }
 
 QString ScheduleImportSummary::codesText() const {
-    QStringList parts;
-    if (!m_unlistedCodes.isEmpty())
-        parts.append(QStringLiteral("Team codes not in the team list: ") +
-                     m_unlistedCodes.join(QStringLiteral(", ")) + QStringLiteral("."));
-    if (!m_codesWithoutTeam.isEmpty())
-        parts.append(QStringLiteral("Team codes with no team of this season: ") +
-                     m_codesWithoutTeam.join(QStringLiteral(", ")) + QStringLiteral("."));
+    QStringList parts = teamCodeLines(m_unlistedCodes, m_codesWithoutTeam);
     if (!parts.isEmpty())
         parts.append(QStringLiteral("Their games were stored without that team."));
     return parts.join(QStringLiteral("\n"));
@@ -56,4 +66,25 @@ Alerts::Question ScheduleImportSummary::question() const {
     if (codes.isEmpty())
         return {QStringLiteral("Schedule imported"), informative, ok, Alerts::Icon::Information};
     return {QStringLiteral("Schedule imported with unmatched teams"), informative, ok};
+}
+
+Alerts::Question unmatchedCodesQuestion(const QString& fileName, const QString& seasonName, qint64 fileGames,
+                                        const UnmatchedTeamCodes& unmatched) {
+    const QString games =
+        unmatched.games == fileGames
+            ? (fileGames == 1
+                   ? QStringLiteral("The game of %1 names").arg(fileName)
+                   : QStringLiteral("All %1 games of %2 name").arg(countNumberText(fileGames), fileName))
+            : QStringLiteral("%1 of the %2 games of %3 %4")
+                  .arg(countNumberText(unmatched.games), countNumberText(fileGames), fileName,
+                       unmatched.games == 1 ? QStringLiteral("names") : QStringLiteral("name"));
+    QStringList lines{games + QStringLiteral(" teams that are not teams of this season.")};
+    lines.append(teamCodeLines(unmatched.unlisted, unmatched.withoutTeam));
+    lines.append(QString());
+    lines.append(
+        QStringLiteral("Imported anyway, those games are stored without those teams. To have "
+                       "them matched, cancel, enter the season's teams, then choose the file again."));
+    return {QStringLiteral("Import %1 into %2?").arg(fileName, seasonName),
+            lines.join(QStringLiteral("\n")),
+            {QStringLiteral("Import anyway"), QStringLiteral("Cancel")}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Alerts.h"
+#include "SeasonsScheduleImport.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,3 +40,8 @@ private:
     QStringList m_unlistedCodes;    // in order of first appearance
     QStringList m_codesWithoutTeam; // in order of first appearance
 };
+
+// The question asked before a schedule whose codes give no team of the season is imported: how many
+// games name such codes, and which codes. "Import anyway" (0) or "Cancel".
+Alerts::Question unmatchedCodesQuestion(const QString& fileName, const QString& seasonName, qint64 fileGames,
+                                        const UnmatchedTeamCodes& unmatched);

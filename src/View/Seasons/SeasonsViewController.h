@@ -159,13 +159,12 @@ private:
     // Hides the change dot, except while a schedule file waits for its import.
     void hideChangeDot();
     void fillSeasonFromControls(Season& season) const;
-    // Games 1 to 999 and wild-card teams 0 to the season's team count (an empty field is 0). Shows the
-    // refusal of the first field it refuses; true when both are accepted.
-    bool checkSeasonNumbers(qint64 teamCount);
+    // Games 1 to 999 and wild-card teams 0 to 99 (an empty field is 0). Shows the refusal of the first
+    // field it refuses; true when both are accepted.
+    bool checkSeasonNumbers();
     // An empty name, or one another season has, is refused the way Add refuses it; `renamed` is the
     // season being updated (its own name is not a duplicate), or null for a new season.
     bool checkSeasonName(const QString& name, const SeasonPtr& renamed);
-    qint64 teamCountOfChosenSeason();
     void refindRememberedSeason();
     QString seasonWithWhatGoesWithIt(const Season& season);
     QString teamWithWhatGoesWithIt(const Team& team);
@@ -201,6 +200,10 @@ private:
     // True when the file's games may be stored: the season has none yet, or the user agrees to add
     // them to those it has.
     bool importAddsToStoredGames(const SeasonPtr& season, const QString& fileName, const ScheduleFile& file);
+    // True when the file's games may be stored: every team code gives a team of the season, or the
+    // user agrees to store those games without their teams.
+    bool importDespiteUnmatchedCodes(const SeasonPtr& season, const QString& fileName,
+                                     const ScheduleFile& file, const std::vector<TeamPtr>& seasonTeams) const;
     // The season's schedule file is this one, whose import stored games into it.
     void nameScheduleFile(const SeasonPtr& season, const QString& fileName);
     void reportImport(const ScheduleImportSummary& summary);

@@ -272,7 +272,7 @@ void SeasonsViewController::controlTextDidChange(QObject* sender) {
         return;
     hideChangeDot();
     if (field == gamesInSeasonField || field == wildCardTeamsField)
-        checkSeasonNumbers(teamCountOfChosenSeason());
+        checkSeasonNumbers();
     const std::pair<const QLineEdit*, const QString*> snapshots[] = {
         {seasonNameField, &seasonNameValue},      {teamNameField, &teamNameValue},
         {teamCityField, &teamCityValue},          {teamAbbrField, &teamAbbrValue},

@@ -140,13 +140,15 @@ void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QS
         return;
     }
     const ScheduleFile file = readSchedule(text);
-    if (!importAddsToStoredGames(season, QFileInfo(path).fileName(), file))
-        return;
-    summary.setSkippedLines(file.skippedLines);
     std::vector<TeamPtr> seasonTeams;
     for (const TeamPtr& team : loadedTeams)
         if (team->seasonID == season->ID)
             seasonTeams.push_back(team);
+    const QString fileName = QFileInfo(path).fileName();
+    if (!importAddsToStoredGames(season, fileName, file) ||
+        !importDespiteUnmatchedCodes(season, fileName, file, seasonTeams))
+        return;
+    summary.setSkippedLines(file.skippedLines);
 
     for (const ScheduleGame& line : file.games) {
         auto game = std::make_shared<Game>();
@@ -161,7 +163,7 @@ void SeasonsViewController::importScheduleFile(const SeasonPtr& season, const QS
         summary.countGame();
     }
     if (summary.gamesCreated() > 0)
-        nameScheduleFile(season, QFileInfo(path).fileName());
+        nameScheduleFile(season, fileName);
     reportImport(summary);
 }
 
@@ -177,6 +179,17 @@ bool SeasonsViewController::importAddsToStoredGames(const SeasonPtr& season, con
             .arg(countNumberText(static_cast<qint64>(file.games.size()))),
         {QStringLiteral("Yes"), QStringLiteral("No")}};
     return Alerts::ask(question) == 0;
+}
+
+bool SeasonsViewController::importDespiteUnmatchedCodes(const SeasonPtr& season, const QString& fileName,
+                                                        const ScheduleFile& file,
+                                                        const std::vector<TeamPtr>& seasonTeams) const {
+    // Games stored without their teams are undone only with the season: the user decides first.
+    const UnmatchedTeamCodes unmatched = unmatchedTeamCodes(file.games, abbreviations, seasonTeams);
+    if (unmatched.isEmpty())
+        return true;
+    return Alerts::ask(unmatchedCodesQuestion(fileName, season->name, static_cast<qint64>(file.games.size()),
+                                              unmatched)) == 0;
 }
 
 void SeasonsViewController::nameScheduleFile(const SeasonPtr& season, const QString& fileName) {

@@ -23,6 +23,13 @@ const WholeNumberRule& gamesInSeasonRule() {
     return rule;
 }
 
+// Not bound by the season's teams: a new season, or one copied without its teams, has none yet, and
+// the standings give the spots only to the clubs there are.
+const WholeNumberRule& wildCardTeamsRule() {
+    static const WholeNumberRule rule(0, 99, 0);
+    return rule;
+}
+
 const QString copySeasonTitle = QStringLiteral("Copy Season");
 
 bool nameTakenByAnother(const QString& name, const SeasonPtr& renamed) {
@@ -127,8 +134,7 @@ void SeasonsViewController::addSeason() {
         return;
     }
 
-    // A new season has no teams yet.
-    if (!checkSeasonNumbers(0))
+    if (!checkSeasonNumbers())
         return;
     auto season = std::make_shared<Season>();
     fillSeasonFromControls(*season);
@@ -186,18 +192,12 @@ void SeasonsViewController::copySeason(qint64 from, const QString& name) {
     addButtonState->setText(QStringLiteral("Add"));
 }
 
-bool SeasonsViewController::checkSeasonNumbers(qint64 teamCount) {
-    const WholeNumberRule wildCardTeams(0, teamCount, 0);
+bool SeasonsViewController::checkSeasonNumbers() {
     const bool gamesAccepted = gamesInSeasonRule().valueOf(gamesInSeasonField->text()).has_value();
-    const bool teamsAccepted = wildCardTeams.valueOf(wildCardTeamsField->text()).has_value();
-    showNumberRefusal(seasonNumbersErrorLabel, gamesAccepted ? wildCardTeams : gamesInSeasonRule(),
+    const bool teamsAccepted = wildCardTeamsRule().valueOf(wildCardTeamsField->text()).has_value();
+    showNumberRefusal(seasonNumbersErrorLabel, gamesAccepted ? wildCardTeamsRule() : gamesInSeasonRule(),
                       !gamesAccepted || !teamsAccepted);
     return gamesAccepted && teamsAccepted;
-}
-
-qint64 SeasonsViewController::teamCountOfChosenSeason() {
-    const SeasonPtr season = seasonOfChosenRow();
-    return season ? myDatabase.TeamsInSeason(season->ID) : 0;
 }
 
 bool SeasonsViewController::updateSeason() {
@@ -205,7 +205,7 @@ bool SeasonsViewController::updateSeason() {
         return false;
     if (!checkSeasonName(seasonNameField->text(), loadedSeasons[static_cast<size_t>(selectedRowSeason)]))
         return false;
-    if (!checkSeasonNumbers(teamCountOfChosenSeason()))
+    if (!checkSeasonNumbers())
         return false;
     fillSeasonFromControls(*loadedSeasons[static_cast<size_t>(selectedRowSeason)]);
     reloadSeasonsTable();
