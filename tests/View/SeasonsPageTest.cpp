@@ -1727,7 +1727,7 @@ protected:
     static QStringList codesOf2019File(qint64* games) {
         QFile file(scheduleFile2019);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const std::vector<ScheduleGame> lines = parseSchedule(QString::fromUtf8(file.readAll()));
+        const std::vector<ScheduleGame> lines = readSchedule(QString::fromUtf8(file.readAll())).games;
         *games = static_cast<qint64>(lines.size());
         QStringList codes;
         for (const ScheduleGame& game : lines)
