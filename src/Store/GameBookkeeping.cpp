@@ -8,6 +8,7 @@
 #include "NameLookups.h"
 #include "SeasonRows.h"
 #include "SeasonSchedule.h"
+#include "TakenRecords.h"
 #include "myCoreData.h"
 
 #include <QHash>
@@ -39,18 +40,9 @@ FirstTeamByGame firstHittingTeamByGame() {
     return teams;
 }
 
-std::optional<std::vector<ManagedObjectPtr>> storedLinesOf(const QString& entity, const QString& gameID,
-                                                           const QString& what) {
-    StoreError error;
-    auto rows = managedContext->fetch(
-        FetchRequest(entity).where(keyEquals(QStringLiteral("game_id"), gameID)), &error);
-    if (error.isSet()) {
-        printConsoleLine(
-            {QStringLiteral("updateChangedGames()"),
-             QStringLiteral(" Could not fetch ") + what + QStringLiteral(": ") + errorText(error)});
-        return std::nullopt;
-    }
-    return rows;
+std::optional<RowList> storedLinesOf(const QString& entity, const QString& gameID, const QString& what) {
+    return fetchedRowsOrReport(FetchRequest(entity).where(keyEquals(QStringLiteral("game_id"), gameID)),
+                               QStringLiteral("updateChangedGames()"), what);
 }
 
 // What the game's stored lines (unsaved work included) hold of both sides: team A's hitting runs, and
@@ -158,15 +150,12 @@ void rederiveGame(qsizetype position, const std::vector<PitcherGamePtr>& lines, 
 // A scheduled game belongs to its season's schedule, played or not: without lines it is only unplayed.
 // When the season cannot be read the game is kept too: a lost game cannot be brought back.
 bool seasonKeepsItsGames(const QString& seasonID) {
-    StoreError error;
-    const auto rows = managedContext->fetch(
-        FetchRequest(QStringLiteral("Season")).where(keyEquals(QStringLiteral("id"), seasonID)), &error);
-    if (error.isSet()) {
-        printConsoleLine({QStringLiteral("updateChangedGames()"),
-                          QStringLiteral(" Could not fetch seasons: ") + errorText(error)});
+    const std::optional<RowList> rows = fetchedRowsOrReport(
+        FetchRequest(QStringLiteral("Season")).where(keyEquals(QStringLiteral("id"), seasonID)),
+        QStringLiteral("updateChangedGames()"), QStringLiteral("seasons"));
+    if (!rows)
         return true;
-    }
-    return !rows.empty() && hasScheduleFile(*seasonFromRow(rows.front()));
+    return !rows->empty() && hasScheduleFile(*seasonFromRow(rows->front()));
 }
 
 void keepAsUnplayed(qsizetype position) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "LoadedSeason.h"
+#include "TakenRecords.h"
 #include "TakenRow.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
+
+// The rows of one season: every load of a season selects its lists by this key.
+Predicate rowsOfSeason(const QString& seasonID);
 
 // A page's load of one season, in two steps. take() runs on the main thread and holds it only for
 // shared references: to the records another page holds of the season when the store has not changed
@@ -22,8 +26,7 @@ public:
 
 private:
     QString m_seasonID;
-    quint64 m_storeSerial = 0;
-    quint64 m_changeCount = 0;
+    TakenMoment m_moment;
     SharedSeasonRecords m_shared;
     std::vector<TakenRow> m_teams;
     std::vector<TakenRow> m_players;

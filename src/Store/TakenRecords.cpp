@@ -77,16 +77,21 @@ std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString
     return rows;
 }
 
-bool takeFetchedRows(const FetchRequest& request, const QString& caller, std::vector<TakenRow>& rows) {
-    rows.clear();
+std::optional<RowList> fetchedRowsOrReport(const FetchRequest& request, const QString& caller,
+                                           const QString& what) {
     StoreError error;
-    const RowList fetched = managedContext ? managedContext->fetch(request, &error) : RowList{};
-    if (!managedContext || error.isSet()) {
-        printConsoleLine({caller, QStringLiteral(" Could not fetch ") + errorText(error)});
-        return false;
-    }
-    rows = takeRows(fetched);
-    return true;
+    RowList fetched = managedContext ? managedContext->fetch(request, &error) : RowList{};
+    if (managedContext && !error.isSet())
+        return fetched;
+    const QString named = what.isEmpty() ? QString() : what + QStringLiteral(": ");
+    printConsoleLine({caller, QStringLiteral(" Could not fetch ") + named + errorText(error)});
+    return std::nullopt;
+}
+
+bool takeFetchedRows(const FetchRequest& request, const QString& caller, std::vector<TakenRow>& rows) {
+    const std::optional<RowList> fetched = fetchedRowsOrReport(request, caller);
+    rows = fetched ? takeRows(*fetched) : std::vector<TakenRow>{};
+    return fetched.has_value();
 }
 
 std::vector<SeasonPtr> seasonsFromTakenRows(const std::vector<TakenRow>& rows) {

@@ -50,6 +50,11 @@ enum class ListKind { Teams, Players, Games, Hitting, Pitching };
 // console line and gives no rows.
 std::vector<TakenRow> takeListRows(ListKind kind, const Predicate& which);
 
+// Main thread: the rows the request selects; nullopt after a failed fetch, which prints one console line:
+// the caller, " Could not fetch ", what it fetched (when named) and the error.
+std::optional<RowList> fetchedRowsOrReport(const FetchRequest& request, const QString& caller,
+                                           const QString& what = {});
+
 // Main thread. A failed fetch prints one console line naming the caller and gives no rows.
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller);
 // The same, telling a failed fetch (false, `rows` emptied) from one that found nothing.

@@ -1,8 +1,8 @@
 // Keeping a game's hitting and pitching lines in agreement with the game when the Schedule page gives
 // it a new date or a new number: the stored rows are found by "game_id" (an indexed key, so the cost
 // follows the lines of the game, not the whole entity), and the loaded records follow.
-#include "ConsoleLine.h"
 #include "LineRows.h"
+#include "TakenRecords.h"
 #include "myCoreData.h"
 
 #include <optional>
@@ -19,12 +19,8 @@ bool namesAGame(const QString& gameID) {
 }
 
 RowList storedLinesOfGame(const QString& entityName, const QString& gameID, const QString& operationName) {
-    StoreError error;
-    RowList rows =
-        managedContext->fetch(FetchRequest(entityName).where(keyEquals(kGameIDKey, gameID)), &error);
-    if (error.isSet())
-        printConsoleLine({operationName, QStringLiteral(" Could not fetch ") + errorText(error)});
-    return rows;
+    return fetchedRowsOrReport(FetchRequest(entityName).where(keyEquals(kGameIDKey, gameID)), operationName)
+        .value_or(RowList{});
 }
 
 // A season's renumbering visits every line, so the attribute is found by position, not by name.

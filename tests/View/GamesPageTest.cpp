@@ -1040,6 +1040,27 @@ TEST_F(GamesPageTest, ControlsWaitWhileAChoiceLoads) {
     EXPECT_EQ(popup(QStringLiteral("teamPopup"))->count(), 5); // the placeholder and the season's clubs
 }
 
+// A season load turns off the lines the focus may be on (the page coming back brings the remembered
+// season back): the focus goes to the season popup rather than along the tab order to a check box,
+// where a Space would tick it.
+TEST_F(GamesPageTest, ASeasonLoadKeepsTheFocusOnTheSeasonPopup) {
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    storeSeason();
+    openGulls();
+    chooseTitled(QStringLiteral("playerPopup"), QStringLiteral("Quill, Ada"));
+    selectRows(QStringLiteral("hGamesTable"), {0});
+    find<QWidget>(QStringLiteral("hGamesTable"))->setFocus();
+    ASSERT_EQ(focused(), QStringLiteral("hGamesTable"));
+
+    page->viewWillDisappear();
+    page->viewWillAppear();
+    ASSERT_TRUE(page->loading()->isRunning());
+    EXPECT_FALSE(enabled(QStringLiteral("hGamesTable")));
+    EXPECT_EQ(focused(), QStringLiteral("seasonPopup"));
+    waitForLoad();
+    EXPECT_EQ(focused(), QStringLiteral("seasonPopup"));
+}
+
 // A line changed in the store after the team's rows were taken, before the records arrive: the page
 // takes the rows again, so the line it lists holds the change, and an edit of it afterwards writes into
 // the line's own row and keeps the change.

@@ -2,10 +2,10 @@
 // BoxScoreViewController*.cpp files.
 #include "BoxScoreViewController.h"
 
-#include "BackgroundRun.h"
 #include "BoxScoreGamesTableModel.h"
 #include "PageControls.h"
 #include "PageTable.h"
+#include "SeasonLoading.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -78,8 +78,7 @@ QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& plac
 
 } // namespace
 
-BoxScoreViewController::BoxScoreViewController(QWidget* parent)
-    : Page(QStringLiteral("BoxScoreID"), parent), loadRun(new BackgroundRun(this)) {
+BoxScoreViewController::BoxScoreViewController(QWidget* parent) : Page(QStringLiteral("BoxScoreID"), parent) {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("BoxScoreSplitter"));
     splitter->setChildrenCollapsible(false);
@@ -99,12 +98,13 @@ BoxScoreViewController::BoxScoreViewController(QWidget* parent)
     teamChooser = std::make_unique<TeamChooser>(teamPopup);
     connectControls();
     setTabOrder();
+    loading = makeSeasonLoading();
 }
 
 BoxScoreViewController::~BoxScoreViewController() {
     // The table and its model ask the page for rows and report selections: they go first, while the
     // page is still whole. A load still running delivers nothing.
-    loadRun->cancel();
+    loading.reset();
     delete scheduleTableView;
 }
 

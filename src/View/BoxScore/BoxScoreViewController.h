@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class BackgroundRun;
 class BoxScoreGamesTableModel;
 struct LoadedBoxScoreSeason;
 class QButtonGroup;
@@ -25,6 +24,7 @@ class QRadioButton;
 class QScrollArea;
 class QTabBar;
 class QTableView;
+class SeasonLoading;
 
 // The Box Score page: on the left the chosen season's games, narrowed to one team's and listed by
 // visitor and home or by winner and loser; on the right the chosen game's box score for one side at a
@@ -132,9 +132,7 @@ private:
     void startSeasonLoad(const SeasonPtr& season);
     void installSeason(LoadedBoxScoreSeason loaded);
     // While a season loads, the list and the controls that narrow it are off.
-    void beginLoading();
-    void endLoading();
-    void cancelLoading();
+    std::unique_ptr<SeasonLoading> makeSeasonLoading();
     void fillTeamPopup();
     void buildGameListing();
     void filterGameListing();
@@ -190,7 +188,7 @@ private:
     QComboBox* teamPopup = nullptr;
     QCheckBox* onlyShowButton = nullptr;
     QLabel* loadProgressLabel = nullptr;
-    BackgroundRun* loadRun = nullptr;
+    std::unique_ptr<SeasonLoading> loading;
     QGroupBox* tableListingBox = nullptr;
     QRadioButton* homeVisitorButton = nullptr;
     QRadioButton* winnerLoserButton = nullptr;

@@ -4,6 +4,7 @@
 
 #include "BoxScoreGamesTableModel.h"
 #include "GameBookkeeping.h"
+#include "SeasonLoading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,7 @@ void BoxScoreViewController::fillSeasonPopup() {
 }
 
 void BoxScoreViewController::clearShownSeason() {
-    cancelLoading();
+    loading->cancel();
     closeShownGame();
     shownSeasonID.clear();
     seasonTeams.clear();

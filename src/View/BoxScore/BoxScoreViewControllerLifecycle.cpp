@@ -1,6 +1,7 @@
 // The page's lifecycle: what it loads, resets and stores as the menu shows and leaves it.
 #include "BoxScoreViewController.h"
 
+#include "SeasonLoading.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
@@ -40,7 +41,7 @@ void BoxScoreViewController::viewDidAppear() {
 }
 
 void BoxScoreViewController::viewWillDisappear() {
-    cancelLoading();
+    loading->cancel();
     seasonChooser->writeStored(UDselectedSeasonIndex);
     writeBackChangedRows();
     myDatabase.SaveMyDatabase();

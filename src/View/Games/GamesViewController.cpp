@@ -81,8 +81,7 @@ void fitListToLongestItem(QComboBox* popup) {
 } // namespace
 
 GamesViewController::GamesViewController(QWidget* parent)
-    : Page(QStringLiteral("EditGamesID"), parent), loadRun(new BackgroundRun(this)),
-      checkRun(new BackgroundRun(this)) {
+    : Page(QStringLiteral("EditGamesID"), parent), checkRun(new BackgroundRun(this)) {
     QLabel* heading = makeHeading(this, QStringLiteral("EditGamesHeading"), QStringLiteral("Edit Games"));
 
     // The lines over the checks: side by side neither the line tables' many columns nor a finding's
@@ -391,7 +390,7 @@ void GamesViewController::connectControls() {
     for (QCheckBox* box : checkBoxes)
         connect(box, &QCheckBox::clicked, this, &GamesViewController::checkboxClicked);
     connect(redrawButton, &QPushButton::clicked, this, &GamesViewController::redrawClicked);
-    connect(loadRun, &BackgroundRun::progress, loadProgressLabel, &QLabel::setText);
+    loads = makeLoads();
     connect(validationTableView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &GamesViewController::validationColumnClicked);
 }

@@ -8,6 +8,7 @@
 #include "PopupChoice.h"
 #include "SeasonChooser.h"
 #include "SeasonIndex.h"
+#include "SeasonLoading.h"
 #include "TeamChooser.h"
 #include "myCoreData.h"
 
@@ -50,9 +51,9 @@ public:
     void viewWillDisappear() override;
 
     // A season's or a team's records load, and the checks run, off the main thread; tests wait for them.
-    BackgroundRun* loading() const { return loadRun; }
+    const SeasonLoading* loading() const { return loads.get(); }
     BackgroundRun* checking() const { return checkRun; }
-    bool busy() const { return loadRun->isRunning() || checkRun->isRunning(); }
+    bool busy() const { return loads->isRunning() || checkRun->isRunning(); }
 
     // ---- season, team and the lines listed ----
     void seasonPopupButton(int index);
@@ -165,10 +166,9 @@ private:
     void installTeam(LoadedGamesTeam loaded);
     // While a load runs: its progress text shown; the lines, the form, the choices of lines and Redraw
     // off, so nothing acts on lists half replaced. The team popup is off during a season's load.
-    void beginLoading(const QString& text, bool season);
-    void endLoading();
-    // Drops a load still running and gives the controls back.
-    void cancelLoading();
+    std::unique_ptr<SeasonLoading> makeLoads();
+    // The controls that choose among the lines a team's load brings.
+    std::vector<QWidget*> choicesOfLines() const;
     // The titles of the check boxes and the findings of a run of the checks.
     void showCheckRun(const GameCheckBoxes& on, GameCheckRun run);
     // Settles the games changed since the last settling and saves: before other lines are loaded and
@@ -282,7 +282,7 @@ private:
     bool findingRowsFitPending = false;
     int findingSortColumn = -1;
     bool findingSortAscending = true;
-    BackgroundRun* loadRun = nullptr;
+    std::unique_ptr<SeasonLoading> loads;
     BackgroundRun* checkRun = nullptr;
     // Set while the page fills popups and tables itself, so their signals are not taken for the user's.
     bool filling = false;

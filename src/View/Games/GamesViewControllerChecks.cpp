@@ -95,7 +95,7 @@ void GamesViewController::RunGameValidation() {
     loadProgressLabel->setText(kCheckingText);
     loadProgressLabel->show();
     checkRun->start(takeInput, runChecksOn, [this](CheckOutput output) {
-        if (!loadRun->isRunning())
+        if (!loads->isRunning())
             loadProgressLabel->hide();
         showCheckRun(output.on, std::move(output.run));
     });
@@ -105,7 +105,7 @@ void GamesViewController::cancelChecks() {
     if (!checkRun->isRunning())
         return;
     checkRun->cancel();
-    if (!loadRun->isRunning())
+    if (!loads->isRunning())
         loadProgressLabel->hide();
 }
 

@@ -98,7 +98,7 @@ void GamesViewController::teamPopupButton(int index) {
     selectedTeam = index;
     const QString teamID = teamChooser->idAt(index);
     if (teamID.isEmpty()) {
-        cancelLoading();
+        loads->cancel();
         ResetGamesPage();
     } else {
         // The changes made to the team listed so far are settled by its own rules first.

@@ -5,7 +5,7 @@
 #include "LineListing.h"
 #include "LineRows.h"
 #include "PlayerRows.h"
-#include "TakenRecords.h"
+#include "SeasonLoading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,22 +14,14 @@
 #include <QRadioButton>
 #include <QTableView>
 
-namespace {
-
-const QString kSeasonID = QStringLiteral("season_id");
-
-} // namespace
-
 // ---- what a load takes and what it delivers ----
 
 struct TakenGamesSeason {
-    TakenMoment moment;
     GameCheckBoxes on{};
     std::vector<TakenRow> teams, games, players, hitting, pitching;
 };
 
 struct LoadedGamesSeason {
-    TakenMoment moment;
     RowList teamRows, gameRows, playerRows, hittingRows, pitchingRows;
     std::vector<TeamPtr> teams;
     std::vector<GamePtr> games;
@@ -41,7 +33,6 @@ struct LoadedGamesSeason {
 };
 
 struct TakenGamesTeam {
-    TakenMoment moment;
     TeamsByID teams;
     std::vector<TakenRow> players, hitting, pitching, games;
 };
@@ -52,7 +43,6 @@ struct LoadedGamesTeam {
         std::vector<qint64> numbers;
         std::vector<QDate> days;
     };
-    TakenMoment moment;
     RowList playerRows, hittingRows, pitchingRows, gameRows;
     std::vector<PlayerPtr> players;
     std::vector<HitterGamePtr> hitting;
@@ -67,7 +57,6 @@ namespace {
 
 LoadedGamesSeason buildSeason(const TakenGamesSeason& taken, const BackgroundRun::Progress& progress) {
     LoadedGamesSeason loaded;
-    loaded.moment = taken.moment;
     loaded.on = taken.on;
     loaded.teams = teamsFromTakenRows(taken.teams);
     loaded.games = gamesFromTakenRows(taken.games);
@@ -97,7 +86,6 @@ LoadedGamesTeam::GameChoices gameChoicesOf(const std::vector<std::shared_ptr<Lin
 
 LoadedGamesTeam buildTeam(const TakenGamesTeam& taken, const BackgroundRun::Progress& progress) {
     LoadedGamesTeam loaded;
-    loaded.moment = taken.moment;
     loaded.players = playersFromTakenRows(taken.players, taken.teams);
     loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
     loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
@@ -118,13 +106,11 @@ LoadedGamesTeam buildTeam(const TakenGamesTeam& taken, const BackgroundRun::Prog
 // ---- the season ----
 
 void GamesViewController::startSeasonLoad() {
-    beginLoading(QStringLiteral("Loading the season's games and lines..."), true);
     // The fetches, orders and filters of the season retrievals (teams by city, games and hitting lines by
     // game number, players by last name, pitching lines by date).
     const auto takeSeason = [this] {
-        const Predicate ofSeason = keyEquals(kSeasonID, currentSeasonID);
+        const Predicate ofSeason = rowsOfSeason(currentSeasonID);
         TakenGamesSeason taken;
-        taken.moment = TakenMoment::now();
         taken.on = checkBoxStates();
         taken.teams = takeListRows(ListKind::Teams, ofSeason);
         taken.games = takeListRows(ListKind::Games, ofSeason);
@@ -133,16 +119,15 @@ void GamesViewController::startSeasonLoad() {
         taken.pitching = takeListRows(ListKind::Pitching, ofSeason);
         return taken;
     };
-    loadRun->start(takeSeason, buildSeason,
-                   [this](LoadedGamesSeason loaded) { installSeason(std::move(loaded)); });
+    // The team popup waits for the season's teams.
+    std::vector<QWidget*> waiting = choicesOfLines();
+    waiting.push_back(teamPopup);
+    loads->start({QStringLiteral("Loading the season's games and lines..."), seasonPopup, std::move(waiting)},
+                 takeSeason, buildSeason,
+                 [this](LoadedGamesSeason loaded) { installSeason(std::move(loaded)); });
 }
 
 void GamesViewController::installSeason(LoadedGamesSeason loaded) {
-    // The store changed while the records were built: they would not be the rows' values any more.
-    if (!(loaded.moment == TakenMoment::now())) {
-        startSeasonLoad();
-        return;
-    }
     teamsCD = std::move(loaded.teamRows);
     loadedTeams = std::move(loaded.teams);
     seasonTeams = loadedTeams;
@@ -155,7 +140,6 @@ void GamesViewController::installSeason(LoadedGamesSeason loaded) {
     validationHitterGames = std::move(loaded.hitting);
     validationPitchingGamesCD = std::move(loaded.pitchingRows);
     validationPitcherGames = std::move(loaded.pitching);
-    endLoading();
     FillTeamPopups();
     teamPopup->setEnabled(true);
     // A box ticked while the checks ran keeps its dot: Redraw runs them with it.
@@ -165,29 +149,24 @@ void GamesViewController::installSeason(LoadedGamesSeason loaded) {
 // ---- the team ----
 
 void GamesViewController::startTeamLoad() {
-    beginLoading(QStringLiteral("Loading the team's lines..."), false);
     // The fetches, orders and filters of the team retrievals; the season's games as the season
     // retrieval gives them.
     const auto takeTeam = [this] {
         const Predicate ofTeam = keyEquals(QStringLiteral("team_id"), currentTeamID);
         TakenGamesTeam taken;
-        taken.moment = TakenMoment::now();
         // Labelled from the season's teams this page loaded, whatever another page left loaded.
         taken.teams = copiedTeams(firstTeamByID(seasonTeams));
         taken.players = takeListRows(ListKind::Players, ofTeam);
         taken.hitting = takeListRows(ListKind::Hitting, ofTeam);
         taken.pitching = takeListRows(ListKind::Pitching, ofTeam);
-        taken.games = takeListRows(ListKind::Games, keyEquals(kSeasonID, currentSeasonID));
+        taken.games = takeListRows(ListKind::Games, rowsOfSeason(currentSeasonID));
         return taken;
     };
-    loadRun->start(takeTeam, buildTeam, [this](LoadedGamesTeam loaded) { installTeam(std::move(loaded)); });
+    loads->start({QStringLiteral("Loading the team's lines..."), teamPopup, choicesOfLines()}, takeTeam,
+                 buildTeam, [this](LoadedGamesTeam loaded) { installTeam(std::move(loaded)); });
 }
 
 void GamesViewController::installTeam(LoadedGamesTeam loaded) {
-    if (!(loaded.moment == TakenMoment::now())) {
-        startTeamLoad();
-        return;
-    }
     playersCD = std::move(loaded.playerRows);
     loadedPlayers = std::move(loaded.players);
     hittingGamesCD = std::move(loaded.hittingRows);
@@ -196,9 +175,7 @@ void GamesViewController::installTeam(LoadedGamesTeam loaded) {
     loadedPitcherGames = std::move(loaded.pitching);
     gamesCD = std::move(loaded.gameRows);
     loadedGames = std::move(loaded.games);
-    endLoading();
-    for (QWidget* control : std::initializer_list<QWidget*>{playerPopup, gameNumberPopup, gameDatePopup,
-                                                            hittingButton, pitchingButton})
+    for (QWidget* control : choicesOfLines())
         control->setEnabled(true);
     FillPlayerPopup();
     const LoadedGamesTeam::GameChoices& choices =
@@ -209,45 +186,25 @@ void GamesViewController::installTeam(LoadedGamesTeam loaded) {
 
 // ---- while loading ----
 
-void GamesViewController::beginLoading(const QString& text, bool season) {
-    loadProgressLabel->setText(text);
-    loadProgressLabel->show();
-    resetLineForm();
-    std::vector<QWidget*> locked{hitterTableView,
-                                 gameNumberDateHitterTableView,
-                                 pitcherTableView,
-                                 gameNumberDatePitcherTableView,
-                                 redrawButton,
-                                 playerPopup,
-                                 gameNumberPopup,
-                                 gameDatePopup,
-                                 hittingButton,
-                                 pitchingButton,
-                                 includePitchersCheckBox,
-                                 includeInactivePlayersCheckBox};
-    if (season)
-        locked.push_back(teamPopup);
-    for (QWidget* control : locked)
-        control->setEnabled(false);
+std::vector<QWidget*> GamesViewController::choicesOfLines() const {
+    return {playerPopup, gameNumberPopup, gameDatePopup, hittingButton, pitchingButton};
 }
 
-void GamesViewController::endLoading() {
-    // A run of the checks started before a team's load may still be going.
-    if (checkRun->isRunning())
-        loadProgressLabel->setText(QStringLiteral("Checking the season's games..."));
-    else
-        loadProgressLabel->hide();
-    // The choices of lines come back with the lines they choose from (a team's delivery); the team
-    // popup with the season's teams.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             hitterTableView, gameNumberDateHitterTableView, pitcherTableView, gameNumberDatePitcherTableView,
-             redrawButton, includePitchersCheckBox, includeInactivePlayersCheckBox})
-        control->setEnabled(true);
-}
-
-void GamesViewController::cancelLoading() {
-    if (!loadRun->isRunning())
-        return;
-    loadRun->cancel();
-    endLoading();
+// While a load runs, nothing acts on lists half replaced: the lines, the form and Redraw are off; the
+// choices of lines come back with the lines they choose from (a team's install), the team popup with the
+// season's teams.
+std::unique_ptr<SeasonLoading> GamesViewController::makeLoads() {
+    return std::make_unique<SeasonLoading>(SeasonLoading::Controls{
+        this,
+        loadProgressLabel,
+        {hitterTableView, gameNumberDateHitterTableView, pitcherTableView, gameNumberDatePitcherTableView,
+         redrawButton, includePitchersCheckBox, includeInactivePlayersCheckBox},
+        [this] { resetLineForm(); },
+        [this] {
+            // A run of the checks started before a team's load may still be going.
+            if (checkRun->isRunning()) {
+                loadProgressLabel->setText(QStringLiteral("Checking the season's games..."));
+                loadProgressLabel->show();
+            }
+        }});
 }

@@ -61,7 +61,7 @@ void GamesViewController::viewDidAppear() {
 
 void GamesViewController::viewWillDisappear() {
     // A load delivering after the page left would replace the lists another page works on.
-    cancelLoading();
+    loads->cancel();
     cancelChecks();
     seasonChooser->writeStored(UDselectedSeasonIndex);
     settleChangedGames();
@@ -100,7 +100,7 @@ void GamesViewController::LoadSeason(const SeasonPtr& season, int popupIndex) {
 }
 
 void GamesViewController::clearListedSeason() {
-    cancelLoading();
+    loads->cancel();
     listedSeason = nullptr;
     seasonTeams.clear();
     seasonPlayers.clear();

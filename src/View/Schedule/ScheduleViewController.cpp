@@ -2,11 +2,11 @@
 // ScheduleViewController*.cpp files.
 #include "ScheduleViewController.h"
 
-#include "BackgroundRun.h"
 #include "GameDate.h"
 #include "PageControls.h"
 #include "PageTable.h"
 #include "ScheduleTableModel.h"
+#include "SeasonLoading.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,8 +35,7 @@ const QDate widestDay(2019, 9, 30);
 
 } // namespace
 
-ScheduleViewController::ScheduleViewController(QWidget* parent)
-    : Page(QStringLiteral("ScheduleID"), parent), loadRun(new BackgroundRun(this)) {
+ScheduleViewController::ScheduleViewController(QWidget* parent) : Page(QStringLiteral("ScheduleID"), parent) {
     QWidget* topBar = buildTopBar();
     QWidget* table = buildTable();
     QWidget* side = buildSidePanel();
@@ -54,12 +53,13 @@ ScheduleViewController::ScheduleViewController(QWidget* parent)
 
     connectControls();
     setTabOrder();
+    loading = makeSeasonLoading();
 }
 
 ScheduleViewController::~ScheduleViewController() {
     // The table and its model ask the page for rows and report selections: they go first, while the
     // page is still whole. A load still running delivers nothing.
-    loadRun->cancel();
+    loading.reset();
     delete scheduleTableView;
 }
 

@@ -25,8 +25,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class BackgroundRun;
 class ScheduleTableModel;
+class SeasonLoading;
 struct LoadedScheduleSeason;
 
 // False once the loaded game's row has been deleted from the store (it stays loaded, but inert).
@@ -212,9 +212,7 @@ private:
     void startSeasonLoad(const SeasonPtr& season);
     void installSeason(LoadedScheduleSeason loaded);
     // While a season loads, the controls that act on the loaded games and lines are off.
-    void beginLoading();
-    void endLoading();
-    void cancelLoading();
+    std::unique_ptr<SeasonLoading> makeSeasonLoading();
 
     // No season shown: the listing, its names and the team popup go, and no game can be changed.
     void clearShownSeason();
@@ -230,7 +228,7 @@ private:
     QString shownSeasonID;
     QLabel* rangeEmptyLabel = nullptr;
     QLabel* loadProgressLabel = nullptr;
-    BackgroundRun* loadRun = nullptr;
+    std::unique_ptr<SeasonLoading> loading;
     bool sortPrototypesSet = false;
 
     // ---- controls (children of the page; tests find them by object name) ----

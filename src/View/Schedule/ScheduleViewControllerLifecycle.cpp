@@ -1,6 +1,7 @@
 // The page's lifecycle and its page memory in the user defaults.
 #include "ScheduleViewController.h"
 
+#include "SeasonLoading.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
@@ -58,7 +59,7 @@ void ScheduleViewController::viewDidAppear() {
 }
 
 void ScheduleViewController::viewWillDisappear() {
-    cancelLoading();
+    loading->cancel();
     seasonChooser->writeStored(storedSeason.index);
     writeStoredRange(UDrange);
     saveChangedGames();

@@ -4,6 +4,7 @@
 
 #include "DisplayNames.h"
 #include "GameDate.h"
+#include "SeasonLoading.h"
 #include "UserDefaults.h"
 
 #include <QButtonGroup>
@@ -67,7 +68,7 @@ void ScheduleViewController::handleSeasonPopup(int index) {
 }
 
 void ScheduleViewController::clearShownSeason() {
-    cancelLoading();
+    loading->cancel();
     // Changes waiting for the write-back are written before their listing goes.
     saveChangedGames();
     hideGameInformation();

@@ -2,9 +2,8 @@
 // records installed and the listing made on delivery.
 #include "ScheduleViewController.h"
 
-#include "BackgroundRun.h"
 #include "LineRows.h"
-#include "TakenRecords.h"
+#include "SeasonLoading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,22 +11,14 @@
 #include <QLabel>
 #include <QTableView>
 
-namespace {
-
-const QString kSeasonID = QStringLiteral("season_id");
-
-} // namespace
-
 // ---- what a load takes and what it delivers ----
 
 struct TakenScheduleSeason {
-    TakenMoment moment;
     SeasonPtr season;
     std::vector<TakenRow> pitchers, teams, games, hitting, pitching;
 };
 
 struct LoadedScheduleSeason {
-    TakenMoment moment;
     SeasonPtr season;
     RowList pitcherRows, teamRows, gameRows, hittingRows, pitchingRows;
     std::vector<PlayerPtr> pitchers;
@@ -41,7 +32,6 @@ namespace {
 
 LoadedScheduleSeason buildSeason(const TakenScheduleSeason& taken, const BackgroundRun::Progress&) {
     LoadedScheduleSeason loaded;
-    loaded.moment = taken.moment;
     loaded.season = taken.season;
     loaded.pitchers = pitchersFromTakenRows(taken.pitchers);
     loaded.teams = teamsFromTakenRows(taken.teams);
@@ -59,17 +49,15 @@ LoadedScheduleSeason buildSeason(const TakenScheduleSeason& taken, const Backgro
 } // namespace
 
 bool ScheduleViewController::isLoadingSeason() const {
-    return loadRun->isRunning();
+    return loading->isRunning();
 }
 
 void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
-    beginLoading();
     // The fetches, orders and filters of the season retrievals (pitchers unordered, teams by city, games
     // and hitting lines by game number, pitching lines by date).
     const auto takeSeason = [season] {
-        const Predicate ofSeason = keyEquals(kSeasonID, season->ID);
+        const Predicate ofSeason = rowsOfSeason(season->ID);
         TakenScheduleSeason taken;
-        taken.moment = TakenMoment::now();
         taken.season = season;
         taken.pitchers = takeFetchedRows(
             sortedFetch(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
@@ -80,16 +68,11 @@ void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
         taken.pitching = takeListRows(ListKind::Pitching, ofSeason);
         return taken;
     };
-    loadRun->start(takeSeason, buildSeason,
-                   [this](LoadedScheduleSeason loaded) { installSeason(std::move(loaded)); });
+    loading->start({QStringLiteral("Loading the season's games..."), seasonPopup, {teamPopup}}, takeSeason,
+                   buildSeason, [this](LoadedScheduleSeason loaded) { installSeason(std::move(loaded)); });
 }
 
 void ScheduleViewController::installSeason(LoadedScheduleSeason loaded) {
-    // The store changed while the records were built: they would not be the rows' values any more.
-    if (!(loaded.moment == TakenMoment::now())) {
-        startSeasonLoad(loaded.season);
-        return;
-    }
     pitchersCD = std::move(loaded.pitcherRows);
     loadedPitchers = std::move(loaded.pitchers);
     teamsCD = std::move(loaded.teamRows);
@@ -104,7 +87,6 @@ void ScheduleViewController::installSeason(LoadedScheduleSeason loaded) {
     seasonPitchers = loadedPitchers;
     shownSeasonID = loaded.season->ID;
     seasonFilename = loaded.season->schedule_filename.size();
-    endLoading();
 
     teamPopup->setEnabled(true);
     // The team popup first: it leaves no team chosen, and the listing is then made and shown once.
@@ -113,33 +95,13 @@ void ScheduleViewController::installSeason(LoadedScheduleSeason loaded) {
     refreshListing();
 }
 
-// ---- while loading ----
-
-void ScheduleViewController::beginLoading() {
-    loadProgressLabel->setText(QStringLiteral("Loading the season's games..."));
-    loadProgressLabel->show();
-    hideGameInformation();
-    // The focus stays on the season popup rather than passing along the tab order to a button.
-    const QWidget* focus = focusWidget();
-    if (focus != nullptr && focus != seasonPopup && !seasonPopup->isAncestorOf(focus))
-        seasonPopup->setFocus(Qt::OtherFocusReason);
-    for (QWidget* control : std::initializer_list<QWidget*>{scheduleTableView, teamPopup, onlyShowButton,
-                                                            tableListingBox, actionsBox})
-        control->setEnabled(false);
-}
-
-void ScheduleViewController::endLoading() {
-    loadProgressLabel->hide();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{scheduleTableView, onlyShowButton, tableListingBox, actionsBox})
-        control->setEnabled(true);
-    // The team popup offers teams only with a season shown.
-    teamPopup->setEnabled(!shownSeasonID.isEmpty());
-}
-
-void ScheduleViewController::cancelLoading() {
-    if (!loadRun->isRunning())
-        return;
-    loadRun->cancel();
-    endLoading();
+// While a season loads, the controls that act on the loaded games and lines are off; the team popup
+// offers teams only with a season shown.
+std::unique_ptr<SeasonLoading> ScheduleViewController::makeSeasonLoading() {
+    return std::make_unique<SeasonLoading>(
+        SeasonLoading::Controls{this,
+                                loadProgressLabel,
+                                {scheduleTableView, onlyShowButton, tableListingBox, actionsBox},
+                                [this] { hideGameInformation(); },
+                                [this] { teamPopup->setEnabled(!shownSeasonID.isEmpty()); }});
 }
