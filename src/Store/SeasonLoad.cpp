@@ -13,27 +13,24 @@ namespace {
 // The records of each season a page still holds, with the store state they were read from.
 struct SharedCopy {
     std::weak_ptr<const LoadedSeason> records;
-    quint64 storeSerial = 0;
-    quint64 changeCount = 0;
+    TakenMoment moment;
 };
 
 class SharedCopies {
 public:
-    SharedSeasonRecords find(const QString& seasonID, quint64 storeSerial, quint64 changeCount) {
+    SharedSeasonRecords find(const QString& seasonID, const TakenMoment& moment) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto found = m_copies.constFind(seasonID);
-        if (found == m_copies.cend() || found->storeSerial != storeSerial ||
-            found->changeCount != changeCount)
+        if (found == m_copies.cend() || !(found->moment == moment))
             return nullptr;
         return found->records.lock();
     }
 
-    void keep(const QString& seasonID, const SharedSeasonRecords& records, quint64 storeSerial,
-              quint64 changeCount) {
+    void keep(const QString& seasonID, const SharedSeasonRecords& records, const TakenMoment& moment) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_copies.begin(); it != m_copies.end();)
             it = it->records.expired() ? m_copies.erase(it) : std::next(it);
-        m_copies.insert(seasonID, {records, storeSerial, changeCount});
+        m_copies.insert(seasonID, {records, moment});
     }
 
 private:
@@ -53,30 +50,27 @@ SeasonLoad SeasonLoad::take(const QString& seasonID) {
     load.m_seasonID = seasonID;
     if (!managedContext)
         return load;
-    load.m_storeSerial = managedContext->storeSerial();
-    load.m_changeCount = managedContext->changeCount();
-    load.m_shared = sharedCopies().find(seasonID, load.m_storeSerial, load.m_changeCount);
-    if (load.m_shared)
-        return load;
-    const Predicate ofSeason = keyEquals(QStringLiteral("season_id"), seasonID);
-    load.m_teams = takeListRows(ListKind::Teams, ofSeason);
-    load.m_players = takeListRows(ListKind::Players, ofSeason);
-    load.m_hitting = takeListRows(ListKind::Hitting, ofSeason);
-    load.m_pitching = takeListRows(ListKind::Pitching, ofSeason);
+    load.m_moment = TakenMoment::now();
+    load.m_shared = sharedCopies().find(seasonID, load.m_moment);
+    if (!load.m_shared)
+        load.m_snapshot = takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
     return load;
 }
 
 SharedSeasonRecords SeasonLoad::records() const {
     if (m_shared)
         return m_shared;
+    // The fetches, orders and filters of the season retrievals.
+    const Predicate ofSeason = keyEquals(QStringLiteral("season_id"), m_seasonID);
     auto records = std::make_shared<LoadedSeason>();
     records->seasonID = m_seasonID;
-    records->teams = teamsFromTakenRows(m_teams);
-    records->players = playersFromTakenRows(m_players, firstTeamByID(records->teams));
-    records->hitting = hitterGamesFromTakenRows(m_hitting);
-    records->pitching = pitcherGamesFromTakenRows(m_pitching);
+    records->teams = teamsFromTakenRows(takeListRows(m_snapshot, ListKind::Teams, ofSeason));
+    records->players = playersFromTakenRows(takeListRows(m_snapshot, ListKind::Players, ofSeason),
+                                            firstTeamByID(records->teams));
+    records->hitting = hitterGamesFromTakenRows(takeListRows(m_snapshot, ListKind::Hitting, ofSeason));
+    records->pitching = pitcherGamesFromTakenRows(takeListRows(m_snapshot, ListKind::Pitching, ofSeason));
     SharedSeasonRecords shared = std::move(records);
-    if (m_storeSerial != 0)
-        sharedCopies().keep(m_seasonID, shared, m_storeSerial, m_changeCount);
+    if (m_moment.serial != 0)
+        sharedCopies().keep(m_seasonID, shared, m_moment);
     return shared;
 }
