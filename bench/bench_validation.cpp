@@ -1,6 +1,6 @@
 // The Validation page on a full season (30 teams, 1,200 players, 2,430 games, about 63,000 hitting and
 // 19,000 pitching lines with a box-score row each, a runs record per game): the orphan search (the
-// snapshot's retrievals, the finders on the snapshot, and both together), the season survey with its
+// snapshot's taking, the finders on records, and the search of a snapshot), the season survey with its
 // retrievals, and the detail of one season.
 
 #include "AppState.h"
@@ -23,6 +23,22 @@
 
 namespace {
 
+// Every record of the store, one retrieval per kind.
+StoreSnapshot recordsOfStore() {
+    StoreSnapshot s;
+    myCoreData db;
+    if (!(db.FetchAllSeasonsCD(s.seasons) && db.FetchAllTeamsCD(s.teams) && db.FetchAllPlayersCD(s.players) &&
+          db.FetchAllHittingGamesCD(s.hitting) && db.FetchAllPitchingGamesCD(s.pitching) &&
+          db.FetchAllGamesCD(s.games) && db.FetchAllBoxScoresCD(s.boxScores) &&
+          db.FetchAllBoxScoreRunsCD(s.runs)))
+        s.failure = QStringLiteral("a retrieval failed");
+    return s;
+}
+
+ContextSnapshotPtr storeSnapshot() {
+    return takeStoreSnapshot(QStringLiteral("bench"));
+}
+
 // The page loaded on the full-season store, as the program shows it.
 struct ValidationPageSession {
     std::optional<ProgramStoreSession> store;
@@ -42,7 +58,7 @@ struct ValidationPageSession {
 
     // A snapshot of the whole store; false (and the benchmark skipped) when it is not the full season.
     bool readSnapshot(benchmark::State& state, StoreSnapshot& snapshot) {
-        snapshot = snapshotFromTakenRows(takeStoreRows());
+        snapshot = recordsOfStore();
         if (!snapshot.failure.isEmpty() ||
             static_cast<qint64>(snapshot.hitting.size()) != store->season().hittingLines ||
             static_cast<qint64>(snapshot.boxScores.size()) != store->season().boxScoreRows) {
@@ -75,10 +91,11 @@ void BM_OrphanSnapshot(benchmark::State& state) {
         return;
     qsizetype records = 0;
     for (auto _ : state) {
-        const StoreSnapshot snapshot = snapshotFromTakenRows(takeStoreRows());
-        records = qsizetype(snapshot.teams.size() + snapshot.players.size() + snapshot.hitting.size() +
-                            snapshot.pitching.size() + snapshot.games.size() + snapshot.boxScores.size() +
-                            snapshot.runs.size());
+        const ContextSnapshotPtr snapshot = storeSnapshot();
+        records = 0;
+        for (const char* entity :
+             {"Team", "Player", "HittingGame", "PitchingGame", "Game", "BoxScore", "BoxScoreRuns"})
+            records += qsizetype(snapshot->table(QString::fromLatin1(entity))->rowCount());
     }
     state.counters["records"] = double(records);
 }
@@ -108,8 +125,8 @@ void BM_OrphanSearch(benchmark::State& state) {
         return;
     size_t found = 0;
     for (auto _ : state) {
-        const OrphanSearch search = findOrphans(snapshotFromTakenRows(takeStoreRows()));
-        found = search.orphans.size();
+        const OrphanFindings findings = searchSnapshot(storeSnapshot());
+        found = findings.search.orphans.size();
     }
     state.counters["orphans"] = double(found);
 }
@@ -268,8 +285,7 @@ BENCHMARK(BM_CheckForOrphansOnSeasons)
     ->UseManualTime();
 
 // The parts of the search on a store of state.range(0) seasons (nothing orphaned), each in its own
-// counter: the taking of the rows on the main thread, the records built from them and the finders,
-// both on the worker.
+// counter: the taking of the snapshot on the main thread and the search of its keys on the worker.
 void BM_OrphanSearchPartsOnSeasons(benchmark::State& state) {
     const FullSeasonStore& source = storeOfSeasons(state.range(0));
     SeasonsPageSession session(source);
@@ -277,22 +293,18 @@ void BM_OrphanSearchPartsOnSeasons(benchmark::State& state) {
         state.SkipWithError("the store could not be made or opened");
         return;
     }
-    double take = 0, build = 0, finders = 0;
+    double take = 0, finders = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        const TakenStoreRows rows = takeStoreRows();
+        const ContextSnapshotPtr snapshot = storeSnapshot();
         take += double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
-        const StoreSnapshot snapshot = snapshotFromTakenRows(rows);
-        build += double(timer.nsecsElapsed()) / 1e9;
-        timer.restart();
-        benchmark::DoNotOptimize(findOrphans(snapshot));
+        benchmark::DoNotOptimize(searchSnapshot(snapshot));
         finders += double(timer.nsecsElapsed()) / 1e9;
     }
     const double n = double(state.iterations());
     state.counters["take_ms"] = take * 1000 / n;
-    state.counters["build_ms"] = build * 1000 / n;
     state.counters["finders_ms"] = finders * 1000 / n;
 }
 BENCHMARK(BM_OrphanSearchPartsOnSeasons)
@@ -316,10 +328,10 @@ void BM_SeasonSurveyOnSeasons(benchmark::State& state) {
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        const TakenStoreRows rows = takeSurveyRows();
+        const ContextSnapshotPtr snapshot = storeSnapshot();
         held = std::max(held, double(timer.nsecsElapsed()) / 1e9);
         timer.restart();
-        benchmark::DoNotOptimize(seasonSummary(surveyKeysFromTakenRows(rows)));
+        benchmark::DoNotOptimize(seasonSummary(surveyKeys(snapshot)));
         worker += double(timer.nsecsElapsed()) / 1e9;
     }
     state.counters["ui_held_ms"] = held * 1000;

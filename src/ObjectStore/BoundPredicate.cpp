@@ -22,7 +22,15 @@ int BoundPredicate::add(const Predicate& predicate, const EntityDescription& ent
     return index;
 }
 
-bool BoundPredicate::matches(int index, const ManagedObject& object) const {
+bool BoundPredicate::matches(const ManagedObject& object) const {
+    return matches(0, object);
+}
+
+bool BoundPredicate::matches(const TableSnapshot::Row& row) const {
+    return matches(0, row);
+}
+
+template <typename Row> bool BoundPredicate::matches(int index, const Row& object) const {
     const Node& node = m_nodes[size_t(index)];
     switch (node.op) {
     case Predicate::Op::And:

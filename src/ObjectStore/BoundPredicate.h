@@ -2,6 +2,7 @@
 
 #include "EntityDescription.h"
 #include "Predicate.h"
+#include "TableSnapshot.h"
 
 #include <QVariant>
 #include <vector>
@@ -14,7 +15,8 @@ class BoundPredicate {
 public:
     BoundPredicate(const Predicate& predicate, const EntityDescription& entity);
 
-    bool matches(const ManagedObject& object) const { return matches(0, object); }
+    bool matches(const ManagedObject& object) const;
+    bool matches(const TableSnapshot::Row& row) const;
 
     struct Equality {
         int attributeIndex;
@@ -32,7 +34,8 @@ private:
         int right = -1;
     };
     int add(const Predicate& predicate, const EntityDescription& entity);
-    bool matches(int node, const ManagedObject& object) const;
+    // Row: anything with valueAt(attributeIndex).
+    template <typename Row> bool matches(int node, const Row& row) const;
     void collectEqualities(int node, std::vector<Equality>* out) const;
 
     std::vector<Node> m_nodes;

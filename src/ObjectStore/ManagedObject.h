@@ -62,6 +62,8 @@ private:
     bool m_inserted = false;
     bool m_updated = false;
     bool m_deleted = false;
+    // The context's taking in which this row's change was last noted (snapshots retake its chunk).
+    quint32 m_changeNotedIn = 0;
 };
 
 using ManagedObjectPtr = std::shared_ptr<ManagedObject>;

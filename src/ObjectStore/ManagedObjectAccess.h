@@ -16,4 +16,5 @@ struct ManagedObjectAccess {
     static void setUpdated(ManagedObject& object, bool updated) { object.m_updated = updated; }
     static void setDeleted(ManagedObject& object, bool deleted) { object.m_deleted = deleted; }
     static void detach(ManagedObject& object) { object.m_context = nullptr; }
+    static quint32& changeNotedIn(ManagedObject& object) { return object.m_changeNotedIn; }
 };

@@ -1,6 +1,7 @@
 #include "ManagedObjectContext.h"
 
 #include "BoundPredicate.h"
+#include "ContextSnapshot.h"
 #include "EntityTable.h"
 #include "ManagedObjectAccess.h"
 #include "MetadataDict.h"
@@ -29,8 +30,12 @@ struct ManagedObjectContext::Impl {
 
     XmlStore store;
     std::vector<EntityTable> tables; // in the model's entity order
-    // The tables as the last save took them (as read, before the first), in the same order.
+    // The tables as the last save or snapshot took them (as read, before the first), in the same order.
     std::vector<TableSnapshot> lastTaken;
+    // By table, the store orders of the rows inserted, changed or deleted since lastTaken was taken;
+    // a row is noted once per taking.
+    std::vector<std::vector<quint64>> changedSinceTaken;
+    quint32 taking = 1;
     // Every row inserted, changed or deleted since the last save took the store, or left pending
     // again by a failed writing; a row may be here twice.
     std::vector<ManagedObjectPtr> touched;
@@ -116,18 +121,33 @@ struct ManagedObjectContext::Impl {
         return rows;
     }
 
-    // The tables as they are now, sharing what has not changed with the last save's.
-    std::vector<TableSnapshot> retakeTables(const std::vector<ManagedObjectPtr>& changedRows) const {
-        std::vector<std::vector<quint64>> changedOrders(tables.size());
-        for (const ManagedObjectPtr& row : changedRows)
-            changedOrders[tableIndexFor(&row->entity())].push_back(row->storeOrder());
+    void noteChange(ManagedObject& row) {
+        quint32& noted = ManagedObjectAccess::changeNotedIn(row);
+        if (noted == taking)
+            return;
+        noted = taking;
+        changedSinceTaken[tableIndexFor(&row.entity())].push_back(row.storeOrder());
+    }
+
+    // The tables as they are now, sharing what has not changed with the last taking; every row changed
+    // since it must be named. From here they are the last taken.
+    std::vector<TableSnapshot> retakeTables(std::vector<std::vector<quint64>> changedOrders) {
         std::vector<TableSnapshot> taken;
         taken.reserve(tables.size());
         for (size_t i = 0; i < tables.size(); ++i)
-            taken.push_back(changedOrders[i].empty()
-                                ? lastTaken[i]
-                                : lastTaken[i].retaken(tables[i].rows(), std::move(changedOrders[i])));
+            taken.push_back(lastTaken[i].retaken(tables[i].rows(), std::move(changedOrders[i])));
+        lastTaken = taken;
+        changedSinceTaken.assign(tables.size(), {});
+        ++taking;
         return taken;
+    }
+
+    // What changed since the last taking, and the rows a save writes as changed (which may be more).
+    std::vector<std::vector<quint64>> changedOrders(const std::vector<ManagedObjectPtr>& savedRows) const {
+        std::vector<std::vector<quint64>> orders = changedSinceTaken;
+        for (const ManagedObjectPtr& row : savedRows)
+            orders[tableIndexFor(&row->entity())].push_back(row->storeOrder());
+        return orders;
     }
 
     // From here the snapshot is what the file will hold: the rows go on as unchanged, and
@@ -233,6 +253,7 @@ ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, cons
     impl.nextStoreOrder = rows.size();
     for (const EntityTable& table : impl.tables)
         impl.lastTaken.push_back(TableSnapshot::whole(table.entity().get(), table.rows()));
+    impl.changedSinceTaken.resize(impl.tables.size());
     return context;
 }
 
@@ -264,6 +285,7 @@ ManagedObjectPtr ManagedObjectContext::insertNewObject(const QString& entityName
     ++m_impl->changes;
     table->append(object);
     m_impl->touched.push_back(object);
+    m_impl->noteChange(*object);
     return object;
 }
 
@@ -273,6 +295,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
     if (!object->isInserted() && !object->isUpdated())
         m_impl->touched.push_back(object);
     ++m_impl->changes;
+    m_impl->noteChange(*object);
     if (object->isInserted()) {
         // Never saved: it simply goes, leaving nothing to write.
         ManagedObjectAccess::setInserted(*object, false);
@@ -292,6 +315,7 @@ void ManagedObjectContext::objectChanged(ManagedObject& object, int attributeInd
                                          const QVariant& oldValue) {
     EntityTable* table = m_impl->tableFor(&object.entity());
     ++m_impl->changes;
+    m_impl->noteChange(object);
     if (!object.isInserted() && !object.isUpdated()) {
         ManagedObjectAccess::setUpdated(object, true);
         ++m_impl->updatedCount;
@@ -339,6 +363,15 @@ void ManagedObjectContext::prepareIndexes(const QStringList& keys) {
         for (size_t job = next++; job < jobs.size(); job = next++)
             jobs[job].table->buildIndex(jobs[job].key);
     });
+}
+
+ContextSnapshotPtr ManagedObjectContext::snapshot(StoreError* error) {
+    clearError(error);
+    if (takeInjectedFailure(&m_impl->failingFetches, error, QStringLiteral("snapshot")))
+        return nullptr;
+    std::vector<TableSnapshot> tables = m_impl->retakeTables(std::move(m_impl->changedSinceTaken));
+    return std::make_shared<const ContextSnapshot>(m_model, std::move(tables), m_impl->serial,
+                                                   m_impl->changes);
 }
 
 qint64 ManagedObjectContext::count(const FetchRequest& request, StoreError* error) {
@@ -389,9 +422,8 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
         setError(error, idError);
         return false;
     }
-    std::vector<TableSnapshot> taken = m_impl->retakeTables(changedRows);
-    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->store.snapshot(taken);
-    m_impl->lastTaken = std::move(taken);
+    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot =
+        m_impl->store.snapshot(m_impl->retakeTables(m_impl->changedOrders(changedRows)));
     const std::shared_ptr<WrittenChanges> written = m_impl->markTaken(changedRows);
     const quint64 generation = ++m_impl->snapshotsTaken;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContextSnapshot.h"
 #include "FetchRequest.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
@@ -39,6 +40,11 @@ public:
     std::vector<ManagedObjectPtr> fetch(const FetchRequest& request, StoreError* error = nullptr);
     qint64 count(const FetchRequest& request, StoreError* error = nullptr);
 
+    // Every row as this context holds it now, unsaved changes included, for work on other threads.
+    // Costs this thread the chunks of rows changed since the last snapshot or save, not the store.
+    // nullptr and *error when it cannot be taken.
+    ContextSnapshotPtr snapshot(StoreError* error = nullptr);
+
     // Builds the lookup indexes of the named text attributes in every entity that has them, those of
     // different keys and entities in parallel, so that the first fetch by such a key does not pay for
     // indexing the whole entity. Keys that are no text attribute, or whose index exists, cost nothing.
@@ -70,7 +76,7 @@ public:
     // later save). Callers are run in the order they asked; never, when no such save succeeds.
     void whenWritten(std::function<void()> written);
 
-    // Test seam: make the next n fetches (and counts) or saves fail with an error. A failing
+    // Test seam: make the next n fetches (and counts and snapshots) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.
     void failNextFetches(int n);
     void failNextSaves(int n);

@@ -63,10 +63,17 @@ int compareKeys(const SortKey& left, const SortKey& right, AttributeType type) {
     return 0;
 }
 
-} // namespace
+const QVariant& sortValue(const ManagedObjectPtr& row, int index) {
+    return row->valueAt(index);
+}
 
-void sortRows(std::vector<ManagedObjectPtr>* rows, const std::vector<SortDescriptor>& descriptors,
-              const EntityDescription& entity) {
+const QVariant& sortValue(const TakenRow& row, int index) {
+    return row.values.valueAt(index);
+}
+
+template <typename Row>
+void sortByDescriptors(std::vector<Row>* rows, const std::vector<SortDescriptor>& descriptors,
+                       const EntityDescription& entity) {
     std::vector<SortColumn> columns;
     for (const SortDescriptor& descriptor : descriptors)
         if (const int index = entity.indexOf(descriptor.key); index >= 0)
@@ -79,7 +86,7 @@ void sortRows(std::vector<ManagedObjectPtr>* rows, const std::vector<SortDescrip
     for (std::size_t row = 0; row < rows->size(); ++row)
         for (std::size_t column = 0; column < width; ++column)
             keys[row * width + column] =
-                keyOf((*rows)[row]->valueAt(columns[column].index), columns[column].type);
+                keyOf(sortValue((*rows)[row], columns[column].index), columns[column].type);
 
     std::vector<std::size_t> order(rows->size());
     std::iota(order.begin(), order.end(), std::size_t(0));
@@ -93,9 +100,21 @@ void sortRows(std::vector<ManagedObjectPtr>* rows, const std::vector<SortDescrip
         return false;
     });
 
-    std::vector<ManagedObjectPtr> sorted;
+    std::vector<Row> sorted;
     sorted.reserve(rows->size());
     for (std::size_t position : order)
         sorted.push_back(std::move((*rows)[position]));
     *rows = std::move(sorted);
+}
+
+} // namespace
+
+void sortRows(std::vector<ManagedObjectPtr>* rows, const std::vector<SortDescriptor>& descriptors,
+              const EntityDescription& entity) {
+    sortByDescriptors(rows, descriptors, entity);
+}
+
+void sortRows(std::vector<TakenRow>* rows, const std::vector<SortDescriptor>& descriptors,
+              const EntityDescription& entity) {
+    sortByDescriptors(rows, descriptors, entity);
 }

@@ -3,6 +3,7 @@
 #include "EntityDescription.h"
 #include "FetchRequest.h"
 #include "ManagedObject.h"
+#include "TakenRow.h"
 
 #include <vector>
 
@@ -10,4 +11,7 @@
 // plain keys before sorting, so a sort of a whole season costs milliseconds, not a value lookup per
 // comparison. Absent values sort before present ones in ascending order.
 void sortRows(std::vector<ManagedObjectPtr>* rows, const std::vector<SortDescriptor>& descriptors,
+              const EntityDescription& entity);
+// The same for rows taken with their values, by the values taken; any thread.
+void sortRows(std::vector<TakenRow>* rows, const std::vector<SortDescriptor>& descriptors,
               const EntityDescription& entity);

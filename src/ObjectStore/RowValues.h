@@ -36,6 +36,9 @@ public:
     RowValues() = default;
     // Main thread: the row's values now.
     explicit RowValues(const ManagedObject& row);
+    // Values already taken (a snapshot's); any thread.
+    RowValues(const EntityDescription& entity, const QList<QVariant>& values)
+        : m_entity(&entity), m_values(values) {}
 
     const EntityDescription& entity() const { return *m_entity; }
 

@@ -15,6 +15,11 @@ RowIterator firstAtOrAfter(const std::vector<ManagedObjectPtr>& rows, quint64 or
 
 } // namespace
 
+const QVariant& TableSnapshot::Row::valueAt(int attributeIndex) const {
+    static const QVariant absent;
+    return attributeIndex >= 0 && attributeIndex < values.size() ? values[attributeIndex] : absent;
+}
+
 TableSnapshot TableSnapshot::whole(const EntityDescription* entity,
                                    const std::vector<ManagedObjectPtr>& rows) {
     TableSnapshot snapshot(entity);
@@ -74,8 +79,9 @@ void TableSnapshot::takeChunk(RowIterator from, RowIterator to, quint64 firstOrd
     chunk->reserve(size_t(to - from));
     for (RowIterator row = from; row != to; ++row)
         if (!(*row)->isDeleted())
-            chunk->push_back({ManagedObjectAccess::fileID(**row), ManagedObjectAccess::values(**row)});
+            chunk->push_back({ManagedObjectAccess::fileID(**row), ManagedObjectAccess::values(**row), *row});
     m_rowCount += chunk->size();
+    m_takenRows += chunk->size();
     m_firstOrders.push_back(firstOrder);
     m_chunks.push_back(std::move(chunk));
 }

@@ -56,25 +56,23 @@ SeasonLoad SeasonLoad::take(const QString& seasonID) {
         return load;
     load.m_moment = TakenMoment::now();
     load.m_shared = sharedCopies().find(seasonID, load.m_moment);
-    if (load.m_shared)
-        return load;
-    const Predicate ofSeason = rowsOfSeason(seasonID);
-    load.m_teams = takeListRows(ListKind::Teams, ofSeason);
-    load.m_players = takeListRows(ListKind::Players, ofSeason);
-    load.m_hitting = takeListRows(ListKind::Hitting, ofSeason);
-    load.m_pitching = takeListRows(ListKind::Pitching, ofSeason);
+    if (!load.m_shared)
+        load.m_snapshot = takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
     return load;
 }
 
 SharedSeasonRecords SeasonLoad::records() const {
     if (m_shared)
         return m_shared;
+    // The fetches, orders and filters of the season retrievals.
+    const Predicate ofSeason = rowsOfSeason(m_seasonID);
     auto records = std::make_shared<LoadedSeason>();
     records->seasonID = m_seasonID;
-    records->teams = teamsFromTakenRows(m_teams);
-    records->players = playersFromTakenRows(m_players, firstTeamByID(records->teams));
-    records->hitting = hitterGamesFromTakenRows(m_hitting);
-    records->pitching = pitcherGamesFromTakenRows(m_pitching);
+    records->teams = teamsFromTakenRows(takeListRows(m_snapshot, ListKind::Teams, ofSeason));
+    records->players = playersFromTakenRows(takeListRows(m_snapshot, ListKind::Players, ofSeason),
+                                            firstTeamByID(records->teams));
+    records->hitting = hitterGamesFromTakenRows(takeListRows(m_snapshot, ListKind::Hitting, ofSeason));
+    records->pitching = pitcherGamesFromTakenRows(takeListRows(m_snapshot, ListKind::Pitching, ofSeason));
     SharedSeasonRecords shared = std::move(records);
     if (m_moment.serial != 0)
         sharedCopies().keep(m_seasonID, shared, m_moment);

@@ -26,6 +26,18 @@ TakenMoment TakenMoment::now() {
                           : TakenMoment{};
 }
 
+TakenMoment TakenMoment::of(const ContextSnapshot& snapshot) {
+    return {snapshot.storeSerial(), snapshot.changeCount()};
+}
+
+ContextSnapshotPtr takeStoreSnapshot(const QString& caller) {
+    StoreError error;
+    ContextSnapshotPtr snapshot = managedContext ? managedContext->snapshot(&error) : nullptr;
+    if (!snapshot)
+        printConsoleLine({caller, QStringLiteral(" Could not fetch ") + errorText(error)});
+    return snapshot;
+}
+
 RowList rowsOfTaken(const std::vector<TakenRow>& rows) {
     RowList list;
     list.reserve(rows.size());
@@ -51,10 +63,16 @@ TeamsByID copiedTeams(const TeamsByID& teams) {
     return copies;
 }
 
-std::vector<TakenRow> takeListRows(ListKind kind, const Predicate& which) {
-    struct List {
-        QString entity, sortKey, retrieval;
-    };
+namespace {
+
+// One of the lists the pages load: its entity, its order and its retrieval's console name.
+struct List {
+    QString entity, sortKey, retrieval;
+
+    FetchRequest request(const Predicate& which) const { return sortedFetch(entity, which, sortKey); }
+};
+
+const List& listOf(ListKind kind) {
     static const List lists[] = {
         {QStringLiteral("Team"), QStringLiteral("city"), QStringLiteral("RetrieveTeamsCD(retrievalType:)")},
         {QStringLiteral("Player"), QStringLiteral("last_name"),
@@ -66,8 +84,22 @@ std::vector<TakenRow> takeListRows(ListKind kind, const Predicate& which) {
         {kPitchingGameEntity, QStringLiteral("date"),
          QStringLiteral("RetrievePitchingGamesCD(retrievalType:validation:)")},
     };
-    const List& list = lists[static_cast<int>(kind)];
-    return takeFetchedRows(sortedFetch(list.entity, which, list.sortKey), list.retrieval);
+    return lists[static_cast<int>(kind)];
+}
+
+} // namespace
+
+std::vector<TakenRow> takeListRows(ListKind kind, const Predicate& which) {
+    const List& list = listOf(kind);
+    return takeFetchedRows(list.request(which), list.retrieval);
+}
+
+std::vector<TakenRow> takeListRows(const ContextSnapshotPtr& snapshot, ListKind kind,
+                                   const Predicate& which) {
+    const List& list = listOf(kind);
+    std::vector<TakenRow> rows;
+    takeFetchedRows(snapshot, list.request(which), list.retrieval, rows);
+    return rows;
 }
 
 std::vector<TakenRow> takeFetchedRows(const FetchRequest& request, const QString& caller) {
@@ -92,6 +124,18 @@ bool takeFetchedRows(const FetchRequest& request, const QString& caller, std::ve
     const std::optional<RowList> fetched = fetchedRowsOrReport(request, caller);
     rows = fetched ? takeRows(*fetched) : std::vector<TakenRow>{};
     return fetched.has_value();
+}
+
+bool takeFetchedRows(const ContextSnapshotPtr& snapshot, const FetchRequest& request, const QString& caller,
+                     std::vector<TakenRow>& rows) {
+    rows.clear();
+    if (!snapshot)
+        return false;
+    StoreError error;
+    rows = snapshot->fetch(request, &error);
+    if (error.isSet())
+        printConsoleLine({caller, QStringLiteral(" Could not fetch ") + errorText(error)});
+    return !error.isSet();
 }
 
 std::vector<SeasonPtr> seasonsFromTakenRows(const std::vector<TakenRow>& rows) {

@@ -203,8 +203,10 @@ TEST(ValidationEngine, CancelledSearchKeepsNoFindings) {
 TEST(ValidationEngine, CountsPerSeasonAndKind) {
     OrphanFixture f;
     const QStringList lines = orphanCountsBySeason(findOrphans(f.snapshot).orphans);
-    EXPECT_EQ(lines, (QStringList{"Not found: 2 Team, 2 Player, 1 Hitting, 1 Pitching, 1 Game, 1 Box Score",
-                                  "1927: 2 Player, 5 Hitting, 3 Pitching, 2 Box Score"}));
+    // The runs record of the deleted season is typed "Box Score" but counted as what it is.
+    EXPECT_EQ(lines,
+              (QStringList{"Not found: 2 Team, 2 Player, 1 Hitting, 1 Pitching, 1 Game, 1 Runs by inning",
+                           "1927: 2 Player, 5 Hitting, 3 Pitching, 2 Box Score"}));
 }
 
 TEST(ValidationEngine, OrphanCountsAreWrittenTheLocalesWay) {

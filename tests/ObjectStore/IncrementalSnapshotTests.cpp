@@ -1,9 +1,12 @@
+#include "ContextSnapshot.h"
 #include "StoreTestSupport.h"
 #include "TableSnapshot.h"
 #include "XmlStoreWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -41,6 +44,25 @@ std::vector<std::pair<QString, qint64>> contentsOf(ManagedObjectContext& context
     for (const ManagedObjectPtr& row : context.fetch(FetchRequest(Item)))
         contents.emplace_back(row->stringValue(QStringLiteral("id")), row->intValue(Count));
     return contents;
+}
+
+// Each row's id and count, in the order given.
+std::vector<std::pair<QString, qint64>> contentsOf(const std::vector<TakenRow>& rows) {
+    std::vector<std::pair<QString, qint64>> contents;
+    for (const TakenRow& row : rows)
+        contents.emplace_back(row.values.stringValue(QStringLiteral("id")), row.values.intValue(Count));
+    return contents;
+}
+
+template <typename Row> std::vector<const ManagedObject*> rowsOf(const std::vector<Row>& rows) {
+    std::vector<const ManagedObject*> held;
+    for (const Row& row : rows) {
+        if constexpr (std::is_same_v<Row, TakenRow>)
+            held.push_back(row.row.get());
+        else
+            held.push_back(row.get());
+    }
+    return held;
 }
 
 ManagedObjectPtr addItem(ManagedObjectContext& context, const QString& id, qint64 count) {
@@ -193,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_FALSE(context.save());
                                    rows[2 * TableSnapshot::ChunkRows]->setValue(Count, 77);
                                }},
+                    SaveRounds{"SnapshotsTakenBetweenTheChanges",
+                               [](ManagedObjectContext& context, std::vector<ManagedObjectPtr>& rows) {
+                                   ManagedObjectPtr added = addItem(context, QStringLiteral("added"), 5);
+                                   ASSERT_TRUE(context.snapshot());
+                                   rows[3]->setValue(Count, rows[3]->intValue(Count) + 11);
+                                   added->setValue(Count, 6);
+                                   ASSERT_TRUE(context.snapshot());
+                                   context.deleteObject(rows[TableSnapshot::ChunkRows + 1]);
+                                   addItem(context, QStringLiteral("added later"), 8);
+                                   ASSERT_TRUE(context.snapshot());
+                               }},
                     SaveRounds{"ChangesWhileASaveIsWritten",
                                [](ManagedObjectContext& context, std::vector<ManagedObjectPtr>& rows) {
                                    rows[1]->setValue(Count, rows[1]->intValue(Count) + 3);
@@ -201,3 +234,145 @@ INSTANTIATE_TEST_SUITE_P(
                                    context.deleteObject(rows.back());
                                }}),
     [](const testing::TestParamInfo<SaveRounds>& info) { return std::string(info.param.name); });
+
+// Snapshots of the whole context, taken as the background work of the pages takes them.
+class ContextSnapshotTest : public IncrementalSnapshot {
+protected:
+    ContextSnapshotPtr take() {
+        StoreError error;
+        ContextSnapshotPtr snapshot = m_context->snapshot(&error);
+        EXPECT_TRUE(snapshot) << error.description.toStdString();
+        return snapshot;
+    }
+
+    // Parts of the first two items, ranked backwards.
+    void addParts() {
+        for (int i = 0; i < 5; ++i) {
+            ManagedObjectPtr part = m_context->insertNewObject(QStringLiteral("Part"));
+            part->setValue(QStringLiteral("item_id"), QStringLiteral("item %1").arg(i % 2));
+            part->setValue(QStringLiteral("rank"), 5 - i);
+        }
+        ASSERT_TRUE(m_context->save());
+    }
+};
+
+// An insert, a change and a delete made a moment before, none of them saved, are in the snapshot, with
+// the very rows the context holds.
+TEST_F(ContextSnapshotTest, HoldsTheUnsavedChangesOfTheMoment) {
+    m_rows[10]->setValue(Count, -10);
+    m_context->deleteObject(m_rows[20]);
+    addItem(*m_context, QStringLiteral("new"), 7);
+    ASSERT_TRUE(m_context->hasChanges());
+    const ContextSnapshotPtr snapshot = take();
+    const std::vector<ManagedObjectPtr> now = m_context->fetch(FetchRequest(Item));
+    const std::vector<TakenRow> taken = snapshot->fetch(FetchRequest(Item));
+    EXPECT_EQ(contentsOf(taken), contentsOf(*m_context));
+    EXPECT_EQ(rowsOf(taken), rowsOf(now));
+    EXPECT_EQ(snapshot->table(Item)->rowCount(), now.size());
+    EXPECT_EQ(snapshot->storeSerial(), m_context->storeSerial());
+    EXPECT_EQ(snapshot->changeCount(), m_context->changeCount());
+}
+
+// Whatever the context does after the taking, the snapshot keeps what it took.
+TEST_F(ContextSnapshotTest, LaterChangesDoNotReachIt) {
+    const ContextSnapshotPtr snapshot = take();
+    const auto before = contentsOf(snapshot->fetch(FetchRequest(Item)));
+    m_rows[1]->setValue(Count, 1000);
+    m_context->deleteObject(m_rows[2]);
+    addItem(*m_context, QStringLiteral("later"), 1);
+    ASSERT_TRUE(m_context->save());
+    take(); // a later snapshot retakes the chunks this one holds
+    EXPECT_EQ(contentsOf(snapshot->fetch(FetchRequest(Item))), before);
+    EXPECT_EQ(snapshot->table(Item)->rowCount(), size_t(ManyItems));
+}
+
+// The snapshot answers a fetch as the context did at the taking: its predicate, its order, store order
+// among equal keys, and an unknown entity refused.
+TEST_F(ContextSnapshotTest, FetchesAsTheContextFetched) {
+    addParts();
+    const QString Part = QStringLiteral("Part");
+    m_context->fetch(FetchRequest(Part)).front()->setValue(QStringLiteral("rank"), 3);
+    const std::vector<FetchRequest> requests = {
+        FetchRequest(Part).where(keyEquals(QStringLiteral("item_id"), QStringLiteral("item 0"))),
+        FetchRequest(Part).sortedBy(QStringLiteral("rank")),
+        FetchRequest(Part).sortedBy(QStringLiteral("item_id"), false).sortedBy(QStringLiteral("rank")),
+        FetchRequest(Item)
+            .where(keyLess(Count, 5) || keyGreater(Count, ManyItems - 3))
+            .sortedBy(Count, false),
+    };
+    const ContextSnapshotPtr snapshot = take();
+    for (const FetchRequest& request : requests) {
+        const std::vector<ManagedObjectPtr> fetched = m_context->fetch(request);
+        ASSERT_FALSE(fetched.empty());
+        EXPECT_EQ(rowsOf(snapshot->fetch(request)), rowsOf(fetched));
+    }
+    StoreError error;
+    EXPECT_TRUE(snapshot->fetch(FetchRequest(QStringLiteral("Nothing")), &error).empty());
+    EXPECT_EQ(error.code, StoreErrorCode::UnknownEntity);
+    EXPECT_EQ(snapshot->table(QStringLiteral("Nothing")), nullptr);
+}
+
+// Taking costs the rows of the chunks changed since the last snapshot or save, never the store.
+TEST_F(ContextSnapshotTest, TakingCopiesOnlyTheChunksChangedSince) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        size_t atLeast, atMost; // rows copied by the next taking
+    };
+    const Step steps[] = {
+        {"nothing since the store was read", [] {}, 0, 0},
+        {"one change", [this] { m_rows[5]->setValue(Count, -5); }, 1, 2 * TableSnapshot::ChunkRows},
+        {"nothing since the last snapshot", [] {}, 0, 0},
+        {"the same row changed many times",
+         [this] {
+             for (int i = 0; i < 100; ++i)
+                 m_rows[5]->setValue(Count, i);
+         },
+         1, 2 * TableSnapshot::ChunkRows},
+        {"a delete and an insert",
+         [this] {
+             m_context->deleteObject(m_rows[2 * TableSnapshot::ChunkRows]);
+             addItem(*m_context, QStringLiteral("new"), 1);
+         },
+         1, 4 * TableSnapshot::ChunkRows},
+        {"changes a save has taken",
+         [this] {
+             m_rows[7]->setValue(Count, -7);
+             ASSERT_TRUE(m_context->save());
+         },
+         0, 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const ContextSnapshotPtr snapshot = take();
+        EXPECT_GE(snapshot->takenRows(), step.atLeast) << step.name;
+        EXPECT_LE(snapshot->takenRows(), step.atMost) << step.name;
+        EXPECT_EQ(contentsOf(snapshot->fetch(FetchRequest(Item))), contentsOf(*m_context)) << step.name;
+    }
+}
+
+// Another thread reads a snapshot while this one changes the rows and even closes the store.
+TEST_F(ContextSnapshotTest, AnotherThreadReadsItWhileTheContextGoesOn) {
+    const ContextSnapshotPtr snapshot = take();
+    const auto expected = contentsOf(*m_context);
+    std::vector<std::pair<QString, qint64>> read;
+    std::thread reader([&] {
+        for (int round = 0; round < 20; ++round)
+            read = contentsOf(snapshot->fetch(FetchRequest(Item)));
+    });
+    for (size_t i = 0; i < m_rows.size(); i += 3)
+        m_rows[i]->setValue(Count, -1);
+    reader.join();
+    EXPECT_EQ(read, expected);
+    m_rows.clear();
+    m_context.reset();
+    EXPECT_EQ(contentsOf(snapshot->fetch(FetchRequest(Item))), expected);
+}
+
+TEST_F(ContextSnapshotTest, FailsWhenATestAsksForAFailedFetch) {
+    m_context->failNextFetches(1);
+    StoreError error;
+    EXPECT_EQ(m_context->snapshot(&error), nullptr);
+    EXPECT_EQ(error.code, StoreErrorCode::InjectedFailure);
+    EXPECT_NE(m_context->snapshot(), nullptr);
+}

@@ -88,6 +88,18 @@ TEST_F(SeasonLoadTest, BuildsTheValuesAsTakenWhileTheMainThreadChangesRows) {
     EXPECT_EQ(records->hitting.front()->row, row);
 }
 
+// An edit made a moment before the taking, not yet saved, is in the records.
+TEST_F(SeasonLoadTest, BuildsTheUnsavedEditsOfTheMoment) {
+    retrieveSeason();
+    loadedHitterGames.front()->row->setValue(QStringLiteral("ab"), qint64(41));
+    managedContext->deleteObject(loadedPitcherGames.front()->row);
+    ASSERT_TRUE(managedContext->hasChanges());
+    const SharedSeasonRecords records = builtOnWorker(SeasonLoad::take(league.season->ID));
+    ASSERT_EQ(records->hitting.size(), loadedHitterGames.size());
+    EXPECT_EQ(records->hitting.front()->ab, 41);
+    EXPECT_EQ(records->pitching.size(), loadedPitcherGames.size() - 1);
+}
+
 TEST_F(SeasonLoadTest, AnotherSeasonIsNotShared) {
     const SharedSeasonRecords records = builtOnWorker(SeasonLoad::take(league.season->ID));
     const SeasonLoad other = SeasonLoad::take(QStringLiteral("NO-SUCH-SEASON"));

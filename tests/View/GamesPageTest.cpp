@@ -1176,6 +1176,29 @@ TEST_F(GamesPageTest, ASeasonLoadRunsTheTickedChecks) {
     EXPECT_EQ(text(QStringLiteral("gameRunsCheckbox")), QStringLiteral("Game Runs (1)"));
 }
 
+// Redraw checks the season as the store holds it at the press: a change written a moment before, not
+// yet saved, is checked.
+TEST_F(GamesPageTest, RedrawChecksTheSeasonAsTheStoreHoldsIt) {
+    const Season1927 s = storeSeason();
+    openGulls();
+    tick(QStringLiteral("hittingCheckbox"));
+    redraw();
+    const auto foundFor = [this](const QString& lineID) {
+        return std::count_if(page->itemsForValidationTable.begin(), page->itemsForValidationTable.end(),
+                             [&](const Validation& finding) { return finding.ID == lineID; });
+    };
+    const size_t before = page->itemsForValidationTable.size();
+    ASSERT_EQ(foundFor(s.marshGame1->ID), 0);
+    const ManagedObjectPtr row =
+        managedContext
+            ->fetch(FetchRequest(kHittingGameEntity).where(keyEquals(QStringLiteral("id"), s.marshGame1->ID)))
+            .front();
+    row->setValue(QStringLiteral("h"), row->intValue(QStringLiteral("ab")) + 1);
+    redraw();
+    EXPECT_EQ(foundFor(s.marshGame1->ID), 1);
+    EXPECT_EQ(page->itemsForValidationTable.size(), before + 1);
+}
+
 // The checks run on a worker over copies of the records: a line fixed while a Redraw still runs is
 // checked by the run its update starts, and the findings that arrive last are those of the fixed line.
 TEST_F(GamesPageTest, AnEditDuringARunOfTheChecksIsCheckedByTheRunAfterIt) {

@@ -9,8 +9,12 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QSemaphore>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -129,14 +133,14 @@ std::vector<decltype(findingOf(Orphan()))> findingsOf(const std::vector<Orphan>&
     return findings;
 }
 
-// The search on taken rows, built and run on a worker, finds what the search on records retrieved
-// on the main thread found, in the same order, with the same counts.
+// The search of a snapshot's keys, run on a worker, finds what the search on records retrieved on the
+// main thread found, in the same order, with the same counts.
 TEST_F(ValidationPageTest, SearchOfTakenRowsFindsWhatTheRetrievedRecordsShow) {
     storeSeveralDamagedSeasons();
     const OrphanSearch retrieved = findOrphans(retrievedSnapshot());
     ASSERT_TRUE(retrieved.problem.isEmpty());
-    const TakenStoreRows rows = takeStoreRows();
-    const OrphanFindings taken = QtConcurrent::run([&rows] { return searchTakenRows(rows); }).result();
+    const ContextSnapshotPtr snapshot = takeStoreSnapshot(QStringLiteral("test"));
+    const OrphanFindings taken = QtConcurrent::run([&snapshot] { return searchSnapshot(snapshot); }).result();
 
     EXPECT_TRUE(taken.search.problem.isEmpty());
     EXPECT_EQ(findingsOf(taken.search.orphans), findingsOf(retrieved.orphans));
@@ -149,13 +153,13 @@ TEST_F(ValidationPageTest, SearchOfTakenRowsFindsWhatTheRetrievedRecordsShow) {
             << entity;
 }
 
-// Changes made on the main thread while the worker builds and searches the taken rows reach neither
-// the records nor the findings: the search sees the store as it was taken.
+// Changes made on the main thread while the worker searches the snapshot do not reach the findings:
+// the search sees the store as it was taken.
 TEST_F(ValidationPageTest, ChangesAfterTheTakingDoNotReachTheSearch) {
     storeSeveralDamagedSeasons();
     const auto before = findingsOf(findOrphans(retrievedSnapshot()).orphans);
-    const TakenStoreRows rows = takeStoreRows();
-    QFuture<OrphanFindings> search = QtConcurrent::run([&rows] { return searchTakenRows(rows); });
+    const ContextSnapshotPtr snapshot = takeStoreSnapshot(QStringLiteral("test"));
+    QFuture<OrphanFindings> search = QtConcurrent::run([&snapshot] { return searchSnapshot(snapshot); });
     for (const ManagedObjectPtr& team : managedContext->fetch(FetchRequest(QStringLiteral("Team"))))
         team->setValue(QStringLiteral("season_id"), QStringLiteral("GONE"));
     for (const ManagedObjectPtr& line : managedContext->fetch(FetchRequest(QStringLiteral("HittingGame"))))
@@ -206,6 +210,56 @@ TEST_F(ValidationPageTest, RemovalDeletesOnlyWhatTheFreshSearchStillFinds) {
     EXPECT_EQ(rowsOf(QStringLiteral("BoxScore")), 2u);
 }
 
+// Remove searches on a worker: while that search is held there, the window's event loop still turns
+// and nothing is deleted; once it is let go, the removal deletes what it found.
+TEST_F(ValidationPageTest, RemovalSearchesOnAWorkerWhileTheWindowAnswers) {
+    deleteRow(QStringLiteral("Team"), league.teams[0]->ID);
+    openPage();
+    waitForSurvey();
+    QSemaphore started, release;
+    std::atomic<QThread*> searchedOn = nullptr;
+    // Held at most a while: a search on this thread would otherwise never let the test go on.
+    ValidationViewController::setSearchStartHook([&] {
+        searchedOn = QThread::currentThread();
+        started.release();
+        release.tryAcquire(1, 5000);
+    });
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("removeAllOrphansButton")); // nothing found yet: it searches first
+    ASSERT_TRUE(orphanSearchRunning);
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(turned && started.available() == 1, 10000);
+    EXPECT_NE(searchedOn.load(), QThread::currentThread());
+    EXPECT_TRUE(orphanSearchRunning);
+    EXPECT_EQ(rowsOf(QStringLiteral("Player")), 8u);
+    ValidationViewController::setSearchStartHook({});
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!orphanSearchRunning, 10000);
+    waitForSurvey();
+    EXPECT_EQ(status(), QStringLiteral("Removed 8 records"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Player")), 6u);
+    EXPECT_EQ(summaryCell(0, 2), QStringLiteral("6"));
+}
+
+// A runs record found as an orphan keeps its type, "Box Score", but is counted as what it is.
+TEST_F(ValidationPageTest, CountsNameARunsRecordAsRunsByInning) {
+    auto runs = std::make_shared<BoxScoreRuns>();
+    runs->seasonID = league.season->ID;
+    runs->gameID = QStringLiteral("GONE");
+    globalDatabase.SaveBoxScoreRunsCD(runs);
+    globalDatabase.SaveMyDatabase();
+    openPage();
+    search();
+    ASSERT_EQ(page->orphans.size(), 1u);
+    EXPECT_EQ(page->orphans[0].type, QStringLiteral("Box Score"));
+    EXPECT_EQ(status(), QStringLiteral("Found 1 orphan record — 1927: 1 Runs by inning"));
+    Alerts::primeAnswer(1);
+    press(QStringLiteral("removeAllOrphansButton"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_TRUE(Alerts::shown()[0].question.informative.contains(QStringLiteral("1927: 1 Runs by inning")));
+}
+
 TEST_F(ValidationPageTest, SummaryCountsEachSeasonAndDetailFollowsTheSelection) {
     openPage();
     waitForSurvey();
@@ -215,6 +269,7 @@ TEST_F(ValidationPageTest, SummaryCountsEachSeasonAndDetailFollowsTheSelection) 
     EXPECT_EQ(summaryCell(0, 6), QStringLiteral("4"));
     EXPECT_EQ(summaryCell(1, 0), QStringLiteral("Orphan"));
     summary()->selectRow(0);
+    waitForSurvey();
     auto* detail = find<QTableWidget>(QStringLiteral("detailDataTable"));
     ASSERT_EQ(detail->rowCount(), 4);
     EXPECT_EQ(detail->item(0, 0)->text(), QStringLiteral("1"));

@@ -22,6 +22,8 @@ template <typename Record> QSet<QString> idsOf(const std::vector<std::shared_ptr
     return ids;
 }
 
+using Kind = OrphanSource::Kind;
+
 // A line by its game, player and kind. The IDs are shared, not joined into a new text: a whole store
 // has hundreds of thousands of lines and box-score rows to key.
 struct LineKey {
@@ -39,33 +41,37 @@ LineKey lineKey(const QString& gameID, const QString& playerID, bool pitching) {
     return {gameID, playerID, pitching};
 }
 
-// The texts of records by ID; the first record of an ID wins.
-template <typename Record, typename Text>
-QHash<QString, QString> textsByID(const std::vector<std::shared_ptr<Record>>& records, Text text) {
+// The texts of a kind's records by ID; the first record of an ID wins.
+template <typename Text> QHash<QString, QString> textsByID(const OrphanSource& source, Kind kind, Text text) {
     QHash<QString, QString> texts;
-    texts.reserve(qsizetype(records.size()));
-    for (const auto& record : records)
-        if (!texts.contains(record->ID))
-            texts.insert(record->ID, text(*record));
+    texts.reserve(qsizetype(source.count(kind)));
+    source.read(kind, [&](const OrphanKeys& record) {
+        if (!texts.contains(record.ID))
+            texts.insert(record.ID, text(record));
+    });
     return texts;
+}
+
+QString teamNameOf(const OrphanKeys& team) {
+    return team.city + QLatin1Char(' ') + team.name;
+}
+
+QString playerNameOf(const OrphanKeys& player) {
+    return player.lastName + QStringLiteral(", ") + player.firstName;
 }
 
 // The lookups every finder shares, built once; a whole season's findings share their texts.
 struct Lookups {
-    explicit Lookups(const StoreSnapshot& s)
-        : seasons(textsByID(s.seasons, [](const Season& season) { return season.name; })),
-          teams(
-              textsByID(s.teams, [](const Team& team) { return team.city + QLatin1Char(' ') + team.name; })),
-          players(textsByID(s.players,
-                            [](const Player& player) {
-                                return player.lastName + QStringLiteral(", ") + player.firstName;
-                            })),
-          games(idsOf(s.games)) {
-        lines.reserve(qsizetype(s.hitting.size() + s.pitching.size()));
-        for (const auto& line : s.hitting)
-            lines.insert(lineKey(line->gameID, line->playerID, false));
-        for (const auto& line : s.pitching)
-            lines.insert(lineKey(line->gameID, line->playerID, true));
+    explicit Lookups(const OrphanSource& s)
+        : seasons(textsByID(s, Kind::Season, [](const OrphanKeys& season) { return season.name; })),
+          teams(textsByID(s, Kind::Team, teamNameOf)), players(textsByID(s, Kind::Player, playerNameOf)) {
+        games.reserve(qsizetype(s.count(Kind::Game)));
+        s.read(Kind::Game, [&](const OrphanKeys& game) { games.insert(game.ID); });
+        lines.reserve(qsizetype(s.count(Kind::Hitting) + s.count(Kind::Pitching)));
+        for (const Kind kind : {Kind::Hitting, Kind::Pitching})
+            s.read(kind, [&](const OrphanKeys& line) {
+                lines.insert(lineKey(line.gameID, line.playerID, kind == Kind::Pitching));
+            });
     }
 
     QString seasonText(const QString& id) const { return seasons.value(id, kNotFound); }
@@ -86,194 +92,305 @@ bool addPart(QString& reason, bool missing, const char* part) {
     return missing;
 }
 
-void findTeams(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out) {
-    for (const auto& team : s.teams) {
-        if (l.seasons.contains(team->seasonID))
-            continue;
-        Orphan o;
-        o.type = QStringLiteral("Team");
-        o.entityName = QStringLiteral("Team");
-        o.record = team;
-        o.season = l.seasonText(team->seasonID);
-        o.team = team->city + QLatin1Char(' ') + team->name;
-        o.name = o.playerID = o.gameID = o.game_number = o.date = kNotApplicable;
-        o.seasonID = team->seasonID;
-        o.teamID = o.ID = team->ID;
-        o.reason = QStringLiteral("Season was not found");
-        out.push_back(std::move(o));
-    }
+// One finding of the kind, naming its entity and what a removal deletes.
+Orphan orphanOf(const OrphanKeys& record, const char* type, const char* entity) {
+    Orphan o;
+    o.type = QLatin1String(type);
+    o.entityName = QLatin1String(entity);
+    o.record = record.record
+                   ? record.record
+                   : std::make_shared<const RecordRow>(RecordRow{record.row ? *record.row : nullptr});
+    return o;
 }
 
-void findPlayers(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out) {
-    for (const auto& player : s.players) {
+// Formatting a date costs a time-zone lookup, and a season's records share a few hundred dates.
+class DateTexts {
+public:
+    QString of(const OrphanKeys& record) {
+        if (!record.dateText.isNull())
+            return record.dateText;
+        auto text = m_texts.constFind(record.date);
+        if (text == m_texts.cend())
+            text = m_texts.insert(record.date, formatGameDate(record.date));
+        return *text;
+    }
+
+private:
+    QHash<QDateTime, QString> m_texts;
+};
+
+void findTeams(const OrphanSource& s, const Lookups& l, std::vector<Orphan>& out) {
+    s.read(Kind::Team, [&](const OrphanKeys& team) {
+        if (l.seasons.contains(team.seasonID))
+            return;
+        Orphan o = orphanOf(team, "Team", "Team");
+        o.season = l.seasonText(team.seasonID);
+        o.team = teamNameOf(team);
+        o.name = o.playerID = o.gameID = o.game_number = o.date = kNotApplicable;
+        o.seasonID = team.seasonID;
+        o.teamID = o.ID = team.ID;
+        o.reason = QStringLiteral("Season was not found");
+        out.push_back(std::move(o));
+    });
+}
+
+void findPlayers(const OrphanSource& s, const Lookups& l, std::vector<Orphan>& out) {
+    s.read(Kind::Player, [&](const OrphanKeys& player) {
         QString reason;
-        bool orphan = addPart(reason, !l.seasons.contains(player->seasonID), "Season was not found.");
-        orphan |= addPart(reason, !l.teams.contains(player->teamID), " Team was not found");
+        bool orphan = addPart(reason, !l.seasons.contains(player.seasonID), "Season was not found.");
+        orphan |= addPart(reason, !l.teams.contains(player.teamID), " Team was not found");
         if (!orphan)
-            continue;
-        Orphan o;
-        o.type = QStringLiteral("Player");
-        o.entityName = QStringLiteral("Player");
-        o.record = player;
-        o.season = l.seasonText(player->seasonID);
-        o.team = l.teamText(player->teamID);
-        o.name = player->lastName + QStringLiteral(", ") + player->firstName;
-        o.seasonID = player->seasonID;
-        o.teamID = player->teamID;
-        o.playerID = o.ID = player->ID;
+            return;
+        Orphan o = orphanOf(player, "Player", "Player");
+        o.season = l.seasonText(player.seasonID);
+        o.team = l.teamText(player.teamID);
+        o.name = playerNameOf(player);
+        o.seasonID = player.seasonID;
+        o.teamID = player.teamID;
+        o.playerID = o.ID = player.ID;
         o.gameID = o.game_number = o.date = kNotApplicable;
         o.reason = reason;
         out.push_back(std::move(o));
-    }
+    });
 }
 
 // Whether the line passes every test of the line finder: it names a season, team, player and game
 // that exist.
-template <typename Line> bool lineIsKept(const Line& line, const Lookups& l) {
+bool lineIsKept(const OrphanKeys& line, const Lookups& l) {
     return l.seasons.contains(line.seasonID) && l.teams.contains(line.teamID) &&
            l.players.contains(line.playerID) && l.games.contains(line.gameID);
 }
 
 // The games that some line the search keeps refers to.
-QSet<QString> gamesOfKeptLines(const StoreSnapshot& s, const Lookups& l) {
+QSet<QString> gamesOfKeptLines(const OrphanSource& s, const Lookups& l) {
     QSet<QString> games;
-    for (const auto& line : s.hitting)
-        if (lineIsKept(*line, l))
-            games.insert(line->gameID);
-    for (const auto& line : s.pitching)
-        if (lineIsKept(*line, l))
-            games.insert(line->gameID);
+    for (const Kind kind : {Kind::Hitting, Kind::Pitching})
+        s.read(kind, [&](const OrphanKeys& line) {
+            if (lineIsKept(line, l))
+                games.insert(line.gameID);
+        });
     return games;
 }
 
-template <typename Line>
-void findLines(const std::vector<std::shared_ptr<Line>>& lines, const Lookups& l, const QString& type,
-               const QString& entity, std::vector<Orphan>& out) {
-    // Formatting a date costs a time-zone lookup, and a season's lines share a few hundred dates.
-    QHash<QDateTime, QString> dateTexts;
-    for (const auto& line : lines) {
+void findLines(const OrphanSource& s, Kind kind, const Lookups& l, std::vector<Orphan>& out) {
+    const bool pitching = kind == Kind::Pitching;
+    DateTexts dateTexts;
+    s.read(kind, [&](const OrphanKeys& line) {
         QString reason;
-        bool orphan = addPart(reason, !l.seasons.contains(line->seasonID), "Season was not found.");
-        orphan |= addPart(reason, !l.teams.contains(line->teamID), "Team was not found.");
-        orphan |= addPart(reason, !l.players.contains(line->playerID), "Player was not found.");
-        orphan |= addPart(reason, !l.games.contains(line->gameID), "Game was not found.");
+        bool orphan = addPart(reason, !l.seasons.contains(line.seasonID), "Season was not found.");
+        orphan |= addPart(reason, !l.teams.contains(line.teamID), "Team was not found.");
+        orphan |= addPart(reason, !l.players.contains(line.playerID), "Player was not found.");
+        orphan |= addPart(reason, !l.games.contains(line.gameID), "Game was not found.");
         if (!orphan)
-            continue;
-        Orphan o;
-        o.type = type;
-        o.entityName = entity;
-        o.record = line;
-        o.season = l.seasonText(line->seasonID);
-        o.team = l.teamText(line->teamID);
-        o.name = l.playerText(line->playerID);
-        o.seasonID = line->seasonID;
-        o.teamID = line->teamID;
-        o.playerID = line->playerID;
-        o.gameID = line->gameID;
-        o.ID = line->ID;
-        o.game_number = QString::number(line->game_number);
-        auto date = dateTexts.constFind(line->game_date);
-        if (date == dateTexts.cend())
-            date = dateTexts.insert(line->game_date, formatGameDate(line->game_date));
-        o.date = *date;
+            return;
+        Orphan o =
+            pitching ? orphanOf(line, "Pitching", "PitchingGame") : orphanOf(line, "Hitting", "HittingGame");
+        o.season = l.seasonText(line.seasonID);
+        o.team = l.teamText(line.teamID);
+        o.name = l.playerText(line.playerID);
+        o.seasonID = line.seasonID;
+        o.teamID = line.teamID;
+        o.playerID = line.playerID;
+        o.gameID = line.gameID;
+        o.ID = line.ID;
+        o.game_number = QString::number(line.game_number);
+        o.date = dateTexts.of(line);
         o.reason = reason;
         out.push_back(std::move(o));
-    }
+    });
 }
 
 // A game without its season still goes only with its lines: removing it while a kept line refers to
 // it would make that line an orphan of the next search.
-void findGames(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out) {
+void findGames(const OrphanSource& s, const Lookups& l, std::vector<Orphan>& out) {
     const QSet<QString> referenced = gamesOfKeptLines(s, l);
-    for (const auto& game : s.games) {
-        if (l.seasons.contains(game->seasonID) || referenced.contains(game->ID))
-            continue;
-        Orphan o;
-        o.type = QStringLiteral("Game");
-        o.entityName = QStringLiteral("Game");
-        o.record = game;
-        o.season = l.seasonText(game->seasonID);
-        o.seasonID = game->seasonID;
-        o.gameID = o.ID = game->ID;
-        o.game_number = QString::number(game->game_number);
-        o.date = game->dateString;
+    DateTexts dateTexts;
+    s.read(Kind::Game, [&](const OrphanKeys& game) {
+        if (l.seasons.contains(game.seasonID) || referenced.contains(game.ID))
+            return;
+        Orphan o = orphanOf(game, "Game", "Game");
+        o.season = l.seasonText(game.seasonID);
+        o.seasonID = game.seasonID;
+        o.gameID = o.ID = game.ID;
+        o.game_number = QString::number(game.game_number);
+        o.date = dateTexts.of(game);
         o.reason = QStringLiteral("Season was not found");
         out.push_back(std::move(o));
-    }
+    });
 }
 
-void findBoxScores(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out) {
-    for (const auto& row : s.boxScores) {
+void findBoxScores(const OrphanSource& s, const Lookups& l, std::vector<Orphan>& out) {
+    s.read(Kind::BoxScore, [&](const OrphanKeys& row) {
         QString reason;
-        bool orphan = addPart(reason, !l.seasons.contains(row->seasonID), "Season was not found.");
-        orphan |= addPart(reason, !l.teams.contains(row->teamID), " Team was not found.");
-        orphan |= addPart(reason, !l.players.contains(row->playerID), " Player was not found.");
-        const bool gameMissing = addPart(reason, !l.games.contains(row->gameID), " Game was not found.");
+        bool orphan = addPart(reason, !l.seasons.contains(row.seasonID), "Season was not found.");
+        orphan |= addPart(reason, !l.teams.contains(row.teamID), " Team was not found.");
+        orphan |= addPart(reason, !l.players.contains(row.playerID), " Player was not found.");
+        const bool gameMissing = addPart(reason, !l.games.contains(row.gameID), " Game was not found.");
         orphan |= gameMissing;
         // A row outlives the line it was made for when that line is deleted or moved to another game.
         if (!gameMissing)
-            orphan |=
-                addPart(reason, !l.lines.contains(lineKey(row->gameID, row->playerID, row->pitcher_flag)),
-                        " Line was not found.");
+            orphan |= addPart(reason, !l.lines.contains(lineKey(row.gameID, row.playerID, row.pitcher_flag)),
+                              " Line was not found.");
         if (!orphan)
-            continue;
-        Orphan o;
-        o.type = QStringLiteral("Box Score");
-        o.entityName = QStringLiteral("BoxScore");
-        o.record = row;
-        o.season = l.seasonText(row->seasonID);
-        o.team = l.teamText(row->teamID);
-        o.name = l.playerText(row->playerID);
-        o.seasonID = row->seasonID;
-        o.teamID = row->teamID;
-        o.playerID = row->playerID;
-        o.gameID = row->gameID;
-        o.ID = row->ID;
+            return;
+        Orphan o = orphanOf(row, "Box Score", "BoxScore");
+        o.season = l.seasonText(row.seasonID);
+        o.team = l.teamText(row.teamID);
+        o.name = l.playerText(row.playerID);
+        o.seasonID = row.seasonID;
+        o.teamID = row.teamID;
+        o.playerID = row.playerID;
+        o.gameID = row.gameID;
+        o.ID = row.ID;
         o.reason = reason;
         out.push_back(std::move(o));
-    }
+    });
 }
 
-void findRuns(const StoreSnapshot& s, const Lookups& l, std::vector<Orphan>& out) {
-    for (const auto& runs : s.runs) {
+void findRuns(const OrphanSource& s, const Lookups& l, std::vector<Orphan>& out) {
+    s.read(Kind::Runs, [&](const OrphanKeys& runs) {
         QString reason;
-        bool orphan = addPart(reason, !l.seasons.contains(runs->seasonID), "Season was not found.");
-        orphan |= addPart(reason, !l.games.contains(runs->gameID), " Game was not found.");
+        bool orphan = addPart(reason, !l.seasons.contains(runs.seasonID), "Season was not found.");
+        orphan |= addPart(reason, !l.games.contains(runs.gameID), " Game was not found.");
         if (!orphan)
-            continue;
-        Orphan o;
-        o.type = QStringLiteral("Box Score");
-        o.entityName = QStringLiteral("BoxScoreRuns");
-        o.record = runs;
-        o.season = l.seasonText(runs->seasonID);
-        o.seasonID = runs->seasonID;
-        o.gameID = runs->gameID;
-        o.ID = runs->ID;
+            return;
+        Orphan o = orphanOf(runs, "Box Score", "BoxScoreRuns");
+        o.season = l.seasonText(runs.seasonID);
+        o.seasonID = runs.seasonID;
+        o.gameID = runs.gameID;
+        o.ID = runs.ID;
         o.reason = reason;
         out.push_back(std::move(o));
-    }
+    });
 }
 
-bool hasRecordsBesideSeasons(const StoreSnapshot& s) {
-    return !(s.teams.empty() && s.players.empty() && s.hitting.empty() && s.pitching.empty() &&
-             s.games.empty() && s.boxScores.empty() && s.runs.empty());
+bool hasRecordsBesideSeasons(const OrphanSource& s) {
+    for (const Kind kind :
+         {Kind::Team, Kind::Player, Kind::Hitting, Kind::Pitching, Kind::Game, Kind::BoxScore, Kind::Runs})
+        if (s.count(kind) > 0)
+            return true;
+    return false;
 }
+
+// The keys of records read already.
+OrphanKeys keysOf(const Season& season) {
+    return {.ID = season.ID, .name = season.name};
+}
+
+OrphanKeys keysOf(const Team& team) {
+    return {.ID = team.ID, .seasonID = team.seasonID, .name = team.name, .city = team.city};
+}
+
+OrphanKeys keysOf(const Player& player) {
+    return {.ID = player.ID,
+            .seasonID = player.seasonID,
+            .teamID = player.teamID,
+            .lastName = player.lastName,
+            .firstName = player.firstName};
+}
+
+template <typename Line> OrphanKeys lineKeysOf(const Line& line) {
+    return {.ID = line.ID,
+            .seasonID = line.seasonID,
+            .teamID = line.teamID,
+            .playerID = line.playerID,
+            .gameID = line.gameID,
+            .game_number = line.game_number,
+            .date = line.game_date};
+}
+
+OrphanKeys keysOf(const HitterGame& line) {
+    return lineKeysOf(line);
+}
+
+OrphanKeys keysOf(const PitcherGame& line) {
+    return lineKeysOf(line);
+}
+
+OrphanKeys keysOf(const Game& game) {
+    return {.ID = game.ID,
+            .seasonID = game.seasonID,
+            .game_number = game.game_number,
+            .date = game.date,
+            .dateText = game.dateString};
+}
+
+OrphanKeys keysOf(const BoxScore& row) {
+    return {.ID = row.ID,
+            .seasonID = row.seasonID,
+            .teamID = row.teamID,
+            .playerID = row.playerID,
+            .gameID = row.gameID,
+            .pitcher_flag = row.pitcher_flag};
+}
+
+OrphanKeys keysOf(const BoxScoreRuns& runs) {
+    return {.ID = runs.ID, .seasonID = runs.seasonID, .gameID = runs.gameID};
+}
+
+// The search's source over records read already: each record is what a finding of it removes.
+class RecordsSource : public OrphanSource {
+public:
+    explicit RecordsSource(const StoreSnapshot& snapshot) : m_s(snapshot) {}
+
+    QString failure() const override { return m_s.failure; }
+
+    size_t count(Kind kind) const override {
+        size_t n = 0;
+        withRecords(kind, [&](const auto& records) { n = records.size(); });
+        return n;
+    }
+
+    void read(Kind kind, const Visit& visit) const override {
+        withRecords(kind, [&](const auto& records) {
+            for (const auto& record : records) {
+                OrphanKeys keys = keysOf(*record);
+                keys.record = record;
+                visit(keys);
+            }
+        });
+    }
+
+private:
+    template <typename Use> void withRecords(Kind kind, Use use) const {
+        switch (kind) {
+        case Kind::Season:
+            return use(m_s.seasons);
+        case Kind::Team:
+            return use(m_s.teams);
+        case Kind::Player:
+            return use(m_s.players);
+        case Kind::Hitting:
+            return use(m_s.hitting);
+        case Kind::Pitching:
+            return use(m_s.pitching);
+        case Kind::Game:
+            return use(m_s.games);
+        case Kind::BoxScore:
+            return use(m_s.boxScores);
+        case Kind::Runs:
+            return use(m_s.runs);
+        }
+    }
+
+    const StoreSnapshot& m_s;
+};
 
 } // namespace
 
-OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step,
+OrphanSearch findOrphans(const OrphanSource& source, const OrphanStep& step,
                          const OrphanCancelled& cancelled) {
     OrphanSearch search;
-    if (!snapshot.failure.isEmpty()) {
-        search.problem = snapshot.failure;
+    if (const QString failure = source.failure(); !failure.isEmpty()) {
+        search.problem = failure;
         return search;
     }
-    if (snapshot.seasons.empty() && hasRecordsBesideSeasons(snapshot)) {
+    if (source.count(Kind::Season) == 0 && hasRecordsBesideSeasons(source)) {
         search.problem = QStringLiteral("No season was found, so every record would count as an orphan. "
                                         "Nothing will be removed.");
         return search;
     }
-    const Lookups lookups(snapshot);
+    const Lookups lookups(source);
     auto& out = search.orphans;
     struct Finder {
         const char* text;
@@ -281,21 +398,13 @@ OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step,
         std::function<void()> run;
     };
     const Finder finders[] = {
-        {"Finding Orphan Teams", -1, [&] { findTeams(snapshot, lookups, out); }},
-        {"Finding Orphan Players", 7, [&] { findPlayers(snapshot, lookups, out); }},
-        {"Finding Orphan Hitters", 8,
-         [&] {
-             findLines(snapshot.hitting, lookups, QStringLiteral("Hitting"), QStringLiteral("HittingGame"),
-                       out);
-         }},
-        {"Finding Orphan Pitchers", 9,
-         [&] {
-             findLines(snapshot.pitching, lookups, QStringLiteral("Pitching"), QStringLiteral("PitchingGame"),
-                       out);
-         }},
-        {"Finding Orphan Games", 10, [&] { findGames(snapshot, lookups, out); }},
-        {"Finding Orphan Box Scores", 11, [&] { findBoxScores(snapshot, lookups, out); }},
-        {"Finding Orphan Box Score Runs", 12, [&] { findRuns(snapshot, lookups, out); }},
+        {"Finding Orphan Teams", -1, [&] { findTeams(source, lookups, out); }},
+        {"Finding Orphan Players", 7, [&] { findPlayers(source, lookups, out); }},
+        {"Finding Orphan Hitters", 8, [&] { findLines(source, Kind::Hitting, lookups, out); }},
+        {"Finding Orphan Pitchers", 9, [&] { findLines(source, Kind::Pitching, lookups, out); }},
+        {"Finding Orphan Games", 10, [&] { findGames(source, lookups, out); }},
+        {"Finding Orphan Box Scores", 11, [&] { findBoxScores(source, lookups, out); }},
+        {"Finding Orphan Box Score Runs", 12, [&] { findRuns(source, lookups, out); }},
     };
     for (const Finder& finder : finders) {
         if (cancelled && cancelled()) {
@@ -310,16 +419,27 @@ OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step,
     return search;
 }
 
+OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step,
+                         const OrphanCancelled& cancelled) {
+    return findOrphans(RecordsSource(snapshot), step, cancelled);
+}
+
 QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans) {
-    static const QStringList kinds = {QStringLiteral("Team"),    QStringLiteral("Player"),
-                                      QStringLiteral("Hitting"), QStringLiteral("Pitching"),
-                                      QStringLiteral("Game"),    QStringLiteral("Box Score")};
+    static const QString runsKind = QStringLiteral("Runs by inning");
+    static const QStringList kinds = {QStringLiteral("Team"),
+                                      QStringLiteral("Player"),
+                                      QStringLiteral("Hitting"),
+                                      QStringLiteral("Pitching"),
+                                      QStringLiteral("Game"),
+                                      QStringLiteral("Box Score"),
+                                      runsKind};
     QStringList seasons;
     QHash<QString, QHash<QString, qint64>> counts;
     for (const Orphan& orphan : orphans) {
         if (!counts.contains(orphan.season))
             seasons.append(orphan.season);
-        ++counts[orphan.season][orphan.type];
+        // A runs record is typed "Box Score" like a box-score row; what it is shows in its entity.
+        ++counts[orphan.season][orphan.entityName == QLatin1String("BoxScoreRuns") ? runsKind : orphan.type];
     }
     QStringList lines;
     for (const QString& season : seasons) {

@@ -10,6 +10,7 @@
 #include "Season.h"
 #include "Team.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,8 +18,8 @@
 #include <vector>
 
 // The Validation page's computations: the season survey, the per-game detail and the orphan search,
-// all over records the page read into a snapshot of its own. Every lookup goes through hash sets of IDs
-// built once per call, so a full store costs linear time.
+// over the keys of the store's records the page read (from a snapshot of the store, or from records).
+// Every lookup goes through hash sets of IDs built once per call, so a full store costs linear time.
 
 // One record found by the orphan search. Fields a finder does not fill keep "Undefined".
 struct Orphan {
@@ -40,6 +41,35 @@ struct Orphan {
     // The very record found. IDs of a damaged store may collide, so the removal deletes this record's
     // own row, never "the row with this ID".
     std::shared_ptr<const RecordRow> record;
+};
+
+// One record as the orphan search reads it: the keys of its kind; the others keep their defaults.
+struct OrphanKeys {
+    QString ID{}, seasonID{}, teamID{}, playerID{}, gameID{};
+    QString name{};                  // a season's or a team's
+    QString city{};                  // a team's
+    QString lastName{}, firstName{}; // a player's
+    qint64 game_number = 0;          // a line's or a game's
+    QDateTime date{};                // a line's game date or a game's date
+    QString dateText{};              // a game's date text when it has one; otherwise `date` is formatted
+    bool pitcher_flag = false;       // a box-score row's
+    // What a removal deletes: the record itself, or else the row a record is made of once it is found.
+    std::shared_ptr<const RecordRow> record{};
+    const ManagedObjectPtr* row = nullptr;
+};
+
+// The records the orphan search reads, kind by kind, each kind in store order; a kind may be read more
+// than once.
+class OrphanSource {
+public:
+    enum class Kind { Season, Team, Player, Hitting, Pitching, Game, BoxScore, Runs };
+    using Visit = std::function<void(const OrphanKeys&)>;
+
+    virtual ~OrphanSource() = default;
+    // Names a read that failed; a source with a failure is never searched.
+    virtual QString failure() const = 0;
+    virtual size_t count(Kind kind) const = 0;
+    virtual void read(Kind kind, const Visit& visit) const = 0;
 };
 
 // Every record of the store, read for one survey or search. `failure` names a retrieval that failed;
@@ -71,10 +101,14 @@ using OrphanCancelled = std::function<bool()>;
 // games whose season is missing and that no line refers to which is itself no orphan; box-score rows
 // whose game has no line of their player and kind. A game of an existing season is never an orphan,
 // played or not, and a line is never an orphan merely because its game's season is missing.
+OrphanSearch findOrphans(const OrphanSource& source, const OrphanStep& step = {},
+                         const OrphanCancelled& cancelled = {});
+// The search over records read already; each orphan's record is the record found.
 OrphanSearch findOrphans(const StoreSnapshot& snapshot, const OrphanStep& step = {},
                          const OrphanCancelled& cancelled = {});
 
-// "Season: 2 Team, 5 Hitting" lines, one per season text in order of first finding, kinds in finder order.
+// "Season: 2 Team, 5 Hitting" lines, one per season text in order of first finding, kinds in finder order;
+// a runs record counts as "Runs by inning" (its type stays "Box Score").
 QStringList orphanCountsBySeason(const std::vector<Orphan>& orphans);
 
 // One row of the season survey.

@@ -21,10 +21,10 @@ class QPushButton;
 class QRadioButton;
 
 // The Data Scaling page: one team's hitters or pitchers with their totals over the team's lines, and
-// the chosen player's counts projected to a number of at-bats or innings the user types. The season's
-// rows are taken on the main thread; its records are built, and a team's taken from them and summed, in
-// the background. The sums, rates and projection come from DataScalingEngine; the page writes nothing
-// to the store.
+// the chosen player's counts projected to a number of at-bats or innings the user types. Only a
+// snapshot of the store is taken on the main thread; the season's rows are fetched from it and its
+// records built, and a team's taken from them and summed, in the background. The sums, rates and
+// projection come from DataScalingEngine; the page writes nothing to the store.
 class DataScalingViewController : public Page {
     Q_OBJECT
 public:

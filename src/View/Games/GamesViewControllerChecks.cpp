@@ -2,7 +2,11 @@
 #include "GamesViewController.h"
 
 #include "FindingOrder.h"
+#include "LineRows.h"
+#include "PlayerRows.h"
 #include "SeasonIndex.h"
+#include "SeasonLoad.h"
+#include "TakenRecords.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -42,31 +46,13 @@ void GamesViewController::redrawClicked() {
 
 namespace {
 
-// The records the checks read, copied without their rows: the main thread goes on editing the page's
-// records while a worker checks the copies.
-template <class Record>
-std::vector<std::shared_ptr<Record>> checkCopies(const std::vector<std::shared_ptr<Record>>& records) {
-    std::vector<std::shared_ptr<Record>> copies;
-    copies.reserve(records.size());
-    for (const std::shared_ptr<Record>& record : records) {
-        if (!record)
-            continue;
-        auto copy = std::make_shared<Record>(*record);
-        copy->row = nullptr;
-        copies.push_back(std::move(copy));
-    }
-    return copies;
-}
-
 const QString kCheckingText = QStringLiteral("Checking the season's games...");
 
+// The season the checks run over, as the store holds it when Redraw is pressed or an edit is written.
 struct CheckInput {
     GameCheckBoxes on{};
-    std::vector<GamePtr> games;
-    std::vector<HitterGamePtr> hitting;
-    std::vector<PitcherGamePtr> pitching;
-    std::vector<TeamPtr> teams;
-    std::vector<PlayerPtr> players;
+    ContextSnapshotPtr snapshot;
+    QString seasonID;
 };
 
 struct CheckOutput {
@@ -74,23 +60,30 @@ struct CheckOutput {
     GameCheckRun run;
 };
 
+// On the worker: the season's lists as the season's load fetches and orders them, built from the
+// snapshot, then checked.
 CheckOutput runChecksOn(const CheckInput& input, const BackgroundRun::Progress&) {
-    const SeasonIndex season(
-        SeasonRecordsView{input.games, input.hitting, input.pitching, input.teams, input.players});
+    const Predicate ofSeason = rowsOfSeason(input.seasonID);
+    const auto rowsOf = [&](ListKind kind) { return takeListRows(input.snapshot, kind, ofSeason); };
+    const std::vector<TeamPtr> teams = teamsFromTakenRows(rowsOf(ListKind::Teams));
+    const std::vector<GamePtr> games = gamesFromTakenRows(rowsOf(ListKind::Games));
+    const std::vector<PlayerPtr> players =
+        playersFromTakenRows(rowsOf(ListKind::Players), firstTeamByID(teams));
+    const std::vector<HitterGamePtr> hitting = hitterGamesFromTakenRows(rowsOf(ListKind::Hitting));
+    const std::vector<PitcherGamePtr> pitching = pitcherGamesFromTakenRows(rowsOf(ListKind::Pitching));
+    const SeasonIndex season(SeasonRecordsView{games, hitting, pitching, teams, players});
     return {input.on, runGameChecks(season, input.on)};
 }
 
 } // namespace
 
 void GamesViewController::RunGameValidation() {
-    // The records seasonRecords() names.
+    // The page's season lists are the store's rows of the listed season: the worker reads them from a
+    // snapshot, which costs this thread only the rows changed since the last one.
     const auto takeInput = [this] {
         return CheckInput{checkBoxStates(),
-                          checkCopies(loadedGames),
-                          checkCopies(validationHitterGames),
-                          checkCopies(validationPitcherGames),
-                          checkCopies(seasonTeams),
-                          checkCopies(validationPlayers)};
+                          takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)")),
+                          listedSeason ? listedSeason->ID : QString()};
     };
     loadProgressLabel->setText(kCheckingText);
     loadProgressLabel->show();

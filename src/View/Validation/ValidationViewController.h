@@ -18,13 +18,13 @@ class QProgressBar;
 class QPushButton;
 
 // The Validation page: the record counts of every season with a row of records that belong to none,
-// the per-game counts of the chosen season, and the orphan search with its removal. The season counts
-// are made on a worker from rows taken on the main thread, as the search is. The search takes the
-// rows of every kind of record on the main thread, builds their records and finds the orphans on a
-// worker and hands them back; while it runs, page switches are refused (orphanSearchRunning) and Check
-// and Remove are disabled. The removal asks first, finds the orphans again on freshly taken rows on the
-// worker and then, on the main thread, deletes only what the user confirmed and that run still found,
-// each record by its own row, in one save.
+// the per-game counts of the chosen season, and the orphan search with its removal. The season counts,
+// the detail and the search each take a snapshot of the store on the main thread (the price of the rows
+// changed since the last one) and read from it on a worker only the keys they count and search by; the
+// results come back to the main thread. While a search runs, page switches are refused
+// (orphanSearchRunning) and Check and Remove are disabled. The removal asks first, finds the orphans
+// again on a fresh snapshot on the worker and then, on the main thread, deletes only what the user
+// confirmed and that run still found, each record by its own row, in one save.
 class ValidationViewController : public Page {
     Q_OBJECT
 public:
@@ -36,12 +36,12 @@ public:
     void viewWillDisappear() override;
 
     // ---- survey ----
-    // Takes the rows now and counts them on a worker; the table fills when the counts arrive.
+    // Takes a snapshot now and counts it on a worker; the table fills when the counts arrive.
     void showSeasonSummary();
-    // True while counts are still to arrive.
-    bool isSurveying() const { return surveyRun.isRunning(); }
-    // The games of the season with their line and box-score counts; an empty ID (the "Orphan" row)
-    // shows no games.
+    // True while the season counts or the detail are still to arrive.
+    bool isSurveying() const { return surveyRun.isRunning() || detailRun.isRunning(); }
+    // The games of the season with their line and box-score counts, counted on a worker like the
+    // season counts; an empty ID (the "Orphan" row) shows no games at once.
     void showSeasonDetail(const QString& seasonID);
     void setDetailFieldsHidden(bool hidden);
     void tableViewSelectionDidChange(const QObject* table, int row);
@@ -53,6 +53,9 @@ public:
     void setOrphanStatus(const QString& text, int step);
     void finishOrphanSearch();
     void removeAllOrphans();
+
+    // Test seam: runs on the worker as each orphan search starts, before it reads its snapshot.
+    static void setSearchStartHook(std::function<void()> hook);
 
     // ---- page state ----
     std::vector<DetailData> detailRecord;
@@ -79,7 +82,7 @@ private:
     void fillDetailTable();
     void setSearchControlsEnabled(bool enabled);
     void cancelOrphanSearch();
-    // Takes the rows now and searches them on the worker; `then` gets the findings on the main thread.
+    // Takes a snapshot now and searches it on the worker; `then` gets the findings on the main thread.
     // With `confirmed`, the findings keep only orphans whose rows are among the confirmed ones.
     void runOrphanSearch(std::function<void(OrphanFindings)> then,
                          std::shared_ptr<const std::vector<Orphan>> confirmed = nullptr);
@@ -103,5 +106,6 @@ private:
     std::vector<QWidget*> recordFields; // the five captions, then the five values
     BackgroundRun orphanRun;
     BackgroundRun surveyRun;
-    TakenMoment takenAt; // when the current or last search took its rows
+    BackgroundRun detailRun;
+    TakenMoment takenAt; // when the current or last search took its snapshot
 };

@@ -8,31 +8,40 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <optional>
+#include <mutex>
 
 // ---- survey ----
 
 namespace {
 
-// The columns of `keys` of the entity's rows, or empty columns when the read failed: the survey shows
-// what it gets.
-std::vector<QStringList> textsOf(myCoreData& database, const QString& entityName, const QStringList& keys,
-                                 const std::optional<QString>& seasonID = std::nullopt) {
-    std::vector<QStringList> columns;
-    if (!database.FetchTextsCD(entityName, keys, columns, seasonID))
-        columns.assign(size_t(keys.size()), QStringList());
-    return columns;
-}
+// The console name of the survey's and the detail's reading, as of the fetches they replace.
+const QString kTextsCaller = QStringLiteral("FetchTextsCD");
 
-const QString kGameKey = QStringLiteral("game_id");
+std::mutex searchHookMutex;
+std::function<void()> searchStartHook;
+
+void runSearchStartHook() {
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> lock(searchHookMutex);
+        hook = searchStartHook;
+    }
+    if (hook)
+        hook();
+}
 
 } // namespace
 
+void ValidationViewController::setSearchStartHook(std::function<void()> hook) {
+    const std::lock_guard<std::mutex> lock(searchHookMutex);
+    searchStartHook = std::move(hook);
+}
+
 // A whole store has too many rows to count on the main thread: only the taking runs here.
 void ValidationViewController::showSeasonSummary() {
-    surveyRun.start([] { return takeSurveyRows(); },
-                    [](const TakenStoreRows& rows, const BackgroundRun::Progress&) {
-                        return seasonSummary(surveyKeysFromTakenRows(rows));
+    surveyRun.start([] { return takeStoreSnapshot(kTextsCaller); },
+                    [](const ContextSnapshotPtr& snapshot, const BackgroundRun::Progress&) {
+                        return seasonSummary(surveyKeys(snapshot));
                     },
                     [this](std::vector<SeasonData> rows) {
                         seasonData = std::move(rows);
@@ -42,20 +51,28 @@ void ValidationViewController::showSeasonSummary() {
 
 void ValidationViewController::showSeasonDetail(const QString& seasonID) {
     shownSeasonID = seasonID;
-    std::vector<GameKey> games;
-    QStringList hittingGames, pitchingGames, boxScoreGames;
-    // Only the keys the counts need: a season has too many lines and box-score rows to build as
-    // records each time a row is chosen.
-    if (!seasonID.isEmpty()) {
-        const auto game = textsOf(myDatabase, QStringLiteral("Game"),
-                                  {QStringLiteral("id"), QStringLiteral("game_number")}, seasonID);
-        games = gamesInNumberOrder(game[0], game[1]);
-        hittingGames = textsOf(myDatabase, QStringLiteral("HittingGame"), {kGameKey}, seasonID)[0];
-        pitchingGames = textsOf(myDatabase, QStringLiteral("PitchingGame"), {kGameKey}, seasonID)[0];
-        boxScoreGames = textsOf(myDatabase, QStringLiteral("BoxScore"), {kGameKey}, seasonID)[0];
+    const auto show = [this](std::vector<DetailData> rows) {
+        detailRecord = std::move(rows);
+        fillDetailTable();
+    };
+    // No season (the "Orphan" row): no games to count.
+    if (seasonID.isEmpty()) {
+        detailRun.cancel();
+        show({});
+        return;
     }
-    detailRecord = seasonDetail(games, hittingGames, pitchingGames, boxScoreGames);
-    fillDetailTable();
+    struct Taken {
+        ContextSnapshotPtr snapshot;
+        QString seasonID;
+    };
+    detailRun.start(
+        [seasonID] {
+            return Taken{takeStoreSnapshot(kTextsCaller), seasonID};
+        },
+        [](const Taken& taken, const BackgroundRun::Progress&) {
+            return seasonDetailOf(taken.snapshot, taken.seasonID);
+        },
+        show);
 }
 
 void ValidationViewController::tableViewSelectionDidChange(const QObject* table, int row) {
@@ -111,15 +128,17 @@ void ValidationViewController::runOrphanSearch(std::function<void(OrphanFindings
     progressBar->show();
     orphanSearchRunning = true;
     setSearchControlsEnabled(false);
-    // Only the taking runs here; building the records and the search run on the worker.
+    // Only the taking runs here; reading the keys and the search run on the worker.
     orphanRun.start(
         [this] {
-            takenAt = TakenMoment::now();
-            return takeStoreRows();
+            ContextSnapshotPtr snapshot = takeStoreSnapshot(QStringLiteral("FetchAllSeasonsCD"));
+            takenAt = snapshot ? TakenMoment::of(*snapshot) : TakenMoment::now();
+            return snapshot;
         },
-        [confirmed](const TakenStoreRows& rows, const BackgroundRun::Progress& progress) {
-            return searchTakenRows(
-                rows, [&](const QString& text, int value) { progress.report(text, value); },
+        [confirmed](const ContextSnapshotPtr& snapshot, const BackgroundRun::Progress& progress) {
+            runSearchStartHook();
+            return searchSnapshot(
+                snapshot, [&](const QString& text, int value) { progress.report(text, value); },
                 [&] { return progress.cancelled(); }, confirmed.get());
         },
         [this, then = std::move(then)](OrphanFindings findings) {
