@@ -132,15 +132,15 @@ void BM_OrphanSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_OrphanSearch)->Unit(benchmark::kMillisecond);
 
-// The survey's work on the worker as the page runs it, on rows taken once: their keys read, then
+// The survey's work on the worker as the page runs it, on a snapshot taken once: its keys read, then
 // counted.
 void BM_SeasonSummaryCounts(benchmark::State& state) {
     ValidationPageSession session;
     if (!session.open(state))
         return;
-    const TakenStoreRows rows = takeSurveyRows();
+    const ContextSnapshotPtr snapshot = takeStoreSnapshot(QStringLiteral("BM_SeasonSummaryCounts"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(seasonSummary(surveyKeysFromTakenRows(rows)));
+        benchmark::DoNotOptimize(seasonSummary(surveyKeys(snapshot)));
 }
 BENCHMARK(BM_SeasonSummaryCounts)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "StorePageFixture.h"
 #include "StoredTestLeague.h"
 #include "Support/QStringPrinter.h"
+#include "TakenRecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1190,7 +1191,8 @@ TEST_F(SchedulePageTest, DeletedGamesLeaveNothingForTheOrphanSearch) {
     // The Validation page's search, as it runs it.
     const auto orphans = [] {
         QStringList found;
-        for (const Orphan& orphan : searchTakenRows(takeStoreRows()).search.orphans)
+        for (const Orphan& orphan :
+             searchSnapshot(takeStoreSnapshot(QStringLiteral("SchedulePageTest"))).search.orphans)
             found.append(orphan.type + QStringLiteral(" ") + orphan.ID + QStringLiteral(": ") +
                          orphan.reason);
         return found;
