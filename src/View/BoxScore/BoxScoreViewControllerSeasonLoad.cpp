@@ -14,7 +14,7 @@
 
 struct TakenBoxScoreSeason {
     SeasonPtr season;
-    std::vector<TakenRow> players, teams, games;
+    ContextSnapshotPtr snapshot;
 };
 
 struct LoadedBoxScoreSeason {
@@ -27,16 +27,23 @@ struct LoadedBoxScoreSeason {
 
 namespace {
 
+// The box scores fetch their own lines by game: only the names and the games are needed here, with the
+// fetches and orders of the season retrievals (players by last name, teams by city, games by game
+// number), on the snapshot the main thread took.
 LoadedBoxScoreSeason buildSeason(const TakenBoxScoreSeason& taken, const BackgroundRun::Progress&) {
+    const Predicate ofSeason = rowsOfSeason(taken.season->ID);
+    const std::vector<TakenRow> players = takeListRows(taken.snapshot, ListKind::Players, ofSeason);
+    const std::vector<TakenRow> teams = takeListRows(taken.snapshot, ListKind::Teams, ofSeason);
+    const std::vector<TakenRow> games = takeListRows(taken.snapshot, ListKind::Games, ofSeason);
     LoadedBoxScoreSeason loaded;
     loaded.season = taken.season;
-    loaded.teams = teamsFromTakenRows(taken.teams);
+    loaded.teams = teamsFromTakenRows(teams);
     // Labelled from the season's teams of this load, whatever teams another page left loaded.
-    loaded.players = playersFromTakenRows(taken.players, firstTeamByID(loaded.teams));
-    loaded.games = gamesFromTakenRows(taken.games);
-    loaded.playerRows = rowsOfTaken(taken.players);
-    loaded.teamRows = rowsOfTaken(taken.teams);
-    loaded.gameRows = rowsOfTaken(taken.games);
+    loaded.players = playersFromTakenRows(players, firstTeamByID(loaded.teams));
+    loaded.games = gamesFromTakenRows(games);
+    loaded.playerRows = rowsOfTaken(players);
+    loaded.teamRows = rowsOfTaken(teams);
+    loaded.gameRows = rowsOfTaken(games);
     return loaded;
 }
 
@@ -47,17 +54,10 @@ bool BoxScoreViewController::isLoadingSeason() const {
 }
 
 void BoxScoreViewController::startSeasonLoad(const SeasonPtr& season) {
-    // The box scores fetch their own lines by game: only the names and the games are needed here, with
-    // the fetches and orders of the season retrievals (players by last name, teams by city, games by
-    // game number).
+    // The main thread only takes the snapshot; the worker fetches and sorts.
     const auto takeSeason = [season] {
-        const Predicate ofSeason = rowsOfSeason(season->ID);
-        TakenBoxScoreSeason taken;
-        taken.season = season;
-        taken.players = takeListRows(ListKind::Players, ofSeason);
-        taken.teams = takeListRows(ListKind::Teams, ofSeason);
-        taken.games = takeListRows(ListKind::Games, ofSeason);
-        return taken;
+        return TakenBoxScoreSeason{season,
+                                   takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"))};
     };
     loading->start({QStringLiteral("Loading the season's games..."), seasonPopup, {teamPopup}}, takeSeason,
                    buildSeason, [this](LoadedBoxScoreSeason loaded) { installSeason(std::move(loaded)); });

@@ -18,7 +18,8 @@
 
 struct TakenGamesSeason {
     GameCheckBoxes on{};
-    std::vector<TakenRow> teams, games, players, hitting, pitching;
+    QString seasonID;
+    ContextSnapshotPtr snapshot;
 };
 
 struct LoadedGamesSeason {
@@ -34,7 +35,8 @@ struct LoadedGamesSeason {
 
 struct TakenGamesTeam {
     TeamsByID teams;
-    std::vector<TakenRow> players, hitting, pitching, games;
+    QString seasonID, teamID;
+    ContextSnapshotPtr snapshot;
 };
 
 struct LoadedGamesTeam {
@@ -55,20 +57,28 @@ namespace {
 
 // ---- on the worker ----
 
+// The fetches, orders and filters of the season retrievals (teams by city, games and hitting lines by game
+// number, players by last name, pitching lines by date), on the snapshot the main thread took.
 LoadedGamesSeason buildSeason(const TakenGamesSeason& taken, const BackgroundRun::Progress& progress) {
+    const Predicate ofSeason = rowsOfSeason(taken.seasonID);
+    const std::vector<TakenRow> teams = takeListRows(taken.snapshot, ListKind::Teams, ofSeason);
+    const std::vector<TakenRow> games = takeListRows(taken.snapshot, ListKind::Games, ofSeason);
+    const std::vector<TakenRow> players = takeListRows(taken.snapshot, ListKind::Players, ofSeason);
+    const std::vector<TakenRow> hitting = takeListRows(taken.snapshot, ListKind::Hitting, ofSeason);
+    const std::vector<TakenRow> pitching = takeListRows(taken.snapshot, ListKind::Pitching, ofSeason);
     LoadedGamesSeason loaded;
     loaded.on = taken.on;
-    loaded.teams = teamsFromTakenRows(taken.teams);
-    loaded.games = gamesFromTakenRows(taken.games);
+    loaded.teams = teamsFromTakenRows(teams);
+    loaded.games = gamesFromTakenRows(games);
     // Labelled from the season's teams, as the season retrieval labels them from the teams it loaded.
-    loaded.players = playersFromTakenRows(taken.players, firstTeamByID(loaded.teams));
-    loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
-    loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
-    loaded.teamRows = rowsOfTaken(taken.teams);
-    loaded.gameRows = rowsOfTaken(taken.games);
-    loaded.playerRows = rowsOfTaken(taken.players);
-    loaded.hittingRows = rowsOfTaken(taken.hitting);
-    loaded.pitchingRows = rowsOfTaken(taken.pitching);
+    loaded.players = playersFromTakenRows(players, firstTeamByID(loaded.teams));
+    loaded.hitting = hitterGamesFromTakenRows(hitting);
+    loaded.pitching = pitcherGamesFromTakenRows(pitching);
+    loaded.teamRows = rowsOfTaken(teams);
+    loaded.gameRows = rowsOfTaken(games);
+    loaded.playerRows = rowsOfTaken(players);
+    loaded.hittingRows = rowsOfTaken(hitting);
+    loaded.pitchingRows = rowsOfTaken(pitching);
     if (progress.cancelled())
         return loaded;
     progress.report(QStringLiteral("Checking the season's games..."), 1);
@@ -84,16 +94,24 @@ LoadedGamesTeam::GameChoices gameChoicesOf(const std::vector<std::shared_ptr<Lin
     return {distinctGameNumbers(all), distinctDays(all)};
 }
 
+// The fetches, orders and filters of the team retrievals; the season's games as the season retrieval
+// gives them; on the snapshot the main thread took.
 LoadedGamesTeam buildTeam(const TakenGamesTeam& taken, const BackgroundRun::Progress& progress) {
+    const Predicate ofTeam = keyEquals(QStringLiteral("team_id"), taken.teamID);
+    const std::vector<TakenRow> players = takeListRows(taken.snapshot, ListKind::Players, ofTeam);
+    const std::vector<TakenRow> hitting = takeListRows(taken.snapshot, ListKind::Hitting, ofTeam);
+    const std::vector<TakenRow> pitching = takeListRows(taken.snapshot, ListKind::Pitching, ofTeam);
+    const std::vector<TakenRow> games =
+        takeListRows(taken.snapshot, ListKind::Games, rowsOfSeason(taken.seasonID));
     LoadedGamesTeam loaded;
-    loaded.players = playersFromTakenRows(taken.players, taken.teams);
-    loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
-    loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
-    loaded.games = gamesFromTakenRows(taken.games);
-    loaded.playerRows = rowsOfTaken(taken.players);
-    loaded.hittingRows = rowsOfTaken(taken.hitting);
-    loaded.pitchingRows = rowsOfTaken(taken.pitching);
-    loaded.gameRows = rowsOfTaken(taken.games);
+    loaded.players = playersFromTakenRows(players, taken.teams);
+    loaded.hitting = hitterGamesFromTakenRows(hitting);
+    loaded.pitching = pitcherGamesFromTakenRows(pitching);
+    loaded.games = gamesFromTakenRows(games);
+    loaded.playerRows = rowsOfTaken(players);
+    loaded.hittingRows = rowsOfTaken(hitting);
+    loaded.pitchingRows = rowsOfTaken(pitching);
+    loaded.gameRows = rowsOfTaken(games);
     if (progress.cancelled())
         return loaded;
     loaded.hittingChoices = gameChoicesOf(loaded.hitting);
@@ -106,18 +124,10 @@ LoadedGamesTeam buildTeam(const TakenGamesTeam& taken, const BackgroundRun::Prog
 // ---- the season ----
 
 void GamesViewController::startSeasonLoad() {
-    // The fetches, orders and filters of the season retrievals (teams by city, games and hitting lines by
-    // game number, players by last name, pitching lines by date).
+    // The main thread only takes the snapshot; the worker fetches and sorts.
     const auto takeSeason = [this] {
-        const Predicate ofSeason = rowsOfSeason(currentSeasonID);
-        TakenGamesSeason taken;
-        taken.on = checkBoxStates();
-        taken.teams = takeListRows(ListKind::Teams, ofSeason);
-        taken.games = takeListRows(ListKind::Games, ofSeason);
-        taken.players = takeListRows(ListKind::Players, ofSeason);
-        taken.hitting = takeListRows(ListKind::Hitting, ofSeason);
-        taken.pitching = takeListRows(ListKind::Pitching, ofSeason);
-        return taken;
+        return TakenGamesSeason{checkBoxStates(), currentSeasonID,
+                                takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"))};
     };
     // The team popup waits for the season's teams.
     std::vector<QWidget*> waiting = choicesOfLines();
@@ -149,18 +159,12 @@ void GamesViewController::installSeason(LoadedGamesSeason loaded) {
 // ---- the team ----
 
 void GamesViewController::startTeamLoad() {
-    // The fetches, orders and filters of the team retrievals; the season's games as the season
-    // retrieval gives them.
+    // The main thread only takes the snapshot; the worker fetches and sorts.
     const auto takeTeam = [this] {
-        const Predicate ofTeam = keyEquals(QStringLiteral("team_id"), currentTeamID);
-        TakenGamesTeam taken;
         // Labelled from the season's teams this page loaded, whatever another page left loaded.
-        taken.teams = copiedTeams(firstTeamByID(seasonTeams));
-        taken.players = takeListRows(ListKind::Players, ofTeam);
-        taken.hitting = takeListRows(ListKind::Hitting, ofTeam);
-        taken.pitching = takeListRows(ListKind::Pitching, ofTeam);
-        taken.games = takeListRows(ListKind::Games, rowsOfSeason(currentSeasonID));
-        return taken;
+        return TakenGamesTeam{
+            copiedTeams(firstTeamByID(seasonTeams)), currentSeasonID, currentTeamID,
+            takeStoreSnapshot(QStringLiteral("RetrievePlayersCD(retrievalType:validation:)"))};
     };
     loads->start({QStringLiteral("Loading the team's lines..."), teamPopup, choicesOfLines()}, takeTeam,
                  buildTeam, [this](LoadedGamesTeam loaded) { installTeam(std::move(loaded)); });

@@ -15,7 +15,7 @@
 
 struct TakenScheduleSeason {
     SeasonPtr season;
-    std::vector<TakenRow> pitchers, teams, games, hitting, pitching;
+    ContextSnapshotPtr snapshot;
 };
 
 struct LoadedScheduleSeason {
@@ -30,19 +30,31 @@ struct LoadedScheduleSeason {
 
 namespace {
 
+// The fetches, orders and filters of the season retrievals (pitchers unordered, teams by city, games and
+// hitting lines by game number, pitching lines by date), on the snapshot the main thread took.
 LoadedScheduleSeason buildSeason(const TakenScheduleSeason& taken, const BackgroundRun::Progress&) {
+    const Predicate ofSeason = rowsOfSeason(taken.season->ID);
+    std::vector<TakenRow> pitchers;
+    takeFetchedRows(
+        taken.snapshot,
+        sortedFetch(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
+        QStringLiteral("RetrievePitchersCD(seasonID:)"), pitchers);
+    const std::vector<TakenRow> teams = takeListRows(taken.snapshot, ListKind::Teams, ofSeason);
+    const std::vector<TakenRow> games = takeListRows(taken.snapshot, ListKind::Games, ofSeason);
+    const std::vector<TakenRow> hitting = takeListRows(taken.snapshot, ListKind::Hitting, ofSeason);
+    const std::vector<TakenRow> pitching = takeListRows(taken.snapshot, ListKind::Pitching, ofSeason);
     LoadedScheduleSeason loaded;
     loaded.season = taken.season;
-    loaded.pitchers = pitchersFromTakenRows(taken.pitchers);
-    loaded.teams = teamsFromTakenRows(taken.teams);
-    loaded.games = gamesFromTakenRows(taken.games);
-    loaded.hitting = hitterGamesFromTakenRows(taken.hitting);
-    loaded.pitching = pitcherGamesFromTakenRows(taken.pitching);
-    loaded.pitcherRows = rowsOfTaken(taken.pitchers);
-    loaded.teamRows = rowsOfTaken(taken.teams);
-    loaded.gameRows = rowsOfTaken(taken.games);
-    loaded.hittingRows = rowsOfTaken(taken.hitting);
-    loaded.pitchingRows = rowsOfTaken(taken.pitching);
+    loaded.pitchers = pitchersFromTakenRows(pitchers);
+    loaded.teams = teamsFromTakenRows(teams);
+    loaded.games = gamesFromTakenRows(games);
+    loaded.hitting = hitterGamesFromTakenRows(hitting);
+    loaded.pitching = pitcherGamesFromTakenRows(pitching);
+    loaded.pitcherRows = rowsOfTaken(pitchers);
+    loaded.teamRows = rowsOfTaken(teams);
+    loaded.gameRows = rowsOfTaken(games);
+    loaded.hittingRows = rowsOfTaken(hitting);
+    loaded.pitchingRows = rowsOfTaken(pitching);
     return loaded;
 }
 
@@ -53,20 +65,10 @@ bool ScheduleViewController::isLoadingSeason() const {
 }
 
 void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
-    // The fetches, orders and filters of the season retrievals (pitchers unordered, teams by city, games
-    // and hitting lines by game number, pitching lines by date).
+    // The main thread only takes the snapshot; the worker fetches and sorts.
     const auto takeSeason = [season] {
-        const Predicate ofSeason = rowsOfSeason(season->ID);
-        TakenScheduleSeason taken;
-        taken.season = season;
-        taken.pitchers = takeFetchedRows(
-            sortedFetch(QStringLiteral("Player"), ofSeason && keyEquals(QStringLiteral("pitcher"), 1), {}),
-            QStringLiteral("RetrievePitchersCD(seasonID:)"));
-        taken.teams = takeListRows(ListKind::Teams, ofSeason);
-        taken.games = takeListRows(ListKind::Games, ofSeason);
-        taken.hitting = takeListRows(ListKind::Hitting, ofSeason);
-        taken.pitching = takeListRows(ListKind::Pitching, ofSeason);
-        return taken;
+        return TakenScheduleSeason{season,
+                                   takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"))};
     };
     loading->start({QStringLiteral("Loading the season's games..."), seasonPopup, {teamPopup}}, takeSeason,
                    buildSeason, [this](LoadedScheduleSeason loaded) { installSeason(std::move(loaded)); });
