@@ -1,5 +1,7 @@
 #include "BackgroundRun.h"
 
+#include "FreedMemory.h"
+
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThread>
@@ -69,4 +71,12 @@ void BackgroundRun::post(const std::shared_ptr<Progress::State>& state, std::fun
 void BackgroundRun::keepFuture(QFuture<void> future) {
     m_futures.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
     m_futures.append(std::move(future));
+}
+
+// By now the page has let go of what the result replaced, and the worker of what it built the result
+// from: that memory goes back to the system, rather than staying with the worker's allocator (where the
+// main thread's next allocations cannot use it) until the page leaves.
+void BackgroundRun::delivered(quint64 generation) {
+    returnFreedMemory();
+    emit finished(generation);
 }

@@ -67,6 +67,7 @@ private:
     void post(const std::shared_ptr<Progress::State>& state, std::function<void()> onMainThread);
     bool isCurrent(const Progress::State& state) const;
     void keepFuture(QFuture<void> future);
+    void delivered(quint64 generation);
 
     quint64 m_generation = 0;
     bool m_running = false;
@@ -93,7 +94,7 @@ quint64 BackgroundRun::start(MakeSnapshot makeSnapshot, Compute compute, Deliver
             post(state, [this, state, result, deliver = std::move(deliver)]() mutable {
                 m_running = false;
                 deliver(std::move(*result));
-                emit finished(state->generation);
+                delivered(state->generation);
             });
         }));
     return state->generation;
