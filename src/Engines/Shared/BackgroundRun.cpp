@@ -77,6 +77,6 @@ void BackgroundRun::keepFuture(QFuture<void> future) {
 // from: that memory goes back to the system, rather than staying with the worker's allocator (where the
 // main thread's next allocations cannot use it) until the page leaves.
 void BackgroundRun::delivered(quint64 generation) {
-    returnFreedMemory();
+    returnFreedMemoryInBackground();
     emit finished(generation);
 }
