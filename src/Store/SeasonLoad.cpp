@@ -49,6 +49,10 @@ Predicate rowsOfSeason(const QString& seasonID) {
     return keyEquals(QStringLiteral("season_id"), seasonID);
 }
 
+ContextSnapshotPtr takeSeasonSnapshot() {
+    return takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
+}
+
 SeasonLoad SeasonLoad::take(const QString& seasonID) {
     SeasonLoad load;
     load.m_seasonID = seasonID;
@@ -57,7 +61,7 @@ SeasonLoad SeasonLoad::take(const QString& seasonID) {
     load.m_moment = TakenMoment::now();
     load.m_shared = sharedCopies().find(seasonID, load.m_moment);
     if (!load.m_shared)
-        load.m_snapshot = takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"));
+        load.m_snapshot = takeSeasonSnapshot();
     return load;
 }
 

@@ -9,6 +9,9 @@
 
 // The rows of one season: every load of a season selects its lists by this key.
 Predicate rowsOfSeason(const QString& seasonID);
+// Main thread: the snapshot a season's load reads its lists from. A failure is told as the first of
+// those lists' retrievals tells it, and gives none.
+ContextSnapshotPtr takeSeasonSnapshot();
 
 // A page's load of one season, in two steps. take() runs on the main thread and holds it only for
 // shared references: to the records another page holds of the season when the store has not changed

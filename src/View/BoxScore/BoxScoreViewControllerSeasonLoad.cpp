@@ -55,10 +55,7 @@ bool BoxScoreViewController::isLoadingSeason() const {
 
 void BoxScoreViewController::startSeasonLoad(const SeasonPtr& season) {
     // The main thread only takes the snapshot; the worker fetches and sorts.
-    const auto takeSeason = [season] {
-        return TakenBoxScoreSeason{season,
-                                   takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"))};
-    };
+    const auto takeSeason = [season] { return TakenBoxScoreSeason{season, takeSeasonSnapshot()}; };
     loading->start({QStringLiteral("Loading the season's games..."), seasonPopup, {teamPopup}}, takeSeason,
                    buildSeason, [this](LoadedBoxScoreSeason loaded) { installSeason(std::move(loaded)); });
 }

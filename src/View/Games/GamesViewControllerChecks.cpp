@@ -81,8 +81,7 @@ void GamesViewController::RunGameValidation() {
     // The page's season lists are the store's rows of the listed season: the worker reads them from a
     // snapshot, which costs this thread only the rows changed since the last one.
     const auto takeInput = [this] {
-        return CheckInput{checkBoxStates(),
-                          takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)")),
+        return CheckInput{checkBoxStates(), takeSeasonSnapshot(),
                           listedSeason ? listedSeason->ID : QString()};
     };
     loadProgressLabel->setText(kCheckingText);

@@ -126,8 +126,7 @@ LoadedGamesTeam buildTeam(const TakenGamesTeam& taken, const BackgroundRun::Prog
 void GamesViewController::startSeasonLoad() {
     // The main thread only takes the snapshot; the worker fetches and sorts.
     const auto takeSeason = [this] {
-        return TakenGamesSeason{checkBoxStates(), currentSeasonID,
-                                takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"))};
+        return TakenGamesSeason{checkBoxStates(), currentSeasonID, takeSeasonSnapshot()};
     };
     // The team popup waits for the season's teams.
     std::vector<QWidget*> waiting = choicesOfLines();

@@ -66,10 +66,7 @@ bool ScheduleViewController::isLoadingSeason() const {
 
 void ScheduleViewController::startSeasonLoad(const SeasonPtr& season) {
     // The main thread only takes the snapshot; the worker fetches and sorts.
-    const auto takeSeason = [season] {
-        return TakenScheduleSeason{season,
-                                   takeStoreSnapshot(QStringLiteral("RetrieveTeamsCD(retrievalType:)"))};
-    };
+    const auto takeSeason = [season] { return TakenScheduleSeason{season, takeSeasonSnapshot()}; };
     loading->start({QStringLiteral("Loading the season's games..."), seasonPopup, {teamPopup}}, takeSeason,
                    buildSeason, [this](LoadedScheduleSeason loaded) { installSeason(std::move(loaded)); });
 }
