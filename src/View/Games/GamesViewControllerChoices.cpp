@@ -179,19 +179,21 @@ void GamesViewController::showGameDateChoices(std::vector<QDate> days) {
 }
 
 void GamesViewController::refillGameChoices() {
-    const std::optional<qint64> number =
-        selectedGameNumber > 0 ? std::optional<qint64>(gameNumberFromMenu) : std::nullopt;
-    const std::optional<QDate> day = selectedDate > 0 ? std::optional<QDate>(gameDateFromMenu) : std::nullopt;
+    // Copied before the refill, which resets the choices.
+    const bool keepNumber = selectedGameNumber > 0;
+    const qint64 number = gameNumberFromMenu;
+    const bool keepDay = selectedDate > 0;
+    const QDate day = gameDateFromMenu;
     FillGameNumberPopup();
     FillGameDatePopup();
-    if (number) {
-        const auto found = std::find(gameNumbersForPopup.begin(), gameNumbersForPopup.end(), *number);
+    if (keepNumber) {
+        const auto found = std::find(gameNumbersForPopup.begin(), gameNumbersForPopup.end(), number);
         if (found != gameNumbersForPopup.end())
             selectedGameNumber = found - gameNumbersForPopup.begin() + 1;
         gameNumberPopup->setCurrentIndex(int(selectedGameNumber));
     }
-    if (day) {
-        const auto found = std::find(datesForPopup.begin(), datesForPopup.end(), *day);
+    if (keepDay) {
+        const auto found = std::find(datesForPopup.begin(), datesForPopup.end(), day);
         if (found != datesForPopup.end())
             selectedDate = found - datesForPopup.begin() + 1;
         gameDatePopup->setCurrentIndex(int(selectedDate));
