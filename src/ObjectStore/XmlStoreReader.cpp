@@ -59,15 +59,17 @@ bool isIntegerText(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+constexpr std::string_view ObjectTag = "<object";
+constexpr size_t TagLength = ObjectTag.size();
+
 // The start of the next "<object" tag in [from, to), nullptr when there is none.
 const char* findObjectTag(const char* from, const char* to) {
-    static constexpr std::string_view Tag = "<object";
     while (from < to) {
         const std::string_view rest(from, size_t(to - from));
-        const size_t at = rest.find(Tag);
-        if (at == std::string_view::npos || at + Tag.size() >= rest.size())
+        const size_t at = rest.find(ObjectTag);
+        if (at == std::string_view::npos || at + TagLength >= rest.size())
             return nullptr;
-        const char next = rest[at + Tag.size()];
+        const char next = rest[at + TagLength];
         if (isSpace(next) || next == '>' || next == '/')
             return from + at;
         from += at + 1;
@@ -154,11 +156,11 @@ size_t findNonXmlText(const char* data, size_t size, size_t parts) {
     return first == found.end() ? std::string_view::npos : *first;
 }
 
-// How far a part's first read goes past its nominal end, at most a part's length: the object tag
-// ending the part is then usually in hand without a second read.
+// How far a part that holds an object tag reads past its nominal end before it looks for the tag
+// ending it, at most a part's length: that tag is then usually in hand without another read.
 constexpr size_t WindowMargin = 64 * 1024;
 
-// How much of the end of the file is read to find where the database element closes.
+// How much of the end of the file is read at a time to find where the database element closes.
 constexpr size_t TailBytes = 64 * 1024;
 
 // Bytes of the file in one buffer, reused from part to part; it grows when a part needs more.
@@ -204,23 +206,71 @@ private:
     size_t m_to = 0;
 };
 
-// The offset of the first object tag at or after `from` whose tag name ends before `limit`,
-// reading on as far as needed; limit when there is none, nullopt when the file cannot be read.
-// The window holds `from` and never goes past limit.
-std::optional<size_t> nextCut(FileWindow& window, size_t from, size_t limit, size_t step) {
-    static constexpr size_t TagLength = std::string_view("<object").size();
+// Where [begin, end) ends once its trailing blanks are left out.
+const char* endOfText(const char* begin, const char* end) {
+    return std::find_if_not(std::reverse_iterator(end), std::reverse_iterator(begin), isSpace).base();
+}
+
+// Whether the text before `end` closes an element (an end tag or an empty-element tag), as it
+// does before blanks between objects; the tag is looked for in its last bytes only. A guess that
+// decides no more than whether blanks after the text are held.
+bool closesAnElement(const char* begin, const char* end) {
+    const size_t length = std::min<size_t>(size_t(end - begin), 256);
+    const std::string_view text(end - length, length);
+    const size_t open = text.rfind('<');
+    return text.ends_with('>') &&
+           (text.ends_with("/>") || (open != std::string_view::npos && text.substr(open).starts_with("</")));
+}
+
+// Where a run of whole objects ends: the next object tag (or the limit), and where the text
+// before it ends, the blanks just before it left out.
+struct Cut {
+    size_t tag;
+    size_t textEnd;
+};
+
+// The first object tag at or after `from` whose tag name ends before `limit` (limit when there is
+// none), reading on in steps as far as needed; nullopt when the file cannot be read. The window
+// holds `from`, and afterwards everything from its start up to the cut's textEnd.
+//
+// Blanks just before an object tag or the close can be left out of a part: a fragment cut there
+// ends either outside every element, where blanks are no child, or inside an open tag or element,
+// which is refused with them or without them. So once a step of blanks follows the end of an
+// element, the run is not held but scanned through `spare` a step at a time: blanks between
+// objects cost a step of memory however long they run. Text after such a run means it was inside
+// the part after all: the window then reads the run and holds on from there. Blanks after other
+// text are most likely inside a value, and are held from the start rather than read twice.
+std::optional<Cut> nextCut(FileWindow& window, FileWindow& spare, size_t from, size_t limit, size_t step) {
+    Cut cut{limit, window.offsetOf(endOfText(window.at(window.start()), window.at(from)))};
+    const FileWindow* last = &window; // holds the bytes read last, from searchFrom on
     size_t searchFrom = from;
     while (true) {
-        if (const char* tag = findObjectTag(window.at(searchFrom), window.at(window.end())))
-            return window.offsetOf(tag);
-        const size_t end = window.end();
-        if (end >= limit)
-            return limit;
-        if (!window.extend(std::min(limit, end + std::max(step, end - window.start()))))
+        const char* begin = last->at(searchFrom);
+        const char* end = last->at(last->end());
+        const char* tag = findObjectTag(begin, end);
+        const char* text = endOfText(begin, tag ? tag : end);
+        if (text != begin)
+            cut.textEnd = std::max(cut.textEnd, last->offsetOf(text));
+        if (tag)
+            cut.tag = last->offsetOf(tag);
+        const size_t scanned = last->end();
+        if (tag || scanned >= limit)
+            break;
+        if (cut.textEnd > window.end() && !window.extend(scanned))
             return std::nullopt;
+        const size_t next = std::min(limit, scanned + step);
         // A tag may have been cut off by the old end.
-        searchFrom = std::max(from, end - std::min(end, TagLength));
+        searchFrom = std::max(from, scanned - std::min(scanned, TagLength));
+        const bool hold =
+            window.end() == scanned && (scanned - cut.textEnd < step ||
+                                        !closesAnElement(window.at(window.start()), window.at(cut.textEnd)));
+        if (hold ? !window.extend(next) : !spare.read(searchFrom, next))
+            return std::nullopt;
+        last = hold ? &window : &spare;
     }
+    if (cut.textEnd > window.end() && !window.extend(cut.textEnd))
+        return std::nullopt;
+    return cut;
 }
 
 // Where the last character of [begin, end) starts when its bytes go on past end; end when
@@ -244,8 +294,9 @@ struct XmlStoreReader::Impl {
     // and the reader that turns the part's objects into rows. Reused for part after part.
     struct PartSlot {
         PartSlot(const FileSource& source, const XmlRowReader::Schema& schema, ManagedObjectContext* context)
-            : window(source), rows(schema, context) {}
+            : window(source), spare(source), rows(schema, context) {}
         FileWindow window;
+        FileWindow spare; // the steps of a run of blanks read through and not held
         pugi::xml_document document;
         std::vector<pugi::xml_node> objects;
         XmlRowReader rows;
@@ -310,7 +361,6 @@ size_t XmlStoreReader::Impl::partsFor(size_t size) const {
 // refused after reading at most one part beyond the first of them, however large it is. A file
 // of one part is left to the whole-document check, which reads no more than that.
 bool XmlStoreReader::Impl::refusesTextBeforeFirstObject(const FileSource& source) {
-    static constexpr size_t TagLength = std::string_view("<object").size();
     if (partsFor(source.size) < 2)
         return false;
     std::vector<char> window; // bytes of the file from windowStart on
@@ -398,70 +448,93 @@ bool XmlStoreReader::Impl::readInParts(const FileSource& source, XmlStoreHeader*
     return true;
 }
 
-// Where the database element closes: the last "</database", in the file's last bytes and
-// followed by nothing but its ">" and blanks. nullopt when the file does not end so.
+// Where the database element closes: the last "</database", followed by nothing but blanks, its
+// ">" and blanks. nullopt when the file does not end so. The blanks are read back a tail's length
+// at a time and not held, however many there are.
 std::optional<size_t> XmlStoreReader::Impl::findClose(const FileSource& source) {
     static constexpr std::string_view Close = "</database";
-    const size_t from = source.size - std::min(source.size, TailBytes);
     FileWindow window(source);
-    if (!window.read(from, source.size))
+    // The offset of the last byte before `end` that is not a blank; the window holds it.
+    const auto lastText = [&](size_t end) -> std::optional<size_t> {
+        while (end > 0) {
+            if ((end <= window.start() || end > window.end()) &&
+                !window.read(end - std::min(end, TailBytes), end))
+                return std::nullopt;
+            const char* begin = window.at(window.start());
+            const char* text = endOfText(begin, window.at(end));
+            if (text != begin)
+                return window.offsetOf(text) - 1;
+            end = window.start();
+        }
         return std::nullopt;
-    const std::string_view tail(window.at(from), source.size - from);
-    const size_t at = tail.rfind(Close);
-    if (at == std::string_view::npos)
+    };
+    const std::optional<size_t> closing = lastText(source.size);
+    if (!closing || *window.at(*closing) != '>')
         return std::nullopt;
-    const char* end = tail.data() + tail.size();
-    const char* rest = tail.data() + at + Close.size();
-    while (rest < end && isSpace(*rest))
-        ++rest;
-    if (rest == end || *rest++ != '>' || !blank(rest, end))
+    const std::optional<size_t> name = lastText(*closing);
+    if (!name || *name + 1 < Close.size())
         return std::nullopt;
-    return from + at;
+    const size_t at = *name + 1 - Close.size();
+    if ((at < window.start() && !window.read(at, *name + 1)) ||
+        std::string_view(window.at(at), Close.size()) != Close)
+        return std::nullopt;
+    return at;
 }
 
 // Reads the file up to its first object tag, parses that head closed by hand and reads the
 // database info in it. The offset of the first object tag; nullopt when the head is not one
-// the parts can follow.
+// the parts can follow. Blanks before the first object are left out of the head (see nextCut),
+// and the one copy closed by hand is parsed in place.
 std::optional<size_t> XmlStoreReader::Impl::readHead(const FileSource& source, size_t close,
                                                      XmlStoreHeader* header) {
-    FileWindow window(source);
-    if (!window.read(0, std::min(close, splitting.bytesPerPart)))
-        return std::nullopt;
-    const std::optional<size_t> first = nextCut(window, 0, close, splitting.bytesPerPart);
-    if (!first || *first == close)
-        return std::nullopt;
-    const std::string_view text(window.at(0), *first);
-    if (StoreValueText::findNonXmlText(text) != std::string_view::npos)
-        return std::nullopt;
-    std::string head(text);
-    head += "</database>";
+    std::string head;
+    std::optional<Cut> first;
+    {
+        FileWindow window(source);
+        FileWindow spare(source);
+        if (!window.read(0, std::min(close, splitting.bytesPerPart)))
+            return std::nullopt;
+        first = nextCut(window, spare, 0, close, splitting.bytesPerPart);
+        if (!first || first->tag == close)
+            return std::nullopt;
+        const std::string_view text(window.at(0), first->textEnd);
+        if (StoreValueText::findNonXmlText(text) != std::string_view::npos)
+            return std::nullopt;
+        static constexpr std::string_view Closing = "</database>";
+        head.reserve(text.size() + Closing.size());
+        head.append(text).append(Closing);
+    }
     pugi::xml_document document;
     pugi::xml_node database;
     std::vector<pugi::xml_node> objects;
-    if (!document.load_buffer(head.data(), head.size(), ParseOptions, pugi::encoding_utf8) ||
+    if (!document.load_buffer_inplace(head.data(), head.size(), ParseOptions, pugi::encoding_utf8) ||
         !checkDocument(document, &database) || !collectObjects(database, InfoAmongRows::Allowed, &objects) ||
         !objects.empty() || !readInfos(database, header))
         return std::nullopt;
-    return first;
+    return first->tag;
 }
 
 // Reads the part whose object tags start in [from, to) and parses it in place: the objects from
-// the first tag at or after `from` up to the first at or after `to`, none when no tag starts in
-// between. False when the part cannot be vouched for as a run of whole objects.
+// the first tag in that range up to the first tag at or after `to`, none when no tag starts in
+// the range. A part in a long run without a tag finds that out from its own range (and the length
+// of a tag past it), so that only the part before the run reads through it. False when the part
+// cannot be vouched for as a run of whole objects.
 bool XmlStoreReader::Impl::parsePart(PartSlot& slot, size_t from, size_t to, size_t close) const {
     slot.objects.clear();
     FileWindow& window = slot.window;
-    if (!window.read(from, std::min(close, to + std::min(WindowMargin, splitting.bytesPerPart))))
+    if (!window.read(from, std::min(close, to + TagLength)))
         return false;
-    const std::optional<size_t> start = nextCut(window, from, close, splitting.bytesPerPart);
-    const std::optional<size_t> end =
-        start ? nextCut(window, std::max(to, *start), close, splitting.bytesPerPart) : std::nullopt;
+    const char* first = findObjectTag(window.at(from), window.at(window.end()));
+    if (!first || window.offsetOf(first) >= to)
+        return true;
+    const size_t start = window.offsetOf(first);
+    if (!window.extend(std::min(close, to + std::min(WindowMargin, splitting.bytesPerPart))))
+        return false;
+    const std::optional<Cut> end = nextCut(window, slot.spare, to, close, splitting.bytesPerPart);
     if (!end)
         return false;
-    char* begin = window.at(*start);
-    const size_t length = *end - *start;
-    if (length == 0)
-        return true;
+    char* begin = window.at(start);
+    const size_t length = end->textEnd - start;
     // Checked before the parse: the parser takes a NUL for the end of its input.
     if (StoreValueText::findNonXmlText(std::string_view(begin, length)) != std::string_view::npos ||
         hasSpecialMarkup(begin, begin + length))

@@ -260,6 +260,27 @@ TEST_F(BadFiles, LargeFilesReadTheSameInParts) {
     expectAllRows("with a comment");
     writeFile(QByteArray(original).insert(middle, "<?pi <object ?>\n"));
     expectAllRows("with a processing instruction");
+
+    // Runs without an object tag over several parts, wherever they stand.
+    const QByteArray blanks(3 << 20, ' ');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } runs[] = {
+        {"with blanks before the first object",
+         QByteArray(original).insert(original.indexOf("<object"), blanks)},
+        {"with blanks between objects", QByteArray(original).insert(middle, blanks)},
+        {"with blanks before the close",
+         QByteArray(original).insert(original.lastIndexOf("</database>"), blanks)},
+        {"with blanks after the close", original + blanks},
+        {"with a long value of a retired attribute",
+         QByteArray(original).insert(original.indexOf(">", middle) + 1,
+                                     attribute("retired", "string", QByteArray(3 << 20, 'r')))},
+    };
+    for (const auto& run : runs) {
+        writeFile(run.bytes);
+        expectAllRows(run.name);
+    }
 }
 
 TEST_F(BadFiles, LargeFilesWithAFaultAreRefusedAndLeftAlone) {
@@ -284,6 +305,15 @@ TEST_F(BadFiles, LargeFilesWithAFaultAreRefusedAndLeftAlone) {
         {"NUL between two objects late",
          QByteArray(original).insert(original.indexOf("    <object", original.size() * 3 / 4), '\0')},
         {"bad UTF-8 late", QByteArray(original).insert(late, "\xc3(")},
+        {"NUL after blanks between objects",
+         QByteArray(original).insert(original.indexOf("    <object", original.size() / 2),
+                                     QByteArray(3 << 20, ' ') + '\0')},
+        {"bad value after blanks",
+         QByteArray(original)
+             .replace(late, lateEnd - late, "<attribute name=\"count\" type=\"int64\">x")
+             .insert(late, QByteArray(3 << 20, '\n'))},
+        {"unclosed root after blanks",
+         QByteArray(original).replace("</database>", QByteArray(3 << 20, ' ') + "</databasX>")},
         {"objects in an unknown element late",
          QByteArray(original)
              .insert(original.indexOf("    <object", original.size() * 3 / 4), "<group>")

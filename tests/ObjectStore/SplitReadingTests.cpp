@@ -165,6 +165,12 @@ TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
 
     const qsizetype closing = original.lastIndexOf("</object>", middle);
     const QByteArray middleObject = original.mid(middle, original.indexOf("</object>", middle) + 9 - middle);
+    // Runs without an object tag across many parts, wherever they stand.
+    const QByteArray blanks = QByteArray(" \t\r\n").repeated(1250);
+    const qsizetype first = original.indexOf("<object");
+    const qsizetype end = original.lastIndexOf("</database>");
+    const qsizetype inValue = original.indexOf("short &amp;", middle) + 5;
+    const qsizetype inTag = middle + qsizetype(std::strlen("<object"));
     const struct {
         const char* name;
         QByteArray bytes;
@@ -197,6 +203,20 @@ TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
         {"repeated id", QByteArray(original).insert(last, middleObject), false},
         {"truncated", original.left(original.size() - 4), false},
         {"text after the root", original + "<database/>", false},
+        {"blanks before the first object", QByteArray(original).insert(first, blanks), true},
+        {"blanks between objects", QByteArray(original).insert(middle, blanks), true},
+        {"blanks before the close", QByteArray(original).insert(end, blanks), true},
+        {"blanks in the close", QByteArray(original).insert(end + 10, blanks), true},
+        {"blanks after the close", original + blanks, true},
+        {"blanks in a value", QByteArray(original).insert(inValue, blanks), true},
+        {"blanks in an object tag", QByteArray(original).insert(inTag, blanks), true},
+        {"blanks after an object's start tag",
+         QByteArray(original).insert(original.indexOf(">", middle) + 1, blanks), true},
+        {"NUL after blanks between objects", QByteArray(original).insert(middle, blanks + '\0'), false},
+        {"unclosed object before blanks", QByteArray(original).remove(closing, 9).insert(closing, blanks),
+         false},
+        {"object tag cut by blanks", QByteArray(original).insert(middle, "<object" + blanks), false},
+        {"a second root after blanks", original + blanks + "<database/>", false},
     };
     const XmlStoreReader::Splitting splittings[] = {{61, 3}, {1000, 8}, {size_t(original.size()) / 2, 4}};
     for (const auto& file : files) {
@@ -213,6 +233,61 @@ TEST_F(SplitReading, TinyPartsOpenAndRefuseAsTheWholeFile) {
             EXPECT_EQ(parts.header.metadata, whole.header.metadata) << name;
             EXPECT_EQ(parts.error.code, whole.error.code) << name;
             EXPECT_EQ(parts.error.userInfoText(), whole.error.userInfoText()) << name;
+        }
+    }
+}
+
+// A run of a megabyte without an object tag, wherever it stands, read in parts of 4 kB: each part
+// that starts in the run looks at its own range only and one part reads through the run, so the
+// file is read a few times over, not once per part in the run. No read takes the run, or the
+// file, in one piece, unless the markup sends the file to the whole-document parse.
+TEST_F(SplitReading, LongRunsWithoutAnObjectTagAreReadAFewTimesOver) {
+    const QByteArray original = writtenStore(300);
+    const qsizetype middle = original.indexOf("<object", original.size() / 2);
+    const qsizetype inValue = original.indexOf("text &amp;", middle) + 5;
+    const QByteArray blanks(1 << 20, ' ');
+    const QByteArray text(1 << 20, 'x');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool inParts; // read in parts, not sent to the whole-document parse
+    } files[] = {
+        {"blanks before the first object", QByteArray(original).insert(original.indexOf("<object"), blanks),
+         true},
+        {"blanks between objects", QByteArray(original).insert(middle, blanks), true},
+        {"blanks before the close", QByteArray(original).insert(original.lastIndexOf("</database>"), blanks),
+         true},
+        {"blanks after the close", original + blanks, true},
+        {"text in a value", QByteArray(original).insert(inValue, text), true},
+        {"blanks in a value", QByteArray(original).insert(inValue, blanks), true},
+        {"text in the metadata",
+         QByteArray(original).replace("        </metadata>",
+                                      "<plist version=\"1.0\"><dict><key>" + text +
+                                          "</key></dict></plist>\n        </metadata>"),
+         true},
+        {"a comment between objects", QByteArray(original).insert(middle, "<!--" + text + "-->"), false},
+    };
+    for (const auto& file : files) {
+        const size_t size = size_t(file.bytes.size());
+        std::atomic<size_t> bytesRead = 0;
+        std::atomic<size_t> largestRead = 0;
+        const XmlStoreReader::FileSource counting{
+            size, [&](size_t from, size_t length, char* into, StoreError*) {
+                bytesRead += length;
+                size_t seen = largestRead;
+                while (length > seen && !largestRead.compare_exchange_weak(seen, length)) {
+                }
+                std::memcpy(into, file.bytes.constData() + from, length);
+                return true;
+            }};
+        const Reading parts = read(file.bytes, {4096, 4}, counting);
+        const Reading whole = read(file.bytes, Whole);
+        ASSERT_TRUE(parts.opened) << file.name << " " << parts.error.userInfoText().toStdString();
+        EXPECT_TRUE(parts.rows == whole.rows) << file.name;
+        EXPECT_EQ(parts.header.metadata, whole.header.metadata) << file.name;
+        EXPECT_LE(bytesRead, 3 * size) << file.name;
+        if (file.inParts) {
+            EXPECT_LE(largestRead, size / 8) << file.name;
         }
     }
 }
