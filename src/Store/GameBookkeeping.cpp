@@ -174,8 +174,7 @@ GamePtr createGame(qint64 gameNumber, const QString& teamID, const QString& oppo
     auto game = std::make_shared<Game>();
     game->game_number = gameNumber;
     game->seasonID = seasonID;
-    // The recording team stands as the winner until a decision says otherwise.
-    game->winnerID = teamID;
+    // No winner or loser: only a pitching decision names them (GameResult.h), whoever records first.
     game->dirty_flag = true;
     game->homeID = homeID;
     game->visitorID = referenceNames(game->homeID, teamID) ? opponentID : teamID;

@@ -109,8 +109,13 @@ GameValues derivedFromAWinnerOnDay(int day) {
     });
 }
 
-const GameValues kNewGameAtHome{kTeamA, kTeamB, kTeamA, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
-const GameValues kNewGameAway{kTeamB, kTeamA, kTeamA, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
+// Only the pitching decisions name a winner and a loser: a new game has neither, whoever records it.
+GameValues newGame(const QString& home, const QString& visitor) {
+    return {home, visitor, kUndefined, kUndefined, kUndefined, kUndefined, 0, 0, 0, 0, 0};
+}
+
+const GameValues kNewGameAtHome = newGame(kTeamA, kTeamB);
+const GameValues kNewGameAway = newGame(kTeamB, kTeamA);
 
 const Scenario kScenarios[] = {
     {.name = "ExistingGameIsMarkedWithoutAQuestion", .action = Action::FindTwice, .gameNumber = 1},

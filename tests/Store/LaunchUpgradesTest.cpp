@@ -539,9 +539,10 @@ TEST_F(LaunchUpgradesTest, OldLayoutStoreIsUpgradedInFull) {
 }
 
 // Flags lost (settings reset) on a store the program wrote today: every step finds nothing to do.
-// Game 3 is stored as the Entry page's bookkeeping leaves a game without decisions: the recording
-// team A stands as the winner, and with no loser named, the winner's score stays 0 although B's
-// pitcher allowed 2. Deriving it from both sides would make that score 2.
+// Game 3 is stored as the Entry page's bookkeeping once left a game without decisions: the recording
+// team A stood as the winner, and with no loser named, the winner's score stayed 0 although B's
+// pitcher allowed 2. Such stored games are left as they are; deriving one from both sides would make
+// that score 2.
 TEST_F(LaunchUpgradesTest, CurrentLayoutStoreWithoutFlagsIsLeftUnchanged) {
     storeCurrentLayout();
     const QString game3 = storeGame(3, kTeamA, kTeamB, kTeamA, kUndefined, kUndefined, kUndefined, 2, 4, 8);

@@ -1,3 +1,4 @@
+#include "BoxScoreViewController.h"
 #include "Engines/League2019.h"
 #include "EntryViewController.h"
 #include "GameDate.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,6 +176,32 @@ public:
     }
     static QString text(const ManagedObjectPtr& row, const char* key) {
         return row->value(QString::fromLatin1(key)).toString();
+    }
+    // How many games the Box Score page lists under the club alone ("Only show"), opened on the season
+    // after this page was left; the club is offered by its city.
+    static int boxScoreGamesOfClubAlone(const QString& season, const QString& city) {
+        BoxScoreViewController box;
+        box.resize(1100, 760);
+        box.loadViewIfNeeded();
+        box.viewWillAppear();
+        box.show();
+        box.viewDidAppear();
+        const auto chooseIn = [&box](const QString& name, int index) {
+            QComboBox* popup = control<QComboBox>(&box, name);
+            popup->setCurrentIndex(index);
+            emit popup->activated(index);
+        };
+        chooseIn(QStringLiteral("seasonPopup"),
+                 control<QComboBox>(&box, QStringLiteral("seasonPopup"))->findText(season));
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isLoadingSeason(); }, 10000));
+        const int club =
+            control<QComboBox>(&box, QStringLiteral("teamPopup"))->findText(city, Qt::MatchContains);
+        EXPECT_GT(club, 0) << city.toStdString();
+        chooseIn(QStringLiteral("teamPopup"), club);
+        click(&box, QStringLiteral("onlyShowButton"));
+        const int listed = box.numberOfRowsInTableView();
+        box.viewWillDisappear();
+        return listed;
     }
     static size_t askedCount(const QString& informative) {
         size_t count = 0;
@@ -442,6 +470,62 @@ TEST_F(EntryPageTest, ANewGameWithoutScheduleTakesTheTypedNumberDateAndOpponent)
     const auto games = rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.season1927->ID);
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(text(games.front(), "home_id"), l.foxes->ID);
+}
+
+// Winner and loser come from the pitching decisions alone. The Gulls' line without one leaves their new
+// game 1 undecided, though they recorded it: no winner, no loser, no winner's or loser's score, and not
+// among the Gulls' games on the Box Score page, which lists a club's games by winner and loser. The
+// Foxes' winning line then decides it.
+TEST_F(EntryPageTest, ANewGameHasNoWinnerOrLoserUntilAPitchingDecisionGivesThem) {
+    const League l = storeLeague();
+    // The stored game 1 read as home, visitor, winner, loser, winning pitcher (by name, "Undefined" for
+    // none), then the home, visitor, winner's and loser's scores.
+    const auto storedResult = [&] {
+        const auto games = rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), l.season1927->ID);
+        EXPECT_EQ(games.size(), 1u);
+        QStringList result;
+        if (games.empty())
+            return result;
+        const QHash<QString, QString> names = {
+            {l.gulls->ID, l.gulls->name}, {l.foxes->ID, l.foxes->name}, {l.vance->ID, l.vance->lastName}};
+        for (const char* key : {"home_id", "visitor_id", "winner_id", "loser_id", "w_pitcher_id"}) {
+            const QString id = text(games.front(), key);
+            result << names.value(id, id);
+        }
+        for (const char* key : {"home_score", "visitor_score", "winner_score", "loser_score"})
+            result << QString::number(integer(games.front(), key));
+        return result;
+    };
+    openPage();
+    setUpGulls();
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    // Two runs allowed, no decision; the Gulls are at home.
+    typeLine({"9", "6", "2", "5", "2", "2", "0", "0", "0", "0", "0"});
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    ASSERT_EQ(loadedGames.size(), 1u);
+    EXPECT_EQ(loadedGames.front()->winnerID, kUndefined);
+    page->viewWillDisappear();
+
+    // The Foxes score the runs Hollis allowed; the Gulls, with no hitting line and no Foxes pitcher, 0.
+    EXPECT_EQ(storedResult(),
+              (QStringList{"Gulls", "Foxes", "Undefined", "Undefined", "Undefined", "0", "2", "0", "0"}));
+    EXPECT_EQ(boxScoreGamesOfClubAlone(QStringLiteral("1927"), QStringLiteral("Harbor City")), 0);
+
+    page->viewWillAppear();
+    page->viewDidAppear();
+    setUpGulls();
+    press(QStringLiteral("swapTeamAndOpponentButton"));
+    chooseTitled(QStringLiteral("pitchersPopup"), QStringLiteral("Eli Vance"));
+    // One run allowed, and the win.
+    typeLine({"9", "5", "1", "7", "1", "1", "0", "0", "0", "0", "0"});
+    setBox(QStringLiteral("winCheckbox"), true);
+    press(QStringLiteral("recordButton"));
+    EXPECT_EQ(askedCount(homeTeamQuestion), 1u) << "game 1 was found, not made again";
+    page->viewWillDisappear();
+
+    EXPECT_EQ(storedResult(), (QStringList{"Gulls", "Foxes", "Foxes", "Gulls", "Vance", "1", "2", "2", "1"}));
+    EXPECT_EQ(boxScoreGamesOfClubAlone(QStringLiteral("1927"), QStringLiteral("Harbor City")), 1);
 }
 
 struct CancelCase {

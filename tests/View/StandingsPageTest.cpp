@@ -533,19 +533,20 @@ TEST_F(RecordedSeasonTest, StandingsShowWhatAHandCountGives) {
     game(3, aces, cubs);
     game(4, bees, doves);
     game(5, doves, aces);
-    // A game recorded with one hitting line only: it has a winner in waiting but no loser, so it
-    // counts for nobody.
+    // A game recorded with one hitting line only: no decision names its winner or loser, so it counts
+    // for nobody.
     recordHitting(bees, cubs, 6, QStringLiteral("Bat Beeshitter"));
     entry->viewWillDisappear();
     entry.reset();
     const auto games = rowsInFile(QStringLiteral("Game"), QStringLiteral("season_id"), league.season->ID);
     ASSERT_EQ(games.size(), 6U);
-    // Game 6 has its winner in waiting and no loser.
+    // Game 6 has neither a winner nor a loser.
     for (const ManagedObjectPtr& stored : games) {
         if (stored->value(QStringLiteral("game_number")).toLongLong() == 6) {
-            const QString loser = stored->value(QStringLiteral("loser_id")).toString();
-            EXPECT_TRUE(loser.isEmpty() || loser == kUndefined) << loser.toStdString();
-            EXPECT_NE(stored->value(QStringLiteral("winner_id")).toString(), kUndefined);
+            for (const char* key : {"winner_id", "loser_id"}) {
+                const QString side = stored->value(QString::fromLatin1(key)).toString();
+                EXPECT_TRUE(side.isEmpty() || side == kUndefined) << key << " " << side.toStdString();
+            }
         }
     }
 
