@@ -10,18 +10,17 @@ namespace {
 const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 constexpr int ConnectMilliseconds = 1000;
 
-// A socket path must stay short, so the folder is named by a hash of its path.
-QString serverNameFor(const QString& storeFolder) {
-    const QByteArray hash =
-        QCryptographicHash::hash(storeFolder.toUtf8(), QCryptographicHash::Sha256).toHex();
+// A socket path must stay short, so the store is named by a hash of its path.
+QString serverNameFor(const QString& storeFile) {
+    const QByteArray hash = QCryptographicHash::hash(storeFile.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
            QStringLiteral("/quorvantell-") + QString::fromLatin1(hash.left(16)) + QStringLiteral(".socket");
 }
 
 } // namespace
 
-RunningCopyChannel::RunningCopyChannel(const QString& storeFolder, QObject* parent)
-    : QObject(parent), m_serverName(serverNameFor(storeFolder)) {}
+RunningCopyChannel::RunningCopyChannel(const QString& storeFile, QObject* parent)
+    : QObject(parent), m_serverName(serverNameFor(storeFile)) {}
 
 bool RunningCopyChannel::listen() {
     m_server = new QLocalServer(this);

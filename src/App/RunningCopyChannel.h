@@ -6,12 +6,12 @@
 class QLocalServer;
 
 // How a later launch on the same store reaches the copy already running it: a local socket in
-// the user's runtime folder, named after the store's folder. The later launch only asks the
-// running copy to show its window; it never waits for an answer.
+// the user's runtime folder, named after the store file (every link on its way followed). The later launch
+// only asks the running copy to show its window; it never waits for an answer.
 class RunningCopyChannel : public QObject {
     Q_OBJECT
 public:
-    explicit RunningCopyChannel(const QString& storeFolder, QObject* parent = nullptr);
+    explicit RunningCopyChannel(const QString& storeFile, QObject* parent = nullptr);
 
     // The running copy: listens for later launches. A socket left by a killed copy is replaced.
     bool listen();

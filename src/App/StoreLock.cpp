@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
 #include <ctime>
@@ -57,8 +58,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 } // namespace
 
-StoreLock::StoreLock(const QString& storeFolder)
-    : m_folder(storeFolder), m_path(storeFolder + QLatin1Char('/') + fileName()), m_file(m_path) {
+StoreLock::StoreLock(const QString& path)
+    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_file(m_path) {
     // Only a dead holder makes a readable lock stale, never its age: the program may run for days.
     m_file.setStaleLockTime(0);
 }

@@ -4,7 +4,9 @@
 #include <QLockFile>
 #include <QString>
 
-// One running copy per store: a lock file beside the store, held for as long as the program runs.
+// One running copy per store: a lock file beside the store file, named after it, held for as long
+// as the program runs. It is taken for the file the store's path leads to (StoreLocation), so that
+// copies reaching one file by different links meet at one lock.
 // Two copies on one store would each save their whole store over the other's, so a copy that
 // cannot take the lock does not open the store at all. A copy that still runs keeps its lock
 // however long it runs; the lock of one that was killed is taken over, and so is a lock file that
@@ -18,7 +20,7 @@ public:
         Unavailable    // no lock can be made (failureReason)
     };
 
-    explicit StoreLock(const QString& storeFolder);
+    explicit StoreLock(const QString& path);
 
     // Makes the folder when needed and takes the lock without waiting.
     Outcome take();
@@ -33,7 +35,8 @@ public:
     // or what stands at the lock's path instead of a lock file.
     const QString& failureReason() const { return m_failureReason; }
 
-    static QString fileName() { return QStringLiteral("Quorvantell.storedata.lock"); }
+    // The lock of the store file at storeFile: beside it, its name and ".lock".
+    static QString pathFor(const QString& storeFile) { return storeFile + QStringLiteral(".lock"); }
 
     // A lock file that names no holder is left by a copy that ended before it wrote its name, or
     // is being written by one that is starting: it is stale once it was last changed before this

@@ -3,18 +3,16 @@
 #include "MainWindow.h"
 #include "QuitSignals.h"
 #include "RunningCopyChannel.h"
+#include "StoreLocation.h"
 #include "StoreLock.h"
 #include "StoreStack.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <iostream>
+#include <optional>
 
 namespace {
-
-QString storePath(const QString& storeFolder) {
-    return storeFolder + QLatin1Char('/') + StoreStack::storeFileName();
-}
 
 // Told on standard error first (the line stays when the alert is never answered), then in an
 // alert; a signal answers the alert. The program then leaves without touching the store or the
@@ -28,14 +26,14 @@ int refuseToStart(const QString& description, const QString& details) {
 
 // A second copy would save its whole store over the first one's: it shows the running copy
 // instead, and leaves without touching the store or the settings.
-int stepAsideFor(const StoreLock& lock, const QString& storeFolder) {
+int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
             QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2.")
-                .arg(storePath(storeFolder), lock.holderHost()),
+                .arg(store.file, lock.holderHost()),
             QStringLiteral("If no copy runs there, remove its lock file %1.").arg(lock.path()));
-    RunningCopyChannel(storeFolder).askToShow();
-    std::cerr << "The store " << storePath(storeFolder).toStdString()
+    RunningCopyChannel(store.file).askToShow();
+    std::cerr << "The store " << store.file.toStdString()
               << " is in use by another running copy of Quorvantell";
     if (lock.holderPid() > 0)
         std::cerr << " (process " << lock.holderPid() << ")";
@@ -55,6 +53,13 @@ int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
                          details);
 }
 
+// A folder on the way is a link to a place that is not there (a drive that is not mounted): a
+// new store made in its place would be taken for the user's.
+int refuseUnreachable(const StoreLocation& store) {
+    return refuseToStart(QStringLiteral("Quorvantell cannot reach its store, so it does not open it."),
+                         store.unreachableReason);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,29 +72,45 @@ int main(int argc, char** argv) {
     QuitSignals quitSignals;
     // Before anything reads or writes the store or the settings.
     const QString storeFolder = StoreStack::storeFolder();
-    StoreLock lock(storeFolder);
+    const StoreLocation store = StoreLocation::of(storeFolder, StoreStack::storeFileName());
+    if (!store.unreachableReason.isEmpty())
+        return refuseUnreachable(store);
+    StoreLock lock(store.lockPath);
     switch (lock.take()) {
     case StoreLock::Outcome::Taken:
         break;
     case StoreLock::Outcome::HeldByAnother:
     case StoreLock::Outcome::HeldElsewhere:
-        return stepAsideFor(lock, storeFolder);
+        return stepAsideFor(lock, store);
     case StoreLock::Outcome::Unavailable:
         return refuseWithoutLock(lock, storeFolder);
+    }
+    // Copies that locked beside the link may still run: their lock is respected, and taken so
+    // that they respect this copy too. One that cannot be made there stands for no running copy.
+    std::optional<StoreLock> besideLink;
+    if (!store.lockBesideLink.isEmpty()) {
+        besideLink.emplace(store.lockBesideLink);
+        const StoreLock::Outcome outcome = besideLink->take();
+        if (outcome == StoreLock::Outcome::HeldByAnother || outcome == StoreLock::Outcome::HeldElsewhere) {
+            lock.release();
+            return stepAsideFor(*besideLink, store);
+        }
     }
 
     Alerts::installAsUserPrompts();
     AppDelegate delegate;
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);
-    RunningCopyChannel channel(storeFolder);
+    RunningCopyChannel channel(store.file);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
     channel.listen();
     // A refused store, or a quit while the store opens, ends the process at once: what an
     // orderly end gives up goes first.
-    delegate.storeStack().setBeforeLeaving([&channel, &lock] {
+    delegate.storeStack().setBeforeLeaving([&channel, &lock, &besideLink] {
         channel.close();
         lock.release();
+        if (besideLink)
+            besideLink->release();
     });
     QObject::connect(&quitSignals, &QuitSignals::closing, &delegate, &AppDelegate::quitWithoutQuestions);
     quitSignals.setWindow(&window);

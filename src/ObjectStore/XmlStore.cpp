@@ -5,6 +5,7 @@
 #include "FreedMemory.h"
 #include "ManagedObjectAccess.h"
 #include "ParallelWork.h"
+#include "ResolvedPath.h"
 #include "XmlStoreReader.h"
 
 #include <QDir>
@@ -90,13 +91,10 @@ private:
     int m_fd;
 };
 
-// A save replaces the file the store's path leads to: through a symbolic link, its target, so
-// that the link stays a link and the folder to make durable is the target's.
-QString fileReplacedBySave(const QString& path) {
-    QFileInfo file(path);
-    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return file.absoluteFilePath();
+// A save replaces the file the store's path leads to: through symbolic links, their final target,
+// so that a link stays a link and the folder to make durable is the target's.
+QString fileSavedFor(const QString& path) {
+    return resolvePath(path).path;
 }
 
 // A write that fills the disk is short and sets no error; writing the rest then fails with the
@@ -157,9 +155,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         // The link of a store on a drive that is not there: a new store in its place would be
         // taken for the user's.
         if (S_ISLNK(status.st_mode) && failure == ENOENT)
-            return refuse(StoreErrorCode::ReadFailed,
-                          QStringLiteral("it is a symbolic link to %1, which does not exist")
-                              .arg(QFileInfo(m_path).symLinkTarget()));
+            return refuse(StoreErrorCode::ReadFailed, QStringLiteral("it is ") + linkToNowhereWords(m_path));
         // A socket cannot be opened at all.
         if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
             return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
@@ -169,6 +165,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
     if (!S_ISREG(status.st_mode))
         return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
+    m_fileSaved = fileSavedFor(m_path);
     XmlStoreReader::FileSource source;
     source.size = size_t(status.st_size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
@@ -227,14 +224,13 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
 }
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
-    const QString ownFolder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(ownFolder)) {
+    const QString replaced = m_fileSaved.isEmpty() ? fileSavedFor(m_path) : m_fileSaved;
+    const QString folder = QFileInfo(replaced).absolutePath();
+    if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("cannot create the folder %1").arg(ownFolder));
+                           QStringLiteral("cannot create the folder %1").arg(folder));
         return false;
     }
-    const QString replaced = fileReplacedBySave(m_path);
-    const QString folder = QFileInfo(replaced).absolutePath();
     QSaveFile file(replaced);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {

@@ -2,6 +2,7 @@
 #include "FileTypes.h"
 #include "StoreLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,10 +77,10 @@ protected:
             }
     }
 
-    QString storeFolder() const { return root.filePath("data/Wembrit-Software.Quorvantell"); }
+    QString storeFolder() const { return root.filePath(dataHome + "/Wembrit-Software.Quorvantell"); }
     QString storePath() const { return storeFolder() + QStringLiteral("/Quorvantell.storedata"); }
-    QString lockPath() const { return storeFolder() + QLatin1Char('/') + StoreLock::fileName(); }
-    QString settingsPath() const { return root.filePath("config/Wembrit-Software/Quorvantell.conf"); }
+    QString lockPath() const { return StoreLock::pathFor(storePath()); }
+    QString settingsPath() const { return root.filePath(configHome + "/Wembrit-Software/Quorvantell.conf"); }
 
     void writeStore(const QByteArray& bytes) const {
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
@@ -109,8 +110,8 @@ protected:
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath("data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath("config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(dataHome));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(configHome));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
         // A preloaded library comes before the sanitizers' runtime, which they check unless told.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -188,6 +189,10 @@ protected:
     }
 
     QTemporaryDir root;
+    // The data and settings folders of the programs started from now on, under the root: another
+    // account, say, when changed.
+    QString dataHome = QStringLiteral("data");
+    QString configHome = QStringLiteral("config");
     std::vector<std::unique_ptr<QProcess>> processes;
     QProcessEnvironment shimSettings;
 };
@@ -480,11 +485,132 @@ TEST_F(ProgramProcess, TwoCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
 
 namespace {
 
+// A store on a shared drive, reached from two data folders (two accounts, two hosts) whose store
+// files are links to it: one absolute, one relative.
+class LinkedStore : public ProgramProcess {
+protected:
+    void SetUp() override {
+        ProgramProcess::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(sharedStore()).absolutePath()));
+        QFile file(sharedStore());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(store), store.size());
+        file.close();
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        ASSERT_TRUE(QFile::link(sharedStore(), storePath()));
+        useSecondAccount();
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        ASSERT_EQ(::symlink("../../shared/Quorvantell.storedata", QFile::encodeName(storePath()).constData()),
+                  0);
+        useFirstAccount();
+    }
+    void useFirstAccount() {
+        dataHome = QStringLiteral("data");
+        configHome = QStringLiteral("config");
+    }
+    void useSecondAccount() {
+        dataHome = QStringLiteral("data2");
+        configHome = QStringLiteral("config2");
+    }
+    QString sharedStore() const { return root.filePath("shared/Quorvantell.storedata"); }
+    QString sharedLock() const { return StoreLock::pathFor(sharedStore()); }
+    qint64 sharedLockHolder() const { return readFile(sharedLock()).split('\n').value(0).toLongLong(); }
+
+    // Starts a copy and waits until it has launched: the upgrade that activates the players is in
+    // the file (its setting is recorded only then).
+    QProcess* startAndLaunch() {
+        QProcess* program = start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return readFile(settingsPath()).contains("AddActive") ||
+                       program->state() == QProcess::NotRunning;
+            },
+            LongWait));
+        EXPECT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+        return program;
+    }
+    static bool allPlayersActive(const QByteArray& saved, int players) {
+        return saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>") == players;
+    }
+
+    static constexpr int Players = 20;
+    const QByteArray store = inactivePlayersStore(Players);
+};
+
+} // namespace
+
+// Both copies read and save one file: they meet at the lock beside it, so the second steps aside
+// as a second copy does, and opens once the first has ended, finding its changes.
+TEST_F(LinkedStore, TwoDataFoldersLinkingToOneStoreRunOneCopyAtATime) {
+    QProcess* first = startAndLaunch();
+    ASSERT_EQ(sharedLockHolder(), first->processId());
+    EXPECT_TRUE(allPlayersActive(readFile(sharedStore()), Players)) << "the first copy saved its upgrade";
+
+    useSecondAccount();
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(LongWait));
+    EXPECT_EQ(second->exitCode(), 1);
+    const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
+                                            "(process %2).")
+                                 .arg(sharedStore())
+                                 .arg(first->processId());
+    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(expected))
+        << expected.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "the second copy wrote its settings";
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    endWith(first, SIGTERM);
+    EXPECT_EQ(first->exitCode(), 0);
+    const QByteArray saved = readFile(sharedStore());
+    QProcess* next = startAndLaunch();
+    EXPECT_EQ(sharedLockHolder(), next->processId());
+    endWith(next, SIGTERM);
+    EXPECT_EQ(next->exitCode(), 0);
+    EXPECT_TRUE(readFile(sharedStore()) == saved) << "the second copy undid the first's changes";
+    EXPECT_TRUE(allPlayersActive(saved, Players));
+    EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(sharedLock()));
+}
+
+// The target's folder is read-only (as the system says here through the shim): the lock cannot be
+// made where the file is saved, so the store is not opened, though the link's own folder is writable.
+TEST_F(LinkedStore, ALockThatCannotBeMadeBesideTheTargetKeepsTheStoreClosed) {
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_CREATE"), sharedLock());
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(EROFS));
+    const QByteArray errors = refusalSaying("could not be made");
+    EXPECT_TRUE(errors.contains(("The lock file " + sharedLock() +
+                                 " could not be made: " + QString::fromLocal8Bit(std::strerror(EROFS)) + ".")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_TRUE(readFile(sharedStore()) == store) << "the store was written";
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+}
+
+// A copy that locked beside the link (as copies did before the lock went beside the file) keeps
+// the store: here that lock is held by this test's own live process.
+TEST_F(LinkedStore, ALiveLockBesideTheLinkIsRespected) {
+    StoreLock besideLink(StoreLock::pathFor(storePath()));
+    ASSERT_EQ(besideLink.take(), StoreLock::Outcome::Taken);
+    QProcess* program = start();
+    ASSERT_TRUE(program->waitForFinished(LongWait));
+    EXPECT_EQ(program->exitCode(), 1);
+    EXPECT_TRUE(program->readAllStandardError().contains(
+        QStringLiteral("is in use by another running copy of Quorvantell (process %1).")
+            .arg(QCoreApplication::applicationPid())
+            .toUtf8()));
+    EXPECT_TRUE(readFile(sharedStore()) == store) << "the store was written";
+    EXPECT_FALSE(QFileInfo::exists(sharedLock()));
+}
+
+namespace {
+
 // What stands at the store's path.
 enum class AtTheStore {
-    Damaged,     // a file that is not a store
-    Fifo,        // nothing would ever be written into it: opening it must not wait
-    DanglingLink // the link of a store on a drive that is not there
+    Damaged,      // a file that is not a store
+    Fifo,         // nothing would ever be written into it: opening it must not wait
+    DanglingLink, // the link of a store on a drive that is not there
+    DanglingChain // a link to a link to it
 };
 
 struct RefusedCase {
@@ -500,6 +626,7 @@ void PrintTo(const RefusedCase& c, std::ostream* out) {
 class RefusedStore : public ProgramProcess, public testing::WithParamInterface<RefusedCase> {
 protected:
     QString missingTarget() const { return root.filePath("drive/Quorvantell.storedata"); }
+    QString middleLink() const { return root.filePath("link2"); }
 };
 
 } // namespace
@@ -521,11 +648,18 @@ TEST_P(RefusedStore, IsNamedAndTheProgramLeavesReleasingItsLock) {
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
         ASSERT_TRUE(QFile::link(missingTarget(), storePath()));
         break;
+    case AtTheStore::DanglingChain:
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        ASSERT_TRUE(QFile::link(missingTarget(), middleLink()));
+        ASSERT_TRUE(QFile::link(middleLink(), storePath()));
+        break;
     }
     const mode_t storeType = fileTypeAt(storePath());
     const QByteArray errors = refusalSaying("Failed to initialize");
-    const QString reason =
-        c.atTheStore == AtTheStore::DanglingLink ? c.reason.arg(missingTarget()) : c.reason;
+    const QString reason = c.atTheStore == AtTheStore::DanglingLink ? c.reason.arg(missingTarget())
+                           : c.atTheStore == AtTheStore::DanglingChain
+                               ? c.reason.arg(middleLink(), missingTarget())
+                               : c.reason;
     EXPECT_TRUE(errors.contains((storePath() + " " + reason).toUtf8())) << errors.toStdString();
     EXPECT_EQ(fileTypeAt(storePath()), storeType);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget()).absolutePath()));
@@ -542,8 +676,55 @@ INSTANTIATE_TEST_SUITE_P(
                                                "a FIFO, not a regular file")},
                     RefusedCase{"danglingLink", AtTheStore::DanglingLink,
                                 QStringLiteral("The store file could not be read. Reason: it is a symbolic "
-                                               "link to %1, which does not exist")}),
+                                               "link to %1, which does not exist")},
+                    RefusedCase{"danglingChain", AtTheStore::DanglingChain,
+                                QStringLiteral("The store file could not be read. Reason: it is a symbolic "
+                                               "link to %1, which leads to %2, which does not exist")}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Which folder on the way to the store is a link to a drive that is not there.
+struct UnreachableCase {
+    const char* name;
+    QString dataHome; // under the root
+    QString link;     // under the root
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnreachableFolder : public ProgramProcess, public testing::WithParamInterface<UnreachableCase> {};
+
+} // namespace
+
+// The store's folder, or one above it, is a link to a place that does not exist: the program
+// says so, naming the place, and ends with status 1, having made nothing there or anywhere else.
+TEST_P(UnreachableFolder, IsNamedAndNothingIsMade) {
+    const UnreachableCase& c = GetParam();
+    dataHome = c.dataHome;
+    const QString missing = root.filePath("drive/qv");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root.filePath(c.link)).absolutePath()));
+    ASSERT_TRUE(QFile::link(missing, root.filePath(c.link)));
+    const QByteArray errors = refusalSaying("does not exist");
+    EXPECT_TRUE(errors.contains(("Quorvantell cannot reach its store, so it does not open it. The folder " +
+                                 root.filePath(c.link) + " is a symbolic link to " + missing +
+                                 ", which does not exist.")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("drive")));
+    EXPECT_TRUE(QFileInfo(root.filePath(c.link)).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, UnreachableFolder,
+    testing::Values(UnreachableCase{"storeFolder", "data", "data/Wembrit-Software.Quorvantell"},
+                    UnreachableCase{"dataFolder", "home/share", "home/share"},
+                    UnreachableCase{"folderAboveTheData", "home/share", "home"}),
+    [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
 
 class QuitWhileReading : public ProgramProcess, public testing::WithParamInterface<int> {};
 

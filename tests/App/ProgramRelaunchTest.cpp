@@ -114,7 +114,7 @@ protected:
     // that is neither the store nor its lock (unnamed until the save ends).
     bool isWritingTheStore() const {
         const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(program->processId()));
-        const QStringList others{storePath(), storeFolder() + QLatin1Char('/') + StoreLock::fileName()};
+        const QStringList others{storePath(), StoreLock::pathFor(storePath())};
         const QStringList entries = descriptors.entryList(QDir::Files | QDir::System);
         return std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
             const QString file = QFile::symLinkTarget(descriptors.filePath(entry));

@@ -1,6 +1,7 @@
 #include "StoreLock.h"
 #include "FileTypes.h"
 #include "RunningCopyChannel.h"
+#include "StoreLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,17 +22,18 @@ namespace {
 class StoreLockTest : public testing::Test {
 protected:
     QString folder() const { return dir.filePath("Wembrit-Software.Quorvantell"); }
+    QString lockPath() const { return folder() + QStringLiteral("/Quorvantell.storedata.lock"); }
     QTemporaryDir dir;
 };
 
 } // namespace
 
 TEST_F(StoreLockTest, ALiveHolderKeepsTheStoreUntilItEnds) {
-    auto first = std::make_unique<StoreLock>(folder());
+    auto first = std::make_unique<StoreLock>(lockPath());
     ASSERT_EQ(first->take(), StoreLock::Outcome::Taken);
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/Quorvantell.storedata.lock")));
 
-    StoreLock second(folder());
+    StoreLock second(lockPath());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
 
@@ -43,7 +45,7 @@ TEST_F(StoreLockTest, AFileInThePlaceOfTheFolderMakesNoLockAndSaysWhyInTheSystem
     QFile file(folder());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    StoreLock lock(folder());
+    StoreLock lock(lockPath());
     EXPECT_EQ(lock.take(), StoreLock::Outcome::Unavailable);
     EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     EXPECT_TRUE(QFileInfo(folder()).isFile());
@@ -75,7 +77,7 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderIsTakenOverOnlyOnceItIsOld) {
             file.write(c.content);
         }
         ASSERT_TRUE(setLastChanged(path, c.changed)) << c.name;
-        StoreLock lock(folder());
+        StoreLock lock(lockPath());
         EXPECT_EQ(lock.take(), c.outcome) << c.name;
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
@@ -111,10 +113,10 @@ TEST(StaleLockWithoutHolder, IsOneChangedBeforeThisBootOrMoreThanTenSecondsFromN
 
 // A copy may run for days: a lock it holds is never taken over for its age.
 TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
-    StoreLock first(folder());
+    StoreLock first(lockPath());
     ASSERT_EQ(first.take(), StoreLock::Outcome::Taken);
     ASSERT_TRUE(setLastChanged(first.path(), QDateTime::currentDateTimeUtc().addDays(-3)));
-    StoreLock second(folder());
+    StoreLock second(lockPath());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
 }
@@ -128,7 +130,7 @@ TEST_F(StoreLockTest, ALockOfAnotherHostIsRespectedAndNamesTheHost) {
         file.write("4242\nquorvantell\nfar-away-host\n");
     }
     ASSERT_TRUE(setLastChanged(path, QDateTime::currentDateTimeUtc().addDays(-30)));
-    StoreLock lock(folder());
+    StoreLock lock(lockPath());
     EXPECT_EQ(lock.take(), StoreLock::Outcome::HeldElsewhere);
     EXPECT_EQ(lock.holderHost(), QStringLiteral("far-away-host"));
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -152,7 +154,7 @@ TEST_F(StoreLockTest, AnythingButARegularFileAtTheLockIsLeftAndNamed) {
     ASSERT_TRUE(QDir().mkpath(folder()));
     for (const auto& c : cases) {
         ASSERT_TRUE(c.make()) << c.name;
-        StoreLock lock(folder());
+        StoreLock lock(lockPath());
         EXPECT_EQ(lock.take(), StoreLock::Outcome::Unavailable) << c.name;
         EXPECT_EQ(lock.failureReason(), c.reason) << c.name;
         EXPECT_TRUE(QFileInfo(path).isSymLink() || QFileInfo::exists(path)) << c.name;
@@ -188,4 +190,74 @@ TEST_F(RunningCopyChannelTest, NoRunningCopyMeansNoAnswerAndNoWait) {
 TEST_F(RunningCopyChannelTest, StoresInOtherFoldersHaveTheirOwnChannel) {
     EXPECT_NE(RunningCopyChannel(folder()).serverName(),
               RunningCopyChannel(dir.filePath("other")).serverName());
+}
+
+namespace {
+
+class StoreLocationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = QDir(dir.path()).canonicalPath();
+        for (const char* folder : {"data/Wembrit-Software.Quorvantell", "shared"})
+            ASSERT_TRUE(QDir(root).mkpath(QString::fromLatin1(folder)));
+        for (const char* file : {"shared/Quorvantell.storedata", "shared/Other.storedata"}) {
+            QFile made(root + QLatin1Char('/') + QString::fromLatin1(file));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+    }
+    StoreLocation locationOf(const QString& folder,
+                             const QString& name = QStringLiteral("Quorvantell.storedata")) {
+        return StoreLocation::of(root + folder, name);
+    }
+    void link(const QString& at, const QString& target) const {
+        ASSERT_TRUE(QFile::link(target, root + at)) << at.toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString root;
+};
+
+} // namespace
+
+// Every path to one store file meets the one lock beside that file; a link's own lock is named
+// only for the copies that locked there.
+TEST_F(StoreLocationTest, TheLockGoesBesideTheFileTheStorePathLeadsTo) {
+    const QString ownFolder = QStringLiteral("/data/Wembrit-Software.Quorvantell");
+    const QString ownStore = ownFolder + QStringLiteral("/Quorvantell.storedata");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString folder;
+        QString file;
+        QString lockPath;
+        QString lockBesideLink;
+    } cases[] = {
+        {"no store yet", [] {}, ownFolder, "Quorvantell.storedata", ownStore + ".lock", ""},
+        {"store file is a link", [&] { link(ownStore, root + "/shared/Quorvantell.storedata"); }, ownFolder,
+         "Quorvantell.storedata", "/shared/Quorvantell.storedata.lock", ownStore + ".lock"},
+        {"store folder is a link", [&] { link("/linked", root + "/shared"); }, "/linked",
+         "Quorvantell.storedata", "/shared/Quorvantell.storedata.lock", ""},
+        {"link to a missing store", [&] { link("/data/dangling", root + "/drive/store"); }, "/data",
+         "dangling", "/data/dangling.lock", ""},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const StoreLocation location = locationOf(c.folder, c.file);
+        EXPECT_EQ(location.lockPath, root + c.lockPath) << c.name;
+        EXPECT_EQ(location.lockBesideLink, c.lockBesideLink.isEmpty() ? QString() : root + c.lockBesideLink)
+            << c.name;
+        EXPECT_EQ(location.unreachableReason, QString()) << c.name;
+    }
+    // Two stores kept in one shared folder never share a lock.
+    EXPECT_NE(locationOf("/shared").lockPath, locationOf("/shared", "Other.storedata").lockPath);
+}
+
+TEST_F(StoreLocationTest, AFolderThatIsALinkToNowhereMakesTheStoreUnreachable) {
+    link("/data/gone", root + "/drive/qv");
+    EXPECT_EQ(locationOf("/data/gone").unreachableReason, "The folder " + root +
+                                                              "/data/gone is a symbolic link to " + root +
+                                                              "/drive/qv, which does not exist.");
+    EXPECT_EQ(locationOf("/data/gone/below").unreachableReason, locationOf("/data/gone").unreachableReason);
+    EXPECT_EQ(locationOf("/data/new/folder").unreachableReason, QString()) << "a missing folder is made";
 }
