@@ -135,6 +135,8 @@ int syncFolder(const QString& folder, bool injectFailure) {
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
                     std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     rows->clear();
+    // Taken before the file is opened, as the lock was: a new store's first save makes it there.
+    m_fileSaved = fileSavedFor(m_path);
     const QByteArray name = QFile::encodeName(m_path);
     // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
     OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -165,7 +167,6 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
     if (!S_ISREG(status.st_mode))
         return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
-    m_fileSaved = fileSavedFor(m_path);
     XmlStoreReader::FileSource source;
     source.size = size_t(status.st_size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {

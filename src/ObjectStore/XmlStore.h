@@ -47,8 +47,9 @@ private:
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
 
     QString m_path;
-    // The file the path led to when the store was read: saves replace that file, the one the
-    // program's lock was taken for, even when a link is pointed elsewhere meanwhile.
+    // The file the path led to when the store was read (or would have been, for a new store): saves
+    // replace that file, the one the program's lock was taken for, even when a link is pointed
+    // elsewhere meanwhile.
     QString m_fileSaved;
     XmlStoreHeader m_header;
     // Bytes and rows of the file as last read or written; after the load only the writing
