@@ -202,8 +202,14 @@ protected:
 TEST_F(ProgramProcess, ASecondCopyOnTheSameStoreShowsTheFirstAndLeavesWithoutWriting) {
     writeStore(inactivePlayersStore(20));
     QProcess* first = start();
-    // The first copy has finished launching once the upgrades have recorded their last setting.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(settingsPath()).contains("ListFormat"); }, LongWait));
+    // The first copy has finished launching once its upgrade's save is in the file (that setting is
+    // recorded only then) and its first page has recorded itself as the last one shown.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray settings = readFile(settingsPath());
+            return settings.contains("AddActive") && settings.contains("LastPage");
+        },
+        LongWait));
     ASSERT_EQ(lockHolder(), first->processId());
     // Stopped, the first copy writes nothing and answers nothing: whatever changes is the
     // second's doing, and the second must not wait for an answer.
