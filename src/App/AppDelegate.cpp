@@ -76,8 +76,7 @@ ManagedObjectContext* AppDelegate::managedObjectContext() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    const QFileInfo storeFile(m_stack.applicationDocumentsDirectory() + QLatin1Char('/') +
-                              StoreStack::storeFileName());
+    const QFileInfo storeFile(m_stack.storeFile());
     m_openingStoreBytes = storeFile.isFile() ? storeFile.size() : -1;
     // The flags are user defaults, read here; the costly deciding reads the rows on the worker.
     const QStringList pending = pendingStartupUpgrades();
@@ -106,7 +105,7 @@ void AppDelegate::saveAction() {
     ManagedObjectContext* context = managedObjectContext();
     if (!context->hasChanges())
         return;
-    const auto report = [storePath = context->storePath()](const StoreError& error) {
+    const auto report = [storePath = m_stack.shownStoreFile()](const StoreError& error) {
         if (error.isSet())
             Alerts::showError(error.description, saveFailureDetails(namingFile(error, storePath)));
     };
@@ -136,7 +135,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         if (!context->hasChanges() || context->save(&error))
             return TerminateNow;
     }
-    return answerFailedQuitSave(error, context->storePath());
+    return answerFailedQuitSave(error, m_stack.shownStoreFile());
 }
 
 AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure,

@@ -30,10 +30,10 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
             QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2.")
-                .arg(store.file, lock.holderHost()),
-            QStringLiteral("If no copy runs there, remove its lock file %1.").arg(lock.path()));
-    RunningCopyChannel(store.file).askToShow();
-    std::cerr << "The store " << store.file.toStdString()
+                .arg(store.shown(store.file), lock.holderHost()),
+            QStringLiteral("If no copy runs there, remove its lock file %1.").arg(store.shown(lock.path())));
+    RunningCopyChannel(store.channelKey).askToShow();
+    std::cerr << "The store " << store.shown(store.file).toStdString()
               << " is in use by another running copy of Quorvantell";
     if (lock.holderPid() > 0)
         std::cerr << " (process " << lock.holderPid() << ")";
@@ -43,9 +43,9 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
 
 // Without its lock a second copy could run on the store and the later save would silently
 // replace the earlier: the store is not opened at all.
-int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
-    QString details =
-        QStringLiteral("The lock file %1 could not be made: %2.").arg(lock.path(), lock.failureReason());
+int refuseWithoutLock(const StoreLock& lock, const StoreLocation& store, const QString& storeFolder) {
+    QString details = QStringLiteral("The lock file %1 could not be made: %2.")
+                          .arg(store.shown(lock.path()), lock.failureReason());
     const QFileInfo folder(storeFolder);
     if (folder.exists() && !folder.isDir())
         details += QLatin1Char('\n') + StoreStack::expectedFolderReason(storeFolder);
@@ -53,8 +53,8 @@ int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
                          details);
 }
 
-// A folder on the way is a link to a place that is not there (a drive that is not mounted): a
-// new store made in its place would be taken for the user's.
+// A folder on the way is a link to a place that is not there (a drive that is not mounted) or
+// that cannot be followed: a new store made in its place would be taken for the user's.
 int refuseUnreachable(const StoreLocation& store) {
     return refuseToStart(QStringLiteral("Quorvantell cannot reach its store, so it does not open it."),
                          store.unreachableReason);
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
 
     // From the first moment the store may be in use, a signal ends the program the orderly way.
     QuitSignals quitSignals;
-    // Before anything reads or writes the store or the settings.
+    // Before anything reads or writes the store or the settings. The store path is resolved here
+    // once: the lock, the channel, the read and every save go to the file it led to.
     const QString storeFolder = StoreStack::storeFolder();
     const StoreLocation store = StoreLocation::of(storeFolder, StoreStack::storeFileName());
     if (!store.unreachableReason.isEmpty())
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     case StoreLock::Outcome::HeldElsewhere:
         return stepAsideFor(lock, store);
     case StoreLock::Outcome::Unavailable:
-        return refuseWithoutLock(lock, storeFolder);
+        return refuseWithoutLock(lock, store, storeFolder);
     }
     // Copies that locked beside the link may still run: their lock is respected, and taken so
     // that they respect this copy too. One that cannot be made there stands for no running copy.
@@ -99,9 +100,10 @@ int main(int argc, char** argv) {
 
     Alerts::installAsUserPrompts();
     AppDelegate delegate;
+    delegate.storeStack().setStoreFile(store.file, store.shown(store.file));
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);
-    RunningCopyChannel channel(store.file);
+    RunningCopyChannel channel(store.channelKey);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
     channel.listen();
     // A refused store, or a quit while the store opens, ends the process at once: what an

@@ -26,7 +26,7 @@ struct WrittenChanges {
 } // namespace
 
 struct ManagedObjectContext::Impl {
-    explicit Impl(const QString& path) : store(path) {}
+    Impl(const QString& path, StorePathKind kind) : store(path, kind) {}
 
     XmlStore store;
     std::vector<EntityTable> tables; // in the model's entity order
@@ -227,7 +227,7 @@ ManagedObjectContext::~ManagedObjectContext() {
 
 std::unique_ptr<ManagedObjectContext>
 ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, const QString& path,
-                           StoreError* error) {
+                           StoreError* error, StorePathKind kind) {
     clearError(error);
     SaveQueue::waitForAll();
     if (!model) {
@@ -236,7 +236,7 @@ ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, cons
         return nullptr;
     }
     std::unique_ptr<ManagedObjectContext> context(
-        new ManagedObjectContext(std::make_unique<Impl>(path), model));
+        new ManagedObjectContext(std::make_unique<Impl>(path, kind), model));
     Impl& impl = *context->m_impl;
     for (const std::shared_ptr<const EntityDescription>& entity : model->entities())
         impl.tables.emplace_back(entity);

@@ -5,6 +5,7 @@
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
 #include "StoreError.h"
+#include "StorePathKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +19,12 @@
 // thread of the store's own.
 class ManagedObjectContext {
 public:
-    // Reads the whole file at path (a missing file is an empty store, created at the first save).
-    // A file that is not a store gives nullptr and *error; the file is left untouched.
+    // Reads the whole file at path (a missing file is an empty store, created at the first save),
+    // taken as kind says (XmlStore). A file that is not a store gives nullptr and *error; the file
+    // is left untouched.
     static std::unique_ptr<ManagedObjectContext> open(std::shared_ptr<const ManagedObjectModel> model,
-                                                      const QString& path, StoreError* error);
+                                                      const QString& path, StoreError* error,
+                                                      StorePathKind kind = StorePathKind::AsGiven);
     ~ManagedObjectContext();
 
     const ManagedObjectModel& model() const { return *m_model; }

@@ -1,11 +1,13 @@
 #include "ResolvedPath.h"
 
+#include "FileKind.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +16,24 @@ namespace {
 // As many links as the system follows on one path before it gives ELOOP.
 constexpr int MaxLinks = 40;
 
-void putInFront(std::deque<QByteArray>* pending, const QByteArray& path) {
+// A link of the given path, at its real place, whose target is being followed.
+struct FollowedLink {
+    QByteArray place;
+    bool lastName = false;
+};
+
+// A name still to follow; `link` is the link of the given path whose target named it, if any.
+struct PendingName {
+    QByteArray name;
+    std::optional<FollowedLink> link;
+};
+
+void putInFront(std::deque<PendingName>* pending, const QByteArray& path,
+                const std::optional<FollowedLink>& link) {
     const QList<QByteArray> names = path.split('/');
     for (auto name = names.rbegin(); name != names.rend(); ++name)
         if (!name->isEmpty() && *name != ".")
-            pending->push_front(*name);
+            pending->push_front({*name, link});
 }
 
 QByteArray linkText(const QByteArray& link) {
@@ -27,52 +42,103 @@ QByteArray linkText(const QByteArray& link) {
     return length < 0 ? QByteArray() : target.left(length);
 }
 
-ResolvedPath unreachable(QByteArray place, const std::deque<QByteArray>& rest, int error) {
-    for (const QByteArray& name : rest)
-        place += '/' + name;
-    return {QFile::decodeName(place), false, error};
+ResolvedPath unreachable(QByteArray place, const std::deque<PendingName>& rest, int error,
+                         const std::optional<FollowedLink>& link) {
+    for (const PendingName& pending : rest)
+        place += '/' + pending.name;
+    ResolvedPath resolved;
+    resolved.bytes = place;
+    resolved.path = QFile::decodeName(place);
+    resolved.error = error;
+    if (link) {
+        resolved.throughLink = QFile::decodeName(link->place);
+        resolved.throughLastName = link->lastName;
+    }
+    return resolved;
+}
+
+QByteArray absolute(const QByteArray& path) {
+    return path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray lastNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Where a path names, following the links of its folders but not its last name.
+QByteArray placeOf(const QByteArray& path) {
+    const QByteArray name = lastNameOf(path);
+    if (name.isEmpty() || name == "." || name == "..")
+        return resolvePath(path).bytes;
+    const QByteArray folder = resolvePath(folderOf(path)).bytes;
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
 } // namespace
 
+bool ResolvedPath::isText() const {
+    return QFile::encodeName(path) == bytes;
+}
+
 ResolvedPath resolvePath(const QString& path) {
-    std::deque<QByteArray> pending;
-    putInFront(&pending,
-               QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + '/' + path));
+    return resolvePath(QFile::encodeName(path));
+}
+
+ResolvedPath resolvePath(const QByteArray& path) {
+    std::deque<PendingName> pending;
+    putInFront(&pending, absolute(path), std::nullopt);
     QByteArray reached; // a place with no link on it; empty for the root
     int links = 0;
     while (!pending.empty()) {
-        const QByteArray name = pending.front();
+        const PendingName current = pending.front();
         pending.pop_front();
-        if (name == "..") {
+        if (current.name == "..") {
             reached.truncate(qMax(0, reached.lastIndexOf('/')));
             continue;
         }
-        const QByteArray next = reached + '/' + name;
+        const QByteArray next = reached + '/' + current.name;
         struct stat status {};
         if (::lstat(next.constData(), &status) != 0)
-            return unreachable(next, pending, errno);
+            return unreachable(next, pending, errno, current.link);
         if (S_ISLNK(status.st_mode)) {
+            // Names a link's target brings belong to the outermost link of the given path.
+            const FollowedLink link = current.link.value_or(FollowedLink{next, pending.empty()});
             const QByteArray target = linkText(next);
             if (++links > MaxLinks || target.isEmpty())
-                return unreachable(next, pending, target.isEmpty() ? errno : ELOOP);
+                return unreachable(next, pending, target.isEmpty() ? errno : ELOOP, link);
             if (target.startsWith('/'))
                 reached.clear();
-            putInFront(&pending, target);
+            putInFront(&pending, target, link);
             continue;
         }
         if (!S_ISDIR(status.st_mode) && !pending.empty())
-            return unreachable(next, pending, ENOTDIR);
+            return unreachable(next, pending, ENOTDIR, current.link);
         reached = next;
     }
-    return {reached.isEmpty() ? QStringLiteral("/") : QFile::decodeName(reached), true, 0};
+    ResolvedPath resolved;
+    resolved.bytes = reached.isEmpty() ? QByteArray("/") : reached;
+    resolved.path = QFile::decodeName(resolved.bytes);
+    resolved.exists = true;
+    return resolved;
 }
 
 QString linkToNowhereWords(const QString& link) {
-    const QString target = QFileInfo(link).symLinkTarget();
+    const QByteArray place = placeOf(absolute(QFile::encodeName(link)));
+    const QByteArray text = linkText(place);
+    // The target as the system takes it: a relative one from the folder that really holds the link.
+    const QByteArray target = placeOf(text.startsWith('/') ? text : folderOf(place) + '/' + text);
+    const ResolvedPath resolved = resolvePath(place);
+    const QString words = QStringLiteral("a symbolic link to %1").arg(QFile::decodeName(target));
+    if (resolved.error != ENOENT)
+        return words + QStringLiteral(", which cannot be followed: ") + systemErrorText(resolved.error);
+    struct stat status {};
     // The target is there, so it is a link itself: the words name where the links end.
-    if (QFileInfo(target).isSymLink())
-        return QStringLiteral("a symbolic link to %1, which leads to %2, which does not exist")
-            .arg(target, resolvePath(link).path);
-    return QStringLiteral("a symbolic link to %1, which does not exist").arg(target);
+    if (::lstat(target.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        return words + QStringLiteral(", which leads to %1, which does not exist").arg(resolved.path);
+    return words + QStringLiteral(", which does not exist");
 }

@@ -1,23 +1,40 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Where a path leads once every symbolic link on it is followed, as the system follows them:
 // a relative link from the folder that really holds it, ".." from where a link really led.
-// The store's reads, saves and lock all go by it, so that every path to one file meets the
-// same file.
+// The store's lock, read and saves all go by one such resolution, so that every path to one file
+// meets the same file and a link re-pointed later changes nothing.
 struct ResolvedPath {
-    // The file the path leads to, no link left on it. When it cannot be reached: the first place
-    // on the way that is missing (or that failed), with the rest of the way after it.
+    // The file the path leads to, no link left on it, as the system names it: a name need not be
+    // text in the system's encoding. When it cannot be reached: the first place on the way that is
+    // missing (or that failed), with the rest of the way after it.
+    QByteArray bytes;
+    // The same as text, for messages; lossy where a name is not in the system's encoding.
     QString path;
     bool exists = false;
     // The system's error number when it cannot be reached: ENOENT, ENOTDIR, ELOOP, EACCES, …
     int error = 0;
+    // When the way failed inside the target of a link (a link to a missing place, a loop): the
+    // first link of the given path that led there, at its real place. Empty otherwise: whatever is
+    // missing was named by the path itself and may be made.
+    QString throughLink;
+    // That link is the last name of the given path (the file itself, not a folder on its way).
+    bool throughLastName = false;
+
+    // The path as text names exactly the same file to the system.
+    bool isText() const;
+    // A link on the way leads to a missing place, or round in a loop: nothing may be made there.
+    bool failedThroughLink() const { return !exists && !throughLink.isEmpty(); }
 };
 
 ResolvedPath resolvePath(const QString& path);
+ResolvedPath resolvePath(const QByteArray& path);
 
-// What a symbolic link whose target is missing is, naming the missing place: "a symbolic link to
-// T, which does not exist", or, when T is itself a link that leads on, "a symbolic link to T,
-// which leads to M, which does not exist".
+// What a symbolic link that leads nowhere is, naming the places as the system reaches them: "a
+// symbolic link to T, which does not exist", or, when T is itself a link that leads on, "a symbolic
+// link to T, which leads to M, which does not exist"; for a loop or another failure, "a symbolic
+// link to T, which cannot be followed: " and the system's reason.
 QString linkToNowhereWords(const QString& link);

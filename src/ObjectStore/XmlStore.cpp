@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-XmlStore::XmlStore(QString path) : m_path(std::move(path)) {
+XmlStore::XmlStore(QString path, StorePathKind kind) : m_path(std::move(path)), m_kind(kind) {
     m_header.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
@@ -91,12 +91,6 @@ private:
     int m_fd;
 };
 
-// A save replaces the file the store's path leads to: through symbolic links, their final target,
-// so that a link stays a link and the folder to make durable is the target's.
-QString fileSavedFor(const QString& path) {
-    return resolvePath(path).path;
-}
-
 // A write that fills the disk is short and sets no error; writing the rest then fails with the
 // system's reason ("No space left on device"), which the error reports.
 bool writeAll(QSaveFile& file, const char* data, qsizetype length) {
@@ -130,16 +124,48 @@ int syncFolder(const QString& folder, bool injectFailure) {
     return failure;
 }
 
+// Why the store path cannot be taken: a link on its way leads nowhere. Empty when it can.
+QString unreachableReason(const ResolvedPath& resolved, const QString& path) {
+    if (!resolved.failedThroughLink())
+        return QString();
+    if (resolved.throughLastName)
+        return QStringLiteral("it is ") + linkToNowhereWords(path);
+    return QStringLiteral("the folder %1 is %2")
+        .arg(resolved.throughLink, linkToNowhereWords(resolved.throughLink));
+}
+
 } // namespace
+
+bool XmlStore::locateFile(StoreError* error) {
+    if (m_kind == StorePathKind::Located) {
+        m_fileSaved = m_path;
+        return true;
+    }
+    const ResolvedPath resolved = resolvePath(m_path);
+    QString reason = unreachableReason(resolved, m_path);
+    // A name the system's encoding cannot carry as text would be read and saved somewhere else.
+    if (reason.isEmpty() && !resolved.isText())
+        reason = QStringLiteral("it leads to %1, whose name is not text in the system's encoding")
+                     .arg(resolved.path);
+    if (!reason.isEmpty()) {
+        *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+                           reason);
+        return false;
+    }
+    m_fileSaved = resolved.path;
+    return true;
+}
 
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
                     std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     rows->clear();
-    // Taken before the file is opened, as the lock was: a new store's first save makes it there.
-    m_fileSaved = fileSavedFor(m_path);
-    const QByteArray name = QFile::encodeName(m_path);
+    // Once, before the file is opened: the read and every save go to the file taken here.
+    if (!locateFile(error))
+        return false;
+    const QByteArray name = QFile::encodeName(m_fileSaved);
     // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
-    OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // The links on the way were followed when the file was taken: none is followed again.
+    OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     const auto refuse = [&](qint64 code, const QString& reason) {
         *error =
             code == StoreErrorCode::NotAStore
@@ -155,9 +181,12 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
             return failure == ENOENT || failure == ENOTDIR ||
                    refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
         // The link of a store on a drive that is not there: a new store in its place would be
-        // taken for the user's.
-        if (S_ISLNK(status.st_mode) && failure == ENOENT)
-            return refuse(StoreErrorCode::ReadFailed, QStringLiteral("it is ") + linkToNowhereWords(m_path));
+        // taken for the user's. One that appeared after the file was taken is not followed.
+        if (S_ISLNK(status.st_mode))
+            return refuse(StoreErrorCode::ReadFailed,
+                          resolvePath(m_path).exists
+                              ? QStringLiteral("it became a symbolic link after the store was located, and is not followed")
+                              : QStringLiteral("it is ") + linkToNowhereWords(m_path));
         // A socket cannot be opened at all.
         if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
             return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
@@ -225,8 +254,18 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
 }
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
-    const QString replaced = m_fileSaved.isEmpty() ? fileSavedFor(m_path) : m_fileSaved;
+    // Only a store that was read knows its file.
+    Q_ASSERT(!m_fileSaved.isEmpty());
+    const QString& replaced = m_fileSaved;
     const QString folder = QFileInfo(replaced).absolutePath();
+    // A file replaced by a link would have the save written wherever the link leads.
+    struct stat status {};
+    if (::lstat(QFile::encodeName(replaced).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                           QStringLiteral("it became a symbolic link after the store was read"));
+        return false;
+    }
+    // The folders missing on the way were named by the path itself, never by a link.
     if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
                            QStringLiteral("cannot create the folder %1").arg(folder));

@@ -3,6 +3,7 @@
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
 #include "StoreError.h"
+#include "StorePathKind.h"
 #include "XmlStoreHeader.h"
 #include "XmlStoreReader.h"
 #include "XmlStoreWriter.h"
@@ -16,7 +17,7 @@ class ManagedObjectContext;
 // The store file on disk: read when the store is opened, written whole on each save.
 class XmlStore {
 public:
-    explicit XmlStore(QString path);
+    explicit XmlStore(QString path, StorePathKind kind = StorePathKind::AsGiven);
 
     const QString& path() const { return m_path; }
     const XmlStoreHeader& header() const { return m_header; }
@@ -24,9 +25,9 @@ public:
     void setMetadata(const QByteArray& metadata) { m_header.metadata = metadata; }
 
     // Reads the file; nothing at the path is an empty store with a new UUID. Only a regular file
-    // (or a link to one) is read: anything else, and a link whose target is missing, is refused
-    // without waiting on it. Rows come in file order. On failure nothing is kept and the file is
-    // not touched.
+    // (or, for a path as given, a link to one) is read: anything else, and a link that leads
+    // nowhere (a missing place, a loop), on the way or at the end, is refused without waiting on
+    // it. Rows come in file order. On failure nothing is kept and the file is not touched.
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
     // The first half of a save, on the thread that owns the rows: gives each row of newRows still
@@ -38,18 +39,20 @@ public:
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(std::vector<TableSnapshot> tables) const;
     // The second half, on any one thread at a time: replaces the file with a complete new one
     // (written beside it, synced, renamed over it, the folder synced; through a link, beside and
-    // over its target). A failure before the rename
+    // over its target as it was when the store was read). A failure before the rename
     // keeps the old file; a failure to sync the folder after it fails the save all the same, as
     // the rename may not survive a power cut. failFolderSync is a test seam.
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);
 
 private:
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
+    // Takes the file the path leads to, once; false with the reason when the way leads nowhere.
+    bool locateFile(StoreError* error);
 
     QString m_path;
-    // The file the path led to when the store was read (or would have been, for a new store): saves
-    // replace that file, the one the program's lock was taken for, even when a link is pointed
-    // elsewhere meanwhile.
+    StorePathKind m_kind;
+    // The file the path led to when the store was read (or would have been, for a new store): the
+    // read opens it and saves replace it, even when a link is pointed elsewhere meanwhile.
     QString m_fileSaved;
     XmlStoreHeader m_header;
     // Bytes and rows of the file as last read or written; after the load only the writing

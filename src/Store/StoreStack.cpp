@@ -1,6 +1,7 @@
 #include "StoreStack.h"
 
 #include "GameDate.h"
+#include "ResolvedPath.h"
 #include "UserPrompts.h"
 
 #include <QDir>
@@ -108,36 +109,58 @@ struct StoreStack::BackgroundOpen {
     std::atomic<bool> ended{false};
 };
 
-std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const QString& folder,
+void StoreStack::setStoreFile(const QString& file, const QString& shownFile) {
+    m_locatedFile = file;
+    m_shownFile = shownFile;
+}
+
+QString StoreStack::storeFile() const {
+    return fileToRead().file;
+}
+
+QString StoreStack::shownStoreFile() const {
+    return fileToRead().shownFile;
+}
+
+StoreStack::FileToRead StoreStack::fileToRead() const {
+    if (!m_locatedFile.isEmpty())
+        return {m_locatedFile, m_shownFile, StorePathKind::Located};
+    const QString file = storeFolder() + QLatin1Char('/') + storeFileName();
+    return {file, file, StorePathKind::AsGiven};
+}
+
+std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& store,
                                                             std::shared_ptr<const ManagedObjectModel> model,
                                                             StoreError* error) {
     QString failureReason = kGeneralReason;
     bool failed = false;
     StoreError underlying;
 
+    const QString folder = QFileInfo(store.file).absolutePath();
+    const QString shownFolder = QFileInfo(store.shownFile).absolutePath();
     const QFileInfo info(folder);
-    if (!info.exists()) {
+    // A folder that a link leads to is never made: the store refuses the way to it, naming the link.
+    if (!info.exists() && !resolvePath(folder).failedThroughLink()) {
         if (!QDir().mkpath(folder)) {
             underlying.domain = QStringLiteral("NSCocoaErrorDomain");
             underlying.code = 260;
             underlying.description =
-                QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created.");
-            *error = setupError(failureReason, folder, &underlying);
+                QStringLiteral("The folder ") + shownFolder + QStringLiteral(" could not be created.");
+            *error = setupError(failureReason, shownFolder, &underlying);
             return nullptr;
         }
-    } else if (!info.isDir()) {
-        failureReason = expectedFolderReason(folder);
+    } else if (info.exists() && !info.isDir()) {
+        failureReason = expectedFolderReason(shownFolder);
         failed = true;
     }
 
-    const QString storeFile = folder + QStringLiteral("/") + storeFileName();
     std::unique_ptr<ManagedObjectContext> context;
     if (!failed) {
-        context = ManagedObjectContext::open(std::move(model), storeFile, &underlying);
+        context = ManagedObjectContext::open(std::move(model), store.file, &underlying, store.kind);
         failed = context == nullptr;
     }
     if (failed) {
-        *error = setupError(failureReason, underlying.isSet() ? storeFile : folder,
+        *error = setupError(failureReason, underlying.isSet() ? store.shownFile : shownFolder,
                             underlying.isSet() ? &underlying : nullptr);
         return nullptr;
     }
@@ -151,7 +174,7 @@ QString StoreStack::expectedFolderReason(const QString& folder) {
 
 std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
     std::unique_ptr<ManagedObjectContext> context =
-        readStore(applicationDocumentsDirectory(), managedObjectModel(), error);
+        readStore(fileToRead(), managedObjectModel(), error);
     if (context)
         adoptStoreGameDateZone(*context);
     return context;
@@ -198,10 +221,10 @@ void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
     m_background = work;
     // The model loads from the program's resources: on this thread, before the worker starts.
     std::shared_ptr<const ManagedObjectModel> model = managedObjectModel();
-    m_worker = std::thread([this, work, model, folder = applicationDocumentsDirectory(), gate = m_openGate] {
+    m_worker = std::thread([this, work, model, store = fileToRead(), gate = m_openGate] {
         if (gate)
             gate();
-        work->context = readStore(folder, model, &work->error);
+        work->context = readStore(store, model, &work->error);
         if (work->context && work->prepare)
             work->prepare(*work->context);
         bool sent = false;

@@ -24,6 +24,14 @@ public:
     QString applicationDocumentsDirectory() const { return storeFolder(); }
     // The same, before any stack exists (the program locks the store there first).
     static QString storeFolder();
+    // The store file the program located and locked (StoreLocation), as the system reaches it and
+    // as messages name it: read and saved as it is, no link on its way followed again. Without it
+    // the stack takes the store folder's file as given, following its links once, as it reads it.
+    // Main thread, before the store is opened.
+    void setStoreFile(const QString& file, const QString& shownFile);
+    // The file the stack reads and saves, and that file as messages name it.
+    QString storeFile() const;
+    QString shownStoreFile() const;
     std::shared_ptr<const ManagedObjectModel> managedObjectModel();
 
     // Builds the stack on first use. When it cannot be built the error is printed on standard
@@ -74,12 +82,20 @@ public:
 private:
     struct BackgroundOpen;
     // The folder checks and the reading, without the game-date zone (which is the process's).
+    struct FileToRead {
+        QString file;
+        QString shownFile;
+        StorePathKind kind = StorePathKind::AsGiven;
+    };
+    FileToRead fileToRead() const;
     static std::unique_ptr<ManagedObjectContext>
-    readStore(const QString& folder, std::shared_ptr<const ManagedObjectModel> model, StoreError* error);
+    readStore(const FileToRead& store, std::shared_ptr<const ManagedObjectModel> model, StoreError* error);
     void finishBackgroundOpen();
     [[noreturn]] void reportSetupFailureAndLeave(const StoreError& error);
 
     std::shared_ptr<const ManagedObjectModel> m_model;
+    QString m_locatedFile;
+    QString m_shownFile;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_opening = false;
     std::function<void()> m_openGate;
