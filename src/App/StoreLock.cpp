@@ -3,10 +3,13 @@
 #include "FileKind.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,6 +20,10 @@ namespace {
 
 // Looks at the lock again after it came or went between two steps, a few times at most.
 constexpr int Attempts = 4;
+// How long a lock that names no live holder is looked at again: another copy starting at the same
+// moment may be taking it over from a dead one, or writing its name into it.
+constexpr int TakeOverMilliseconds = 2000;
+constexpr int LookAgainMilliseconds = 20;
 
 // Makes the folder and any missing folder above it: 0, or the system's error number for the
 // first that could not be made (ENOTDIR when something else stands where one should be).
@@ -52,6 +59,10 @@ QDateTime bootTime(const QDateTime& now) {
     return now.addMSecs(-(qint64(sinceBoot.tv_sec) * 1000 + sinceBoot.tv_nsec / 1'000'000));
 }
 
+bool isRunning(qint64 pid) {
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -76,6 +87,7 @@ StoreLock::Outcome StoreLock::take() {
         return unavailable(systemErrorText(failure));
     const QByteArray name = QFile::encodeName(m_path);
     Outcome outcome = Outcome::HeldByAnother;
+    QDeadlineTimer takingOver(TakeOverMilliseconds);
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         // Looked at first, and never removed: QLockFile would read a FIFO there and wait for a
         // writer for ever, and a folder is nobody's lock file.
@@ -91,8 +103,19 @@ StoreLock::Outcome StoreLock::take() {
             outcome = unavailable(QStringLiteral("the lock file could not be written"));
             continue; // made this time, or made by another copy meanwhile
         }
-        if (judgeExistingLock(&outcome) == Attempt::Done)
+        switch (judgeExistingLock(&outcome)) {
+        case Attempt::Done:
             return outcome;
+        case Attempt::TryAgain:
+            break;
+        case Attempt::LookAgainSoon:
+            // The holder found is none, or dead: the copy that takes the lock over names itself soon.
+            if (takingOver.hasExpired())
+                return outcome;
+            QThread::msleep(LookAgainMilliseconds);
+            --attempt;
+            break;
+        }
     }
     return outcome;
 }
@@ -100,10 +123,11 @@ StoreLock::Outcome StoreLock::take() {
 StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     if (readHolder()) {
         *outcome = m_holderHost.isEmpty() ? Outcome::HeldByAnother : Outcome::HeldElsewhere;
-        return Attempt::Done;
+        // A dead holder's lock is taken over by the next try, this copy's or another's.
+        return m_holderHost.isEmpty() && !isRunning(m_holderPid) ? Attempt::LookAgainSoon : Attempt::Done;
     }
     *outcome = Outcome::HeldByAnother;
-    return removeIfStaleWithoutHolder() ? Attempt::TryAgain : Attempt::Done;
+    return removeIfStaleWithoutHolder() ? Attempt::TryAgain : Attempt::LookAgainSoon;
 }
 
 bool StoreLock::readHolder() {

@@ -45,7 +45,7 @@ public:
     static constexpr qint64 StartingSeconds = 10;
 
 private:
-    enum class Attempt { Done, TryAgain };
+    enum class Attempt { Done, TryAgain, LookAgainSoon };
     Attempt judgeExistingLock(Outcome* outcome);
     bool readHolder();
     bool removeIfStaleWithoutHolder();

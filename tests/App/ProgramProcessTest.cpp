@@ -3,6 +3,7 @@
 #include "StoreLock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,9 +15,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -609,6 +612,81 @@ TEST_F(LinkedStore, ALiveLockBesideTheLinkIsRespected) {
     EXPECT_FALSE(QFileInfo::exists(sharedLock()));
 }
 
+// The store path is resolved once, before the lock: a link re-pointed while the copy is stopped
+// right after taking its lock changes nothing, and the launch upgrade's save lands in the file
+// that was locked, leaving the file the link now leads to as it was.
+TEST_F(LinkedStore, ALinkRePointedAfterTheLockLeavesTheCopyWithTheLockedFile) {
+    const QString other = root.filePath("other/Quorvantell.storedata");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other).absolutePath()));
+    const QByteArray otherStore = inactivePlayersStore(Players + 1);
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(otherStore), otherStore.size());
+    }
+    QProcess* program = start();
+    const QByteArray lock = QFile::encodeName(sharedLock());
+    // Polled without the event loop, so that the copy is stopped as soon as its lock is there.
+    QDeadlineTimer deadline(LongWait);
+    while (::access(lock.constData(), F_OK) != 0 && !deadline.hasExpired() &&
+           program->state() == QProcess::Running)
+        ::usleep(100);
+    ASSERT_EQ(::kill(pid_t(program->processId()), SIGSTOP), 0);
+    ASSERT_TRUE(QFile::remove(storePath()));
+    ASSERT_TRUE(QFile::link(other, storePath()));
+    ASSERT_EQ(::kill(pid_t(program->processId()), SIGCONT), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return readFile(settingsPath()).contains("AddActive") || program->state() == QProcess::NotRunning;
+        },
+        LongWait));
+    endWith(program, SIGTERM);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    EXPECT_TRUE(allPlayersActive(readFile(sharedStore()), Players)) << "the locked file missed the save";
+    EXPECT_TRUE(readFile(other) == otherStore) << "the file the link leads to now was written";
+    EXPECT_FALSE(QFileInfo::exists(StoreLock::pathFor(other)));
+}
+
+// A data folder that is a link to a folder named in Latin-1: the program opens the store in that
+// folder, and the launch upgrade's save lands there. No folder with another spelling is made.
+TEST_F(ProgramProcess, ADataFolderLinkingToANameThatIsNotTextOpensTheStoreThere) {
+    const QByteArray latinData = QFile::encodeName(root.path()) + "/real\xff";
+    const QByteArray latinFolder = latinData + "/Wembrit-Software.Quorvantell";
+    ASSERT_EQ(::mkdir(latinData.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(latinFolder.constData(), 0700), 0);
+    const QByteArray store = inactivePlayersStore(20);
+    const QByteArray latinStore = latinFolder + "/Quorvantell.storedata";
+    {
+        const int fd = ::open(latinStore.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());
+        ::close(fd);
+    }
+    ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("data")));
+    ASSERT_EQ(::symlink(latinData.constData(), QFile::encodeName(root.filePath("data")).constData()), 0);
+    const QStringList before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcess* program = start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return readFile(settingsPath()).contains("AddActive") || program->state() == QProcess::NotRunning;
+        },
+        LongWait));
+    endWith(program, SIGTERM);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    QFile saved;
+    const int fd = ::open(latinStore.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(saved.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(saved.readAll().count("<attribute name=\"active\" type=\"int64\">1</attribute>"), 20)
+        << "the store in the folder was not saved";
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+        << "a folder with another spelling was made";
+    struct stat status {};
+    EXPECT_NE(::lstat((latinStore + ".lock").constData(), &status), 0) << "the lock was left";
+}
+
 namespace {
 
 // What stands at the store's path.
@@ -616,7 +694,8 @@ enum class AtTheStore {
     Damaged,      // a file that is not a store
     Fifo,         // nothing would ever be written into it: opening it must not wait
     DanglingLink, // the link of a store on a drive that is not there
-    DanglingChain // a link to a link to it
+    DanglingChain, // a link to a link to it
+    DanglingInLinkedFolder // a relative link, in a store folder that is itself a link
 };
 
 struct RefusedCase {
@@ -659,13 +738,19 @@ TEST_P(RefusedStore, IsNamedAndTheProgramLeavesReleasingItsLock) {
         ASSERT_TRUE(QFile::link(missingTarget(), middleLink()));
         ASSERT_TRUE(QFile::link(middleLink(), storePath()));
         break;
+    case AtTheStore::DanglingInLinkedFolder:
+        ASSERT_TRUE(QDir().mkpath(root.filePath("shared/qv")));
+        ASSERT_TRUE(QFile::link(root.filePath("shared/qv"), storeFolder()));
+        ASSERT_EQ(::symlink("../gone/Quorvantell.storedata", QFile::encodeName(storePath()).constData()), 0);
+        break;
     }
     const mode_t storeType = fileTypeAt(storePath());
     const QByteArray errors = refusalSaying("Failed to initialize");
     const QString reason = c.atTheStore == AtTheStore::DanglingLink ? c.reason.arg(missingTarget())
                            : c.atTheStore == AtTheStore::DanglingChain
                                ? c.reason.arg(middleLink(), missingTarget())
-                               : c.reason;
+                           : c.atTheStore == AtTheStore::DanglingInLinkedFolder ? c.reason.arg(root.path())
+                                                                                 : c.reason;
     EXPECT_TRUE(errors.contains((storePath() + " " + reason).toUtf8())) << errors.toStdString();
     EXPECT_EQ(fileTypeAt(storePath()), storeType);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget()).absolutePath()));
@@ -685,51 +770,87 @@ INSTANTIATE_TEST_SUITE_P(
                                                "link to %1, which does not exist")},
                     RefusedCase{"danglingChain", AtTheStore::DanglingChain,
                                 QStringLiteral("The store file could not be read. Reason: it is a symbolic "
-                                               "link to %1, which leads to %2, which does not exist")}),
+                                               "link to %1, which leads to %2, which does not exist")},
+                    // The place is the one the system reaches, from the folder the link really is in.
+                    RefusedCase{"danglingInLinkedFolder", AtTheStore::DanglingInLinkedFolder,
+                                QStringLiteral("The store file could not be read. Reason: it is a symbolic "
+                                               "link to %1/shared/gone/Quorvantell.storedata, which does not "
+                                               "exist")}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 namespace {
 
-// Which folder on the way to the store is a link to a drive that is not there.
+// Which folder on the way to the store is a link that leads nowhere.
 struct UnreachableCase {
     const char* name;
     QString dataHome; // under the root
-    QString link;     // under the root
+    std::function<void(const QString& root)> makeLinks;
+    QString told; // %1: the root
 };
 
 void PrintTo(const UnreachableCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+void makeLink(const QString& root, const QString& at, const QByteArray& target) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root + QLatin1Char('/') + at).absolutePath()));
+    ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(root + QLatin1Char('/') + at).constData()), 0);
+}
+
+// A link to a drive that is not there, from the given place under the root.
+std::function<void(const QString&)> linkToTheMissingDrive(const QString& at) {
+    return [at](const QString& root) { makeLink(root, at, QFile::encodeName(root + "/drive/qv")); };
+}
+
+QString toldMissing(const QString& link) {
+    return "The folder %1/" + link + " is a symbolic link to %1/drive/qv, which does not exist.";
+}
+
 class UnreachableFolder : public ProgramProcess, public testing::WithParamInterface<UnreachableCase> {};
 
 } // namespace
 
-// The store's folder, or one above it, is a link to a place that does not exist: the program
-// says so, naming the place, and ends with status 1, having made nothing there or anywhere else.
+// The store's folder, or one above it, is a link that leads nowhere: the program says so, naming
+// the places as the system reaches them, and ends with status 1, having made nothing there or
+// anywhere else.
 TEST_P(UnreachableFolder, IsNamedAndNothingIsMade) {
     const UnreachableCase& c = GetParam();
     dataHome = c.dataHome;
-    const QString missing = root.filePath("drive/qv");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(root.filePath(c.link)).absolutePath()));
-    ASSERT_TRUE(QFile::link(missing, root.filePath(c.link)));
-    const QByteArray errors = refusalSaying("does not exist");
-    EXPECT_TRUE(errors.contains(("Quorvantell cannot reach its store, so it does not open it. The folder " +
-                                 root.filePath(c.link) + " is a symbolic link to " + missing +
-                                 ", which does not exist.")
-                                    .toUtf8()))
+    const QString rootPath = root.path();
+    c.makeLinks(rootPath);
+    const QByteArray errors = refusalSaying("cannot reach its store");
+    EXPECT_TRUE(errors.contains(
+        ("Quorvantell cannot reach its store, so it does not open it. " + c.told.arg(rootPath)).toUtf8()))
         << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root.filePath("drive")));
-    EXPECT_TRUE(QFileInfo(root.filePath(c.link)).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
     EXPECT_EQ(runtimeFiles(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, UnreachableFolder,
-    testing::Values(UnreachableCase{"storeFolder", "data", "data/Wembrit-Software.Quorvantell"},
-                    UnreachableCase{"dataFolder", "home/share", "home/share"},
-                    UnreachableCase{"folderAboveTheData", "home/share", "home"}),
+    testing::Values(
+        UnreachableCase{"storeFolder", "data", linkToTheMissingDrive("data/Wembrit-Software.Quorvantell"),
+                        toldMissing("data/Wembrit-Software.Quorvantell")},
+        UnreachableCase{"dataFolder", "home/share", linkToTheMissingDrive("home/share"),
+                        toldMissing("home/share")},
+        UnreachableCase{"folderAboveTheData", "home/share", linkToTheMissingDrive("home"), toldMissing("home")},
+        // Home is reached through a link; the data folder's relative link climbs from where it is.
+        UnreachableCase{"relativeInALinkedFolder", "home/share",
+                        [](const QString& root) {
+                            ASSERT_TRUE(QDir().mkpath(root + "/a/b/realhome"));
+                            makeLink(root, "home", "a/b/realhome");
+                            makeLink(root, "a/b/realhome/share", "../../../drive/qv");
+                        },
+                        "The folder %1/a/b/realhome/share is a symbolic link to %1/drive/qv, which does not "
+                        "exist."},
+        UnreachableCase{"loop", "loop1/share",
+                        [](const QString& root) {
+                            makeLink(root, "loop1", "loop2");
+                            makeLink(root, "loop2", "loop1");
+                        },
+                        "The folder %1/loop1 is a symbolic link to %1/loop2, which cannot be followed: " +
+                            QString::fromLocal8Bit(std::strerror(ELOOP)) + "."}),
     [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
 
 class QuitWhileReading : public ProgramProcess, public testing::WithParamInterface<int> {};

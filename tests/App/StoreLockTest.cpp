@@ -8,14 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +124,45 @@ TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
     StoreLock second(lockPath());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
+}
+
+// Two copies start at once beside the lock of a copy that was killed: one takes it over, and the
+// other names that one, never the dead holder nor none, however their steps interleave.
+TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QByteArray deadLock = QByteArray::number(child) + "\nquorvantell\n" +
+                                QSysInfo::machineHostName().toUtf8() + "\n";
+    for (int round = 0; round < 40; ++round) {
+        {
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(deadLock);
+        }
+        StoreLock first(lockPath());
+        StoreLock second(lockPath());
+        StoreLock::Outcome outcomes[2];
+        std::atomic<int> ready{0};
+        const auto takeAtOnce = [&](StoreLock* lock, StoreLock::Outcome* outcome) {
+            ++ready;
+            while (ready < 2) {
+            }
+            *outcome = lock->take();
+        };
+        std::thread other(takeAtOnce, &second, &outcomes[1]);
+        takeAtOnce(&first, &outcomes[0]);
+        other.join();
+        const bool firstTook = outcomes[0] == StoreLock::Outcome::Taken;
+        ASSERT_NE(outcomes[0] == StoreLock::Outcome::Taken, outcomes[1] == StoreLock::Outcome::Taken)
+            << "round " << round;
+        const StoreLock& refused = firstTook ? second : first;
+        ASSERT_EQ(firstTook ? outcomes[1] : outcomes[0], StoreLock::Outcome::HeldByAnother) << "round " << round;
+        ASSERT_EQ(refused.holderPid(), QCoreApplication::applicationPid()) << "round " << round;
+    }
 }
 
 TEST_F(StoreLockTest, ALockOfAnotherHostIsRespectedAndNamesTheHost) {
@@ -253,11 +297,54 @@ TEST_F(StoreLocationTest, TheLockGoesBesideTheFileTheStorePathLeadsTo) {
     EXPECT_NE(locationOf("/shared").lockPath, locationOf("/shared", "Other.storedata").lockPath);
 }
 
+// The places are named as the system reaches them, a relative link from the folder that really
+// holds it; a loop is told with the system's reason.
 TEST_F(StoreLocationTest, AFolderThatIsALinkToNowhereMakesTheStoreUnreachable) {
     link("/data/gone", root + "/drive/qv");
-    EXPECT_EQ(locationOf("/data/gone").unreachableReason, "The folder " + root +
-                                                              "/data/gone is a symbolic link to " + root +
-                                                              "/drive/qv, which does not exist.");
-    EXPECT_EQ(locationOf("/data/gone/below").unreachableReason, locationOf("/data/gone").unreachableReason);
-    EXPECT_EQ(locationOf("/data/new/folder").unreachableReason, QString()) << "a missing folder is made";
+    link("/linkdata", "shared");
+    link("/shared/rel", "../nowhere/qv");
+    link("/l1", "l2");
+    link("/l2", "l1");
+    const QString loop = QString::fromLocal8Bit(std::strerror(ELOOP));
+    const struct {
+        QString folder;
+        QString reason;
+    } cases[] = {
+        {"/data/gone", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
+        {"/data/gone/below", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
+        {"/linkdata/rel", "The folder %1/shared/rel is a symbolic link to %1/nowhere/qv, which does not exist."},
+        {"/l1", "The folder %1/l1 is a symbolic link to %1/l2, which cannot be followed: " + loop + "."},
+        {"/data/new/folder", ""}, // a missing folder the path itself names is made
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(locationOf(c.folder).unreachableReason, c.reason.isEmpty() ? QString() : c.reason.arg(root))
+            << c.folder.toStdString();
+}
+
+// A folder whose name is not text (Latin-1) is reached through the folder held open, so that the
+// lock and the store are made in it and nowhere else; messages name it as well as text can.
+TEST_F(StoreLocationTest, AFolderNamedInBytesThatAreNotTextIsHeldOpen) {
+    const QByteArray latin = QFile::encodeName(root) + "/r\xe9" "el";
+    ASSERT_EQ(::mkdir(latin.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(latin.constData(), QFile::encodeName(root + "/data/latin").constData()), 0);
+    const StoreLocation location = locationOf("/data/latin");
+    EXPECT_EQ(location.unreachableReason, QString());
+    EXPECT_TRUE(location.file.startsWith("/proc/self/fd/")) << location.file.toStdString();
+    EXPECT_EQ(location.lockPath, location.file + ".lock");
+    EXPECT_EQ(location.shown(location.file), QFile::decodeName(latin) + "/Quorvantell.storedata");
+    EXPECT_NE(location.channelKey, locationOf("/shared").channelKey);
+    StoreLock lock(location.lockPath);
+    ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
+    struct stat status {};
+    EXPECT_EQ(::stat((latin + "/Quorvantell.storedata.lock").constData(), &status), 0)
+        << "the lock is not in the folder the link leads to";
+    lock.release();
+
+    // A file name that is not text cannot be carried at all: it is refused.
+    const QByteArray latinFile = latin + "/st\xf6" "re";
+    const int made = ::open(latinFile.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    ASSERT_EQ(::symlink(latinFile.constData(), QFile::encodeName(root + "/data/file").constData()), 0);
+    EXPECT_TRUE(locationOf("/data", "file").unreachableReason.contains("is not text"));
 }

@@ -519,6 +519,68 @@ TEST_F(BadFiles, ALinkToTheStoreIsReadAndSavedThroughToItsTarget) {
         << error.userInfoText().toStdString();
 }
 
+// A store whose way leads nowhere through a link is refused naming the link and where it leads, and
+// nothing is made there: a store made in the place of an unmounted drive would be taken for the user's.
+TEST_F(BadFiles, AWayThroughALinkToNowhereIsRefusedAndNothingIsMade) {
+    const QString folder = QFileInfo(path()).absolutePath();
+    const QString linked = folder + QStringLiteral("/linked");
+    const QString drive = folder + QStringLiteral("/drive");
+    const QString loopStart = folder + QStringLiteral("/loop1");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString store;
+        QString reason;
+    } cases[] = {
+        {"folder linking to a missing place", [&] { ASSERT_TRUE(QFile::link(drive + "/qv", linked)); },
+         linked + "/store.xml",
+         QStringLiteral("the folder %1 is a symbolic link to %2/qv, which does not exist").arg(linked, drive)},
+        {"folder in a loop",
+         [&] {
+             ASSERT_TRUE(QFile::link(folder + "/loop2", loopStart));
+             ASSERT_TRUE(QFile::link(loopStart, folder + "/loop2"));
+         },
+         loopStart + "/store.xml",
+         QStringLiteral("the folder %1 is a symbolic link to %2/loop2, which cannot be followed: %3")
+             .arg(loopStart, folder, QString::fromLocal8Bit(std::strerror(ELOOP)))},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        StoreError error;
+        EXPECT_FALSE(ManagedObjectContext::open(m_model, c.store, &error)) << c.name;
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(), c.reason) << c.name;
+        EXPECT_EQ(error.filePath(), c.store) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(drive));
+}
+
+// The file is taken once, when the store is read: a link re-pointed afterwards changes neither what
+// the saves replace nor the file it now leads to.
+TEST_F(BadFiles, ALinkRePointedAfterTheReadLeavesTheSavesWithTheFileRead) {
+    const QString folder = QFileInfo(path()).absolutePath();
+    const QString first = folder + QStringLiteral("/first.xml");
+    const QString second = folder + QStringLiteral("/second.xml");
+    for (const QString& file : {first, second}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write(storeFile(ValidObjects));
+    }
+    ASSERT_TRUE(QFile::link(first, path()));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::link(second, path()));
+    insertItem(*context, QStringLiteral("c"), 3);
+    ASSERT_TRUE(context->save());
+    const auto bytesOf = [](const QString& file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(bytesOf(first).contains(">c<")) << "the save missed the file read";
+    EXPECT_EQ(bytesOf(second), storeFile(ValidObjects)) << "the save went where the link leads now";
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), second);
+}
+
 TEST_F(BadFiles, AFolderInPlaceOfTheFileIsAnError) {
     ASSERT_TRUE(QDir().mkpath(path()));
     StoreError error;
