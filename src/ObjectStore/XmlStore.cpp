@@ -183,10 +183,12 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         // The link of a store on a drive that is not there: a new store in its place would be
         // taken for the user's. One that appeared after the file was taken is not followed.
         if (S_ISLNK(status.st_mode))
-            return refuse(StoreErrorCode::ReadFailed,
-                          resolvePath(m_path).exists
-                              ? QStringLiteral("it became a symbolic link after the store was located, and is not followed")
-                              : QStringLiteral("it is ") + linkToNowhereWords(m_path));
+            return refuse(
+                StoreErrorCode::ReadFailed,
+                resolvePath(m_path).exists
+                    ? QStringLiteral(
+                          "it became a symbolic link after the store was located, and is not followed")
+                    : QStringLiteral("it is ") + linkToNowhereWords(m_path));
         // A socket cannot be opened at all.
         if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
             return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));

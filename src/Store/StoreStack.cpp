@@ -173,8 +173,7 @@ QString StoreStack::expectedFolderReason(const QString& folder) {
 }
 
 std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
-    std::unique_ptr<ManagedObjectContext> context =
-        readStore(fileToRead(), managedObjectModel(), error);
+    std::unique_ptr<ManagedObjectContext> context = readStore(fileToRead(), managedObjectModel(), error);
     if (context)
         adoptStoreGameDateZone(*context);
     return context;

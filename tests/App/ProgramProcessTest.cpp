@@ -14,8 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -132,6 +132,17 @@ protected:
         process->setProgram(QStringLiteral(QV_PROGRAM_PATH));
         processes.push_back(std::move(process));
         return processes.back().get();
+    }
+
+    // The launch upgrade that activates the players is in the file (its setting is recorded only
+    // then), or the program ended.
+    bool waitUntilLaunched(QProcess* program) const {
+        return QTest::qWaitFor(
+            [&] {
+                return readFile(settingsPath()).contains("AddActive") ||
+                       program->state() == QProcess::NotRunning;
+            },
+            LongWait);
     }
 
     // The process that holds the store's lock, 0 when none has written one.
@@ -529,12 +540,7 @@ protected:
     // the file (its setting is recorded only then).
     QProcess* startAndLaunch() {
         QProcess* program = start();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return readFile(settingsPath()).contains("AddActive") ||
-                       program->state() == QProcess::NotRunning;
-            },
-            LongWait));
+        EXPECT_TRUE(waitUntilLaunched(program));
         EXPECT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
         return program;
     }
@@ -636,11 +642,7 @@ TEST_F(LinkedStore, ALinkRePointedAfterTheLockLeavesTheCopyWithTheLockedFile) {
     ASSERT_TRUE(QFile::link(other, storePath()));
     ASSERT_EQ(::kill(pid_t(program->processId()), SIGCONT), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return readFile(settingsPath()).contains("AddActive") || program->state() == QProcess::NotRunning;
-        },
-        LongWait));
+    ASSERT_TRUE(waitUntilLaunched(program));
     endWith(program, SIGTERM);
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
     EXPECT_TRUE(allPlayersActive(readFile(sharedStore()), Players)) << "the locked file missed the save";
@@ -668,11 +670,7 @@ TEST_F(ProgramProcess, ADataFolderLinkingToANameThatIsNotTextOpensTheStoreThere)
     const QStringList before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     QProcess* program = start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return readFile(settingsPath()).contains("AddActive") || program->state() == QProcess::NotRunning;
-        },
-        LongWait));
+    ASSERT_TRUE(waitUntilLaunched(program));
     endWith(program, SIGTERM);
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
     QFile saved;
@@ -691,10 +689,10 @@ namespace {
 
 // What stands at the store's path.
 enum class AtTheStore {
-    Damaged,      // a file that is not a store
-    Fifo,         // nothing would ever be written into it: opening it must not wait
-    DanglingLink, // the link of a store on a drive that is not there
-    DanglingChain, // a link to a link to it
+    Damaged,               // a file that is not a store
+    Fifo,                  // nothing would ever be written into it: opening it must not wait
+    DanglingLink,          // the link of a store on a drive that is not there
+    DanglingChain,         // a link to a link to it
     DanglingInLinkedFolder // a relative link, in a store folder that is itself a link
 };
 
@@ -750,7 +748,7 @@ TEST_P(RefusedStore, IsNamedAndTheProgramLeavesReleasingItsLock) {
                            : c.atTheStore == AtTheStore::DanglingChain
                                ? c.reason.arg(middleLink(), missingTarget())
                            : c.atTheStore == AtTheStore::DanglingInLinkedFolder ? c.reason.arg(root.path())
-                                                                                 : c.reason;
+                                                                                : c.reason;
     EXPECT_TRUE(errors.contains((storePath() + " " + reason).toUtf8())) << errors.toStdString();
     EXPECT_EQ(fileTypeAt(storePath()), storeType);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(missingTarget()).absolutePath()));
@@ -834,7 +832,8 @@ INSTANTIATE_TEST_SUITE_P(
                         toldMissing("data/Wembrit-Software.Quorvantell")},
         UnreachableCase{"dataFolder", "home/share", linkToTheMissingDrive("home/share"),
                         toldMissing("home/share")},
-        UnreachableCase{"folderAboveTheData", "home/share", linkToTheMissingDrive("home"), toldMissing("home")},
+        UnreachableCase{"folderAboveTheData", "home/share", linkToTheMissingDrive("home"),
+                        toldMissing("home")},
         // Home is reached through a link; the data folder's relative link climbs from where it is.
         UnreachableCase{"relativeInALinkedFolder", "home/share",
                         [](const QString& root) {

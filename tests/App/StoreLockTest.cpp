@@ -11,10 +11,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -135,8 +135,8 @@ TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
         ::_exit(0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const QByteArray deadLock = QByteArray::number(child) + "\nquorvantell\n" +
-                                QSysInfo::machineHostName().toUtf8() + "\n";
+    const QByteArray deadLock =
+        QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     for (int round = 0; round < 40; ++round) {
         {
             QFile file(lockPath());
@@ -160,7 +160,8 @@ TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
         ASSERT_NE(outcomes[0] == StoreLock::Outcome::Taken, outcomes[1] == StoreLock::Outcome::Taken)
             << "round " << round;
         const StoreLock& refused = firstTook ? second : first;
-        ASSERT_EQ(firstTook ? outcomes[1] : outcomes[0], StoreLock::Outcome::HeldByAnother) << "round " << round;
+        ASSERT_EQ(firstTook ? outcomes[1] : outcomes[0], StoreLock::Outcome::HeldByAnother)
+            << "round " << round;
         ASSERT_EQ(refused.holderPid(), QCoreApplication::applicationPid()) << "round " << round;
     }
 }
@@ -311,8 +312,10 @@ TEST_F(StoreLocationTest, AFolderThatIsALinkToNowhereMakesTheStoreUnreachable) {
         QString reason;
     } cases[] = {
         {"/data/gone", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
-        {"/data/gone/below", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
-        {"/linkdata/rel", "The folder %1/shared/rel is a symbolic link to %1/nowhere/qv, which does not exist."},
+        {"/data/gone/below",
+         "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
+        {"/linkdata/rel",
+         "The folder %1/shared/rel is a symbolic link to %1/nowhere/qv, which does not exist."},
         {"/l1", "The folder %1/l1 is a symbolic link to %1/l2, which cannot be followed: " + loop + "."},
         {"/data/new/folder", ""}, // a missing folder the path itself names is made
     };
@@ -324,7 +327,8 @@ TEST_F(StoreLocationTest, AFolderThatIsALinkToNowhereMakesTheStoreUnreachable) {
 // A folder whose name is not text (Latin-1) is reached through the folder held open, so that the
 // lock and the store are made in it and nowhere else; messages name it as well as text can.
 TEST_F(StoreLocationTest, AFolderNamedInBytesThatAreNotTextIsHeldOpen) {
-    const QByteArray latin = QFile::encodeName(root) + "/r\xe9" "el";
+    const QByteArray latin = QFile::encodeName(root) + "/r\xe9"
+                                                       "el";
     ASSERT_EQ(::mkdir(latin.constData(), 0700), 0);
     ASSERT_EQ(::symlink(latin.constData(), QFile::encodeName(root + "/data/latin").constData()), 0);
     const StoreLocation location = locationOf("/data/latin");
@@ -341,7 +345,8 @@ TEST_F(StoreLocationTest, AFolderNamedInBytesThatAreNotTextIsHeldOpen) {
     lock.release();
 
     // A file name that is not text cannot be carried at all: it is refused.
-    const QByteArray latinFile = latin + "/st\xf6" "re";
+    const QByteArray latinFile = latin + "/st\xf6"
+                                         "re";
     const int made = ::open(latinFile.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(made, 0);
     ::close(made);

@@ -534,7 +534,8 @@ TEST_F(BadFiles, AWayThroughALinkToNowhereIsRefusedAndNothingIsMade) {
     } cases[] = {
         {"folder linking to a missing place", [&] { ASSERT_TRUE(QFile::link(drive + "/qv", linked)); },
          linked + "/store.xml",
-         QStringLiteral("the folder %1 is a symbolic link to %2/qv, which does not exist").arg(linked, drive)},
+         QStringLiteral("the folder %1 is a symbolic link to %2/qv, which does not exist")
+             .arg(linked, drive)},
         {"folder in a loop",
          [&] {
              ASSERT_TRUE(QFile::link(folder + "/loop2", loopStart));

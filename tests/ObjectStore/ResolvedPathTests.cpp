@@ -67,7 +67,8 @@ TEST_F(ResolvedPathTest, FollowsLinksAsTheSystemDoes) {
         {"\"..\" after a linked folder", [&] { link("/deep", "real/inner"); }, "/deep/../inner/store",
          "/real/inner/store", true, 0},
         {"missing, no link", [] {}, "/real/new/store", "/real/new/store", false, ENOENT},
-        {"dangling link", [&] { link("/d", "drive/store"); }, "/d", "/drive/store", false, ENOENT, "/d", true},
+        {"dangling link", [&] { link("/d", "drive/store"); }, "/d", "/drive/store", false, ENOENT, "/d",
+         true},
         {"dangling chain",
          [&] {
              link("/e1", "e2");
@@ -143,7 +144,8 @@ TEST_F(ResolvedPathTest, ALinkToNowhereNamesWhereItsLinksEnd) {
 
 // A name that is not text in the system's encoding is kept as the system names it.
 TEST_F(ResolvedPathTest, ANameThatIsNotTextIsKeptAsBytes) {
-    const QByteArray latin = QFile::encodeName(root) + "/r\xe9" "el";
+    const QByteArray latin = QFile::encodeName(root) + "/r\xe9"
+                                                       "el";
     ASSERT_EQ(::mkdir(latin.constData(), 0700), 0);
     ASSERT_EQ(::symlink(latin.constData(), QFile::encodeName(root + "/bytes").constData()), 0);
     const ResolvedPath resolved = resolvePath(root + "/bytes/store");
