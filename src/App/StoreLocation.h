@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Where the store of a data folder is, once the links on its way are followed as the system
@@ -24,6 +25,10 @@ struct StoreLocation {
     QString unreachableReason;
 
     static StoreLocation of(const QString& storeFolder, const QString& storeFileName);
+    static StoreLocation of(const QByteArray& storeFolder, const QString& storeFileName);
+    // The store folder Qt names as text, as the system names it: the bytes of a home or data
+    // folder whose name is not text are taken from the environment.
+    static QByteArray folderAsTheSystemNamesIt(const QString& storeFolder);
 
     // A path of file's folder (the file, its lock) as the user knows it, for messages.
     QString shown(const QString& path) const;

@@ -25,28 +25,6 @@ constexpr int Attempts = 4;
 constexpr int TakeOverMilliseconds = 2000;
 constexpr int LookAgainMilliseconds = 20;
 
-// Makes the folder and any missing folder above it: 0, or the system's error number for the
-// first that could not be made (ENOTDIR when something else stands where one should be).
-int makeFolders(const QByteArray& path) {
-    const auto isFolder = [&] {
-        struct stat status {};
-        return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-    };
-    if (::mkdir(path.constData(), 0777) == 0)
-        return 0;
-    const int failure = errno;
-    if (failure == EEXIST)
-        return isFolder() ? 0 : ENOTDIR;
-    const qsizetype slash = path.lastIndexOf('/');
-    if (failure != ENOENT || slash <= 0)
-        return failure;
-    if (const int above = makeFolders(path.left(slash)))
-        return above;
-    if (::mkdir(path.constData(), 0777) == 0 || (errno == EEXIST && isFolder()))
-        return 0;
-    return errno;
-}
-
 QDateTime changedAt(const struct stat& status) {
     return QDateTime::fromMSecsSinceEpoch(
         qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
@@ -68,6 +46,26 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 } // namespace
+
+int StoreLock::makeFolders(const QByteArray& path) {
+    const auto isFolder = [&] {
+        struct stat status {};
+        return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    };
+    if (::mkdir(path.constData(), 0777) == 0)
+        return 0;
+    const int failure = errno;
+    if (failure == EEXIST)
+        return isFolder() ? 0 : ENOTDIR;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (failure != ENOENT || slash <= 0)
+        return failure;
+    if (const int above = makeFolders(path.left(slash)))
+        return above;
+    if (::mkdir(path.constData(), 0777) == 0 || (errno == EEXIST && isFolder()))
+        return 0;
+    return errno;
+}
 
 StoreLock::StoreLock(const QString& path)
     : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_file(m_path) {

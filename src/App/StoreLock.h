@@ -44,6 +44,10 @@ public:
     static bool isStaleWithoutHolder(const QDateTime& changed, const QDateTime& now, const QDateTime& boot);
     static constexpr qint64 StartingSeconds = 10;
 
+    // Makes the folder and any missing folder above it: 0, or the system's error number for the
+    // first that could not be made (ENOTDIR when something else stands where one should be).
+    static int makeFolders(const QByteArray& path);
+
 private:
     enum class Attempt { Done, TryAgain, LookAgainSoon };
     Attempt judgeExistingLock(Outcome* outcome);

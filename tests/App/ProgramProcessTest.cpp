@@ -650,39 +650,68 @@ TEST_F(LinkedStore, ALinkRePointedAfterTheLockLeavesTheCopyWithTheLockedFile) {
     EXPECT_FALSE(QFileInfo::exists(StoreLock::pathFor(other)));
 }
 
-// A data folder that is a link to a folder named in Latin-1: the program opens the store in that
-// folder, and the launch upgrade's save lands there. No folder with another spelling is made.
-TEST_F(ProgramProcess, ADataFolderLinkingToANameThatIsNotTextOpensTheStoreThere) {
-    const QByteArray latinData = QFile::encodeName(root.path()) + "/real\xff";
-    const QByteArray latinFolder = latinData + "/Wembrit-Software.Quorvantell";
-    ASSERT_EQ(::mkdir(latinData.constData(), 0700), 0);
-    ASSERT_EQ(::mkdir(latinFolder.constData(), 0700), 0);
-    const QByteArray store = inactivePlayersStore(20);
-    const QByteArray latinStore = latinFolder + "/Quorvantell.storedata";
-    {
+namespace {
+
+// A data folder named in Latin-1, reached one way or another: the program opens the store in it
+// and the launch upgrade's save lands there; no folder with another spelling is made.
+class LatinDataFolder : public ProgramProcess {
+protected:
+    void SetUp() override {
+        ProgramProcess::SetUp();
+        ASSERT_EQ(::mkdir(latinData.constData(), 0700), 0);
+        ASSERT_EQ(::mkdir(latinFolder.constData(), 0700), 0);
         const int fd = ::open(latinStore.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());
         ::close(fd);
     }
+    void launchAndQuitLeavingTheSaveThere(QProcess* program) {
+        const QStringList before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        program->start();
+        ASSERT_TRUE(program->waitForStarted());
+        ASSERT_TRUE(waitUntilLaunched(program));
+        endWith(program, SIGTERM);
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+        QFile saved;
+        const int fd = ::open(latinStore.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(saved.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        EXPECT_EQ(saved.readAll().count("<attribute name=\"active\" type=\"int64\">1</attribute>"), Players)
+            << "the store in the folder was not saved";
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+            << "a folder with another spelling was made";
+        struct stat status {};
+        EXPECT_NE(::lstat((latinStore + ".lock").constData(), &status), 0) << "the lock was left";
+    }
+
+    static constexpr int Players = 20;
+    const QByteArray store = inactivePlayersStore(Players);
+    const QByteArray latinData = QFile::encodeName(root.path()) + "/real\xff";
+    const QByteArray latinFolder = latinData + "/Wembrit-Software.Quorvantell";
+    const QByteArray latinStore = latinFolder + "/Quorvantell.storedata";
+};
+
+} // namespace
+
+TEST_F(LatinDataFolder, ReachedThroughALinkHoldsTheStore) {
     ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("data")));
     ASSERT_EQ(::symlink(latinData.constData(), QFile::encodeName(root.filePath("data")).constData()), 0);
-    const QStringList before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    launchAndQuitLeavingTheSaveThere(prepare());
+}
 
-    QProcess* program = start();
-    ASSERT_TRUE(waitUntilLaunched(program));
-    endWith(program, SIGTERM);
-    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
-    QFile saved;
-    const int fd = ::open(latinStore.constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(saved.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-    EXPECT_EQ(saved.readAll().count("<attribute name=\"active\" type=\"int64\">1</attribute>"), 20)
-        << "the store in the folder was not saved";
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
-        << "a folder with another spelling was made";
-    struct stat status {};
-    EXPECT_NE(::lstat((latinStore + ".lock").constData(), &status), 0) << "the lock was left";
+// The variable that names the data folder holds the Latin-1 name itself (set by a shell, as a
+// process's environment is text to Qt).
+TEST_F(LatinDataFolder, NamedByTheDataVariableHoldsTheStore) {
+    QProcess* program = prepare();
+    QProcessEnvironment environment = program->processEnvironment();
+    environment.insert(QStringLiteral("QV_TEST_ROOT"), root.path());
+    program->setProcessEnvironment(environment);
+    program->setProgram(QStringLiteral("/bin/sh"));
+    program->setArguments(
+        {QStringLiteral("-c"),
+         QStringLiteral("XDG_DATA_HOME=\"$QV_TEST_ROOT/$(printf 'real\\377')\" exec \"$0\""),
+         QStringLiteral(QV_PROGRAM_PATH)});
+    launchAndQuitLeavingTheSaveThere(program);
 }
 
 namespace {
