@@ -43,10 +43,12 @@ private:
     UserPrompts* m_previous;
 };
 
-// Errors the context makes up itself name no file; the user still needs to know which.
-StoreError namingFile(StoreError error, const QString& storePath) {
-    if (error.filePath().isEmpty())
-        error.userInfo.insert(QStringLiteral("path"), storePath);
+// Errors the context makes up itself name no file; the user still needs to know which. The store's
+// own errors name the file as it is reached, which for a folder held open is not how the user
+// knows it.
+StoreError namingFile(StoreError error, const QString& storeFile, const QString& shownStoreFile) {
+    if (error.filePath().isEmpty() || error.filePath() == storeFile)
+        error.userInfo.insert(QStringLiteral("path"), shownStoreFile);
     return error;
 }
 
@@ -105,9 +107,10 @@ void AppDelegate::saveAction() {
     ManagedObjectContext* context = managedObjectContext();
     if (!context->hasChanges())
         return;
-    const auto report = [storePath = m_stack.shownStoreFile()](const StoreError& error) {
+    const auto report = [file = m_stack.storeFile(),
+                         shown = m_stack.shownStoreFile()](const StoreError& error) {
         if (error.isSet())
-            Alerts::showError(error.description, saveFailureDetails(namingFile(error, storePath)));
+            Alerts::showError(error.description, saveFailureDetails(namingFile(error, file, shown)));
     };
     StoreError error;
     if (!context->saveInBackground(report, &error))
@@ -135,12 +138,11 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         if (!context->hasChanges() || context->save(&error))
             return TerminateNow;
     }
-    return answerFailedQuitSave(error, m_stack.shownStoreFile());
+    return answerFailedQuitSave(error);
 }
 
-AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure,
-                                                              const QString& storePath) {
-    const StoreError error = namingFile(failure, storePath);
+AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure) {
+    const StoreError error = namingFile(failure, m_stack.storeFile(), m_stack.shownStoreFile());
     if (!m_asksQuestions) {
         printError(QStringLiteral("Could not save changes while quitting. ") + error.description,
                    saveFailureDetails(error));

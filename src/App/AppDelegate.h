@@ -49,7 +49,7 @@ signals:
 private:
     void finishLaunching(const LaunchUpgradePlan& plan);
 
-    TerminateReply answerFailedQuitSave(const StoreError& error, const QString& storePath);
+    TerminateReply answerFailedQuitSave(const StoreError& error);
 
     StoreStack m_stack;
     qint64 m_openingStoreBytes = -1;

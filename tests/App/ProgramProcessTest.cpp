@@ -665,6 +665,10 @@ protected:
         ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());
         ::close(fd);
     }
+    void linkTheDataFolderToIt() {
+        ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("data")));
+        ASSERT_EQ(::symlink(latinData.constData(), QFile::encodeName(root.filePath("data")).constData()), 0);
+    }
     void launchAndQuitLeavingTheSaveThere(QProcess* program) {
         const QStringList before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         program->start();
@@ -694,9 +698,23 @@ protected:
 } // namespace
 
 TEST_F(LatinDataFolder, ReachedThroughALinkHoldsTheStore) {
-    ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("data")));
-    ASSERT_EQ(::symlink(latinData.constData(), QFile::encodeName(root.filePath("data")).constData()), 0);
+    linkTheDataFolderToIt();
     launchAndQuitLeavingTheSaveThere(prepare());
+}
+
+// A save that fails (here the disk is full for the program's files) names the store as the user
+// knows it, not by the way the program holds its folder.
+TEST_F(LatinDataFolder, AFailedSaveNamesTheStoreAsTheUserKnowsIt) {
+    linkTheDataFolderToIt();
+    QProcess* program = start(4 * 1024);
+    QByteArray out;
+    ASSERT_TRUE(waitForOutput(program, QProcess::StandardOutput, "Could not save", &out))
+        << out.toStdString();
+    endWith(program, SIGTERM);
+    EXPECT_EQ(program->exitCode(), 1);
+    const QString errors = QString::fromUtf8(program->readAllStandardError());
+    EXPECT_TRUE(errors.contains(QFile::decodeName(latinStore))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("/proc/self/fd"))) << errors.toStdString();
 }
 
 // The variable that names the data folder holds the Latin-1 name itself (set by a shell, as a
