@@ -1,6 +1,7 @@
-// Opening a valid store that holds a 100 MB run of blanks (before its first object, between two
-// objects, before its close or after it): the bytes the reader reads and the resident peak should
-// follow the file's size, wherever the run stands.
+// Opening a valid store that holds a 100 MB run of blanks (before its root element, just after the
+// root's start tag, before its first object, between two objects, before its close or after it):
+// the bytes the reader reads and the resident peak should follow the file's size, wherever the run
+// stands.
 
 #include "BenchMain.h"
 #include "ManagedObjectContext.h"
@@ -42,10 +43,13 @@ QString writeStoreWithBlankRun(const QTemporaryDir& dir, int64_t place) {
         return {};
     QByteArray bytes = file.readAll();
     file.close();
+    static constexpr QByteArrayView RootTag = "<database>";
     const qsizetype at = place == 0   ? bytes.indexOf("<object")
                          : place == 1 ? bytes.indexOf("<object", bytes.size() / 2)
                          : place == 2 ? bytes.lastIndexOf("</database>")
-                                      : bytes.size();
+                         : place == 3 ? bytes.size()
+                         : place == 4 ? bytes.indexOf(RootTag)
+                                      : bytes.indexOf(RootTag) + RootTag.size();
     bytes.insert(at, QByteArray(BlankRun, place == 1 ? '\n' : ' '));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return {};
@@ -99,9 +103,10 @@ void BM_OpenStoreWithBlankRun(benchmark::State& state) {
     state.counters["read_over_file"] = read / fileBytes;
     state.counters["peak_RSS_over_file"] = peakOverFile;
 }
-// 0: before the first object, 1: between two objects, 2: before the close, 3: after it.
+// 0: before the first object, 1: between two objects, 2: before the close, 3: after it,
+// 4: before the root element, 5: just after the root's start tag.
 BENCHMARK(BM_OpenStoreWithBlankRun)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
     ->ArgName("place")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

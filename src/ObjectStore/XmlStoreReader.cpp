@@ -8,6 +8,7 @@
 
 #include <QUuid>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -75,6 +76,16 @@ const char* findObjectTag(const char* from, const char* to) {
         from += at + 1;
     }
     return nullptr;
+}
+
+// Where an object tag that may go on past `end` starts: the last bytes of [begin, end) when they
+// are the start of "<object" (or all of it, the byte that ends the name not yet read); end when
+// they are not.
+const char* startOfCutTag(const char* begin, const char* end) {
+    for (const char* at = end - std::min(size_t(end - begin), TagLength); at < end; ++at)
+        if (ObjectTag.starts_with(std::string_view(at, size_t(end - at))))
+            return at;
+    return end;
 }
 
 size_t countObjectTags(const char* from, const char* to) {
@@ -160,8 +171,15 @@ size_t findNonXmlText(const char* data, size_t size, size_t parts) {
 // ending it, at most a part's length: that tag is then usually in hand without another read.
 constexpr size_t WindowMargin = 64 * 1024;
 
-// How much of the end of the file is read at a time to find where the database element closes.
+// How much of the end of the file is read at a time to find where the database element closes, at
+// most a part's length.
 constexpr size_t TailBytes = 64 * 1024;
+
+// What closes the head by hand.
+constexpr std::string_view DatabaseEndTag = "</database>";
+
+// Room a window keeps past the bytes it holds, so that the head is closed by hand in place.
+constexpr size_t RoomAfterWindow = DatabaseEndTag.size();
 
 // Bytes of the file in one buffer, reused from part to part; it grows when a part needs more.
 class FileWindow {
@@ -177,14 +195,8 @@ public:
     bool extend(size_t to) {
         if (to <= m_to)
             return true;
-        if (to - m_from > m_capacity) {
-            const size_t capacity = std::max(to - m_from, m_capacity * 2);
-            auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-            if (m_to > m_from)
-                std::memcpy(buffer.get(), m_buffer.get(), m_to - m_from);
-            m_buffer = std::move(buffer);
-            m_capacity = capacity;
-        }
+        if (to - m_from + RoomAfterWindow > m_capacity)
+            grow(std::max(to - m_from + RoomAfterWindow, m_capacity * 2));
         // A failed read is not reported from here: the whole-file read that follows reports it.
         StoreError ignored;
         if (!m_source.read(m_to, to - m_to, m_buffer.get() + (m_to - m_from), &ignored))
@@ -193,14 +205,38 @@ public:
         return true;
     }
 
+    // Writes the database end tag just after [start, end), over the bytes held there (or in the
+    // room kept past them), for a parse in place; the window then holds [start, end) of the file.
+    void closeDatabaseAt(size_t end) {
+        std::memcpy(at(end), DatabaseEndTag.data(), DatabaseEndTag.size());
+        m_to = end;
+    }
+
     size_t start() const { return m_from; }
     size_t end() const { return m_to; }
     char* at(size_t offset) const { return m_buffer.get() + (offset - m_from); }
     size_t offsetOf(const char* at) const { return m_from + size_t(at - m_buffer.get()); }
 
 private:
+    struct FreeBytes {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
+
+    // Keeps what the window holds. A large buffer is grown where it stands or moved by the system
+    // without a copy, so that a window holding a long run never holds it twice on the way.
+    void grow(size_t capacity) {
+        if (m_to == m_from)
+            m_buffer.reset(); // nothing to keep
+        char* grown = static_cast<char*>(std::realloc(m_buffer.get(), capacity));
+        if (!grown)
+            throw std::bad_alloc();
+        static_cast<void>(m_buffer.release()); // realloc took it
+        m_buffer.reset(grown);
+        m_capacity = capacity;
+    }
+
     const XmlStoreReader::FileSource& m_source;
-    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<char, FreeBytes> m_buffer;
     size_t m_capacity = 0;
     size_t m_from = 0;
     size_t m_to = 0;
@@ -248,12 +284,13 @@ std::optional<Cut> nextCut(FileWindow& window, FileWindow& spare, size_t from, s
         const char* begin = last->at(searchFrom);
         const char* end = last->at(last->end());
         const char* tag = findObjectTag(begin, end);
-        const char* text = endOfText(begin, tag ? tag : end);
+        const size_t scanned = last->end();
+        // A tag cut off by the end of what was read is not text: the next step reads it whole.
+        const char* text = endOfText(begin, tag ? tag : scanned < limit ? startOfCutTag(begin, end) : end);
         if (text != begin)
             cut.textEnd = std::max(cut.textEnd, last->offsetOf(text));
         if (tag)
             cut.tag = last->offsetOf(tag);
-        const size_t scanned = last->end();
         if (tag || scanned >= limit)
             break;
         if (cut.textEnd > window.end() && !window.extend(scanned))
@@ -454,11 +491,11 @@ bool XmlStoreReader::Impl::readInParts(const FileSource& source, XmlStoreHeader*
 std::optional<size_t> XmlStoreReader::Impl::findClose(const FileSource& source) {
     static constexpr std::string_view Close = "</database";
     FileWindow window(source);
+    const size_t tail = std::min(TailBytes, splitting.bytesPerPart);
     // The offset of the last byte before `end` that is not a blank; the window holds it.
     const auto lastText = [&](size_t end) -> std::optional<size_t> {
         while (end > 0) {
-            if ((end <= window.start() || end > window.end()) &&
-                !window.read(end - std::min(end, TailBytes), end))
+            if ((end <= window.start() || end > window.end()) && !window.read(end - std::min(end, tail), end))
                 return std::nullopt;
             const char* begin = window.at(window.start());
             const char* text = endOfText(begin, window.at(end));
@@ -484,30 +521,26 @@ std::optional<size_t> XmlStoreReader::Impl::findClose(const FileSource& source) 
 // Reads the file up to its first object tag, parses that head closed by hand and reads the
 // database info in it. The offset of the first object tag; nullopt when the head is not one
 // the parts can follow. Blanks before the first object are left out of the head (see nextCut),
-// and the one copy closed by hand is parsed in place.
+// and the head is closed in the window it was read into and parsed there: blanks before the
+// root or among the database info, which the head must hold, are held once.
 std::optional<size_t> XmlStoreReader::Impl::readHead(const FileSource& source, size_t close,
                                                      XmlStoreHeader* header) {
-    std::string head;
-    std::optional<Cut> first;
-    {
-        FileWindow window(source);
-        FileWindow spare(source);
-        if (!window.read(0, std::min(close, splitting.bytesPerPart)))
-            return std::nullopt;
-        first = nextCut(window, spare, 0, close, splitting.bytesPerPart);
-        if (!first || first->tag == close)
-            return std::nullopt;
-        const std::string_view text(window.at(0), first->textEnd);
-        if (StoreValueText::findNonXmlText(text) != std::string_view::npos)
-            return std::nullopt;
-        static constexpr std::string_view Closing = "</database>";
-        head.reserve(text.size() + Closing.size());
-        head.append(text).append(Closing);
-    }
+    FileWindow window(source);
+    FileWindow spare(source);
+    if (!window.read(0, std::min(close, splitting.bytesPerPart)))
+        return std::nullopt;
+    const std::optional<Cut> first = nextCut(window, spare, 0, close, splitting.bytesPerPart);
+    if (!first || first->tag == close)
+        return std::nullopt;
+    const std::string_view text(window.at(0), first->textEnd);
+    if (StoreValueText::findNonXmlText(text) != std::string_view::npos)
+        return std::nullopt;
+    window.closeDatabaseAt(first->textEnd);
     pugi::xml_document document;
     pugi::xml_node database;
     std::vector<pugi::xml_node> objects;
-    if (!document.load_buffer_inplace(head.data(), head.size(), ParseOptions, pugi::encoding_utf8) ||
+    if (!document.load_buffer_inplace(window.at(0), text.size() + DatabaseEndTag.size(), ParseOptions,
+                                      pugi::encoding_utf8) ||
         !checkDocument(document, &database) || !collectObjects(database, InfoAmongRows::Allowed, &objects) ||
         !objects.empty() || !readInfos(database, header))
         return std::nullopt;

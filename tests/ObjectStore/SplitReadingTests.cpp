@@ -59,6 +59,29 @@ protected:
         }
         return reading;
     }
+
+    // A read in parts, and what it cost at the file's source. A whole-document parse reads the
+    // file in one piece, so a largest read below the file's size shows that the parts were kept.
+    struct CountedReading {
+        Reading reading;
+        size_t bytesRead = 0;
+        size_t largestRead = 0;
+    };
+    CountedReading readCounting(const QByteArray& bytes, XmlStoreReader::Splitting splitting) const {
+        std::atomic<size_t> bytesRead = 0;
+        std::atomic<size_t> largestRead = 0;
+        const XmlStoreReader::FileSource counting{
+            size_t(bytes.size()), [&](size_t from, size_t length, char* into, StoreError*) {
+                bytesRead += length;
+                size_t seen = largestRead;
+                while (length > seen && !largestRead.compare_exchange_weak(seen, length)) {
+                }
+                std::memcpy(into, bytes.constData() + from, length);
+                return true;
+            }};
+        Reading reading = read(bytes, splitting, counting);
+        return {std::move(reading), bytesRead, largestRead};
+    }
 };
 
 size_t rowsThatDiffer(const Reading& reading, const Reading& original) {
@@ -247,11 +270,15 @@ TEST_F(SplitReading, LongRunsWithoutAnObjectTagAreReadAFewTimesOver) {
     const qsizetype inValue = original.indexOf("text &amp;", middle) + 5;
     const QByteArray blanks(1 << 20, ' ');
     const QByteArray text(1 << 20, 'x');
+    const qsizetype root = original.indexOf("<database>");
     const struct {
         const char* name;
         QByteArray bytes;
         bool inParts; // read in parts, not sent to the whole-document parse
     } files[] = {
+        {"blanks before the root", QByteArray(original).insert(root, blanks), true},
+        {"blanks after the root's start tag",
+         QByteArray(original).insert(root + qsizetype(std::strlen("<database>")), blanks), true},
         {"blanks before the first object", QByteArray(original).insert(original.indexOf("<object"), blanks),
          true},
         {"blanks between objects", QByteArray(original).insert(middle, blanks), true},
@@ -269,25 +296,59 @@ TEST_F(SplitReading, LongRunsWithoutAnObjectTagAreReadAFewTimesOver) {
     };
     for (const auto& file : files) {
         const size_t size = size_t(file.bytes.size());
-        std::atomic<size_t> bytesRead = 0;
-        std::atomic<size_t> largestRead = 0;
-        const XmlStoreReader::FileSource counting{
-            size, [&](size_t from, size_t length, char* into, StoreError*) {
-                bytesRead += length;
-                size_t seen = largestRead;
-                while (length > seen && !largestRead.compare_exchange_weak(seen, length)) {
-                }
-                std::memcpy(into, file.bytes.constData() + from, length);
-                return true;
-            }};
-        const Reading parts = read(file.bytes, {4096, 4}, counting);
+        const CountedReading parts = readCounting(file.bytes, {4096, 4});
         const Reading whole = read(file.bytes, Whole);
-        ASSERT_TRUE(parts.opened) << file.name << " " << parts.error.userInfoText().toStdString();
-        EXPECT_TRUE(parts.rows == whole.rows) << file.name;
-        EXPECT_EQ(parts.header.metadata, whole.header.metadata) << file.name;
-        EXPECT_LE(bytesRead, 3 * size) << file.name;
+        ASSERT_TRUE(parts.reading.opened)
+            << file.name << " " << parts.reading.error.userInfoText().toStdString();
+        EXPECT_TRUE(parts.reading.rows == whole.rows) << file.name;
+        EXPECT_EQ(parts.reading.header.metadata, whole.header.metadata) << file.name;
+        EXPECT_LE(parts.bytesRead, 3 * size) << file.name;
         if (file.inParts) {
-            EXPECT_LE(largestRead, size / 8) << file.name;
+            EXPECT_LE(parts.largestRead, size / 8) << file.name;
+        }
+    }
+}
+
+// A run is scanned a part's length at a time (the close is looked for from the file's end so too),
+// so the tag or the close after it may be cut by the end of a step at some lengths and not at
+// others. Runs of every length over a part's length and a tag's are put wherever blanks may stand,
+// in a small store read in small parts; each file keeps the bounds of a long run, and so is read in
+// parts (a whole-document parse would read it in one piece), with the rows and header of the file
+// read whole.
+TEST_F(SplitReading, RunsOfEveryLengthAcrossAStepAreReadInParts) {
+    constexpr qsizetype PartLength = 64;
+    const XmlStoreReader::Splitting splitting{PartLength, 2};
+    const QByteArray original = writtenStore(6);
+    const Reading whole = read(original, Whole);
+    ASSERT_TRUE(whole.opened);
+    const qsizetype root = original.indexOf("<database>");
+    const qsizetype close = original.lastIndexOf("</database>");
+    const struct {
+        const char* name;
+        qsizetype at;
+    } places[] = {
+        {"before the root", root},
+        {"after the root's start tag", root + qsizetype(std::strlen("<database>"))},
+        {"before the first object", original.indexOf("<object")},
+        {"between objects", original.indexOf("<object", original.size() / 2)},
+        {"before the close", close},
+        {"in the close", close + qsizetype(std::strlen("</database"))},
+        {"after the close", close + qsizetype(std::strlen("</database>"))},
+    };
+    const qsizetype shortest = 4 * PartLength;
+    const qsizetype longest = shortest + PartLength + qsizetype(std::strlen("<object"));
+    for (const auto& place : places) {
+        for (qsizetype length = shortest; length <= longest; ++length) {
+            const QByteArray bytes = QByteArray(original).insert(place.at, QByteArray(length, ' '));
+            const size_t size = size_t(bytes.size());
+            const std::string name = std::string("blanks ") + place.name + ", " + std::to_string(length);
+            const CountedReading parts = readCounting(bytes, splitting);
+            ASSERT_TRUE(parts.reading.opened) << name;
+            EXPECT_TRUE(parts.reading.rows == whole.rows) << name;
+            EXPECT_EQ(parts.reading.header.uuid, whole.header.uuid) << name;
+            EXPECT_EQ(parts.reading.header.metadata, whole.header.metadata) << name;
+            EXPECT_LE(parts.bytesRead, 3 * size) << name;
+            EXPECT_LE(parts.largestRead, size / 8) << name;
         }
     }
 }
