@@ -65,6 +65,24 @@ TEST_F(StoreSetup, AFileInThePlaceOfTheFolderIsReported) {
     EXPECT_EQ(readFile(folder()), QByteArray("not a folder"));
 }
 
+// The store folder is a link to a drive that is not mounted: the stack makes nothing there (a new
+// store in its place would be taken for the user's) and names the link and where it leads.
+TEST_F(StoreSetup, AFolderLinkingToAMissingPlaceIsReportedAndNothingIsMade) {
+    const QString drive = dataHome.path() + QStringLiteral("/drive/qv");
+    ASSERT_TRUE(QFile::link(drive, folder()));
+    StoreStack stack;
+    StoreError error;
+    EXPECT_EQ(stack.buildContext(&error), nullptr);
+    EXPECT_TRUE(
+        error.userInfo.value(QStringLiteral("reason"))
+            .toString()
+            .contains(QStringLiteral("the folder %1 is a symbolic link to %2, which does not exist")
+                          .arg(QDir(dataHome.path()).canonicalPath() + "/Wembrit-Software.Quorvantell",
+                               QDir(dataHome.path()).canonicalPath() + "/drive/qv")))
+        << error.userInfoText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataHome.path() + QStringLiteral("/drive")));
+}
+
 struct BadStoreCase {
     const char* name;
     QByteArray content;
