@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "LaunchUpgrades.h"
+#include "ResolvedPath.h"
 #include "UserPrompts.h"
 
 #include <QCoreApplication>
@@ -43,12 +44,11 @@ private:
     UserPrompts* m_previous;
 };
 
-// Errors the context makes up itself name no file; the user still needs to know which. The store's
-// own errors name the file as it is reached, which for a folder held open is not how the user
-// knows it.
-StoreError namingFile(StoreError error, const QString& storeFile, const QString& shownStoreFile) {
-    if (error.filePath().isEmpty() || error.filePath() == storeFile)
-        error.userInfo.insert(QStringLiteral("path"), shownStoreFile);
+// Errors the context makes up itself name no file; the user still needs to know which, as the
+// user knows it.
+StoreError namingFile(StoreError error, const QString& storeFile) {
+    if (error.filePath().isEmpty())
+        error.userInfo.insert(QStringLiteral("path"), shownPath(storeFile));
     return error;
 }
 
@@ -107,10 +107,9 @@ void AppDelegate::saveAction() {
     ManagedObjectContext* context = managedObjectContext();
     if (!context->hasChanges())
         return;
-    const auto report = [file = m_stack.storeFile(),
-                         shown = m_stack.shownStoreFile()](const StoreError& error) {
+    const auto report = [file = m_stack.storeFile()](const StoreError& error) {
         if (error.isSet())
-            Alerts::showError(error.description, saveFailureDetails(namingFile(error, file, shown)));
+            Alerts::showError(error.description, saveFailureDetails(namingFile(error, file)));
     };
     StoreError error;
     if (!context->saveInBackground(report, &error))
@@ -142,7 +141,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
 }
 
 AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure) {
-    const StoreError error = namingFile(failure, m_stack.storeFile(), m_stack.shownStoreFile());
+    const StoreError error = namingFile(failure, m_stack.storeFile());
     if (!m_asksQuestions) {
         printError(QStringLiteral("Could not save changes while quitting. ") + error.description,
                    saveFailureDetails(error));

@@ -71,12 +71,11 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
     if (reachable && !resolved.isText()) {
         const qsizetype slash = resolved.bytes.lastIndexOf('/');
         const QByteArray name = resolved.bytes.mid(slash + 1);
-        location.m_heldFolder = holdFolder(resolved.bytes.left(slash));
-        location.m_shownFolder = QFileInfo(resolved.path).absolutePath();
-        location.file = location.m_heldFolder + QLatin1Char('/') + QFile::decodeName(name);
+        const QString heldFolder = holdFolder(resolved.bytes.left(slash));
+        location.file = heldFolder + QLatin1Char('/') + QFile::decodeName(name);
         // Two folders whose names differ only in bytes that are not text must not share a channel.
         location.channelKey = QString::fromLatin1(resolved.bytes.toHex());
-        if (location.m_heldFolder.isEmpty() || !isText(name))
+        if (heldFolder.isEmpty() || !isText(name))
             location.unreachableReason = notTextReason(resolved.path);
     }
     location.lockPath = StoreLock::pathFor(location.file);
@@ -84,10 +83,4 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
     if (storeIsLink && reachable && isText(storePath))
         location.lockBesideLink = StoreLock::pathFor(location.storePath);
     return location;
-}
-
-QString StoreLocation::shown(const QString& path) const {
-    if (m_heldFolder.isEmpty() || !path.startsWith(m_heldFolder + QLatin1Char('/')))
-        return path;
-    return m_shownFolder + path.mid(m_heldFolder.size());
 }

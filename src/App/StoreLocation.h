@@ -29,11 +29,4 @@ struct StoreLocation {
     // The store folder Qt names as text, as the system names it: the bytes of a home or data
     // folder whose name is not text are taken from the environment.
     static QByteArray folderAsTheSystemNamesIt(const QString& storeFolder);
-
-    // A path of file's folder (the file, its lock) as the user knows it, for messages.
-    QString shown(const QString& path) const;
-
-private:
-    QString m_heldFolder; // how the held folder is reached; empty when none is held
-    QString m_shownFolder;
 };

@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "MainWindow.h"
 #include "QuitSignals.h"
+#include "ResolvedPath.h"
 #include "RunningCopyChannel.h"
 #include "StoreLocation.h"
 #include "StoreLock.h"
@@ -30,10 +31,10 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
             QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2.")
-                .arg(store.shown(store.file), lock.holderHost()),
-            QStringLiteral("If no copy runs there, remove its lock file %1.").arg(store.shown(lock.path())));
+                .arg(shownPath(store.file), lock.holderHost()),
+            QStringLiteral("If no copy runs there, remove its lock file %1.").arg(shownPath(lock.path())));
     RunningCopyChannel(store.channelKey).askToShow();
-    std::cerr << "The store " << store.shown(store.file).toStdString()
+    std::cerr << "The store " << shownPath(store.file).toStdString()
               << " is in use by another running copy of Quorvantell";
     if (lock.holderPid() > 0)
         std::cerr << " (process " << lock.holderPid() << ")";
@@ -43,9 +44,9 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
 
 // Without its lock a second copy could run on the store and the later save would silently
 // replace the earlier: the store is not opened at all.
-int refuseWithoutLock(const StoreLock& lock, const StoreLocation& store, const QString& storeFolder) {
+int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
     QString details = QStringLiteral("The lock file %1 could not be made: %2.")
-                          .arg(store.shown(lock.path()), lock.failureReason());
+                          .arg(shownPath(lock.path()), lock.failureReason());
     const QFileInfo folder(storeFolder);
     if (folder.exists() && !folder.isDir())
         details += QLatin1Char('\n') + StoreStack::expectedFolderReason(storeFolder);
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     case StoreLock::Outcome::HeldElsewhere:
         return stepAsideFor(lock, store);
     case StoreLock::Outcome::Unavailable:
-        return refuseWithoutLock(lock, store, storeFolder);
+        return refuseWithoutLock(lock, storeFolder);
     }
     // Copies that locked beside the link may still run: their lock is respected, and taken so
     // that they respect this copy too. One that cannot be made there stands for no running copy.
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
 
     Alerts::installAsUserPrompts();
     AppDelegate delegate;
-    delegate.storeStack().setStoreFile(store.file, store.shown(store.file));
+    delegate.storeStack().setStoreFile(store.file);
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);
     RunningCopyChannel channel(store.channelKey);

@@ -142,3 +142,13 @@ QString linkToNowhereWords(const QString& link) {
         return words + QStringLiteral(", which leads to %1, which does not exist").arg(resolved.path);
     return words + QStringLiteral(", which does not exist");
 }
+
+QString shownPath(const QString& path) {
+    static const QString HeldFolders = QStringLiteral("/proc/self/fd/");
+    if (!path.startsWith(HeldFolders))
+        return path;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), HeldFolders.size());
+    const QString held = slash < 0 ? path : path.left(slash);
+    const QByteArray folder = linkText(QFile::encodeName(held));
+    return folder.startsWith('/') ? QFile::decodeName(folder) + path.mid(held.size()) : path;
+}

@@ -38,3 +38,7 @@ ResolvedPath resolvePath(const QByteArray& path);
 // link to T, which leads to M, which does not exist"; for a loop or another failure, "a symbolic
 // link to T, which cannot be followed: " and the system's reason.
 QString linkToNowhereWords(const QString& link);
+
+// A path as the user knows it, for messages: one through a folder the process holds open
+// ("/proc/self/fd/N/…") names that folder by its own path, as well as text can.
+QString shownPath(const QString& path);

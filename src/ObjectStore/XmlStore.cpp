@@ -25,8 +25,8 @@ XmlStore::XmlStore(QString path, StorePathKind kind) : m_path(std::move(path)), 
 }
 
 StoreError XmlStore::fileError(qint64 code, const QString& description, const QString& reason) const {
-    return StoreError::make(code, description,
-                            {{QStringLiteral("path"), m_path}, {QStringLiteral("reason"), reason}});
+    return StoreError::make(
+        code, description, {{QStringLiteral("path"), shownPath(m_path)}, {QStringLiteral("reason"), reason}});
 }
 
 namespace {
@@ -214,7 +214,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     // The buffers and parsed documents of the parts were freed, many on threads that have ended.
     returnFreedMemoryInBackground();
     if (!read) {
-        error->userInfo.insert(QStringLiteral("path"), m_path);
+        error->userInfo.insert(QStringLiteral("path"), shownPath(m_path));
         return false;
     }
     m_lastSize = qsizetype(source.size);
@@ -270,7 +270,7 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     // The folders missing on the way were named by the path itself, never by a link.
     if (!QDir().mkpath(folder)) {
         *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("cannot create the folder %1").arg(folder));
+                           QStringLiteral("cannot create the folder %1").arg(shownPath(folder)));
         return false;
     }
     QSaveFile file(replaced);
@@ -298,9 +298,9 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     m_lastSize = size;
     m_lastRows = qsizetype(snapshot.rowCount());
     if (const int failure = syncFolder(folder, failFolderSync)) {
-        *error =
-            fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                      QStringLiteral("cannot sync the folder %1: %2").arg(folder, systemErrorText(failure)));
+        *error = fileError(
+            StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+            QStringLiteral("cannot sync the folder %1: %2").arg(shownPath(folder), systemErrorText(failure)));
         return false;
     }
     return true;

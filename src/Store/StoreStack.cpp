@@ -109,24 +109,18 @@ struct StoreStack::BackgroundOpen {
     std::atomic<bool> ended{false};
 };
 
-void StoreStack::setStoreFile(const QString& file, const QString& shownFile) {
+void StoreStack::setStoreFile(const QString& file) {
     m_locatedFile = file;
-    m_shownFile = shownFile;
 }
 
 QString StoreStack::storeFile() const {
     return fileToRead().file;
 }
 
-QString StoreStack::shownStoreFile() const {
-    return fileToRead().shownFile;
-}
-
 StoreStack::FileToRead StoreStack::fileToRead() const {
     if (!m_locatedFile.isEmpty())
-        return {m_locatedFile, m_shownFile, StorePathKind::Located};
-    const QString file = storeFolder() + QLatin1Char('/') + storeFileName();
-    return {file, file, StorePathKind::AsGiven};
+        return {m_locatedFile, StorePathKind::Located};
+    return {storeFolder() + QLatin1Char('/') + storeFileName(), StorePathKind::AsGiven};
 }
 
 std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& store,
@@ -137,7 +131,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
     StoreError underlying;
 
     const QString folder = QFileInfo(store.file).absolutePath();
-    const QString shownFolder = QFileInfo(store.shownFile).absolutePath();
+    const QString shownFolder = shownPath(folder);
     const QFileInfo info(folder);
     // A folder that a link leads to is never made: the store refuses the way to it, naming the link.
     if (!info.exists() && !resolvePath(folder).failedThroughLink()) {
@@ -160,7 +154,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
         failed = context == nullptr;
     }
     if (failed) {
-        *error = setupError(failureReason, underlying.isSet() ? store.shownFile : shownFolder,
+        *error = setupError(failureReason, underlying.isSet() ? shownPath(store.file) : shownFolder,
                             underlying.isSet() ? &underlying : nullptr);
         return nullptr;
     }

@@ -24,14 +24,12 @@ public:
     QString applicationDocumentsDirectory() const { return storeFolder(); }
     // The same, before any stack exists (the program locks the store there first).
     static QString storeFolder();
-    // The store file the program located and locked (StoreLocation), as the system reaches it and
-    // as messages name it: read and saved as it is, no link on its way followed again. Without it
-    // the stack takes the store folder's file as given, following its links once, as it reads it.
-    // Main thread, before the store is opened.
-    void setStoreFile(const QString& file, const QString& shownFile);
-    // The file the stack reads and saves, and that file as messages name it.
+    // The store file the program located and locked (StoreLocation): read and saved as it is, no
+    // link on its way followed again. Without it the stack takes the store folder's file as given,
+    // following its links once, as it reads it. Main thread, before the store is opened.
+    void setStoreFile(const QString& file);
+    // The file the stack reads and saves.
     QString storeFile() const;
-    QString shownStoreFile() const;
     std::shared_ptr<const ManagedObjectModel> managedObjectModel();
 
     // Builds the stack on first use. When it cannot be built the error is printed on standard
@@ -84,7 +82,6 @@ private:
     // The folder checks and the reading, without the game-date zone (which is the process's).
     struct FileToRead {
         QString file;
-        QString shownFile;
         StorePathKind kind = StorePathKind::AsGiven;
     };
     FileToRead fileToRead() const;
@@ -95,7 +92,6 @@ private:
 
     std::shared_ptr<const ManagedObjectModel> m_model;
     QString m_locatedFile;
-    QString m_shownFile;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_opening = false;
     std::function<void()> m_openGate;

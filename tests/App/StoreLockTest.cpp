@@ -1,5 +1,6 @@
 #include "StoreLock.h"
 #include "FileTypes.h"
+#include "ResolvedPath.h"
 #include "RunningCopyChannel.h"
 #include "StoreLocation.h"
 
@@ -335,7 +336,7 @@ TEST_F(StoreLocationTest, AFolderNamedInBytesThatAreNotTextIsHeldOpen) {
     EXPECT_EQ(location.unreachableReason, QString());
     EXPECT_TRUE(location.file.startsWith("/proc/self/fd/")) << location.file.toStdString();
     EXPECT_EQ(location.lockPath, location.file + ".lock");
-    EXPECT_EQ(location.shown(location.file), QFile::decodeName(latin) + "/Quorvantell.storedata");
+    EXPECT_EQ(shownPath(location.file), QFile::decodeName(latin) + "/Quorvantell.storedata");
     EXPECT_NE(location.channelKey, locationOf("/shared").channelKey);
     StoreLock lock(location.lockPath);
     ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
