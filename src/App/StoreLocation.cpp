@@ -11,10 +11,6 @@
 
 namespace {
 
-bool isText(const QByteArray& bytes) {
-    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
-}
-
 // The folder that holds a store, reached by its bytes (and made when missing, as the lock beside
 // the store would make it) and held open for good: the path through the process's descriptor is
 // text whatever the folder's own name is. Empty when the folder cannot be held.
@@ -40,7 +36,7 @@ QByteArray StoreLocation::folderAsTheSystemNamesIt(const QString& storeFolder) {
     for (const auto& [variable, below] : sources) {
         const QByteArray base = qgetenv(variable) + below;
         const QString shown = QFile::decodeName(base);
-        if (!base.startsWith('/') || isText(base) || !storeFolder.startsWith(shown + QLatin1Char('/')))
+        if (!base.startsWith('/') || isTextName(base) || !storeFolder.startsWith(shown + QLatin1Char('/')))
             continue;
         return base + QFile::encodeName(storeFolder.mid(shown.size()));
     }
@@ -66,7 +62,7 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
     const bool reachable = resolved.exists || (resolved.error == ENOENT && resolved.throughLink.isEmpty());
     location.file = reachable ? resolved.path : location.storePath;
     location.channelKey = location.file;
-    if (!reachable && !isText(storePath) && location.unreachableReason.isEmpty())
+    if (!reachable && !isTextName(storePath) && location.unreachableReason.isEmpty())
         location.unreachableReason = notTextReason(location.storePath);
     if (reachable && !resolved.isText()) {
         const qsizetype slash = resolved.bytes.lastIndexOf('/');
@@ -75,12 +71,12 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
         location.file = heldFolder + QLatin1Char('/') + QFile::decodeName(name);
         // Two folders whose names differ only in bytes that are not text must not share a channel.
         location.channelKey = QString::fromLatin1(resolved.bytes.toHex());
-        if (heldFolder.isEmpty() || !isText(name))
+        if (heldFolder.isEmpty() || !isTextName(name))
             location.unreachableReason = notTextReason(resolved.path);
     }
     location.lockPath = StoreLock::pathFor(location.file);
     // Copies that locked beside a link did so by its name as text.
-    if (storeIsLink && reachable && isText(storePath))
+    if (storeIsLink && reachable && isTextName(storePath))
         location.lockBesideLink = StoreLock::pathFor(location.storePath);
     return location;
 }

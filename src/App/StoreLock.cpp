@@ -86,7 +86,8 @@ StoreLock::Outcome StoreLock::take() {
     const QByteArray name = QFile::encodeName(m_path);
     Outcome outcome = Outcome::HeldByAnother;
     QDeadlineTimer takingOver(TakeOverMilliseconds);
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    // A look that waits for a lock being taken over counts against the deadline, not the attempts.
+    for (int attempt = 0; attempt < Attempts;) {
         // Looked at first, and never removed: QLockFile would read a FIFO there and wait for a
         // writer for ever, and a folder is nobody's lock file.
         struct stat status {};
@@ -99,19 +100,20 @@ StoreLock::Outcome StoreLock::take() {
             if (!reason.isEmpty())
                 return unavailable(reason);
             outcome = unavailable(QStringLiteral("the lock file could not be written"));
-            continue; // made this time, or made by another copy meanwhile
+            ++attempt; // made this time, or made by another copy meanwhile
+            continue;
         }
         switch (judgeExistingLock(&outcome)) {
         case Attempt::Done:
             return outcome;
         case Attempt::TryAgain:
+            ++attempt;
             break;
         case Attempt::LookAgainSoon:
             // The holder found is none, or dead: the copy that takes the lock over names itself soon.
             if (takingOver.hasExpired())
                 return outcome;
             QThread::msleep(LookAgainMilliseconds);
-            --attempt;
             break;
         }
     }

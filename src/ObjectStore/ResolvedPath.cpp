@@ -81,8 +81,8 @@ QByteArray placeOf(const QByteArray& path) {
 
 } // namespace
 
-bool ResolvedPath::isText() const {
-    return QFile::encodeName(path) == bytes;
+bool isTextName(const QByteArray& bytes) {
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
 }
 
 ResolvedPath resolvePath(const QString& path) {

@@ -7,6 +7,10 @@
 // a relative link from the folder that really holds it, ".." from where a link really led.
 // The store's lock, read and saves all go by one such resolution, so that every path to one file
 // meets the same file and a link re-pointed later changes nothing.
+// A name as the system has it is text in the system's encoding: decoded and encoded again, it is
+// the same bytes.
+bool isTextName(const QByteArray& bytes);
+
 struct ResolvedPath {
     // The file the path leads to, no link left on it, as the system names it: a name need not be
     // text in the system's encoding. When it cannot be reached: the first place on the way that is
@@ -25,7 +29,7 @@ struct ResolvedPath {
     bool throughLastName = false;
 
     // The path as text names exactly the same file to the system.
-    bool isText() const;
+    bool isText() const { return isTextName(bytes); }
     // A link on the way leads to a missing place, or round in a loop: nothing may be made there.
     bool failedThroughLink() const { return !exists && !throughLink.isEmpty(); }
 };
