@@ -1,25 +1,15 @@
 #include "StoreLocation.h"
 
+#include "FileKind.h"
 #include "ResolvedPath.h"
 #include "StoreLock.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
-
-// The folder that holds a store, reached by its bytes (and made when missing, as the lock beside
-// the store would make it) and held open for good: the path through the process's descriptor is
-// text whatever the folder's own name is. Empty when the folder cannot be held.
-QString holdFolder(const QByteArray& folder) {
-    if (StoreLock::makeFolders(folder) != 0)
-        return QString();
-    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1").arg(fd);
-}
 
 QString notTextReason(const QString& place) {
     return QStringLiteral("The store %1 has a name that is not text in the system's encoding (UTF-8), "
@@ -27,56 +17,150 @@ QString notTextReason(const QString& place) {
         .arg(place);
 }
 
+// The path as QDir::cleanPath gives it, kept as bytes: no empty or "." names, ".." taking one back.
+QByteArray cleanedPath(const QByteArray& path) {
+    QList<QByteArray> kept;
+    for (const QByteArray& name : path.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == ".." && !kept.isEmpty() && kept.last() != "..")
+            kept.removeLast();
+        else if (name != ".." || !path.startsWith('/'))
+            kept.append(name);
+    }
+    const QByteArray joined = kept.join('/');
+    return path.startsWith('/') ? '/' + joined : joined;
+}
+
+bool isLink(const QByteArray& path) {
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The process's descriptors are seen where the location looks for them: without that (no /proc
+// mounted) a path through a held folder would name an ordinary place, and folders would be made
+// there. Asked before anything is made.
+bool descriptorsLeadToTheirFolders(const QByteArray& descriptors) {
+    return !HeldFolder("/").pathThrough(descriptors).isEmpty();
+}
+
 } // namespace
 
 QByteArray StoreLocation::folderAsTheSystemNamesIt(const QString& storeFolder) {
     // Qt hands the data folder over as text: a home or data folder named in Latin-1 comes out with
     // replacement characters. Its bytes are those of the variable that decodes to what Qt gave.
+    const QString cleaned = QDir::cleanPath(storeFolder);
     const std::pair<const char*, QByteArray> sources[] = {{"XDG_DATA_HOME", ""}, {"HOME", "/.local/share"}};
     for (const auto& [variable, below] : sources) {
-        const QByteArray base = qgetenv(variable) + below;
-        const QString shown = QFile::decodeName(base);
-        if (!base.startsWith('/') || isTextName(base) || !storeFolder.startsWith(shown + QLatin1Char('/')))
+        const QByteArray variableValue = qgetenv(variable);
+        if (!variableValue.startsWith('/'))
             continue;
-        return base + QFile::encodeName(storeFolder.mid(shown.size()));
+        const QByteArray base = cleanedPath(variableValue + below);
+        const QString shown = QFile::decodeName(base);
+        if (cleaned.startsWith(shown + QLatin1Char('/')))
+            return base + QFile::encodeName(cleaned.mid(shown.size()));
     }
+    if (cleaned.contains(QChar::ReplacementCharacter))
+        return QByteArray();
     return QFile::encodeName(storeFolder);
 }
 
-StoreLocation StoreLocation::of(const QString& storeFolder, const QString& storeFileName) {
-    return of(QFile::encodeName(storeFolder), storeFileName);
+StoreLocation StoreLocation::of(const QString& storeFolder, const QString& storeFileName,
+                                const QByteArray& descriptors) {
+    const QByteArray folder = folderAsTheSystemNamesIt(storeFolder);
+    if (!folder.isEmpty())
+        return of(folder, storeFileName, descriptors);
+    StoreLocation location;
+    location.storePath = storeFolder + QLatin1Char('/') + storeFileName;
+    location.file = location.storePath;
+    location.channelKey = location.file;
+    location.lockPath = StoreLock::pathFor(location.file);
+    location.unreachableReason =
+        QStringLiteral("The folder %1 has a name that is not text in the system's encoding (UTF-8), and "
+                       "neither XDG_DATA_HOME nor HOME gives its bytes.")
+            .arg(storeFolder);
+    return location;
 }
 
-StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& storeFileName) {
+StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& storeFileName,
+                                const QByteArray& descriptors) {
     StoreLocation location;
     const QByteArray storePath = storeFolder + '/' + QFile::encodeName(storeFileName);
     location.storePath = QFile::decodeName(storePath);
+    location.file = location.storePath;
+    location.channelKey = location.file;
+    location.lockPath = StoreLock::pathFor(location.file);
     const ResolvedPath resolved = resolvePath(storePath);
-    struct stat status {};
-    const bool storeIsLink = ::lstat(storePath.constData(), &status) == 0 && S_ISLNK(status.st_mode);
     // A store link that leads nowhere is refused when the store is read, and its lock stays
     // beside the link: nothing is made toward the missing place.
-    if (resolved.failedThroughLink() && !resolved.throughLastName)
-        location.unreachableReason = QStringLiteral("The folder %1 is %2.")
-                                         .arg(resolved.throughLink, linkToNowhereWords(resolved.throughLink));
-    const bool reachable = resolved.exists || (resolved.error == ENOENT && resolved.throughLink.isEmpty());
-    location.file = reachable ? resolved.path : location.storePath;
-    location.channelKey = location.file;
-    if (!reachable && !isTextName(storePath) && location.unreachableReason.isEmpty())
-        location.unreachableReason = notTextReason(location.storePath);
-    if (reachable && !resolved.isText()) {
-        const qsizetype slash = resolved.bytes.lastIndexOf('/');
-        const QByteArray name = resolved.bytes.mid(slash + 1);
-        const QString heldFolder = holdFolder(resolved.bytes.left(slash));
-        location.file = heldFolder + QLatin1Char('/') + QFile::decodeName(name);
-        // Two folders whose names differ only in bytes that are not text must not share a channel.
-        location.channelKey = QString::fromLatin1(resolved.bytes.toHex());
-        if (heldFolder.isEmpty() || !isTextName(name))
-            location.unreachableReason = notTextReason(resolved.path);
+    if (resolved.failedThroughLink() && !resolved.throughLastName) {
+        location.unreachableReason =
+            QStringLiteral("The folder %1 is %2.")
+                .arg(QFile::decodeName(resolved.throughLink), linkToNowhereWords(resolved.throughLink));
+        return location;
     }
+    if (!descriptorsLeadToTheirFolders(descriptors)) {
+        location.unreachableReason =
+            QStringLiteral("The store %1 is reached through its folder held open, and %2.")
+                .arg(location.storePath, HeldFolder::descriptorsUnseenReason(descriptors));
+        return location;
+    }
+    const bool reachable = resolved.exists || (resolved.error == ENOENT && resolved.throughLink.isEmpty());
+    if (reachable) {
+        location.takeFileIn(folderOf(resolved.bytes), lastNameOf(resolved.bytes), descriptors);
+        location.channelKey = resolved.path;
+    } else if (resolved.throughLastName && !isTextName(storePath)) {
+        // Refused when it is read, in the same words as anywhere else: the link is reached through
+        // its folder too.
+        location.takeFileIn(resolvePath(folderOf(storePath)).bytes, lastNameOf(storePath), descriptors);
+    } else if (!isTextName(storePath)) {
+        location.unreachableReason = notTextReason(location.storePath);
+    }
+    // Two folders whose names differ only in bytes that are not text must not share a channel.
+    if (!isTextName(resolved.bytes))
+        location.channelKey = QString::fromLatin1(resolved.bytes.toHex());
     location.lockPath = StoreLock::pathFor(location.file);
-    // Copies that locked beside a link did so by its name as text.
-    if (storeIsLink && reachable && isTextName(storePath))
-        location.lockBesideLink = StoreLock::pathFor(location.storePath);
+    // Copies that locked beside a link did so by its name as text. That lock too is reached through
+    // its folder held open, so that its release removes nothing of another folder put in its place.
+    if (isLink(storePath) && reachable && isTextName(storePath)) {
+        auto linkFolder = std::make_shared<const HeldFolder>(resolvePath(folderOf(storePath)).bytes);
+        const QString through = linkFolder->pathThrough(descriptors);
+        location.lockBesideLink = StoreLock::pathFor(
+            through.isEmpty() ? location.storePath
+                              : through + QLatin1Char('/') + QFile::decodeName(lastNameOf(storePath)));
+        location.heldLinkFolder = std::move(linkFolder);
+    }
     return location;
+}
+
+// The folder is made when missing, as the lock beside the store would make it, and held open.
+void StoreLocation::takeFileIn(const QByteArray& folder, const QByteArray& name,
+                               const QByteArray& descriptors) {
+    const QString shownFile = QFile::decodeName(folder + '/' + name);
+    if (!isTextName(name)) {
+        unreachableReason = notTextReason(shownFile);
+        return;
+    }
+    if (const int failure = StoreLock::makeFolders(folder)) {
+        // A folder named as text is left to the lock, which says why it cannot be made there.
+        if (!isTextName(folder))
+            unreachableReason = QStringLiteral("The folder %1 cannot be made: %2.")
+                                    .arg(QFile::decodeName(folder), systemErrorText(failure));
+        file = shownFile;
+        return;
+    }
+    auto held = std::make_shared<const HeldFolder>(folder);
+    if (!held->isHeld()) {
+        unreachableReason = QStringLiteral("The folder %1 cannot be opened: %2.")
+                                .arg(QFile::decodeName(folder), systemErrorText(held->error()));
+        return;
+    }
+    const QString through = held->pathThrough(descriptors);
+    if (through.isEmpty()) {
+        unreachableReason = QStringLiteral("The store %1 is reached through its folder held open, and %2.")
+                                .arg(shownFile, HeldFolder::descriptorsUnseenReason(descriptors));
+        return;
+    }
+    heldFolder = std::move(held);
+    file = through + QLatin1Char('/') + QFile::decodeName(name);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "HeldFolder.h"
+
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 // Where the store of a data folder is, once the links on its way are followed as the system
 // follows them, once, before the lock is taken: the lock, the running-copy channel, the read and
@@ -10,23 +13,39 @@
 // and so the same lock; two stores kept in one folder never share one.
 struct StoreLocation {
     QString storePath; // as the data folder names it
-    // The file read, saved and locked: the store path with every link followed. When that place's
-    // name is not text in the system's encoding (a folder named in Latin-1), the file is reached
-    // through its folder held open for the life of the process, so that no name is lost on the way.
+    // The file read, saved and locked: the store path with every link followed, reached through its
+    // folder held open for the life of the location ("/proc/self/fd/N/<name>"), so that a folder
+    // moved, or replaced by a link, after the lock changes nothing, and no name is lost on the way
+    // whatever the folder is called. Where the store cannot be reached (a store link to nowhere with
+    // a name that is text, a folder that cannot be made) it is the store path, refused later.
     QString file;
     QString lockPath; // the lock of that file, beside it
     // When the store path is itself a link: the lock that copies which locked beside the link
-    // take there. Empty otherwise.
+    // take there, reached through the link's folder held open. Empty otherwise.
     QString lockBesideLink;
     // The name the running-copy channel is found by: one per file, whatever path leads to it.
     QString channelKey;
-    // Set when a folder on the way to the store is a link that leads nowhere (a drive that is not
-    // mounted, a loop): nothing may be made there, nor a new store taken for the user's.
+    // Set when the store cannot be reached and nothing may be made on the way: a folder on the way
+    // is a link that leads nowhere (a drive that is not mounted, a loop), a name is not text, or the
+    // folder held open cannot be reached through the process's descriptors.
     QString unreachableReason;
+    // The folder that holds the file, kept open for as long as any copy of the location lives.
+    std::shared_ptr<const HeldFolder> heldFolder;
+    // The folder that holds the store path's link, when it is one, kept open as long.
+    std::shared_ptr<const HeldFolder> heldLinkFolder;
 
-    static StoreLocation of(const QString& storeFolder, const QString& storeFileName);
-    static StoreLocation of(const QByteArray& storeFolder, const QString& storeFileName);
+    // The store of a data folder as Qt names it (folderAsTheSystemNamesIt), or as the system does.
+    // descriptors: where the process's descriptors are seen as folders (a test seam).
+    static StoreLocation of(const QString& storeFolder, const QString& storeFileName,
+                            const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));
+    static StoreLocation of(const QByteArray& storeFolder, const QString& storeFileName,
+                            const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));
     // The store folder Qt names as text, as the system names it: the bytes of a home or data
-    // folder whose name is not text are taken from the environment.
+    // folder whose name is not text are taken from the environment, compared in the cleaned form
+    // Qt gives ("//", "/./" and a trailing "/" gone). Empty when Qt's name holds a character it
+    // could not decode and no variable gives its bytes: any other spelling names another folder.
     static QByteArray folderAsTheSystemNamesIt(const QString& storeFolder);
+
+private:
+    void takeFileIn(const QByteArray& folder, const QByteArray& name, const QByteArray& descriptors);
 };

@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
     // Before anything reads or writes the store or the settings. The store path is resolved here
     // once: the lock, the channel, the read and every save go to the file it led to.
     const QString storeFolder = StoreStack::storeFolder();
-    const StoreLocation store =
-        StoreLocation::of(StoreLocation::folderAsTheSystemNamesIt(storeFolder), StoreStack::storeFileName());
+    const StoreLocation store = StoreLocation::of(storeFolder, StoreStack::storeFileName());
     if (!store.unreachableReason.isEmpty())
         return refuseUnreachable(store);
     StoreLock lock(store.lockPath);

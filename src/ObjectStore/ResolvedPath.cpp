@@ -51,7 +51,7 @@ ResolvedPath unreachable(QByteArray place, const std::deque<PendingName>& rest, 
     resolved.path = QFile::decodeName(place);
     resolved.error = error;
     if (link) {
-        resolved.throughLink = QFile::decodeName(link->place);
+        resolved.throughLink = link->place;
         resolved.throughLastName = link->lastName;
     }
     return resolved;
@@ -59,15 +59,6 @@ ResolvedPath unreachable(QByteArray place, const std::deque<PendingName>& rest, 
 
 QByteArray absolute(const QByteArray& path) {
     return path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
-}
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray lastNameOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 // Where a path names, following the links of its folders but not its last name.
@@ -80,6 +71,15 @@ QByteArray placeOf(const QByteArray& path) {
 }
 
 } // namespace
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray lastNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
 bool isTextName(const QByteArray& bytes) {
     return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
@@ -128,7 +128,11 @@ ResolvedPath resolvePath(const QByteArray& path) {
 }
 
 QString linkToNowhereWords(const QString& link) {
-    const QByteArray place = placeOf(absolute(QFile::encodeName(link)));
+    return linkToNowhereWords(QFile::encodeName(link));
+}
+
+QString linkToNowhereWords(const QByteArray& link) {
+    const QByteArray place = placeOf(absolute(link));
     const QByteArray text = linkText(place);
     // The target as the system takes it: a relative one from the folder that really holds the link.
     const QByteArray target = placeOf(text.startsWith('/') ? text : folderOf(place) + '/' + text);

@@ -22,9 +22,9 @@ struct ResolvedPath {
     // The system's error number when it cannot be reached: ENOENT, ENOTDIR, ELOOP, EACCES, …
     int error = 0;
     // When the way failed inside the target of a link (a link to a missing place, a loop): the
-    // first link of the given path that led there, at its real place. Empty otherwise: whatever is
-    // missing was named by the path itself and may be made.
-    QString throughLink;
+    // first link of the given path that led there, at its real place, as the system names it.
+    // Empty otherwise: whatever is missing was named by the path itself and may be made.
+    QByteArray throughLink;
     // That link is the last name of the given path (the file itself, not a folder on its way).
     bool throughLastName = false;
 
@@ -34,6 +34,10 @@ struct ResolvedPath {
     bool failedThroughLink() const { return !exists && !throughLink.isEmpty(); }
 };
 
+// The folder a path names its last name in ("/" for a name at the root), and that last name.
+QByteArray folderOf(const QByteArray& path);
+QByteArray lastNameOf(const QByteArray& path);
+
 ResolvedPath resolvePath(const QString& path);
 ResolvedPath resolvePath(const QByteArray& path);
 
@@ -41,6 +45,7 @@ ResolvedPath resolvePath(const QByteArray& path);
 // symbolic link to T, which does not exist", or, when T is itself a link that leads on, "a symbolic
 // link to T, which leads to M, which does not exist"; for a loop or another failure, "a symbolic
 // link to T, which cannot be followed: " and the system's reason.
+QString linkToNowhereWords(const QByteArray& link);
 QString linkToNowhereWords(const QString& link);
 
 // A path as the user knows it, for messages: one through a folder the process holds open

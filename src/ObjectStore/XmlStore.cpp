@@ -2,6 +2,7 @@
 
 #include "FileIDAllocator.h"
 #include "FileKind.h"
+#include "FileReplacement.h"
 #include "FreedMemory.h"
 #include "ManagedObjectAccess.h"
 #include "ParallelWork.h"
@@ -10,8 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -91,26 +90,13 @@ private:
     int m_fd;
 };
 
-// A write that fills the disk is short and sets no error; writing the rest then fails with the
-// system's reason ("No space left on device"), which the error reports.
-bool writeAll(QSaveFile& file, const char* data, qsizetype length) {
-    while (length > 0) {
-        const qint64 written = file.write(data, length);
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= qsizetype(written);
-    }
-    return true;
-}
-
 // A rename is an entry in the folder, on disk only once the folder is synced; until then a power
 // cut may bring the old file back. The system's error number, 0 on success. A file system that
 // cannot sync a folder (EINVAL) has nothing more to put on disk.
-int syncFolder(const QString& folder, bool injectFailure) {
+int syncFolder(int folderFd, bool injectFailure) {
     if (injectFailure)
         return EIO;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     int failure = 0;
@@ -131,29 +117,53 @@ QString unreachableReason(const ResolvedPath& resolved, const QString& path) {
     if (resolved.throughLastName)
         return QStringLiteral("it is ") + linkToNowhereWords(path);
     return QStringLiteral("the folder %1 is %2")
-        .arg(resolved.throughLink, linkToNowhereWords(resolved.throughLink));
+        .arg(QFile::decodeName(resolved.throughLink), linkToNowhereWords(resolved.throughLink));
 }
 
 } // namespace
 
 bool XmlStore::locateFile(StoreError* error) {
-    if (m_kind == StorePathKind::Located) {
-        m_fileSaved = m_path;
-        return true;
+    QByteArray file = QFile::encodeName(m_path);
+    if (m_kind == StorePathKind::AsGiven) {
+        const ResolvedPath resolved = resolvePath(m_path);
+        QString reason = unreachableReason(resolved, m_path);
+        // A name the system's encoding cannot carry as text would be read and saved somewhere else.
+        if (reason.isEmpty() && !resolved.isText())
+            reason = QStringLiteral("it leads to %1, whose name is not text in the system's encoding")
+                         .arg(resolved.path);
+        if (!reason.isEmpty()) {
+            *error = fileError(StoreErrorCode::ReadFailed,
+                               QStringLiteral("The store file could not be read."), reason);
+            return false;
+        }
+        file = resolved.bytes;
     }
-    const ResolvedPath resolved = resolvePath(m_path);
-    QString reason = unreachableReason(resolved, m_path);
-    // A name the system's encoding cannot carry as text would be read and saved somewhere else.
-    if (reason.isEmpty() && !resolved.isText())
-        reason = QStringLiteral("it leads to %1, whose name is not text in the system's encoding")
-                     .arg(resolved.path);
-    if (!reason.isEmpty()) {
-        *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
-                           reason);
+    m_folderPath = folderOf(file);
+    m_fileName = lastNameOf(file);
+    // Held from now on: the read and every save reach the file through this folder.
+    m_folder = HeldFolder(m_folderPath);
+    return true;
+}
+
+bool XmlStore::holdMissingFolder(StoreError* error) {
+    const QString folder = QFile::decodeName(m_folderPath);
+    // The folders missing on the way were named by the path itself, never by a link.
+    if (!QDir().mkpath(folder)) {
+        *error = saveError(QStringLiteral("cannot create the folder %1").arg(shownPath(folder)));
         return false;
     }
-    m_fileSaved = resolved.path;
+    m_folder = HeldFolder(m_folderPath);
+    if (!m_folder.isHeld()) {
+        *error = saveError(QStringLiteral("cannot open the folder %1: %2")
+                               .arg(shownPath(folder), systemErrorText(m_folder.error())));
+        return false;
+    }
     return true;
+}
+
+StoreError XmlStore::saveError(const QString& reason) const {
+    return fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                     reason);
 }
 
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
@@ -162,10 +172,6 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     // Once, before the file is opened: the read and every save go to the file taken here.
     if (!locateFile(error))
         return false;
-    const QByteArray name = QFile::encodeName(m_fileSaved);
-    // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
-    // The links on the way were followed when the file was taken: none is followed again.
-    OpenFile file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     const auto refuse = [&](qint64 code, const QString& reason) {
         *error =
             code == StoreErrorCode::NotAStore
@@ -173,13 +179,19 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
                 : fileError(code, QStringLiteral("The store file could not be read."), reason);
         return false;
     };
+    // Nothing there, not even a folder for it: a new store, which its first save makes.
+    if (!m_folder.isHeld())
+        return m_folder.error() == ENOENT || m_folder.error() == ENOTDIR ||
+               refuse(StoreErrorCode::ReadFailed, systemErrorText(m_folder.error()));
+    const char* name = m_fileName.constData();
+    // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
+    // The links on the way were followed when the file was taken: none is followed again.
+    OpenFile file(::openat(m_folder.fd(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     if (file.fd() < 0) {
         const int failure = errno;
-        // Nothing there (not even a folder for it): a new store, which its first save makes.
-        if (::lstat(name.constData(), &status) != 0)
-            return failure == ENOENT || failure == ENOTDIR ||
-                   refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
+        if (::fstatat(m_folder.fd(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return failure == ENOENT || refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
         // The link of a store on a drive that is not there: a new store in its place would be
         // taken for the user's. One that appeared after the file was taken is not followed.
         if (S_ISLNK(status.st_mode))
@@ -190,7 +202,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
                           "it became a symbolic link after the store was located, and is not followed")
                     : QStringLiteral("it is ") + linkToNowhereWords(m_path));
         // A socket cannot be opened at all.
-        if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        if (::fstatat(m_folder.fd(), name, &status, 0) == 0 && !S_ISREG(status.st_mode))
             return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
     }
@@ -240,8 +252,7 @@ bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
     FileIDAllocator ids(std::move(used), m_header.nextObjectID, XmlStoreHeader::MaxObjectID);
     // An id the reader would refuse is never written: the save fails instead, keeping the file.
     if (!ids.canTake(needed)) {
-        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("no ids are left for new rows"));
+        *error = saveError(QStringLiteral("no ids are left for new rows"));
         return false;
     }
     for (const ManagedObjectPtr& row : newRows)
@@ -257,30 +268,24 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
     // Only a store that was read knows its file.
-    Q_ASSERT(!m_fileSaved.isEmpty());
-    const QString& replaced = m_fileSaved;
-    const QString folder = QFileInfo(replaced).absolutePath();
-    // A file replaced by a link would have the save written wherever the link leads.
+    Q_ASSERT(!m_fileName.isEmpty());
+    if (!m_folder.isHeld() && !holdMissingFolder(error))
+        return false;
+    // A file replaced by a link is not saved over: the user's store may be where it leads now.
     struct stat status {};
-    if (::lstat(QFile::encodeName(replaced).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("it became a symbolic link after the store was read"));
+    if (::fstatat(m_folder.fd(), m_fileName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode)) {
+        *error = saveError(QStringLiteral("it became a symbolic link after the store was read"));
         return false;
     }
-    // The folders missing on the way were named by the path itself, never by a link.
-    if (!QDir().mkpath(folder)) {
-        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           QStringLiteral("cannot create the folder %1").arg(shownPath(folder)));
-        return false;
-    }
-    QSaveFile file(replaced);
+    FileReplacement file(m_folder.fd(), m_fileName);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
-        return writeAll(file, data, length);
+        return file.write(data, length);
     };
     QString reason;
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    bool written = file.open();
     try {
         written = written && XmlStoreWriter::write(
                                  snapshot, m_lastRows ? double(m_lastSize) / double(m_lastRows) : 0, sink);
@@ -288,19 +293,16 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
         written = false;
         reason = QStringLiteral("out of memory");
     }
-    // commit() syncs the new file to disk before it renames it over the old one.
+    // The commit syncs the new file to disk before it renames it over the old one.
     if (!written || !file.commit()) {
-        *error = fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                           reason.isEmpty() ? file.errorString() : reason);
-        file.cancelWriting();
+        *error = saveError(reason.isEmpty() ? file.failureReason() : reason);
         return false;
     }
     m_lastSize = size;
     m_lastRows = qsizetype(snapshot.rowCount());
-    if (const int failure = syncFolder(folder, failFolderSync)) {
-        *error = fileError(
-            StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-            QStringLiteral("cannot sync the folder %1: %2").arg(shownPath(folder), systemErrorText(failure)));
+    if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {
+        *error = saveError(QStringLiteral("cannot sync the folder %1: %2")
+                               .arg(shownPath(QFile::decodeName(m_folderPath)), systemErrorText(failure)));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldFolder.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
 #include "StoreError.h"
@@ -18,6 +19,8 @@ class ManagedObjectContext;
 class XmlStore {
 public:
     explicit XmlStore(QString path, StorePathKind kind = StorePathKind::AsGiven);
+    XmlStore(const XmlStore&) = delete;
+    XmlStore& operator=(const XmlStore&) = delete;
 
     const QString& path() const { return m_path; }
     const XmlStoreHeader& header() const { return m_header; }
@@ -38,22 +41,31 @@ public:
     // Then takes what the file will hold: the header and the tables as taken, every row with its id.
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(std::vector<TableSnapshot> tables) const;
     // The second half, on any one thread at a time: replaces the file with a complete new one
-    // (written beside it, synced, renamed over it, the folder synced; through a link, beside and
-    // over its target as it was when the store was read). A failure before the rename
+    // (written beside it, synced, renamed over it, the folder synced; all inside the folder held
+    // since the read, so through a link beside and over its target as it was when the store was
+    // read, and wherever that folder was moved since). A failure before the rename
     // keeps the old file; a failure to sync the folder after it fails the save all the same, as
     // the rename may not survive a power cut. failFolderSync is a test seam.
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);
 
 private:
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
-    // Takes the file the path leads to, once; false with the reason when the way leads nowhere.
+    // Takes the file the path leads to, once, and holds its folder; false with the reason when the
+    // way leads nowhere.
     bool locateFile(StoreError* error);
+    // A new store whose folder was missing at the read: the folder is made as the path names it
+    // and held from then on.
+    bool holdMissingFolder(StoreError* error);
+    StoreError saveError(const QString& reason) const;
 
     QString m_path;
     StorePathKind m_kind;
-    // The file the path led to when the store was read (or would have been, for a new store): the
-    // read opens it and saves replace it, even when a link is pointed elsewhere meanwhile.
-    QString m_fileSaved;
+    // The folder of the file the path led to when the store was read (or would have been, for a
+    // new store), held from then on, and the file's name in it: the read opens it and saves replace
+    // it, even when a link is pointed elsewhere or a folder on the way is moved meanwhile.
+    QByteArray m_folderPath;
+    HeldFolder m_folder;
+    QByteArray m_fileName;
     XmlStoreHeader m_header;
     // Bytes and rows of the file as last read or written; after the load only the writing
     // thread touches them.

@@ -161,6 +161,17 @@ protected:
         return false;
     }
 
+    // Stops the program as soon as its lock is there, polling without the event loop.
+    static void stopOnceLocked(QProcess* program, const QString& lock) {
+        const QByteArray name = QFile::encodeName(lock);
+        QDeadlineTimer deadline(LongWait);
+        while (::access(name.constData(), F_OK) != 0 && !deadline.hasExpired() &&
+               program->state() == QProcess::Running)
+            ::usleep(100);
+        ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(program->processId()), SIGSTOP), 0);
+    }
+
     static bool waitForOutput(QProcess* process, QProcess::ProcessChannel channel, const QByteArray& text,
                               QByteArray* seen) {
         return QTest::qWaitFor(
@@ -175,8 +186,8 @@ protected:
 
     // Starts the program and waits for text on standard error: a refusal, whose alert is then
     // answered by a signal. The program must end with status 1. All it wrote on standard error.
-    QByteArray refusalSaying(const QByteArray& text) {
-        QProcess* program = start();
+    QByteArray refusalSaying(const QByteArray& text) { return refusalSaying(start(), text); }
+    QByteArray refusalSaying(QProcess* program, const QByteArray& text) {
         QByteArray errors;
         const bool said = waitForOutput(program, QProcess::StandardError, text, &errors);
         EXPECT_TRUE(said) << errors.toStdString();
@@ -631,13 +642,7 @@ TEST_F(LinkedStore, ALinkRePointedAfterTheLockLeavesTheCopyWithTheLockedFile) {
         ASSERT_EQ(file.write(otherStore), otherStore.size());
     }
     QProcess* program = start();
-    const QByteArray lock = QFile::encodeName(sharedLock());
-    // Polled without the event loop, so that the copy is stopped as soon as its lock is there.
-    QDeadlineTimer deadline(LongWait);
-    while (::access(lock.constData(), F_OK) != 0 && !deadline.hasExpired() &&
-           program->state() == QProcess::Running)
-        ::usleep(100);
-    ASSERT_EQ(::kill(pid_t(program->processId()), SIGSTOP), 0);
+    ASSERT_NO_FATAL_FAILURE(stopOnceLocked(program, sharedLock()));
     ASSERT_TRUE(QFile::remove(storePath()));
     ASSERT_TRUE(QFile::link(other, storePath()));
     ASSERT_EQ(::kill(pid_t(program->processId()), SIGCONT), 0);
@@ -652,18 +657,95 @@ TEST_F(LinkedStore, ALinkRePointedAfterTheLockLeavesTheCopyWithTheLockedFile) {
 
 namespace {
 
+// What becomes of the store's folder while the copy is stopped right after taking its lock.
+class FolderAfterTheLock : public ProgramProcess, public testing::WithParamInterface<bool> {
+protected:
+    QString moved() const { return root.filePath("moved"); }
+    QString otherFolder() const { return root.filePath("other"); }
+    static constexpr int Players = 20;
+};
+
+} // namespace
+
+// The store's folder is held from before the lock: moved aside, or replaced by a link to another
+// store's folder, it still receives the read, the launch upgrade's save and the lock's release; the
+// other store is left byte for byte and nothing is made anew at the old place.
+TEST_P(FolderAfterTheLock, LeavesTheCopyWithTheFolderLocked) {
+    const bool replacedByALink = GetParam();
+    writeStore(inactivePlayersStore(Players));
+    const QByteArray otherStore = inactivePlayersStore(Players + 1);
+    ASSERT_TRUE(QDir().mkpath(otherFolder()));
+    {
+        QFile file(otherFolder() + QStringLiteral("/Quorvantell.storedata"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(otherStore), otherStore.size());
+    }
+    QProcess* program = start();
+    ASSERT_NO_FATAL_FAILURE(stopOnceLocked(program, lockPath()));
+    ASSERT_TRUE(QDir().rename(storeFolder(), moved()));
+    if (replacedByALink) {
+        ASSERT_TRUE(QFile::link(otherFolder(), storeFolder()));
+    }
+    ASSERT_EQ(::kill(pid_t(program->processId()), SIGCONT), 0);
+
+    ASSERT_TRUE(waitUntilLaunched(program));
+    endWith(program, SIGTERM);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    EXPECT_EQ(readFile(moved() + QStringLiteral("/Quorvantell.storedata"))
+                  .count("<attribute name=\"active\" type=\"int64\">1</attribute>"),
+              Players)
+        << "the folder locked missed the save";
+    EXPECT_TRUE(readFile(otherFolder() + QStringLiteral("/Quorvantell.storedata")) == otherStore)
+        << "the store the folder's name leads to now was written";
+    EXPECT_EQ(QDir(moved()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Quorvantell.storedata")})
+        << "the lock or a save's file was left";
+    EXPECT_EQ(QDir(otherFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Quorvantell.storedata")});
+    EXPECT_EQ(QFileInfo(storeFolder()).isSymLink(), replacedByALink);
+    EXPECT_EQ(QFileInfo::exists(storeFolder()), replacedByALink) << "a folder was made anew";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FolderAfterTheLock, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "replacedByALink" : "moved");
+                         });
+
+namespace {
+
 // A data folder named in Latin-1, reached one way or another: the program opens the store in it
 // and the launch upgrade's save lands there; no folder with another spelling is made.
 class LatinDataFolder : public ProgramProcess {
 protected:
     void SetUp() override {
         ProgramProcess::SetUp();
-        ASSERT_EQ(::mkdir(latinData.constData(), 0700), 0);
-        ASSERT_EQ(::mkdir(latinFolder.constData(), 0700), 0);
+        for (const QByteArray& folder : {latinHome, latinHome + "/.local", latinData, latinFolder})
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
         const int fd = ::open(latinStore.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, store.constData(), size_t(store.size())), store.size());
         ::close(fd);
+    }
+    // A program started by a shell that sets a variable to a folder under the Latin-1 one, as a
+    // process's environment is text to Qt: assignment is shell code, with $L the Latin-1 folder.
+    QProcess* prepareInShell(const QString& assignment) {
+        QProcess* program = prepare();
+        QProcessEnvironment environment = program->processEnvironment();
+        environment.insert(QStringLiteral("QV_TEST_ROOT"), root.path());
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        program->setProcessEnvironment(environment);
+        program->setProgram(QStringLiteral("/bin/sh"));
+        program->setArguments({QStringLiteral("-c"),
+                               QStringLiteral("L=\"$QV_TEST_ROOT/$(printf 'real\\377')\"; ") + assignment +
+                                   QStringLiteral(" exec \"$0\""),
+                               QStringLiteral(QV_PROGRAM_PATH)});
+        return program;
+    }
+    QProcess* startInShell(const QString& assignment) {
+        QProcess* program = prepareInShell(assignment);
+        program->start();
+        EXPECT_TRUE(program->waitForStarted());
+        return program;
     }
     void linkTheDataFolderToIt() {
         ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("data")));
@@ -690,7 +772,8 @@ protected:
 
     static constexpr int Players = 20;
     const QByteArray store = inactivePlayersStore(Players);
-    const QByteArray latinData = QFile::encodeName(root.path()) + "/real\xff";
+    const QByteArray latinHome = QFile::encodeName(root.path()) + "/real\xff";
+    const QByteArray latinData = latinHome + "/.local/share";
     const QByteArray latinFolder = latinData + "/Wembrit-Software.Quorvantell";
     const QByteArray latinStore = latinFolder + "/Quorvantell.storedata";
 };
@@ -717,20 +800,103 @@ TEST_F(LatinDataFolder, AFailedSaveNamesTheStoreAsTheUserKnowsIt) {
     EXPECT_FALSE(errors.contains(QStringLiteral("/proc/self/fd"))) << errors.toStdString();
 }
 
-// The variable that names the data folder holds the Latin-1 name itself (set by a shell, as a
-// process's environment is text to Qt).
+// The variable that names the data folder holds the Latin-1 name itself.
 TEST_F(LatinDataFolder, NamedByTheDataVariableHoldsTheStore) {
-    QProcess* program = prepare();
-    QProcessEnvironment environment = program->processEnvironment();
-    environment.insert(QStringLiteral("QV_TEST_ROOT"), root.path());
-    program->setProcessEnvironment(environment);
-    program->setProgram(QStringLiteral("/bin/sh"));
-    program->setArguments(
-        {QStringLiteral("-c"),
-         QStringLiteral("XDG_DATA_HOME=\"$QV_TEST_ROOT/$(printf 'real\\377')\" exec \"$0\""),
-         QStringLiteral(QV_PROGRAM_PATH)});
-    launchAndQuitLeavingTheSaveThere(program);
+    launchAndQuitLeavingTheSaveThere(prepareInShell(QStringLiteral("XDG_DATA_HOME=\"$L/.local/share\"")));
 }
+
+namespace {
+
+class LatinHome : public LatinDataFolder, public testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+// Without a data variable the store is under the home folder, which Qt cleans: spelled with a
+// trailing "/", "//" or "/./", its bytes are still found, and nothing is made under another spelling.
+TEST_P(LatinHome, HoldsTheStoreHoweverItIsSpelled) {
+    launchAndQuitLeavingTheSaveThere(
+        prepareInShell(QStringLiteral("HOME=\"$L%1\"").arg(QString::fromLatin1(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, LatinHome, testing::Values("", "/", "//", "/./"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return "spelling" + std::to_string(info.index);
+                         });
+
+namespace {
+
+// What leads nowhere inside a data folder named in Latin-1.
+struct LatinRefusalCase {
+    const char* name;
+    std::function<void(const QByteArray& data, const QString& root)> makeLinks;
+    QByteArray waitFor;
+    QString told; // %1: the data folder as text can name it, %2: the root
+};
+
+void PrintTo(const LatinRefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LatinRefusal : public LatinDataFolder, public testing::WithParamInterface<LatinRefusalCase> {};
+
+} // namespace
+
+// The refusals name the places as they do in a folder named in UTF-8, in the same words.
+TEST_P(LatinRefusal, NamesThePlacesInTheSameWords) {
+    const LatinRefusalCase& c = GetParam();
+    c.makeLinks(latinData, root.path());
+    const QByteArray errors =
+        refusalSaying(startInShell(QStringLiteral("XDG_DATA_HOME=\"$L/.local/share\"")), c.waitFor);
+    const QString told = c.told.arg(QFile::decodeName(latinData), root.path());
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(told)) << errors.toStdString() << "\n"
+                                                          << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("drive")));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LatinRefusal,
+    testing::Values(
+        LatinRefusalCase{"storeFolderToNowhere",
+                         [](const QByteArray& data, const QString& root) {
+                             const QByteArray folder = data + "/Wembrit-Software.Quorvantell";
+                             ASSERT_EQ(::rename(folder.constData(), (data + "/kept").constData()), 0);
+                             ASSERT_EQ(::symlink(QFile::encodeName(root + "/drive/qv").constData(),
+                                                 folder.constData()),
+                                       0);
+                         },
+                         "cannot reach its store",
+                         "Quorvantell cannot reach its store, so it does not open it. The folder "
+                         "%1/Wembrit-Software.Quorvantell is a symbolic link to %2/drive/qv, which does not "
+                         "exist."},
+        LatinRefusalCase{"loop",
+                         [](const QByteArray& data, const QString&) {
+                             const QByteArray folder = data + "/Wembrit-Software.Quorvantell";
+                             ASSERT_EQ(::rename(folder.constData(), (data + "/kept").constData()), 0);
+                             ASSERT_EQ(::symlink("l1", folder.constData()), 0);
+                             ASSERT_EQ(::symlink("Wembrit-Software.Quorvantell", (data + "/l1").constData()),
+                                       0);
+                         },
+                         "cannot reach its store",
+                         "Quorvantell cannot reach its store, so it does not open it. The folder "
+                         "%1/Wembrit-Software.Quorvantell is a symbolic link to %1/l1, which cannot be "
+                         "followed: " +
+                             QString::fromLocal8Bit(std::strerror(ELOOP)) + "."},
+        LatinRefusalCase{
+            "storeLinkToNowhere",
+            [](const QByteArray& data, const QString& root) {
+                const QByteArray store = data + "/Wembrit-Software.Quorvantell/Quorvantell.storedata";
+                ASSERT_EQ(::unlink(store.constData()), 0);
+                ASSERT_EQ(::symlink(QFile::encodeName(root + "/drive/Quorvantell.storedata").constData(),
+                                    store.constData()),
+                          0);
+            },
+            "Failed to initialize",
+            "%1/Wembrit-Software.Quorvantell/Quorvantell.storedata The store file could not be "
+            "read. Reason: it is a symbolic link to %2/drive/Quorvantell.storedata, which does not "
+            "exist"}),
+    [](const testing::TestParamInfo<LatinRefusalCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

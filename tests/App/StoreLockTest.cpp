@@ -1,5 +1,6 @@
 #include "StoreLock.h"
 #include "FileTypes.h"
+#include "HeldFolder.h"
 #include "ResolvedPath.h"
 #include "RunningCopyChannel.h"
 #include "StoreLocation.h"
@@ -290,13 +291,103 @@ TEST_F(StoreLocationTest, TheLockGoesBesideTheFileTheStorePathLeadsTo) {
     for (const auto& c : cases) {
         c.make();
         const StoreLocation location = locationOf(c.folder, c.file);
-        EXPECT_EQ(location.lockPath, root + c.lockPath) << c.name;
-        EXPECT_EQ(location.lockBesideLink, c.lockBesideLink.isEmpty() ? QString() : root + c.lockBesideLink)
+        EXPECT_EQ(shownPath(location.lockPath), root + c.lockPath) << c.name;
+        EXPECT_EQ(shownPath(location.lockBesideLink),
+                  c.lockBesideLink.isEmpty() ? QString() : root + c.lockBesideLink)
             << c.name;
         EXPECT_EQ(location.unreachableReason, QString()) << c.name;
     }
     // Two stores kept in one shared folder never share a lock.
-    EXPECT_NE(locationOf("/shared").lockPath, locationOf("/shared", "Other.storedata").lockPath);
+    EXPECT_NE(shownPath(locationOf("/shared").lockPath),
+              shownPath(locationOf("/shared", "Other.storedata").lockPath));
+}
+
+// The store's folder is held from the location on, whatever its name: moved aside, or replaced by
+// a link to another folder, it is still the one the file and its lock are reached in.
+TEST_F(StoreLocationTest, TheFolderHeldIsReachedWhereverItIsMoved) {
+    const StoreLocation location = locationOf("/data/Wembrit-Software.Quorvantell");
+    ASSERT_EQ(location.unreachableReason, QString());
+    ASSERT_TRUE(location.file.startsWith("/proc/self/fd/")) << location.file.toStdString();
+    ASSERT_TRUE(QDir(root).rename("data/Wembrit-Software.Quorvantell", "moved"));
+    link("/data/Wembrit-Software.Quorvantell", root + "/shared");
+    EXPECT_EQ(shownPath(location.file), root + "/moved/Quorvantell.storedata");
+    StoreLock lock(location.lockPath);
+    ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
+    EXPECT_TRUE(QFileInfo::exists(root + "/moved/Quorvantell.storedata.lock"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/shared/Quorvantell.storedata.lock"));
+    lock.release();
+    EXPECT_FALSE(QFileInfo::exists(root + "/moved/Quorvantell.storedata.lock"));
+}
+
+// A path through the process's descriptors is taken only where it leads to the very folder held:
+// where it does not (no /proc mounted, as in a chroot), the store is refused before anything is
+// made, since such a path names an ordinary place.
+TEST_F(StoreLocationTest, TheHeldPathIsUsedOnlyWhereItLeadsToTheHeldFolder) {
+    const HeldFolder held(QFile::encodeName(root + "/shared"));
+    ASSERT_TRUE(held.isHeld());
+    EXPECT_EQ(held.pathThrough(), QStringLiteral("/proc/self/fd/%1").arg(held.fd()));
+    const QString number = QString::number(held.fd());
+    ASSERT_TRUE(QDir(root).mkpath("elsewhere/" + number));
+    EXPECT_EQ(held.pathThrough(QFile::encodeName(root + "/elsewhere")), QString()) << "another folder";
+    ASSERT_TRUE(QDir(root).mkpath("nothing"));
+    EXPECT_EQ(held.pathThrough(QFile::encodeName(root + "/nothing")), QString()) << "no such path";
+    ASSERT_TRUE(QDir(root).mkpath("linked"));
+    link("/linked/" + number, root + "/shared");
+    EXPECT_EQ(held.pathThrough(QFile::encodeName(root + "/linked")), root + "/linked/" + number);
+
+    const StoreLocation location = StoreLocation::of(
+        root + "/data/new", QStringLiteral("Quorvantell.storedata"), QFile::encodeName(root + "/nothing"));
+    EXPECT_EQ(location.unreachableReason,
+              QStringLiteral("The store %1/data/new/Quorvantell.storedata is reached through its folder held "
+                             "open, and %1/nothing does not show the folders this process holds open (is "
+                             "/proc mounted?).")
+                  .arg(root));
+    EXPECT_FALSE(QFileInfo::exists(root + "/data/new")) << "a folder was made";
+}
+
+// Qt names a home or data folder in Latin-1 with replacement characters, and cleans it: its bytes
+// come from the variable whose cleaned form decodes to the same, however it is spelled there.
+TEST_F(StoreLocationTest, ADataFolderNamedInLatin1IsTakenByItsBytesHoweverItIsSpelled) {
+    const QByteArray home = QFile::encodeName(root) + "/h\xff";
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QString below = QStringLiteral("/Wembrit-Software.Quorvantell");
+    const struct {
+        const char* variable;
+        QByteArray value;
+        QByteArray expected; // empty: refused
+    } cases[] = {
+        {"HOME", home, home + "/.local/share"},
+        {"HOME", home + "/", home + "/.local/share"},
+        {"HOME", home + "//", home + "/.local/share"},
+        {"HOME", home + "/./", home + "/.local/share"},
+        {"XDG_DATA_HOME", home + "/data/", home + "/data"},
+        {"XDG_DATA_HOME", home + "/x/../data", home + "/data"},
+    };
+    for (const auto& c : cases) {
+        qunsetenv("XDG_DATA_HOME");
+        qputenv(c.variable, c.value);
+        const QString asQtNamesIt =
+            QDir::cleanPath(QFile::decodeName(c.value) + (qstrcmp(c.variable, "HOME") == 0
+                                                              ? QStringLiteral("/.local/share")
+                                                              : QString())) +
+            below;
+        EXPECT_EQ(StoreLocation::folderAsTheSystemNamesIt(asQtNamesIt), c.expected + QFile::encodeName(below))
+            << c.variable << "=" << c.value.toStdString();
+    }
+    // A name with a character Qt could not decode, which no variable gives: never another spelling.
+    qputenv("HOME", QFile::encodeName(root));
+    const QString unfound = QFile::decodeName(home) + below;
+    EXPECT_EQ(StoreLocation::folderAsTheSystemNamesIt(unfound), QByteArray());
+    const StoreLocation location = StoreLocation::of(unfound, QStringLiteral("Quorvantell.storedata"));
+    EXPECT_TRUE(location.unreachableReason.contains(unfound)) << location.unreachableReason.toStdString();
+    qputenv("HOME", savedHome);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+    struct stat status {};
+    EXPECT_NE(::lstat(home.constData(), &status), 0) << "a folder was made";
 }
 
 // The places are named as the system reaches them, a relative link from the folder that really

@@ -582,6 +582,75 @@ TEST_F(BadFiles, ALinkRePointedAfterTheReadLeavesTheSavesWithTheFileRead) {
     EXPECT_EQ(QFileInfo(path()).symLinkTarget(), second);
 }
 
+// The folder of the file read is held from the read on: moved aside, or replaced by a link to
+// another store's folder, it still receives the saves, and nothing is written or made where its
+// name leads now. A link that appears at the store's own name is never saved through.
+TEST_F(BadFiles, AFolderMovedOrReplacedAfterTheReadKeepsTheSavesInTheFolderRead) {
+    const QString root = QFileInfo(path()).absolutePath();
+    const QString folder = root + QStringLiteral("/store");
+    const QString moved = root + QStringLiteral("/moved");
+    const QString other = root + QStringLiteral("/other");
+    const QString name = QStringLiteral("/league.xml");
+    const auto bytesOf = [](const QString& file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const struct {
+        const char* name;
+        bool linkInItsPlace;
+    } cases[] = {{"moved", false}, {"replaced by a link", true}};
+    for (const auto& c : cases) {
+        for (const QString& made : {folder, other}) {
+            ASSERT_TRUE(QDir().mkpath(made));
+            QFile file(made + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(storeFile(ValidObjects));
+        }
+        StoreError error;
+        std::unique_ptr<ManagedObjectContext> context =
+            ManagedObjectContext::open(m_model, folder + name, &error);
+        ASSERT_TRUE(context) << c.name;
+        ASSERT_TRUE(QDir().rename(folder, moved)) << c.name;
+        if (c.linkInItsPlace) {
+            ASSERT_TRUE(QFile::link(other, folder)) << c.name;
+        }
+        insertItem(*context, QStringLiteral("c"), 3);
+        EXPECT_TRUE(context->save(&error)) << c.name << " " << error.userInfoText().toStdString();
+        EXPECT_TRUE(bytesOf(moved + name).contains(">c<")) << c.name << ": the save missed the folder read";
+        EXPECT_EQ(bytesOf(other + name), storeFile(ValidObjects)) << c.name;
+        EXPECT_EQ(QFileInfo(folder).isSymLink(), c.linkInItsPlace) << c.name << ": a folder was made anew";
+        EXPECT_EQ(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList{name.mid(1)}) << c.name;
+        context.reset();
+        for (const QString& made : {folder, moved, other})
+            ASSERT_TRUE(QFileInfo(made).isSymLink() ? QFile::remove(made) : QDir(made).removeRecursively());
+    }
+}
+
+// The file read, replaced by a link after the read: the save fails, saying so, and the file the
+// link leads to is left as it was.
+TEST_F(BadFiles, AFileReplacedByALinkAfterTheReadIsNotSavedThrough) {
+    const QString other = QFileInfo(path()).absolutePath() + QStringLiteral("/other.xml");
+    writeFile(storeFile(ValidObjects));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(storeFile(ValidObjects));
+    }
+    std::unique_ptr<ManagedObjectContext> context = open();
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::link(other, path()));
+    insertItem(*context, QStringLiteral("c"), 3);
+    StoreError error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(),
+              QStringLiteral("it became a symbolic link after the store was read"));
+    QFile read(other);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), storeFile(ValidObjects));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+}
+
 TEST_F(BadFiles, AFolderInPlaceOfTheFileIsAnError) {
     ASSERT_TRUE(QDir().mkpath(path()));
     StoreError error;

@@ -108,7 +108,9 @@ TEST_F(ResolvedPathTest, FollowsLinksAsTheSystemDoes) {
         EXPECT_EQ(resolved.bytes, QFile::encodeName(root + c.expected)) << c.name;
         EXPECT_EQ(resolved.exists, c.exists) << c.name;
         EXPECT_EQ(resolved.error, c.error) << c.name;
-        EXPECT_EQ(resolved.throughLink, c.throughLink.isEmpty() ? QString() : root + c.throughLink) << c.name;
+        EXPECT_EQ(QFile::decodeName(resolved.throughLink),
+                  c.throughLink.isEmpty() ? QString() : root + c.throughLink)
+            << c.name;
         EXPECT_EQ(resolved.throughLastName, c.throughLastName) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 //   QV_SHIM_STALL_READS_OF=<path>: a read of that file never returns, as on a drive that stopped
 //     answering; QV_SHIM_STALLED=<path> is created the first time a read stalls.
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,23 @@ template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// The path with its folder's links followed: the program reaches its files through the folder it
+// holds open ("/proc/self/fd/N/name"), the tests name them by where they are.
+std::string placeOf(const char* path) {
+    const std::string given(path);
+    const std::string::size_type slash = given.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return given;
+    char folder[PATH_MAX];
+    if (::realpath(given.substr(0, slash).c_str(), folder) == nullptr)
+        return given;
+    return folder + given.substr(slash);
+}
+
 bool creationFails(const char* path, int flags) {
     const char* failing = std::getenv("QV_SHIM_FAIL_CREATE");
-    return (flags & O_CREAT) != 0 && failing != nullptr && path != nullptr && std::strcmp(path, failing) == 0;
+    return (flags & O_CREAT) != 0 && failing != nullptr && path != nullptr &&
+           (std::strcmp(path, failing) == 0 || placeOf(path) == failing);
 }
 
 bool readsStall(int fd) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A folder opened once and kept open. Whatever is moved, renamed or replaced on the way to it later,
+// the descriptor still leads to that very folder, and so does the path through the process's own
+// descriptors ("/proc/self/fd/N"), which is text whatever the folder's own name is. Files inside it
+// are reached relative to the descriptor, so a link put in the place of a folder is never followed.
+class HeldFolder {
+public:
+    HeldFolder() = default;
+    // Opens the folder, following the links on its way as the system does.
+    explicit HeldFolder(const QByteArray& folder);
+    ~HeldFolder();
+    HeldFolder(HeldFolder&& other) noexcept;
+    HeldFolder& operator=(HeldFolder&& other) noexcept;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool isHeld() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // The system's error number when the folder could not be opened.
+    int error() const { return m_error; }
+
+    // The path through the process's descriptors to this very folder, once checked to lead there
+    // (same device and inode). Empty when it does not: without /proc mounted (a chroot, a container)
+    // the path names an ordinary place, where nothing may be read, made or written.
+    QString pathThrough(const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd")) const;
+    // Why pathThrough finds no way there: the descriptors do not show the folders held.
+    static QString
+    descriptorsUnseenReason(const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));
+
+private:
+    QByteArray descriptorPath(const QByteArray& descriptors) const;
+
+    int m_fd = -1;
+    int m_error = 0;
+};
