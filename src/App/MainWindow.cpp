@@ -85,7 +85,11 @@ void MainWindow::buildMenus() {
     m_saveAction = save;
     save->setObjectName(QStringLiteral("SaveAction"));
     save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] { m_delegate.saveAction(); });
+    connect(save, &QAction::triggered, this, [this] {
+        // The games of the lines the shown page changed are settled first, as leaving it would.
+        m_menu->windowWillSave();
+        m_delegate.saveAction();
+    });
     fileMenu->addSeparator();
     QAction* quit = fileMenu->addAction(tr("&Quit"));
     quit->setObjectName(QStringLiteral("QuitAction"));

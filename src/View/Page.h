@@ -7,7 +7,8 @@
 // leaving page's viewWillDisappear(), then, the first time the arriving page is shown, its
 // loadView() and viewDidLoad(), then its viewWillAppear() and viewDidAppear(). When the window
 // closes, the shown page gets viewWillDisappear() before the quit decision, and viewWillAppear() and
-// viewDidAppear() again when the quit is cancelled.
+// viewDidAppear() again when the quit is cancelled. Before File > Save the shown page gets
+// prepareForSave() and stays shown.
 class Page : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     virtual void viewWillAppear() {}
     virtual void viewDidAppear() {}
     virtual void viewWillDisappear() {}
+    // Work the page keeps in memory that a save must carry (what leaving would settle), written into
+    // the store while the page stays shown.
+    virtual void prepareForSave() {}
 
     // Gives the keyboard focus to the page's first control in its tab order that takes it from the
     // keyboard, push buttons left out (a Space there could change many records); the page itself

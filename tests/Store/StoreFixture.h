@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "AppState.h"
 #include "GameDate.h"
+#include "StoreFileReading.h"
 #include "StoreStack.h"
 #include "myCoreData.h"
 
@@ -45,25 +46,12 @@ protected:
     }
 
     // What the store file holds now, read by a second, independent context.
-    std::unique_ptr<ManagedObjectContext> reopenFile() const {
-        StoreError error;
-        auto context = ManagedObjectContext::open(loadQuorvantellModel(), storePath(), &error);
-        EXPECT_NE(context, nullptr) << error.description.toStdString();
-        return context;
-    }
+    std::unique_ptr<ManagedObjectContext> reopenFile() const { return StoreFileReading::open(storePath()); }
 
     // Rows of an entity in the store file, optionally only those whose key equals value.
     std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = QString(),
                                              const QVariant& value = QVariant()) const {
-        auto context = reopenFile();
-        if (!context)
-            return {};
-        FetchRequest request(entity);
-        if (!key.isEmpty())
-            request.where(keyEquals(key, value));
-        auto rows = context->fetch(request);
-        keepAlive.push_back(std::move(context));
-        return rows;
+        return fileReading.rowsInFile(storePath(), entity, key, value);
     }
 
     // A failed save is told as SaveMyDatabase tells it: its one console line and one error alert.
@@ -77,5 +65,5 @@ protected:
     QTemporaryDir dataHome;
     std::unique_ptr<StoreStack> stack;
     myCoreData db;
-    mutable std::vector<std::unique_ptr<ManagedObjectContext>> keepAlive;
+    StoreFileReading fileReading;
 };

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "SaveQueue.h"
+#include "StoreFileReading.h"
 #include "StoreStack.h"
 #include "TestLeague.h"
 #include "ViewFixture.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDate>
-#include <QFile>
 #include <QLineEdit>
 #include <QSize>
 #include <memory>
@@ -34,7 +32,7 @@ public:
 
     void TearDown() override {
         page.reset();
-        fileContexts.clear();
+        fileReading.closeFileContexts();
         ViewFixture::TearDown();
         stack.reset();
     }
@@ -110,32 +108,17 @@ public:
         return player;
     }
 
+    QString storeFile() const {
+        return stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName();
+    }
     // The rows the store file holds now, read by a second context; optionally only those whose key
     // equals the value.
     std::vector<ManagedObjectPtr> rowsInFile(const QString& entity, const QString& key = {},
                                              const QVariant& value = {}) {
-        StoreError error;
-        auto context = ManagedObjectContext::open(
-            loadQuorvantellModel(),
-            stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName(), &error);
-        EXPECT_NE(context, nullptr) << error.description.toStdString();
-        if (!context)
-            return {};
-        FetchRequest request(entity);
-        if (!key.isEmpty())
-            request.where(keyEquals(key, value));
-        auto rows = context->fetch(request);
-        fileContexts.push_back(std::move(context));
-        return rows;
+        return fileReading.rowsInFile(storeFile(), entity, key, value);
     }
-
     // A digest of the store file as the saves asked for so far left it.
-    QByteArray storeFileDigest() const {
-        SaveQueue::waitForAll();
-        QFile file(stack->applicationDocumentsDirectory() + "/" + StoreStack::storeFileName());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
+    QByteArray storeFileDigest() const { return StoreFileReading::digestOf(storeFile()); }
 
     // ---- the page ----
     // The page as the menu first shows it.
@@ -201,8 +184,7 @@ public:
 
     std::unique_ptr<StoreStack> stack;
     std::unique_ptr<Page> page;
-    // Second contexts on the store file, kept open while the test reads the rows they fetched.
-    std::vector<std::unique_ptr<ManagedObjectContext>> fileContexts;
+    StoreFileReading fileReading;
 
 private:
     QSize m_pageSize;

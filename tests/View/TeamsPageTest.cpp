@@ -86,7 +86,7 @@ public:
     // Saves what was stored so far and starts over from the store file, as a new launch does.
     void relaunch() {
         globalDatabase.SaveMyDatabase();
-        fileContexts.clear();
+        fileReading.closeFileContexts();
         restartStoreStack();
     }
 

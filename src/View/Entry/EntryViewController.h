@@ -38,6 +38,10 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+    void prepareForSave() override;
+    // The games of the lines recorded since the last settling get their results (and are saved):
+    // before the lists they were recorded with are replaced, when the page is left and before File > Save.
+    void settleChangedGames();
 
     // ---- states and guide dots ----
     void setEntryState(const QString& state);

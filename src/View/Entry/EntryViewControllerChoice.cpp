@@ -2,7 +2,6 @@
 #include "EntryViewController.h"
 
 #include "DisplayNames.h"
-#include "GameBookkeeping.h"
 #include "SeasonSchedule.h"
 
 #include <QComboBox>
@@ -38,8 +37,7 @@ void EntryViewController::loadSeason(const SeasonPtr& season) {
     leaguesInSeason = {season->AL, season->NL, season->Negro};
     divisionsInSeason = {season->west, season->central, season->east};
     // The games changed so far belong to the lists about to be replaced.
-    if (!changedGameIDs.isEmpty())
-        updateChangedGames();
+    settleChangedGames();
     myDatabase.RetrieveTeamsCD(QStringLiteral("Season"));
     myDatabase.RetrieveGamesCD(QStringLiteral("Season"));
     forgetScheduledGames();
@@ -97,8 +95,7 @@ void EntryViewController::loadTeam(qint64 index) {
         updateSwapButton();
         return;
     }
-    if (!changedGameIDs.isEmpty())
-        updateChangedGames();
+    settleChangedGames();
     if (const TeamPtr team = teamChooser->at(index)) {
         currentTeamID = team->ID;
         if (!seasonHasSchedule)

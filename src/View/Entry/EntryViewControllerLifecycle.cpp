@@ -75,10 +75,17 @@ void EntryViewController::viewWillDisappear() {
     UserDefaults::setObject(gameDateKey, selectedDate);
     seasonChooser->writeStored(storedSeason.index);
     UserDefaults::setObject(opponentKey, opponentID);
-    // The games of the lines recorded here get their results before the store is saved.
+    settleChangedGames();
+    myDatabase.SaveMyDatabase();
+}
+
+void EntryViewController::prepareForSave() {
+    settleChangedGames();
+}
+
+void EntryViewController::settleChangedGames() {
     if (!changedGameIDs.isEmpty())
         updateChangedGames();
-    myDatabase.SaveMyDatabase();
 }
 
 void EntryViewController::showDefaultDate() {

@@ -49,6 +49,7 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+    void prepareForSave() override;
 
     // A season's or a team's records load, and the checks run, off the main thread; tests wait for them.
     const SeasonLoading* loading() const { return loads.get(); }
@@ -171,8 +172,8 @@ private:
     std::vector<QWidget*> choicesOfLines() const;
     // The titles of the check boxes and the findings of a run of the checks.
     void showCheckRun(const GameCheckBoxes& on, GameCheckRun run);
-    // Settles the games changed since the last settling and saves: before other lines are loaded and
-    // when the page is left.
+    // Settles the games changed since the last settling and saves: before other lines are loaded, when
+    // the page is left and before File > Save.
     void settleChangedGames();
     bool seasonHasSchedule() const;
 

@@ -69,6 +69,10 @@ void GamesViewController::viewWillDisappear() {
     releaseLoadedLines();
 }
 
+void GamesViewController::prepareForSave() {
+    settleChangedGames();
+}
+
 void GamesViewController::seasonPopupButton(int index) {
     selectedSeason = index;
     const SeasonPtr season = seasonChooser->at(index);

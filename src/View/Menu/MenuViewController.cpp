@@ -224,6 +224,11 @@ void MenuViewController::windowStaysOpen() {
     }
 }
 
+void MenuViewController::windowWillSave() {
+    if (Page* shown = currentPage())
+        shown->prepareForSave();
+}
+
 void MenuViewController::highlightButton(QAbstractButton* sender) {
     if (m_previousButton == sender)
         return;

@@ -42,6 +42,9 @@ public:
     void windowWillClose();
     // The close was cancelled: the shown page appears again.
     void windowStaysOpen();
+    // File > Save is about to write the store: the shown page stays and hands over what it keeps
+    // in memory (prepareForSave).
+    void windowWillSave();
 
     int numberOfViews() const { return m_numberOfViews; }
     Page* viewItem(int pageNumber) const;

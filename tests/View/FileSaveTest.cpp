@@ -1,0 +1,215 @@
+// File > Save in the real main window while a page stays shown: what the save writes is what leaving
+// the page would write, read back from the store file as a new launch (after a kill) would find it.
+#include "AppDelegate.h"
+#include "MainWindowFixture.h"
+#include "RecordRow.h"
+#include "StoreFileReading.h"
+#include "StoredTestLeague.h"
+#include "TestLeague.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+// The Gulls and the Foxes of 1927, without leagues or divisions, so every page lists both.
+struct TwoClubs {
+    TestLeague league{QStringLiteral("1927")};
+    TeamPtr gulls =
+        league.addTeam(QStringLiteral("Harbor City"), QStringLiteral("Gulls"), kUndefined, kUndefined);
+    TeamPtr foxes =
+        league.addTeam(QStringLiteral("Ridgeport"), QStringLiteral("Foxes"), kUndefined, kUndefined);
+    PlayerPtr quill = league.addPlayer(gulls, QStringLiteral("Ada"), QStringLiteral("Quill"));
+    PlayerPtr hollis = league.addPlayer(gulls, QStringLiteral("Cy"), QStringLiteral("Hollis"), 1);
+    PlayerPtr vance = league.addPlayer(foxes, QStringLiteral("Eli"), QStringLiteral("Vance"), 1);
+};
+
+// A game's result as the store file holds it.
+struct StoredResult {
+    QString winnerID, loserID, wPitcherID, lPitcherID;
+    qint64 homeScore, visitorScore, winnerScore, loserScore;
+    bool operator==(const StoredResult&) const = default;
+};
+
+StoredResult resultOf(const ManagedObjectPtr& game) {
+    return {
+        game->stringValue(QStringLiteral("winner_id")),    game->stringValue(QStringLiteral("loser_id")),
+        game->stringValue(QStringLiteral("w_pitcher_id")), game->stringValue(QStringLiteral("l_pitcher_id")),
+        game->intValue(QStringLiteral("home_score")),      game->intValue(QStringLiteral("visitor_score")),
+        game->intValue(QStringLiteral("winner_score")),    game->intValue(QStringLiteral("loser_score"))};
+}
+
+void PrintTo(const StoredResult& r, std::ostream* out) {
+    *out << "winner " << r.winnerID.toStdString() << ", loser " << r.loserID.toStdString() << ", W "
+         << r.wPitcherID.toStdString() << ", L " << r.lPitcherID.toStdString() << ", home " << r.homeScore
+         << " visitor " << r.visitorScore << ", winner " << r.winnerScore << " loser " << r.loserScore;
+}
+
+class FileSaveTest : public MainWindowFixture {
+protected:
+    void TearDown() override {
+        fileReading.closeFileContexts();
+        MainWindowFixture::TearDown();
+    }
+
+    void openWindow() {
+        openWindowOver([this] { storeTestLeague(clubs.league); });
+    }
+
+    // ---- the user's hands ----
+    // The item of this title, as a click on it sends it, with what the choice loads.
+    void choose(const QString& popupName, const QString& title) {
+        auto* popup = page()->findChild<QComboBox*>(popupName);
+        ASSERT_NE(popup, nullptr) << popupName.toStdString();
+        ASSERT_TRUE(popup->isEnabled()) << popupName.toStdString();
+        const int index = popup->findText(title);
+        ASSERT_GE(index, 0) << popupName.toStdString() << " has no " << title.toStdString();
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+        waitForSeasonLoad();
+    }
+    void type(const QString& fieldName, const QString& text) {
+        auto* field = page()->findChild<QLineEdit*>(fieldName);
+        ASSERT_NE(field, nullptr) << fieldName.toStdString();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    void typeLine(const QStringList& values) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            type(QStringLiteral("TextField%1").arg(i + 1), values[i]);
+    }
+    void press(const QString& name) {
+        click(page(), name);
+        waitForSeasonLoad();
+    }
+    // On the Entry page: the pitcher's line with its decision box ticked, recorded.
+    void recordPitching(const QString& pitcher, const QStringList& counts, const QString& decisionBox) {
+        choose(QStringLiteral("pitchersPopup"), pitcher);
+        typeLine(counts);
+        press(decisionBox);
+        press(QStringLiteral("recordButton"));
+    }
+    // File > Save, as its menu item or Ctrl+S sends it, until the store file is written.
+    void saveFromTheFileMenu() {
+        auto* save = window->findChild<QAction*>(QStringLiteral("SaveAction"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        save->trigger();
+        delegate->managedObjectContext()->waitForSaves();
+    }
+
+    // ---- the store file ----
+    std::vector<ManagedObjectPtr> gamesInFile() {
+        return fileReading.rowsInFile(storeFile(), QStringLiteral("Game"), QStringLiteral("season_id"),
+                                      clubs.league.season->ID);
+    }
+    ManagedObjectPtr gameInFile(qint64 number) {
+        for (const ManagedObjectPtr& game : gamesInFile())
+            if (game->intValue(QStringLiteral("game_number")) == number)
+                return game;
+        return nullptr;
+    }
+    QString storeFile() const { return delegate->storeStack().storeFile(); }
+
+    // The page is left after the save: it has nothing more to settle, so the file stays as saved.
+    void expectLeavingWritesNothingMore() {
+        const QByteArray saved = StoreFileReading::digestOf(storeFile());
+        go("settingsButton");
+        EXPECT_TRUE(changedGameIDs.isEmpty());
+        EXPECT_EQ(StoreFileReading::digestOf(storeFile()), saved) << "leaving wrote the store again";
+    }
+
+    TwoClubs clubs;
+    StoreFileReading fileReading;
+};
+
+} // namespace
+
+// A W pitching line recorded on the Entry page, then File > Save without leaving: the file's game names
+// its winner, its winning pitcher and its scores, as leaving the page would have written them. The page
+// goes on recording into the same game, and leaving it later writes nothing more.
+TEST_F(FileSaveTest, TheEntryPagesLinesReachTheFileWithTheirGamesResult) {
+    openWindow();
+    go("entryButton");
+    choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    choose(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
+    type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    // Quill scores 5; the new game asks which club is at home: the Gulls.
+    choose(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    typeLine({"4", "5", "2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    Alerts::primeAnswer(0);
+    press(QStringLiteral("recordButton"));
+    // Hollis wins, allowing 2.
+    recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                   QStringLiteral("winCheckbox"));
+    ASSERT_EQ(Alerts::shown().size(), 1);
+
+    saveFromTheFileMenu();
+
+    const std::vector<ManagedObjectPtr> games = gamesInFile();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games.front()->stringValue(QStringLiteral("home_id")), clubs.gulls->ID);
+    EXPECT_EQ(resultOf(games.front()),
+              (StoredResult{clubs.gulls->ID, clubs.foxes->ID, clubs.hollis->ID, kUndefined, 5, 2, 5, 2}));
+    const auto pitching = fileReading.rowsInFile(storeFile(), QStringLiteral("PitchingGame"),
+                                                 QStringLiteral("player_id"), clubs.hollis->ID);
+    ASSERT_EQ(pitching.size(), 1u);
+    EXPECT_EQ(pitching.front()->stringValue(QStringLiteral("game_id")),
+              games.front()->stringValue(QStringLiteral("id")));
+
+    // The Foxes' side joins the same game, which asks nothing more: Vance loses, allowing 5.
+    press(QStringLiteral("swapTeamAndOpponentButton"));
+    recordPitching(QStringLiteral("Eli Vance"), {"8", "7", "2", "3", "5", "5", "0", "0", "0", "0", "0"},
+                   QStringLiteral("lossCheckbox"));
+    EXPECT_EQ(Alerts::shown().size(), 1);
+    saveFromTheFileMenu();
+    ASSERT_EQ(gamesInFile().size(), 1u);
+    const StoredResult saved = resultOf(gameInFile(1));
+    EXPECT_EQ(saved, (StoredResult{clubs.gulls->ID, clubs.foxes->ID, clubs.hollis->ID, clubs.vance->ID, 5, 2,
+                                   5, 2}));
+
+    expectLeavingWritesNothingMore();
+    EXPECT_EQ(resultOf(gameInFile(1)), saved);
+}
+
+// Edit Games derives a game's result at the edit, but the game a moved line leaves empty goes only when
+// it is settled: File > Save settles it too.
+TEST_F(FileSaveTest, AnEditOnTheEditGamesPageReachesTheFileWithTheGamesItSettles) {
+    TestLeague& l = clubs.league;
+    const GamePtr game1 = l.addGame(1, QDate(1927, 4, 12), clubs.gulls, clubs.foxes);
+    const GamePtr game2 = l.addGame(2, QDate(1927, 4, 13), clubs.foxes, clubs.gulls);
+    l.addPitching(game1, clubs.hollis, {.ip = 9, .h = 6, .er = 3, .r = 3, .w = 1, .gs = 1});
+    l.addHitting(game2, clubs.quill, {.ab = 4, .r = 5, .h = 2});
+    openWindow();
+    go("gameEditingButton");
+    choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+    choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+    press(QStringLiteral("pitchingButton"));
+    choose(QStringLiteral("playerPopup"), QStringLiteral("Cy Hollis"));
+    auto* lines = page()->findChild<QTableView*>(QStringLiteral("pGamesTable"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->model()->rowCount(), 1);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
+                      lines->visualRect(lines->model()->index(0, 1)).center());
+    // Hollis's win moves from game 1 to game 2.
+    type(QStringLiteral("TextField20"), QStringLiteral("2"));
+    press(QStringLiteral("updateButton"));
+
+    saveFromTheFileMenu();
+
+    EXPECT_EQ(gameInFile(1), nullptr) << "game 1 has no line left";
+    const ManagedObjectPtr stored = gameInFile(2);
+    ASSERT_NE(stored, nullptr);
+    // The Foxes are at home: they scored the 3 Hollis allowed, the Gulls Quill's 5.
+    const StoredResult saved = resultOf(stored);
+    EXPECT_EQ(saved,
+              (StoredResult{clubs.gulls->ID, clubs.foxes->ID, clubs.hollis->ID, kUndefined, 3, 5, 5, 3}));
+
+    expectLeavingWritesNothingMore();
+    EXPECT_EQ(gameInFile(1), nullptr);
+    EXPECT_EQ(resultOf(gameInFile(2)), saved);
+}
