@@ -26,7 +26,8 @@ int refuseToStart(const QString& description, const QString& details) {
 }
 
 // A second copy would save its whole store over the first one's: it shows the running copy
-// instead, and leaves without touching the store or the settings.
+// instead, and leaves without touching the store or the settings. The lock file is named for a
+// user who knows that no copy runs.
 int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
@@ -38,7 +39,8 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
               << " is in use by another running copy of Quorvantell";
     if (lock.holderPid() > 0)
         std::cerr << " (process " << lock.holderPid() << ")";
-    std::cerr << "." << std::endl;
+    std::cerr << ". If no copy runs here, remove its lock file " << shownPath(lock.path()).toStdString()
+              << "." << std::endl;
     return 1;
 }
 

@@ -238,9 +238,10 @@ TEST_F(ProgramProcess, ASecondCopyOnTheSameStoreShowsTheFirstAndLeavesWithoutWri
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
     const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
-                                            "(process %2).")
+                                            "(process %2). If no copy runs here, remove its lock file %3.")
                                  .arg(storePath())
-                                 .arg(first->processId());
+                                 .arg(first->processId())
+                                 .arg(lockPath());
     EXPECT_TRUE(
         QString::fromUtf8(second->readAllStandardError()).split(QLatin1Char('\n')).contains(expected));
     EXPECT_EQ(readFile(storePath()), store);
