@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,6 +30,25 @@ class StoreLockTest : public testing::Test {
 protected:
     QString folder() const { return dir.filePath("Wembrit-Software.Quorvantell"); }
     QString lockPath() const { return folder() + QStringLiteral("/Quorvantell.storedata.lock"); }
+
+    // The lock a killed copy left: one that named a process that has ended.
+    static QByteArray aDeadProcesssLock() {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        EXPECT_GT(child, 0);
+        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+        return QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    // What a copy in this very process writes, as a killed one leaves it: in a PID namespace every
+    // copy may start as the same process.
+    QByteArray thisProcesssLock() const {
+        StoreLock made(lockPath());
+        EXPECT_EQ(made.take(), StoreLock::Outcome::Taken);
+        QFile file(lockPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir dir;
 };
 
@@ -127,18 +147,14 @@ TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
 }
 
-// Two copies start at once beside the lock of a copy that was killed: one takes it over, and the
-// other names that one, never the dead holder nor none, however their steps interleave.
+// Two copies start at once beside the lock of a copy that was killed (naming another process, or
+// this one): one takes it over, and the other names that one, never the dead holder nor none,
+// however their steps interleave.
 TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const QByteArray deadLock =
-        QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    for (int round = 0; round < 40; ++round) {
+    const QByteArray deadLocks[] = {aDeadProcesssLock(), thisProcesssLock()};
+    for (int round = 0; round < 80; ++round) {
+        const QByteArray& deadLock = deadLocks[round % 2];
         {
             QFile file(lockPath());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -164,6 +180,47 @@ TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
         ASSERT_EQ(firstTook ? outcomes[1] : outcomes[0], StoreLock::Outcome::HeldByAnother)
             << "round " << round;
         ASSERT_EQ(refused.holderPid(), QCoreApplication::applicationPid()) << "round " << round;
+    }
+}
+
+// A running copy holds its lock file's flock, so a lock naming this very process (in a PID
+// namespace every copy may start as the same one) is a dead copy's unless someone holds that
+// flock: another copy with that number, in another namespace.
+TEST_F(StoreLockTest, ALockNamingThisProcessIsTakenOverUnlessHeld) {
+    const struct {
+        const char* name;
+        bool heldElsewhere; // its flock, through a descriptor of its own
+        StoreLock::Outcome outcome;
+    } cases[] = {
+        {"held by nobody", false, StoreLock::Outcome::Taken},
+        {"held through another descriptor", true, StoreLock::Outcome::HeldByAnother},
+    };
+    const QByteArray content = thisProcesssLock();
+    for (const auto& c : cases) {
+        {
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
+            file.write(content);
+        }
+        QFile held(lockPath());
+        if (c.heldElsewhere) {
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly)) << c.name;
+            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0) << c.name;
+        }
+
+        StoreLock lock(lockPath());
+        const StoreLock::Outcome outcome = lock.take();
+        held.close();
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(lockPath())) << c.name;
+            continue;
+        }
+        EXPECT_EQ(lock.holderPid(), QCoreApplication::applicationPid()) << c.name;
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.readAll(), content) << c.name;
     }
 }
 
