@@ -138,7 +138,7 @@ StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
             const QDateTime now = QDateTime::currentDateTimeUtc();
             return isStaleWithoutHolder(changedAt(opened), now, bootTime(now));
         };
-        return takeOverUnheld(isStale, Attempt::LookAgainSoon);
+        return takeOverUnheld(isStale, Attempt::LookAgainSoon, outcome);
     }
     if (!m_holderHost.isEmpty()) {
         *outcome = Outcome::HeldElsewhere;
@@ -150,10 +150,10 @@ StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     // In a PID namespace every copy may be this very process: the lock is a dead copy's unless a
     // running one, in another namespace, holds it.
     if (m_holderPid == QCoreApplication::applicationPid())
-        return takeOverUnheld(namesTheHolder, Attempt::Done);
+        return takeOverUnheld(namesTheHolder, Attempt::Done, outcome);
     // Held, a dead holder's lock is being taken over by another copy, which names itself soon.
     if (!isRunning(m_holderPid))
-        return takeOverUnheld(namesTheHolder, Attempt::LookAgainSoon);
+        return takeOverUnheld(namesTheHolder, Attempt::LookAgainSoon, outcome);
     return Attempt::Done;
 }
 
@@ -170,13 +170,18 @@ bool StoreLock::readHolder() {
     return true;
 }
 
-StoreLock::Attempt StoreLock::takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld) {
+StoreLock::Attempt StoreLock::takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld,
+                                             Outcome* outcome) {
     switch (removeIfNobodyHolds(isAbandoned)) {
     case Removal::Gone:
         return Attempt::TryAgain;
     case Removal::Held:
         return whenHeld;
     case Removal::Kept:
+        return Attempt::LookAgainSoon;
+    case Removal::Failed:
+        // Looked at again all the same: a copy that may remove it can be taking it over now.
+        *outcome = Outcome::Unremovable;
         return Attempt::LookAgainSoon;
     }
     return Attempt::LookAgainSoon;
@@ -218,7 +223,10 @@ StoreLock::Removal StoreLock::removeOpened(int fd, const Abandonment& isAbandone
         return errno == ENOENT ? Removal::Gone : Removal::Kept;
     if (!sameFile(opened, atPath))
         return Removal::Kept;
-    return ::unlink(name.constData()) == 0 || errno == ENOENT ? Removal::Gone : Removal::Kept;
+    if (::unlink(name.constData()) == 0 || errno == ENOENT)
+        return Removal::Gone;
+    m_failureReason = systemErrorText(errno);
+    return Removal::Failed;
 }
 
 // QLockFile says only that it failed: the system's reason comes from making the file once more.

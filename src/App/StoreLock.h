@@ -21,7 +21,8 @@ public:
         Taken,         // this copy holds the store
         HeldByAnother, // another copy on this machine holds it (holderPid; 0 while it starts)
         HeldElsewhere, // a copy on another host holds it (holderHost)
-        Unavailable    // no lock can be made (failureReason)
+        Unavailable,   // no lock can be made (failureReason)
+        Unremovable    // a copy that no longer runs left it, and it cannot be removed (failureReason)
     };
 
     explicit StoreLock(const QString& path);
@@ -36,7 +37,8 @@ public:
     qint64 holderPid() const { return m_holderPid; }
     const QString& holderHost() const { return m_holderHost; }
     // Why the last take could make no lock, in the system's words ("No space left on device"),
-    // or what stands at the lock's path instead of a lock file.
+    // or what stands at the lock's path instead of a lock file; or why a dead copy's lock could
+    // not be removed ("Permission denied").
     const QString& failureReason() const { return m_failureReason; }
 
     // The lock of the store file at storeFile: beside it, its name and ".lock".
@@ -55,15 +57,16 @@ public:
 private:
     enum class Attempt { Done, TryAgain, LookAgainSoon };
     // Gone: removed, or no lock file stands at the path any more. Held: someone holds its flock.
-    // Kept: not abandoned, replaced meanwhile, being removed by another copy, or not removable.
-    enum class Removal { Gone, Held, Kept };
+    // Kept: not abandoned, replaced meanwhile, or being removed by another copy. Failed: it
+    // cannot be removed (failureReason).
+    enum class Removal { Gone, Held, Kept, Failed };
     // Whether a lock file that no running copy seems to hold was left by one, judged on a
     // descriptor of it.
     using Abandonment = std::function<bool(int fd, const struct stat& opened)>;
 
     Attempt judgeExistingLock(Outcome* outcome);
     bool readHolder();
-    Attempt takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld);
+    Attempt takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld, Outcome* outcome);
     Removal removeIfNobodyHolds(const Abandonment& isAbandoned);
     Removal removeOpened(int fd, const Abandonment& isAbandoned);
     QString whyNoLockCanBeMade() const;

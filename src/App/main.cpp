@@ -56,6 +56,16 @@ int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
                          details);
 }
 
+// The copy that left the lock no longer runs, but its lock file cannot be removed (a folder this
+// user may not change), so this copy can take no lock of its own: the store is not opened.
+int refuseDeadCopysLock(const StoreLock& lock) {
+    return refuseToStart(
+        QStringLiteral("Quorvantell cannot take over the lock of a copy that no longer runs, so it does not "
+                       "open its store."),
+        QStringLiteral("The lock file %1 could not be removed: %2.")
+            .arg(shownPath(lock.path()), lock.failureReason()));
+}
+
 // A folder on the way is a link to a place that is not there (a drive that is not mounted) or
 // that cannot be followed: a new store made in its place would be taken for the user's.
 int refuseUnreachable(const StoreLocation& store) {
@@ -89,6 +99,8 @@ int main(int argc, char** argv) {
         return stepAsideFor(lock, store);
     case StoreLock::Outcome::Unavailable:
         return refuseWithoutLock(lock, storeFolder);
+    case StoreLock::Outcome::Unremovable:
+        return refuseDeadCopysLock(lock);
     }
     // Copies that locked beside the link may still run: their lock is respected, and taken so
     // that they respect this copy too. One that cannot be made there stands for no running copy.

@@ -486,6 +486,35 @@ TEST_F(ProgramProcess, ALockOfAnotherHostIsRespectedAndNamed) {
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 }
 
+// The lock of a killed copy stays where this user may not remove it (a shared store read-only for
+// this user; the system says so here through the shim). No lock can be had, so the store is not
+// opened: the message names the lock file and the system's reason, and nothing is written.
+TEST_F(ProgramProcess, AKilledCopysLockThatCannotBeRemovedKeepsTheStoreClosedAndSaysWhy) {
+    writeStore(inactivePlayersStore(20));
+    QProcess* killed = start();
+    ASSERT_TRUE(waitUntilLaunched(killed));
+    const qint64 dead = killed->processId();
+    endWith(killed, SIGKILL);
+    ASSERT_EQ(lockHolder(), dead);
+    const QByteArray lock = readFile(lockPath());
+    const QByteArray store = readFile(storePath());
+    const QByteArray settings = readFile(settingsPath());
+    const QStringList runtime = runtimeFiles();
+
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_REMOVE"), lockPath());
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(EACCES));
+    const QByteArray errors = refusalSaying("could not be removed");
+    EXPECT_TRUE(errors.contains(("Quorvantell cannot take over the lock of a copy that no longer runs, so it "
+                                 "does not open its store. The lock file " +
+                                 lockPath() + " could not be removed: " + systemWords(EACCES) + ".")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_EQ(readFile(lockPath()), lock);
+    EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    EXPECT_EQ(readFile(settingsPath()), settings);
+    EXPECT_EQ(runtimeFiles(), runtime);
+}
+
 TEST_F(ProgramProcess, TwoCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
     writeStore(inactivePlayersStore(20));
     QProcess* copies[] = {prepare(), prepare()};

@@ -18,8 +18,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -51,6 +53,23 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// Takes the lock as a user who may not change a read-only folder. Root may change any, unless the
+// thread lacks the capabilities for it: in Linux those are each thread's own, so this thread
+// drops them and the rest of the process keeps them.
+StoreLock::Outcome takeWithoutOverridingPermissions(StoreLock& lock) {
+    StoreLock::Outcome outcome{};
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[2]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, capabilities), 0);
+        for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_FOWNER})
+            capabilities[capability / 32].effective &= ~(1u << (capability % 32));
+        ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
+        outcome = lock.take();
+    }).join();
+    return outcome;
+}
 
 } // namespace
 
@@ -183,33 +202,55 @@ TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
     }
 }
 
-// A running copy holds its lock file's flock, so a lock naming this very process (in a PID
-// namespace every copy may start as the same one) is a dead copy's unless someone holds that
-// flock: another copy with that number, in another namespace.
-TEST_F(StoreLockTest, ALockNamingThisProcessIsTakenOverUnlessHeld) {
+// A lock file that no running copy holds keeps no copy out. A running copy holds its lock file's
+// flock, so one naming this very process (in a PID namespace every copy may start as the same
+// one) is a dead copy's unless someone holds that flock: another copy with that number, in another
+// namespace. A dead copy's lock that cannot be removed is refused with the system's reason.
+TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReason) {
+    enum class Names { ThisProcess, ADeadProcess, Nobody };
     const struct {
         const char* name;
+        Names names;
         bool heldElsewhere; // its flock, through a descriptor of its own
+        bool readOnlyFolder;
         StoreLock::Outcome outcome;
     } cases[] = {
-        {"held by nobody", false, StoreLock::Outcome::Taken},
-        {"held through another descriptor", true, StoreLock::Outcome::HeldByAnother},
+        {"naming this process, held by nobody", Names::ThisProcess, false, false, StoreLock::Outcome::Taken},
+        {"naming this process, held through another descriptor", Names::ThisProcess, true, false,
+         StoreLock::Outcome::HeldByAnother},
+        {"naming this process, in a read-only folder", Names::ThisProcess, false, true,
+         StoreLock::Outcome::Unremovable},
+        {"naming a dead process, in a read-only folder", Names::ADeadProcess, false, true,
+         StoreLock::Outcome::Unremovable},
+        {"naming nobody, a minute old, in a read-only folder", Names::Nobody, false, true,
+         StoreLock::Outcome::Unremovable},
     };
-    const QByteArray content = thisProcesssLock();
+    const QByteArray thisProcesss = thisProcesssLock();
+    const QByteArray deadProcesss = aDeadProcesssLock();
+    const QByteArray folderName = QFile::encodeName(folder());
     for (const auto& c : cases) {
+        const QByteArray content = c.names == Names::ThisProcess    ? thisProcesss
+                                   : c.names == Names::ADeadProcess ? deadProcesss
+                                                                    : QByteArray();
         {
             QFile file(lockPath());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
             file.write(content);
         }
+        ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60))) << c.name;
         QFile held(lockPath());
         if (c.heldElsewhere) {
             ASSERT_TRUE(held.open(QIODevice::ReadOnly)) << c.name;
             ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0) << c.name;
         }
+        if (c.readOnlyFolder) {
+            ASSERT_EQ(::chmod(folderName.constData(), 0555), 0) << c.name;
+        }
 
         StoreLock lock(lockPath());
-        const StoreLock::Outcome outcome = lock.take();
+        const StoreLock::Outcome outcome =
+            c.readOnlyFolder ? takeWithoutOverridingPermissions(lock) : lock.take();
+        ASSERT_EQ(::chmod(folderName.constData(), 0755), 0) << c.name;
         held.close();
         EXPECT_EQ(outcome, c.outcome) << c.name;
         if (c.outcome == StoreLock::Outcome::Taken) {
@@ -217,7 +258,12 @@ TEST_F(StoreLockTest, ALockNamingThisProcessIsTakenOverUnlessHeld) {
             EXPECT_FALSE(QFileInfo::exists(lockPath())) << c.name;
             continue;
         }
-        EXPECT_EQ(lock.holderPid(), QCoreApplication::applicationPid()) << c.name;
+        if (c.outcome == StoreLock::Outcome::HeldByAnother) {
+            EXPECT_EQ(lock.holderPid(), QCoreApplication::applicationPid()) << c.name;
+        }
+        if (c.outcome == StoreLock::Outcome::Unremovable) {
+            EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(EACCES))) << c.name;
+        }
         QFile file(lockPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(file.readAll(), content) << c.name;
