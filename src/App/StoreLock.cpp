@@ -45,6 +45,16 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The process a lock file names on its first line, read on a descriptor of it; 0 for none.
+qint64 holderNamedIn(int fd) {
+    char start[32];
+    const ssize_t length = ::pread(fd, start, sizeof start, 0);
+    if (length <= 0)
+        return 0;
+    const QByteArray read(start, length);
+    return read.left(read.indexOf('\n')).toLongLong();
+}
+
 } // namespace
 
 int StoreLock::makeFolders(const QByteArray& path) {
@@ -121,13 +131,30 @@ StoreLock::Outcome StoreLock::take() {
 }
 
 StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
-    if (readHolder()) {
-        *outcome = m_holderHost.isEmpty() ? Outcome::HeldByAnother : Outcome::HeldElsewhere;
-        // A dead holder's lock is taken over by the next try, this copy's or another's.
-        return m_holderHost.isEmpty() && !isRunning(m_holderPid) ? Attempt::LookAgainSoon : Attempt::Done;
-    }
     *outcome = Outcome::HeldByAnother;
-    return removeIfStaleWithoutHolder() ? Attempt::TryAgain : Attempt::LookAgainSoon;
+    if (!readHolder()) {
+        // A copy that is starting writes its name now: only a lock file too old for that is left.
+        const auto isStale = [](int, const struct stat& opened) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            return isStaleWithoutHolder(changedAt(opened), now, bootTime(now));
+        };
+        return takeOverUnheld(isStale, Attempt::LookAgainSoon, outcome);
+    }
+    if (!m_holderHost.isEmpty()) {
+        *outcome = Outcome::HeldElsewhere;
+        return Attempt::Done;
+    }
+    const auto namesTheHolder = [this](int fd, const struct stat&) {
+        return holderNamedIn(fd) == m_holderPid;
+    };
+    // In a PID namespace every copy may be this very process: the lock is a dead copy's unless a
+    // running one, in another namespace, holds it.
+    if (m_holderPid == QCoreApplication::applicationPid())
+        return takeOverUnheld(namesTheHolder, Attempt::Done, outcome);
+    // Held, a dead holder's lock is being taken over by another copy, which names itself soon.
+    if (!isRunning(m_holderPid))
+        return takeOverUnheld(namesTheHolder, Attempt::LookAgainSoon, outcome);
+    return Attempt::Done;
 }
 
 bool StoreLock::readHolder() {
@@ -143,29 +170,63 @@ bool StoreLock::readHolder() {
     return true;
 }
 
-// False when the file names no holder and is not stale: a copy is starting and writes it now.
-bool StoreLock::removeIfStaleWithoutHolder() {
-    const QByteArray name = QFile::encodeName(m_path);
-    struct stat seen {};
-    if (::lstat(name.constData(), &seen) != 0)
-        return errno == ENOENT;
-    if (!S_ISREG(seen.st_mode))
-        return true; // the next look refuses it
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!isStaleWithoutHolder(changedAt(seen), now, bootTime(now)))
-        return false;
-    // Held and judged again before it goes, so that a copy that made a new lock file in the
-    // meantime keeps it: that file is another, or young, or held by its maker.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    struct stat held {};
-    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-                       ::lstat(name.constData(), &seen) == 0 && sameFile(held, seen) &&
-                       isStaleWithoutHolder(changedAt(held), now, bootTime(now));
-    const bool removed = stale && ::unlink(name.constData()) == 0;
+StoreLock::Attempt StoreLock::takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld,
+                                             Outcome* outcome) {
+    switch (removeIfNobodyHolds(isAbandoned)) {
+    case Removal::Gone:
+        return Attempt::TryAgain;
+    case Removal::Held:
+        return whenHeld;
+    case Removal::Kept:
+        return Attempt::LookAgainSoon;
+    case Removal::Failed:
+        // Looked at again all the same: a copy that may remove it can be taking it over now.
+        *outcome = Outcome::Unremovable;
+        return Attempt::LookAgainSoon;
+    }
+    return Attempt::LookAgainSoon;
+}
+
+StoreLock::Removal StoreLock::removeIfNobodyHolds(const Abandonment& isAbandoned) {
+    const int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) // gone, or a link now, which the next look refuses
+        return errno == ENOENT || errno == ELOOP ? Removal::Gone : Removal::Kept;
+    const Removal removal = removeOpened(fd, isAbandoned);
     ::close(fd);
-    return removed;
+    return removal;
+}
+
+// Judged on what was opened before its flock is taken: a copy making a new lock file takes its
+// flock before it writes its name, so a file that is young or names nobody yet is never held
+// here from under its maker. Then only a file still at the path, held by nobody, goes.
+StoreLock::Removal StoreLock::removeOpened(int fd, const Abandonment& isAbandoned) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return Removal::Kept;
+    if (!S_ISREG(opened.st_mode))
+        return Removal::Gone; // the next look refuses it
+    if (!isAbandoned(fd, opened))
+        return Removal::Kept;
+    // QLockFile removes a lock it judged stale by its path, whatever stands there by then, and
+    // only under this second lock: held here too, that removal never takes a lock just made in
+    // place of the one removed here. Where it cannot be made (a folder this user may not change,
+    // a full disk) no such removal runs either.
+    QLockFile removing(m_path + QStringLiteral(".rmlock"));
+    if (!removing.tryLock(0) && removing.error() == QLockFile::LockFailedError)
+        return Removal::Kept; // another copy is removing it now
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return Removal::Held;
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat atPath {};
+    if (::lstat(name.constData(), &atPath) != 0)
+        return errno == ENOENT ? Removal::Gone : Removal::Kept;
+    if (!sameFile(opened, atPath))
+        return Removal::Kept;
+    if (::unlink(name.constData()) == 0 || errno == ENOENT)
+        return Removal::Gone;
+    m_failureReason = systemErrorText(errno);
+    return Removal::Failed;
 }
 
 // QLockFile says only that it failed: the system's reason comes from making the file once more.

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
+#include <functional>
+#include <sys/stat.h>
 
 // One running copy per store: a lock file beside the store file, named after it, held for as long
 // as the program runs. It is taken for the file the store's path leads to (StoreLocation), so that
@@ -10,14 +12,17 @@
 // Two copies on one store would each save their whole store over the other's, so a copy that
 // cannot take the lock does not open the store at all. A copy that still runs keeps its lock
 // however long it runs; the lock of one that was killed is taken over, and so is a lock file that
-// names no holder once it is old enough that no copy can still be writing it.
+// names no holder once it is old enough that no copy can still be writing it. A running copy holds
+// its lock file's flock, so a lock nobody holds that way is no running copy's: in a PID namespace
+// every copy may start as the same process, and one naming this process is then taken over too.
 class StoreLock {
 public:
     enum class Outcome {
         Taken,         // this copy holds the store
         HeldByAnother, // another copy on this machine holds it (holderPid; 0 while it starts)
         HeldElsewhere, // a copy on another host holds it (holderHost)
-        Unavailable    // no lock can be made (failureReason)
+        Unavailable,   // no lock can be made (failureReason)
+        Unremovable    // a copy that no longer runs left it, and it cannot be removed (failureReason)
     };
 
     explicit StoreLock(const QString& path);
@@ -32,7 +37,8 @@ public:
     qint64 holderPid() const { return m_holderPid; }
     const QString& holderHost() const { return m_holderHost; }
     // Why the last take could make no lock, in the system's words ("No space left on device"),
-    // or what stands at the lock's path instead of a lock file.
+    // or what stands at the lock's path instead of a lock file; or why a dead copy's lock could
+    // not be removed ("Permission denied").
     const QString& failureReason() const { return m_failureReason; }
 
     // The lock of the store file at storeFile: beside it, its name and ".lock".
@@ -50,9 +56,19 @@ public:
 
 private:
     enum class Attempt { Done, TryAgain, LookAgainSoon };
+    // Gone: removed, or no lock file stands at the path any more. Held: someone holds its flock.
+    // Kept: not abandoned, replaced meanwhile, or being removed by another copy. Failed: it
+    // cannot be removed (failureReason).
+    enum class Removal { Gone, Held, Kept, Failed };
+    // Whether a lock file that no running copy seems to hold was left by one, judged on a
+    // descriptor of it.
+    using Abandonment = std::function<bool(int fd, const struct stat& opened)>;
+
     Attempt judgeExistingLock(Outcome* outcome);
     bool readHolder();
-    bool removeIfStaleWithoutHolder();
+    Attempt takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld, Outcome* outcome);
+    Removal removeIfNobodyHolds(const Abandonment& isAbandoned);
+    Removal removeOpened(int fd, const Abandonment& isAbandoned);
     QString whyNoLockCanBeMade() const;
     Outcome unavailable(const QString& reason);
 

@@ -26,7 +26,8 @@ int refuseToStart(const QString& description, const QString& details) {
 }
 
 // A second copy would save its whole store over the first one's: it shows the running copy
-// instead, and leaves without touching the store or the settings.
+// instead, and leaves without touching the store or the settings. The lock file is named for a
+// user who knows that no copy runs.
 int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
@@ -38,7 +39,8 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
               << " is in use by another running copy of Quorvantell";
     if (lock.holderPid() > 0)
         std::cerr << " (process " << lock.holderPid() << ")";
-    std::cerr << "." << std::endl;
+    std::cerr << ". If no copy runs here, remove its lock file " << shownPath(lock.path()).toStdString()
+              << "." << std::endl;
     return 1;
 }
 
@@ -52,6 +54,16 @@ int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
         details += QLatin1Char('\n') + StoreStack::expectedFolderReason(storeFolder);
     return refuseToStart(QStringLiteral("Quorvantell cannot lock its store, so it does not open it."),
                          details);
+}
+
+// The copy that left the lock no longer runs, but its lock file cannot be removed (a folder this
+// user may not change), so this copy can take no lock of its own: the store is not opened.
+int refuseDeadCopysLock(const StoreLock& lock) {
+    return refuseToStart(
+        QStringLiteral("Quorvantell cannot take over the lock of a copy that no longer runs, so it does not "
+                       "open its store."),
+        QStringLiteral("The lock file %1 could not be removed: %2.")
+            .arg(shownPath(lock.path()), lock.failureReason()));
 }
 
 // A folder on the way is a link to a place that is not there (a drive that is not mounted) or
@@ -86,6 +98,8 @@ int main(int argc, char** argv) {
         return stepAsideFor(lock, store);
     case StoreLock::Outcome::Unavailable:
         return refuseWithoutLock(lock, storeFolder);
+    case StoreLock::Outcome::Unremovable:
+        return refuseDeadCopysLock(lock);
     }
     // Copies that locked beside the link may still run: their lock is respected, and taken so
     // that they respect this copy too. One that cannot be made there stands for no running copy.

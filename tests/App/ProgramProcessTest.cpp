@@ -148,16 +148,22 @@ protected:
     // The process that holds the store's lock, 0 when none has written one.
     qint64 lockHolder() const { return readFile(lockPath()).split('\n').value(0).toLongLong(); }
 
+    // The paths of the files a process has open.
+    static QStringList openFiles(qint64 pid) {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+        QStringList files;
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+            files += QFile::symLinkTarget(fds + QLatin1Char('/') + fd);
+        return files;
+    }
+
     // A save is being written: the program has a file open in the store's folder that is
     // neither the store nor its lock.
     bool isSaving(const QProcess& process) const {
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
-        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
-            const QString target = QFile::symLinkTarget(fds + QLatin1Char('/') + fd);
+        for (const QString& target : openFiles(process.processId()))
             if (target.startsWith(storeFolder() + QLatin1Char('/')) && target != storePath() &&
                 target != lockPath())
                 return true;
-        }
         return false;
     }
 
@@ -249,9 +255,10 @@ TEST_F(ProgramProcess, ASecondCopyOnTheSameStoreShowsTheFirstAndLeavesWithoutWri
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
     const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
-                                            "(process %2).")
+                                            "(process %2). If no copy runs here, remove its lock file %3.")
                                  .arg(storePath())
-                                 .arg(first->processId());
+                                 .arg(first->processId())
+                                 .arg(lockPath());
     EXPECT_TRUE(
         QString::fromUtf8(second->readAllStandardError()).split(QLatin1Char('\n')).contains(expected));
     EXPECT_EQ(readFile(storePath()), store);
@@ -490,6 +497,35 @@ TEST_F(ProgramProcess, ALockOfAnotherHostIsRespectedAndNamed) {
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 }
 
+// The lock of a killed copy stays where this user may not remove it (a shared store read-only for
+// this user; the system says so here through the shim). No lock can be had, so the store is not
+// opened: the message names the lock file and the system's reason, and nothing is written.
+TEST_F(ProgramProcess, AKilledCopysLockThatCannotBeRemovedKeepsTheStoreClosedAndSaysWhy) {
+    writeStore(inactivePlayersStore(20));
+    QProcess* killed = start();
+    ASSERT_TRUE(waitUntilLaunched(killed));
+    const qint64 dead = killed->processId();
+    endWith(killed, SIGKILL);
+    ASSERT_EQ(lockHolder(), dead);
+    const QByteArray lock = readFile(lockPath());
+    const QByteArray store = readFile(storePath());
+    const QByteArray settings = readFile(settingsPath());
+    const QStringList runtime = runtimeFiles();
+
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_REMOVE"), lockPath());
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(EACCES));
+    const QByteArray errors = refusalSaying("could not be removed");
+    EXPECT_TRUE(errors.contains(("Quorvantell cannot take over the lock of a copy that no longer runs, so it "
+                                 "does not open its store. The lock file " +
+                                 lockPath() + " could not be removed: " + systemWords(EACCES) + ".")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_EQ(readFile(lockPath()), lock);
+    EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    EXPECT_EQ(readFile(settingsPath()), settings);
+    EXPECT_EQ(runtimeFiles(), runtime);
+}
+
 TEST_F(ProgramProcess, TwoCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
     writeStore(inactivePlayersStore(20));
     QProcess* copies[] = {prepare(), prepare()};
@@ -512,6 +548,99 @@ TEST_F(ProgramProcess, TwoCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
     EXPECT_EQ(lockHolder(), running->processId());
     endWith(running, SIGTERM);
     EXPECT_EQ(running->exitCode(), 0);
+}
+
+namespace {
+
+// Copies run each in a PID namespace of its own, as in Flatpak or a container, where every copy
+// starts as the same process (here 1). Each namespace has its own /proc, as those have: through the
+// host's, Qt would find another program as process 1 and judge the lock for itself.
+class PidNamespace : public ProgramProcess {
+protected:
+    void SetUp() override {
+        ProgramProcess::SetUp();
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), namespaceArguments() << QStringLiteral("true"));
+        if (!probe.waitForFinished(LongWait) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0)
+            GTEST_SKIP() << "this machine allows no PID namespace here (unshare --pid --fork --mount-proc "
+                            "failed): "
+                         << (probe.readAllStandardError() + probe.errorString().toUtf8()).toStdString();
+    }
+    static QStringList namespaceArguments() {
+        // The copy ends with unshare, which the fixture's tear-down kills.
+        return {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                QStringLiteral("--kill-child")};
+    }
+    QProcess* startInItsNamespace() {
+        QProcess* unshare = prepare();
+        unshare->setArguments(namespaceArguments() << unshare->program());
+        unshare->setProgram(QStringLiteral("unshare"));
+        unshare->start();
+        EXPECT_TRUE(unshare->waitForStarted());
+        return unshare;
+    }
+    // The copy that unshare started, by its number outside the namespace; 0 when none runs.
+    static qint64 copyIn(const QProcess* unshare) {
+        const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(unshare->processId());
+        qint64 copy = 0;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                copy = readFile(children).split(' ').value(0).toLongLong();
+                return copy > 0 || unshare->state() == QProcess::NotRunning;
+            },
+            LongWait);
+        return found ? copy : 0;
+    }
+    static void endCopyIn(QProcess* unshare, int signal) {
+        const qint64 copy = copyIn(unshare);
+        ASSERT_GT(copy, 0) << "the copy has already ended";
+        ASSERT_EQ(::kill(pid_t(copy), signal), 0);
+        ASSERT_TRUE(unshare->waitForFinished(LongWait));
+    }
+};
+
+} // namespace
+
+// A killed copy's lock names the next copy's own number: it is taken over all the same, while a
+// copy that runs with that number in another namespace keeps the store.
+TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
+    constexpr int Players = 20;
+    writeStore(inactivePlayersStore(Players));
+    QProcess* killed = startInItsNamespace();
+    ASSERT_TRUE(waitUntilLaunched(killed));
+    ASSERT_EQ(killed->state(), QProcess::Running) << killed->readAllStandardError().toStdString();
+    ASSERT_EQ(lockHolder(), 1);
+    endCopyIn(killed, SIGKILL);
+    ASSERT_TRUE(QFile::exists(lockPath()));
+
+    QProcess* next = startInItsNamespace();
+    const qint64 running = copyIn(next);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return openFiles(running).contains(lockPath()) || next->state() == QProcess::NotRunning; },
+        LongWait));
+    ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(lockHolder(), 1);
+
+    QProcess* another = startInItsNamespace();
+    ASSERT_TRUE(another->waitForFinished(LongWait));
+    EXPECT_EQ(another->exitCode(), 1);
+    const QByteArray refusal = another->readAllStandardError();
+    EXPECT_TRUE(
+        refusal.contains(("is in use by another running copy of Quorvantell (process 1). If no copy runs "
+                          "here, remove its lock file " +
+                          lockPath() + ".")
+                             .toUtf8()))
+        << refusal.toStdString();
+    EXPECT_EQ(next->state(), QProcess::Running);
+
+    endCopyIn(next, SIGTERM);
+    EXPECT_EQ(next->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
+    const QByteArray saved = readFile(storePath());
+    EXPECT_TRUE(saved.endsWith("</database>\n"));
+    EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), Players);
+    EXPECT_FALSE(QFile::exists(lockPath()));
 }
 
 namespace {

@@ -19,7 +19,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,8 +33,44 @@ class StoreLockTest : public testing::Test {
 protected:
     QString folder() const { return dir.filePath("Wembrit-Software.Quorvantell"); }
     QString lockPath() const { return folder() + QStringLiteral("/Quorvantell.storedata.lock"); }
+
+    // The lock a killed copy left: one that named a process that has ended.
+    static QByteArray aDeadProcesssLock() {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        EXPECT_GT(child, 0);
+        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+        return QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    // What a copy in this very process writes, as a killed one leaves it: in a PID namespace every
+    // copy may start as the same process.
+    QByteArray thisProcesssLock() const {
+        StoreLock made(lockPath());
+        EXPECT_EQ(made.take(), StoreLock::Outcome::Taken);
+        QFile file(lockPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir dir;
 };
+
+// Takes the lock as a user who may not change a read-only folder. Root may change any, unless the
+// thread lacks the capabilities for it: in Linux those are each thread's own, so this thread
+// drops them and the rest of the process keeps them.
+StoreLock::Outcome takeWithoutOverridingPermissions(StoreLock& lock) {
+    StoreLock::Outcome outcome{};
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[2]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, capabilities), 0);
+        for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_FOWNER})
+            capabilities[capability / 32].effective &= ~(1u << (capability % 32));
+        ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
+        outcome = lock.take();
+    }).join();
+    return outcome;
+}
 
 } // namespace
 
@@ -128,18 +167,14 @@ TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
 }
 
-// Two copies start at once beside the lock of a copy that was killed: one takes it over, and the
-// other names that one, never the dead holder nor none, however their steps interleave.
+// Two copies start at once beside the lock of a copy that was killed (naming another process, or
+// this one): one takes it over, and the other names that one, never the dead holder nor none,
+// however their steps interleave.
 TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const QByteArray deadLock =
-        QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    for (int round = 0; round < 40; ++round) {
+    const QByteArray deadLocks[] = {aDeadProcesssLock(), thisProcesssLock()};
+    for (int round = 0; round < 80; ++round) {
+        const QByteArray& deadLock = deadLocks[round % 2];
         {
             QFile file(lockPath());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -165,6 +200,74 @@ TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
         ASSERT_EQ(firstTook ? outcomes[1] : outcomes[0], StoreLock::Outcome::HeldByAnother)
             << "round " << round;
         ASSERT_EQ(refused.holderPid(), QCoreApplication::applicationPid()) << "round " << round;
+    }
+}
+
+// A lock file that no running copy holds keeps no copy out. A running copy holds its lock file's
+// flock, so one naming this very process (in a PID namespace every copy may start as the same
+// one) is a dead copy's unless someone holds that flock: another copy with that number, in another
+// namespace. A dead copy's lock that cannot be removed is refused with the system's reason.
+TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReason) {
+    enum class Names { ThisProcess, ADeadProcess, Nobody };
+    const struct {
+        const char* name;
+        Names names;
+        bool heldElsewhere; // its flock, through a descriptor of its own
+        bool readOnlyFolder;
+        StoreLock::Outcome outcome;
+    } cases[] = {
+        {"naming this process, held by nobody", Names::ThisProcess, false, false, StoreLock::Outcome::Taken},
+        {"naming this process, held through another descriptor", Names::ThisProcess, true, false,
+         StoreLock::Outcome::HeldByAnother},
+        {"naming this process, in a read-only folder", Names::ThisProcess, false, true,
+         StoreLock::Outcome::Unremovable},
+        {"naming a dead process, in a read-only folder", Names::ADeadProcess, false, true,
+         StoreLock::Outcome::Unremovable},
+        {"naming nobody, a minute old, in a read-only folder", Names::Nobody, false, true,
+         StoreLock::Outcome::Unremovable},
+    };
+    const QByteArray thisProcesss = thisProcesssLock();
+    const QByteArray deadProcesss = aDeadProcesssLock();
+    const QByteArray folderName = QFile::encodeName(folder());
+    for (const auto& c : cases) {
+        const QByteArray content = c.names == Names::ThisProcess    ? thisProcesss
+                                   : c.names == Names::ADeadProcess ? deadProcesss
+                                                                    : QByteArray();
+        {
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
+            file.write(content);
+        }
+        ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60))) << c.name;
+        QFile held(lockPath());
+        if (c.heldElsewhere) {
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly)) << c.name;
+            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0) << c.name;
+        }
+        if (c.readOnlyFolder) {
+            ASSERT_EQ(::chmod(folderName.constData(), 0555), 0) << c.name;
+        }
+
+        StoreLock lock(lockPath());
+        const StoreLock::Outcome outcome =
+            c.readOnlyFolder ? takeWithoutOverridingPermissions(lock) : lock.take();
+        ASSERT_EQ(::chmod(folderName.constData(), 0755), 0) << c.name;
+        held.close();
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(lockPath())) << c.name;
+            continue;
+        }
+        if (c.outcome == StoreLock::Outcome::HeldByAnother) {
+            EXPECT_EQ(lock.holderPid(), QCoreApplication::applicationPid()) << c.name;
+        }
+        if (c.outcome == StoreLock::Outcome::Unremovable) {
+            EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(EACCES))) << c.name;
+        }
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.readAll(), content) << c.name;
     }
 }
 

@@ -2,6 +2,8 @@
 // needs it to, on a real file system and without privileges:
 //   QV_SHIM_FAIL_CREATE=<path> and QV_SHIM_FAIL_ERRNO=<number>: creating that file fails with that
 //     error, as on a full disk or a read-only file system; opening it otherwise works.
+//   QV_SHIM_FAIL_REMOVE=<path> and QV_SHIM_FAIL_ERRNO=<number>: removing that file (unlink) fails
+//     with that error, as in a folder this user may not change.
 //   QV_SHIM_STALL_READS_OF=<path>: a read of that file never returns, as on a drive that stopped
 //     answering; QV_SHIM_STALLED=<path> is created the first time a read stalls.
 #include <cerrno>
@@ -19,6 +21,7 @@ namespace {
 
 using OpenFunction = int (*)(const char*, int, ...);
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
+using UnlinkFunction = int (*)(const char*);
 
 template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -37,10 +40,19 @@ std::string placeOf(const char* path) {
     return folder + given.substr(slash);
 }
 
+bool isNamedBy(const char* setting, const char* path) {
+    const char* named = std::getenv(setting);
+    return named != nullptr && path != nullptr && (std::strcmp(path, named) == 0 || placeOf(path) == named);
+}
+
 bool creationFails(const char* path, int flags) {
-    const char* failing = std::getenv("QV_SHIM_FAIL_CREATE");
-    return (flags & O_CREAT) != 0 && failing != nullptr && path != nullptr &&
-           (std::strcmp(path, failing) == 0 || placeOf(path) == failing);
+    return (flags & O_CREAT) != 0 && isNamedBy("QV_SHIM_FAIL_CREATE", path);
+}
+
+int failWithTheNamedError() {
+    const char* number = std::getenv("QV_SHIM_FAIL_ERRNO");
+    errno = number != nullptr ? std::atoi(number) : EIO;
+    return -1;
 }
 
 bool readsStall(int fd) {
@@ -77,12 +89,16 @@ int open(const char* path, int flags, ...) {
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
     static const OpenFunction real = next<OpenFunction>("open");
-    if (creationFails(path, flags)) {
-        const char* number = std::getenv("QV_SHIM_FAIL_ERRNO");
-        errno = number != nullptr ? std::atoi(number) : EIO;
-        return -1;
-    }
+    if (creationFails(path, flags))
+        return failWithTheNamedError();
     return real(path, flags, mode);
+}
+
+int unlink(const char* path) {
+    static const UnlinkFunction real = next<UnlinkFunction>("unlink");
+    if (isNamedBy("QV_SHIM_FAIL_REMOVE", path))
+        return failWithTheNamedError();
+    return real(path);
 }
 
 ssize_t pread(int fd, void* into, size_t length, off_t offset) {
