@@ -44,6 +44,11 @@ bool descriptorsLeadToTheirFolders(const QByteArray& descriptors) {
     return !HeldFolder("/").pathThrough(descriptors).isEmpty();
 }
 
+QString descriptorsUnseenReason(const QString& store, const QByteArray& descriptors) {
+    return QStringLiteral("The store %1 is reached through its folder held open, and %2.")
+        .arg(store, HeldFolder::descriptorsUnseenReason(descriptors));
+}
+
 } // namespace
 
 QByteArray StoreLocation::folderAsTheSystemNamesIt(const QString& storeFolder) {
@@ -100,9 +105,7 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
         return location;
     }
     if (!descriptorsLeadToTheirFolders(descriptors)) {
-        location.unreachableReason =
-            QStringLiteral("The store %1 is reached through its folder held open, and %2.")
-                .arg(location.storePath, HeldFolder::descriptorsUnseenReason(descriptors));
+        location.unreachableReason = descriptorsUnseenReason(location.storePath, descriptors);
         return location;
     }
     const bool reachable = resolved.exists || (resolved.error == ENOENT && resolved.throughLink.isEmpty());
@@ -120,17 +123,21 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
     if (!isTextName(resolved.bytes))
         location.channelKey = QString::fromLatin1(resolved.bytes.toHex());
     location.lockPath = StoreLock::pathFor(location.file);
-    // Copies that locked beside a link did so by its name as text. That lock too is reached through
-    // its folder held open, so that its release removes nothing of another folder put in its place.
-    if (isLink(storePath) && reachable && isTextName(storePath)) {
-        auto linkFolder = std::make_shared<const HeldFolder>(resolvePath(folderOf(storePath)).bytes);
-        const QString through = linkFolder->pathThrough(descriptors);
-        location.lockBesideLink = StoreLock::pathFor(
-            through.isEmpty() ? location.storePath
-                              : through + QLatin1Char('/') + QFile::decodeName(lastNameOf(storePath)));
-        location.heldLinkFolder = std::move(linkFolder);
-    }
+    // Copies that locked beside a link did so by its name as text.
+    if (isLink(storePath) && reachable && isTextName(storePath))
+        location.takeLockBesideLink(storePath, descriptors);
     return location;
+}
+
+// That lock too is reached through its folder held open, so that its release removes nothing of
+// another folder put in its place.
+void StoreLocation::takeLockBesideLink(const QByteArray& storePath, const QByteArray& descriptors) {
+    auto linkFolder = std::make_shared<const HeldFolder>(resolvePath(folderOf(storePath)).bytes);
+    const QString through = linkFolder->pathThrough(descriptors);
+    lockBesideLink = StoreLock::pathFor(through.isEmpty() ? this->storePath
+                                                          : through + QLatin1Char('/') +
+                                                                QFile::decodeName(lastNameOf(storePath)));
+    heldLinkFolder = std::move(linkFolder);
 }
 
 // The folder is made when missing, as the lock beside the store would make it, and held open.
@@ -157,8 +164,7 @@ void StoreLocation::takeFileIn(const QByteArray& folder, const QByteArray& name,
     }
     const QString through = held->pathThrough(descriptors);
     if (through.isEmpty()) {
-        unreachableReason = QStringLiteral("The store %1 is reached through its folder held open, and %2.")
-                                .arg(shownFile, HeldFolder::descriptorsUnseenReason(descriptors));
+        unreachableReason = descriptorsUnseenReason(shownFile, descriptors);
         return;
     }
     heldFolder = std::move(held);

@@ -48,4 +48,5 @@ struct StoreLocation {
 
 private:
     void takeFileIn(const QByteArray& folder, const QByteArray& name, const QByteArray& descriptors);
+    void takeLockBesideLink(const QByteArray& storePath, const QByteArray& descriptors);
 };
