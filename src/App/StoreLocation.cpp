@@ -70,16 +70,23 @@ QByteArray StoreLocation::folderAsTheSystemNamesIt(const QString& storeFolder) {
     return QFile::encodeName(storeFolder);
 }
 
+// Until a file is taken, the store path itself is the file read, saved and locked: where the store
+// cannot be reached it is refused there.
+StoreLocation StoreLocation::atStorePath(const QString& storePath) {
+    StoreLocation location;
+    location.storePath = storePath;
+    location.file = storePath;
+    location.channelKey = storePath;
+    location.lockPath = StoreLock::pathFor(storePath);
+    return location;
+}
+
 StoreLocation StoreLocation::of(const QString& storeFolder, const QString& storeFileName,
                                 const QByteArray& descriptors) {
     const QByteArray folder = folderAsTheSystemNamesIt(storeFolder);
     if (!folder.isEmpty())
         return of(folder, storeFileName, descriptors);
-    StoreLocation location;
-    location.storePath = storeFolder + QLatin1Char('/') + storeFileName;
-    location.file = location.storePath;
-    location.channelKey = location.file;
-    location.lockPath = StoreLock::pathFor(location.file);
+    StoreLocation location = atStorePath(storeFolder + QLatin1Char('/') + storeFileName);
     location.unreachableReason =
         QStringLiteral("The folder %1 has a name that is not text in the system's encoding (UTF-8), and "
                        "neither XDG_DATA_HOME nor HOME gives its bytes.")
@@ -89,12 +96,8 @@ StoreLocation StoreLocation::of(const QString& storeFolder, const QString& store
 
 StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& storeFileName,
                                 const QByteArray& descriptors) {
-    StoreLocation location;
     const QByteArray storePath = storeFolder + '/' + QFile::encodeName(storeFileName);
-    location.storePath = QFile::decodeName(storePath);
-    location.file = location.storePath;
-    location.channelKey = location.file;
-    location.lockPath = StoreLock::pathFor(location.file);
+    StoreLocation location = atStorePath(QFile::decodeName(storePath));
     const ResolvedPath resolved = resolvePath(storePath);
     // A store link that leads nowhere is refused when the store is read, and its lock stays
     // beside the link: nothing is made toward the missing place.

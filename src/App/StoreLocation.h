@@ -47,6 +47,7 @@ struct StoreLocation {
     static QByteArray folderAsTheSystemNamesIt(const QString& storeFolder);
 
 private:
+    static StoreLocation atStorePath(const QString& storePath);
     void takeFileIn(const QByteArray& folder, const QByteArray& name, const QByteArray& descriptors);
     void takeLockBesideLink(const QByteArray& storePath, const QByteArray& descriptors);
 };
