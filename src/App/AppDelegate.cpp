@@ -4,6 +4,7 @@
 #include "LaunchUpgrades.h"
 #include "ResolvedPath.h"
 #include "UserPrompts.h"
+#include "myCoreData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ void AppDelegate::saveAction() {
         return;
     const auto report = [file = m_stack.storeFile()](const StoreError& error) {
         if (error.isSet())
-            Alerts::showError(error.description, saveFailureDetails(namingFile(error, file)));
+            reportSaveFailure(namingFile(error, file));
     };
     StoreError error;
     if (!context->saveInBackground(report, &error))

@@ -256,7 +256,7 @@ bool findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& o
     return true;
 }
 
-void updateChangedGames() {
+void rederiveChangedGames() {
     // One pass over the loaded lines per run instead of one per changed game.
     const PitchingLinesByGame pitchingLines = pitchingLinesByGame();
     const FirstTeamByGame hittingTeams = firstHittingTeamByGame();
@@ -274,6 +274,10 @@ void updateChangedGames() {
             deleteGameAt(position);
     }
     changedGameIDs.clear();
+}
+
+void updateChangedGames() {
+    rederiveChangedGames();
     // One save for the whole run: the file ends the same as with a save per game.
     globalDatabase.SaveMyDatabase();
 }

@@ -26,8 +26,10 @@ bool findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& o
 // the store holds, so the other side follows deleted lines too. A changed game that no stored line refers
 // to any more is deleted, unless its season has a schedule file: a scheduled game stays in the schedule
 // with its result cleared (clearGameResult), its number, date, home and visitor kept. Empties
-// changedGameIDs and saves once.
+// changedGameIDs and saves once. rederiveChangedGames does the same without the save, for a caller
+// that saves itself (File > Save).
 void updateChangedGames();
+void rederiveChangedGames();
 
 // Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
 // count answers true: deleting a game that still has lines would be far worse than keeping an empty one.

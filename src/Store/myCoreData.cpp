@@ -51,6 +51,16 @@ void myCoreData::SetupMyDatabase() {
     stopTiming(QStringLiteral("SetupMyDatabase"));
 }
 
+void reportSaveFailure(const StoreError& error) {
+    // The reason and the file, so that a full disk or a lost folder can be put right.
+    QStringList details{error.description +
+                        QStringLiteral(" They are kept and will be saved with the next successful save.")};
+    for (const QString& detail : {error.reasonText(), error.filePath()})
+        if (!detail.isEmpty())
+            details << detail;
+    reportError(QStringLiteral("Could not save your changes."), details.join(QLatin1Char('\n')));
+}
+
 namespace {
 
 void reportSaveOutcome(const StoreError& error) {
@@ -61,14 +71,7 @@ void reportSaveOutcome(const StoreError& error) {
     printConsoleLine({QStringLiteral("Could not save ") + errorText(error)});
     if (!saveFailureShown) {
         saveFailureShown = true;
-        // The reason and the file, so that a full disk or a lost folder can be put right.
-        QStringList details{
-            error.description +
-            QStringLiteral(" They are kept and will be saved with the next successful save.")};
-        for (const QString& detail : {error.reasonText(), error.filePath()})
-            if (!detail.isEmpty())
-                details << detail;
-        reportError(QStringLiteral("Could not save your changes."), details.join(QLatin1Char('\n')));
+        reportSaveFailure(error);
     }
 }
 

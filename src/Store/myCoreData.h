@@ -215,6 +215,11 @@ private:
 void RemovePlayerGameData(const QString& playerID);
 qint64 RetrieveNonActivePlayersCD();
 
+// What the user is told of a failed save, whether a page or File > Save asked for it: the changes are
+// kept for the next successful save, the reason, the file. A page's saves tell it once until a save
+// succeeds again; File > Save tells it every time.
+void reportSaveFailure(const StoreError& error);
+
 // Set-up state shared by every data-access object.
 extern StoreOwner* appDelegate;
 extern ManagedObjectContext* managedContext;

@@ -133,7 +133,8 @@ TEST_F(AppDelegateTest, CancelledQuitLeavesChangesForALaterSave) {
 }
 
 // Whether the save fails before anything is written or while the store's thread writes it, the
-// user is told the reason and the file, and the changes stay for the next save.
+// user is told the reason and the file, and that the changes stay for the next save, as a page's own
+// save tells it; they do stay.
 TEST_F(AppDelegateTest, SaveActionReportsAFailureAndKeepsChanges) {
     for (const bool failWhileWriting : {false, true}) {
         SCOPED_TRACE(failWhileWriting ? "writing" : "taking");
@@ -148,8 +149,12 @@ TEST_F(AppDelegateTest, SaveActionReportsAFailureAndKeepsChanges) {
         context->waitForSaves();
         ASSERT_EQ(Alerts::shown().size(), 1);
         EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
-        EXPECT_EQ(Alerts::shown()[0].question.informative,
-                  QStringLiteral("a test asked for this failure\n") + storeFile());
+        EXPECT_EQ(Alerts::shown()[0].question.message, QStringLiteral("Could not save your changes."));
+        EXPECT_TRUE(Alerts::shown()[0].question.informative.endsWith(
+            QStringLiteral(" failed. They are kept and will be saved with the next successful save.\n"
+                           "a test asked for this failure\n") +
+            storeFile()))
+            << Alerts::shown()[0].question.informative.toStdString();
         EXPECT_TRUE(context->hasChanges());
     }
 }

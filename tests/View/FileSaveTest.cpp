@@ -1,15 +1,20 @@
 // File > Save in the real main window while a page stays shown: what the save writes is what leaving
 // the page would write, read back from the store file as a new launch (after a kill) would find it.
 #include "AppDelegate.h"
+#include "GameDate.h"
 #include "MainWindowFixture.h"
 #include "RecordRow.h"
+#include "ScheduleListing.h"
 #include "StoreFileReading.h"
 #include "StoredTestLeague.h"
 #include "TestLeague.h"
+#include "UserDefaults.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 
 namespace {
@@ -92,6 +97,29 @@ protected:
         press(decisionBox);
         press(QStringLiteral("recordButton"));
     }
+    // A click on the row of the shown table whose cell in `column` reads `text`.
+    void clickRowReading(const QString& tableName, int column, const QString& text) {
+        auto* table = page()->findChild<QTableView*>(tableName);
+        ASSERT_NE(table, nullptr) << tableName.toStdString();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, column);
+            if (index.data().toString() != text)
+                continue;
+            table->scrollTo(index);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            return;
+        }
+        FAIL() << tableName.toStdString() << " has no row reading " << text.toStdString();
+    }
+    // The Entry page showing the Gulls against the Foxes in 1927, game 1.
+    void openEntryPageAtGameOne() {
+        openWindow();
+        go("entryButton");
+        choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+        choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+        choose(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
+        type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    }
     // File > Save, as its menu item or Ctrl+S sends it, until the store file is written.
     void saveFromTheFileMenu() {
         auto* save = window->findChild<QAction*>(QStringLiteral("SaveAction"));
@@ -132,12 +160,7 @@ protected:
 // its winner, its winning pitcher and its scores, as leaving the page would have written them. The page
 // goes on recording into the same game, and leaving it later writes nothing more.
 TEST_F(FileSaveTest, TheEntryPagesLinesReachTheFileWithTheirGamesResult) {
-    openWindow();
-    go("entryButton");
-    choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
-    choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
-    choose(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
-    type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    openEntryPageAtGameOne();
     // Quill scores 5; the new game asks which club is at home: the Gulls.
     choose(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
     typeLine({"4", "5", "2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
@@ -212,4 +235,84 @@ TEST_F(FileSaveTest, AnEditOnTheEditGamesPageReachesTheFileWithTheGamesItSettles
     expectLeavingWritesNothingMore();
     EXPECT_EQ(gameInFile(1), nullptr);
     EXPECT_EQ(resultOf(gameInFile(2)), saved);
+}
+
+// A full disk while File > Save writes the Entry page's games: one alert, in the words a page's own
+// save uses, and the changes stay for the next save, which writes them.
+TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
+    openEntryPageAtGameOne();
+    Alerts::primeAnswer(0);
+    recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                   QStringLiteral("winCheckbox"));
+    ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    // Every write fails, as on a full disk, for as many saves as one File > Save could start.
+    context->failNextWrites(3);
+
+    saveFromTheFileMenu();
+
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    EXPECT_EQ(Alerts::shown()[1].question.message, QStringLiteral("Could not save your changes."));
+    EXPECT_TRUE(Alerts::shown()[1].question.informative.contains(
+        QStringLiteral("They are kept and will be saved with the next successful save.")));
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(gamesInFile().empty());
+
+    context->failNextWrites(0);
+    saveFromTheFileMenu();
+    ASSERT_EQ(gamesInFile().size(), 1u);
+    EXPECT_EQ(resultOf(gamesInFile().front()).wPitcherID, clubs.hollis->ID);
+}
+
+// The Schedule page keeps a home club set with its radio button, and a date picked without Update, in
+// its listing until it is left: File > Save writes both, the date to the game's lines too.
+TEST_F(FileSaveTest, TheSchedulePagesChangedGamesReachTheFile) {
+    TestLeague& l = clubs.league;
+    const GamePtr game1 = l.addGame(1, QDate(1927, 4, 12), clubs.gulls, clubs.foxes);
+    const GamePtr game2 = l.addGame(2, QDate(1927, 4, 13), clubs.foxes, clubs.gulls);
+    l.addHitting(game2, clubs.quill, {.ab = 4, .r = 1, .h = 2});
+    openWindow();
+    go("scheduleButton");
+    choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+
+    clickRowReading(QStringLiteral("ScheduleTable"), GameColumn, QStringLiteral("1"));
+    auto* foxesAtHome = page()->findChild<QRadioButton*>(QStringLiteral("team2Button"));
+    ASSERT_NE(foxesAtHome, nullptr);
+    ASSERT_TRUE(foxesAtHome->text().contains(QStringLiteral("Foxes")));
+    press(QStringLiteral("team2Button"));
+    clickRowReading(QStringLiteral("ScheduleTable"), GameColumn, QStringLiteral("2"));
+    auto* picker = page()->findChild<QDateEdit*>(QStringLiteral("dateChangePicker"));
+    ASSERT_NE(picker, nullptr);
+    picker->setDate(QDate(1927, 5, 2));
+    ASSERT_EQ(gameInFile(1)->stringValue(QStringLiteral("home_id")), clubs.gulls->ID) << "written early";
+
+    saveFromTheFileMenu();
+
+    EXPECT_EQ(gameInFile(1)->stringValue(QStringLiteral("home_id")), clubs.foxes->ID);
+    EXPECT_EQ(gameInFile(1)->stringValue(QStringLiteral("visitor_id")), clubs.gulls->ID);
+    EXPECT_EQ(gameDay(gameInFile(2)->dateValue(QStringLiteral("date"))), QDate(1927, 5, 2));
+    const auto hitting = fileReading.rowsInFile(storeFile(), QStringLiteral("HittingGame"),
+                                                QStringLiteral("player_id"), clubs.quill->ID);
+    ASSERT_EQ(hitting.size(), 1u);
+    EXPECT_EQ(gameDay(hitting.front()->dateValue(QStringLiteral("date"))), QDate(1927, 5, 2));
+
+    expectLeavingWritesNothingMore();
+}
+
+// A name format chosen with its radio button on the Settings page is kept only when the page is left
+// or a check box is clicked: File > Save keeps it too.
+TEST_F(FileSaveTest, TheSettingsPagesChoiceIsKept) {
+    openWindow();
+    go("settingsButton");
+    const qint64 before = UserDefaults::storedInteger(QStringLiteral("NameFormat")).value_or(0);
+    const QString other =
+        before == 2 ? QStringLiteral("FirstFirstButton") : QStringLiteral("LastFirstButton");
+    auto* radio = page()->findChild<QRadioButton*>(other);
+    ASSERT_NE(radio, nullptr);
+    radio->click();
+    ASSERT_EQ(UserDefaults::storedInteger(QStringLiteral("NameFormat")).value_or(0), before);
+
+    saveFromTheFileMenu();
+
+    EXPECT_EQ(UserDefaults::storedInteger(QStringLiteral("NameFormat")), before == 2 ? 1 : 2);
 }

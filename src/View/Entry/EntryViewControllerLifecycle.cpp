@@ -80,7 +80,9 @@ void EntryViewController::viewWillDisappear() {
 }
 
 void EntryViewController::prepareForSave() {
-    settleChangedGames();
+    // File > Save saves right after: one save, so one failure is told once.
+    if (!changedGameIDs.isEmpty())
+        rederiveChangedGames();
 }
 
 void EntryViewController::settleChangedGames() {

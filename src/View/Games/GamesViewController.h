@@ -172,9 +172,10 @@ private:
     std::vector<QWidget*> choicesOfLines() const;
     // The titles of the check boxes and the findings of a run of the checks.
     void showCheckRun(const GameCheckBoxes& on, GameCheckRun run);
-    // Settles the games changed since the last settling and saves: before other lines are loaded, when
-    // the page is left and before File > Save.
+    // Settles the games changed since the last settling and saves: before other lines are loaded and
+    // when the page is left. Before File > Save only writeSettledGames runs, which leaves the save to it.
     void settleChangedGames();
+    void writeSettledGames();
     bool seasonHasSchedule() const;
 
     // ---- the form (GamesViewControllerForm.cpp) ----

@@ -388,6 +388,13 @@ bool GamesViewController::seasonHasSchedule() const {
 void GamesViewController::settleChangedGames() {
     if (changedGameIDs.isEmpty())
         return;
+    writeSettledGames();
+    myDatabase.SaveMyDatabase();
+}
+
+void GamesViewController::writeSettledGames() {
+    if (changedGameIDs.isEmpty())
+        return;
     // The games of the season listed: derived again by this page's rules from the season's lines. A game
     // left without lines keeps its place in a scheduled season, its result cleared; in a season without
     // a schedule it goes, once the store confirms that no line names it.
@@ -413,9 +420,7 @@ void GamesViewController::settleChangedGames() {
         }
     }
     changedGameIDs.subtract(settled);
-    // Games marked elsewhere and not of this season go through the common bookkeeping, which also saves.
+    // Games marked elsewhere and not of this season go through the common bookkeeping.
     if (!changedGameIDs.isEmpty())
-        updateChangedGames();
-    else
-        myDatabase.SaveMyDatabase();
+        rederiveChangedGames();
 }

@@ -70,7 +70,8 @@ void GamesViewController::viewWillDisappear() {
 }
 
 void GamesViewController::prepareForSave() {
-    settleChangedGames();
+    // File > Save saves right after: one save, so one failure is told once.
+    writeSettledGames();
 }
 
 void GamesViewController::seasonPopupButton(int index) {

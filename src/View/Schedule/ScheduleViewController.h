@@ -50,6 +50,7 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;
+    void prepareForSave() override;
 
     // The season's records load off the main thread; the listing follows on their delivery.
     bool isLoadingSeason() const;
@@ -110,7 +111,10 @@ public:
     void handleDeleteGameButton();
     void deleteSelectedGames();
     QString gamesWithWhatGoesWithThem(const QStringList& gameIDs);
+    // The games changed here (a home club set, a date picked without Update) written into the store,
+    // then saved; writeChangedGames leaves the save to its caller (File > Save).
     void saveChangedGames();
+    void writeChangedGames();
     void setHittingLinesDate(const QString& gameID, const QDateTime& date);
     void setPitchingLinesDate(const QString& gameID, const QDateTime& date);
 

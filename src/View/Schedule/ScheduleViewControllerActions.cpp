@@ -403,6 +403,11 @@ void ScheduleViewController::writeGameBack(qsizetype position) {
 }
 
 void ScheduleViewController::saveChangedGames() {
+    writeChangedGames();
+    myDatabase.SaveMyDatabase();
+}
+
+void ScheduleViewController::writeChangedGames() {
     const QHash<QString, qsizetype> positions = loadedGamePositions();
     QSet<QString> written;
     for (const GamePtr& game : mainSchedule) {
@@ -418,7 +423,6 @@ void ScheduleViewController::saveChangedGames() {
     for (const GamePtr& game : scheduleForTable)
         if (written.contains(game->ID))
             game->dirty_flag = false;
-    myDatabase.SaveMyDatabase();
 }
 
 void ScheduleViewController::relistSeasonGames() {

@@ -66,6 +66,10 @@ void ScheduleViewController::viewWillDisappear() {
     releaseLoadedLines();
 }
 
+void ScheduleViewController::prepareForSave() {
+    writeChangedGames();
+}
+
 void ScheduleViewController::loadScheduleDefaults() {
     storedSeason = SeasonChooser::readStored(storedSeason);
     UserDefaults::readInto(teamNameFormat, UserDefaults::storedInteger(teamNameFormatKey));

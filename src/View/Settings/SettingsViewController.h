@@ -20,6 +20,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillDisappear() override;
+    void prepareForSave() override;
 
     void loadSettings();
     void saveSettings();

@@ -21,6 +21,10 @@ void SettingsViewController::viewWillDisappear() {
     saveSettings();
 }
 
+void SettingsViewController::prepareForSave() {
+    saveSettings();
+}
+
 void SettingsViewController::loadSettings() {
     loadCheckBox(ALCheckBox, QStringLiteral("AL"));
     loadCheckBox(NLCheckBox, QStringLiteral("NL"));
