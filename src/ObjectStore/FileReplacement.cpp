@@ -67,7 +67,8 @@ bool FileReplacement::readOldStatus() {
         return true;
     // Saved without it, the file would lose its owner, group and mode.
     if (failure != 0)
-        return failWith(QStringLiteral("cannot read the status of the file: %1").arg(systemErrorText(failure)));
+        return failWith(
+            QStringLiteral("cannot read the status of the file: %1").arg(systemErrorText(failure)));
     if (S_ISREG(old.st_mode))
         m_old = old;
     return true;

@@ -191,7 +191,8 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
         ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
         const auto replace = [&] {
             FileReplacement file(folder.fd(), "store");
-            EXPECT_TRUE(file.open() && file.write("new", 3) && file.commit()) << file.failureReason().toStdString();
+            EXPECT_TRUE(file.open() && file.write("new", 3) && file.commit())
+                << file.failureReason().toStdString();
         };
         if (each.withoutChown)
             onThreadWithout({CAP_CHOWN}, replace);
@@ -219,10 +220,23 @@ TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
         QString reason;
     } cases[] = {
         {"read-only", ::geteuid(), 0444, {}, false, QStringLiteral("the file is read-only")},
-        {"read-only to its owner alone", ::geteuid(), 0400, {}, false, QStringLiteral("the file is read-only")},
-        {"another user's", OtherUser, 0644, {}, true,
+        {"read-only to its owner alone",
+         ::geteuid(),
+         0400,
+         {},
+         false,
+         QStringLiteral("the file is read-only")},
+        {"another user's",
+         OtherUser,
+         0644,
+         {},
+         true,
          QStringLiteral("the file may not be written: ") + systemErrorText(EACCES)},
-        {"status unread", ::geteuid(), 0600, {.statusFailure = EIO}, false,
+        {"status unread",
+         ::geteuid(),
+         0600,
+         {.statusFailure = EIO},
+         false,
          QStringLiteral("cannot read the status of the file: ") + systemErrorText(EIO)},
     };
     for (const auto& each : cases) {
