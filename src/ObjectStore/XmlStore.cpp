@@ -183,6 +183,9 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     if (!m_folder.isHeld())
         return m_folder.error() == ENOENT || m_folder.error() == ENOTDIR ||
                refuse(StoreErrorCode::ReadFailed, systemErrorText(m_folder.error()));
+    // What a killed save left beside the file goes before anything else: the caller holds the
+    // store's lock, so no save of it runs.
+    FileReplacement::removeLeftovers(m_folder.fd(), m_fileName);
     const char* name = m_fileName.constData();
     // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
     // The links on the way were followed when the file was taken: none is followed again.

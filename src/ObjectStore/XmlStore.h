@@ -30,7 +30,8 @@ public:
     // Reads the file; nothing at the path is an empty store with a new UUID. Only a regular file
     // (or, for a path as given, a link to one) is read: anything else, and a link that leads
     // nowhere (a missing place, a loop), on the way or at the end, is refused without waiting on
-    // it. Rows come in file order. On failure nothing is kept and the file is not touched.
+    // it. Rows come in file order. On failure nothing is kept and the file is not touched. What
+    // killed saves of this file left beside it (FileReplacement::removeLeftovers) is removed first.
     bool load(const ManagedObjectModel& model, ManagedObjectContext* context,
               std::vector<ManagedObjectPtr>* rows, StoreError* error);
     // The first half of a save, on the thread that owns the rows: gives each row of newRows still
@@ -41,11 +42,13 @@ public:
     // Then takes what the file will hold: the header and the tables as taken, every row with its id.
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(std::vector<TableSnapshot> tables) const;
     // The second half, on any one thread at a time: replaces the file with a complete new one
-    // (written beside it, synced, renamed over it, the folder synced; all inside the folder held
-    // since the read, so through a link beside and over its target as it was when the store was
-    // read, and wherever that folder was moved since). A failure before the rename
-    // keeps the old file; a failure to sync the folder after it fails the save all the same, as
-    // the rename may not survive a power cut. failFolderSync is a test seam.
+    // (written beside it, unnamed where the file system allows, synced, renamed over it with the
+    // old file's owner, group and mode, the folder synced; all inside the folder held since the
+    // read, so through a link beside and over its target as it was when the store was read, and
+    // wherever that folder was moved since). A file this user may not write, or made read-only, is
+    // refused and kept. A failure before the rename keeps the old file; a failure to sync the folder
+    // after it fails the save all the same, as the rename may not survive a power cut.
+    // failFolderSync is a test seam.
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);
 
 private:

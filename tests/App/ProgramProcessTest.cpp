@@ -1221,3 +1221,174 @@ TEST_P(QuitWhileReading, EndsWithoutWaitingForTheReader) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitWhileReading, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+#include <QDirIterator>
+#include <grp.h>
+#include <sys/wait.h>
+
+namespace {
+
+// The program's saves of a store of some MB, and what they leave in the store's folder.
+class StoreFolderAfterSaves : public ProgramProcess {
+protected:
+    static constexpr int Players = 12000;
+
+    // The bytes of the new file the program is writing in the store's folder; -1 while it writes
+    // none. Read through the program's descriptor, which reaches a file without a name too.
+    qint64 newFileBytes(const QProcess& program) const {
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(program.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+            const QString target = QFile::symLinkTarget(fds + fd);
+            struct stat status {};
+            if (target.startsWith(storeFolder() + QLatin1Char('/')) && target != storePath() &&
+                target != lockPath() && ::stat(QFile::encodeName(fds + fd).constData(), &status) == 0)
+                return status.st_size;
+        }
+        return -1;
+    }
+
+    // Polls without the event loop, so as to stop the save where it is.
+    void waitUntilTheNewFileHolds(const QProcess& program, qint64 bytes) const {
+        QDeadlineTimer deadline(LongWait);
+        while (newFileBytes(program) < bytes && !deadline.hasExpired() &&
+               program.state() == QProcess::Running)
+            ::usleep(200);
+        ASSERT_GE(newFileBytes(program), bytes) << "the save was not seen";
+    }
+
+    QStringList folderEntries() const {
+        QStringList entries =
+            QDir(storeFolder())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        entries.sort();
+        return entries;
+    }
+
+    // Launches the program the orderly way once: its upgrade's save (if any is left) is in the file.
+    void launchAndQuit() {
+        QProcess* program = start();
+        ASSERT_TRUE(waitUntilLaunched(program));
+        endWith(program, SIGTERM);
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    }
+};
+
+// The share of the store's size the new file holds when the save is killed: as soon as it is made,
+// half way, and whole (being synced, named and renamed; the kill may come after the rename).
+class KilledSave : public StoreFolderAfterSaves, public testing::WithParamInterface<int> {};
+
+// A kill -9 at any moment of a save, then a launch: the folder holds the store, its old bytes or the
+// new, and the user's own copies beside it, nothing else. A file of the save's own naming, which a
+// killed save leaves where the file system cannot make a file without a name, goes at that launch.
+TEST_P(KilledSave, LeavesNothingBesideTheStoreOnceLaunchedAgain) {
+    const QByteArray store = inactivePlayersStore(Players);
+    writeStore(store);
+    const QStringList copies{QStringLiteral("Quorvantell.storedata.bak"),
+                             QStringLiteral("Quorvantell.storedata.old")};
+    for (const QString& copy : copies) {
+        QFile file(storeFolder() + QLatin1Char('/') + copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own copy");
+    }
+    QProcess* killed = start();
+    waitUntilTheNewFileHolds(*killed, qint64(store.size()) * GetParam() / 100);
+    endWith(killed, SIGKILL);
+    const QByteArray left = readFile(storePath());
+    EXPECT_TRUE(left == store || (left.endsWith("</database>\n") &&
+                                  !left.contains("<attribute name=\"active\" type=\"int64\">0</attribute>")))
+        << "the store is neither its old bytes nor the new";
+    QFile leftover(storePath() + QStringLiteral(".being-saved-0123456789abcdef"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    launchAndQuit();
+    EXPECT_EQ(folderEntries(), QStringList({QStringLiteral("Quorvantell.storedata")}) + copies)
+        << folderEntries().join(QLatin1Char(' ')).toStdString();
+    for (const QString& copy : copies)
+        EXPECT_EQ(readFile(storeFolder() + QLatin1Char('/') + copy), QByteArray("the user's own copy"));
+    EXPECT_EQ(readFile(storePath()).count("<attribute name=\"active\" type=\"int64\">1</attribute>"),
+              Players);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KilledSave, testing::Values(0, 50, 100),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "percent" + std::to_string(info.param);
+                         });
+
+// Runs the programs started from now on as an account that is not root, with the given groups.
+class AsAnotherAccount : public StoreFolderAfterSaves {
+protected:
+    static constexpr uid_t User = 65534; // nobody: an account without privileges
+    static constexpr gid_t OwnGroup = 65534;
+    static constexpr gid_t SharedGroup = 4242;
+
+    static void becomeTheAccount() {
+        const gid_t groups[] = {SharedGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(OwnGroup) != 0 || ::setuid(User) != 0)
+            ::_exit(127);
+    }
+
+    // Whether this process may become that account: a child of it tries.
+    static bool canBecomeTheAccount() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            becomeTheAccount();
+            ::_exit(0);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
+    void SetUp() override {
+        StoreFolderAfterSaves::SetUp();
+        if (!canBecomeTheAccount())
+            GTEST_SKIP() << "this process cannot run a program as another account (it needs root)";
+    }
+
+    // Everything under the test's folder becomes the account's own.
+    void giveTheFoldersToTheAccount() const {
+        QDirIterator entries(root.path(),
+                             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        QStringList paths{root.path()};
+        while (entries.hasNext())
+            paths << entries.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), User, OwnGroup), 0) << path.toStdString();
+    }
+
+    QProcess* startAsTheAccount() {
+        QProcess* program = prepare();
+        QProcessEnvironment environment = program->processEnvironment();
+        environment.insert(QStringLiteral("HOME"), root.path());
+        program->setProcessEnvironment(environment);
+        program->setChildProcessModifier(&becomeTheAccount);
+        program->start();
+        EXPECT_TRUE(program->waitForStarted());
+        return program;
+    }
+};
+
+// A store shared by two accounts through a group they are both in keeps that group and its mode
+// when one of them saves it; the owner becomes the saving account, the only one it may give.
+TEST_F(AsAnotherAccount, ASavedStoreKeepsTheGroupItIsSharedThrough) {
+    writeStore(inactivePlayersStore(200));
+    giveTheFoldersToTheAccount();
+    const QByteArray store = QFile::encodeName(storePath());
+    ASSERT_EQ(::chown(store.constData(), User + 1, SharedGroup), 0);
+    ASSERT_EQ(::chmod(store.constData(), 0660), 0);
+
+    QProcess* program = startAsTheAccount();
+    ASSERT_TRUE(waitUntilLaunched(program));
+    endWith(program, SIGTERM);
+    EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    ASSERT_TRUE(readFile(settingsPath()).contains("AddActive")) << "the store was not saved";
+    struct stat status {};
+    ASSERT_EQ(::stat(store.constData(), &status), 0);
+    EXPECT_EQ(status.st_gid, SharedGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0660u);
+    EXPECT_EQ(status.st_uid, User);
+}
+
+} // namespace

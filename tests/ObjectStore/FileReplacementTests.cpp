@@ -9,9 +9,14 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -93,4 +98,220 @@ TEST_F(FileReplacementTest, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
     }
     EXPECT_EQ(bytesOf(path("store")), QByteArray("old"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+}
+
+namespace {
+
+// Runs work on a thread that lacks the given capabilities: in Linux those are each thread's own, so
+// root meets the system as a user would there while the rest of the process keeps them.
+void onThreadWithout(std::initializer_list<unsigned> dropped, const std::function<void()>& work) {
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[2]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, capabilities), 0);
+        for (const unsigned capability : dropped)
+            capabilities[capability / 32].effective &= ~(1u << (capability % 32));
+        ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
+        work();
+    }).join();
+}
+
+struct stat statusOf(const QString& file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &status), 0) << file.toStdString();
+    return status;
+}
+
+// Someone else's ids: no account needs to exist for the system to keep them on a file.
+constexpr uid_t OtherUser = 4321;
+constexpr gid_t OtherGroup = 8765;
+
+} // namespace
+
+// Until the commit the new file has no name where the file system allows it, so a killed save
+// leaves nothing; where it cannot, the file has a name of the save's own, gone once it is in place
+// or given up.
+TEST_F(FileReplacementTest, TheNewFileHasANameOnlyWhereTheFileSystemCannotDoWithout) {
+    const struct {
+        const char* name;
+        FileReplacementFaults faults;
+        qsizetype namesWhileWriting;
+    } cases[] = {
+        {"unnamed", {}, 0},
+        {"on a file system without unnamed files", {.noUnnamedFiles = true}, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        write(path("store"), "old");
+        for (const bool committed : {false, true}) {
+            FileReplacement file(folder.fd(), "store", each.faults);
+            ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
+            ASSERT_TRUE(file.write("new", 3));
+            QStringList others = names();
+            others.removeOne(QStringLiteral("store"));
+            ASSERT_EQ(others.size(), each.namesWhileWriting) << others.join(' ').toStdString();
+            for (const QString& other : others)
+                EXPECT_TRUE(FileReplacement::isLeftoverOf("store", QFile::encodeName(other)));
+            if (committed) {
+                ASSERT_TRUE(file.commit()) << file.failureReason().toStdString();
+            }
+        }
+        EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
+        EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+    }
+}
+
+// A store shared through a group keeps it, and a store root saves keeps its owner; the mode comes
+// after the owner, whose change clears the set-id bits. Where the system refuses the owner or
+// the group (not root, not a member), the save goes on with what it could keep.
+TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file another owner needs root";
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool withoutChown;
+        uid_t keptOwner;
+        gid_t keptGroup;
+    } cases[] = {
+        {"a group's shared store", 0, OtherGroup, 0660, false, 0, OtherGroup},
+        {"another user's store, root saving", OtherUser, OtherGroup, 0640, false, OtherUser, OtherGroup},
+        {"set-id bits", OtherUser, OtherGroup, 06770, false, OtherUser, OtherGroup},
+        {"a private store", 0, 0, 0600, false, 0, 0},
+        {"owner and group refused", OtherUser, OtherGroup, 0640, true, 0, 0},
+        {"owner refused, own group kept", OtherUser, 0, 0664, true, 0, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray store = QFile::encodeName(path("store"));
+        write(path("store"), "old");
+        ASSERT_EQ(::chown(store.constData(), each.owner, each.group), 0);
+        ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
+        const auto replace = [&] {
+            FileReplacement file(folder.fd(), "store");
+            EXPECT_TRUE(file.open() && file.write("new", 3) && file.commit())
+                << file.failureReason().toStdString();
+        };
+        if (each.withoutChown)
+            onThreadWithout({CAP_CHOWN}, replace);
+        else
+            replace();
+        const struct stat status = statusOf(path("store"));
+        EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
+        EXPECT_EQ(status.st_uid, each.keptOwner);
+        EXPECT_EQ(status.st_gid, each.keptGroup);
+        EXPECT_EQ(status.st_mode & 07777, each.mode);
+        ASSERT_EQ(::unlink(store.constData()), 0);
+    }
+}
+
+// A file without any write permission was made read-only by its owner: kept, even by root, whom
+// the system would let write it. One this user may not write is kept too, and so is one whose
+// status cannot be read (the new file would lose its owner, group and mode). Nothing is left.
+TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        FileReplacementFaults faults;
+        bool asAUser;
+        QString reason;
+    } cases[] = {
+        {"read-only", ::geteuid(), 0444, {}, false, QStringLiteral("the file is read-only")},
+        {"read-only to its owner alone",
+         ::geteuid(),
+         0400,
+         {},
+         false,
+         QStringLiteral("the file is read-only")},
+        {"another user's",
+         OtherUser,
+         0644,
+         {},
+         true,
+         QStringLiteral("the file may not be written: ") + systemErrorText(EACCES)},
+        {"status unread",
+         ::geteuid(),
+         0600,
+         {.statusFailure = EIO},
+         false,
+         QStringLiteral("cannot read the status of the file: ") + systemErrorText(EIO)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray store = QFile::encodeName(path("store"));
+        write(path("store"), "old");
+        if (each.owner != ::geteuid() && ::chown(store.constData(), each.owner, ::getegid()) != 0) {
+            ADD_FAILURE() << "cannot give the file another owner (not root?)";
+            continue;
+        }
+        ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
+        const auto replace = [&] {
+            FileReplacement file(folder.fd(), "store", each.faults);
+            EXPECT_FALSE(file.open() && file.write("new", 3) && file.commit());
+            EXPECT_EQ(file.failureReason(), each.reason);
+        };
+        if (each.asAUser)
+            onThreadWithout({CAP_DAC_OVERRIDE, CAP_FOWNER}, replace);
+        else
+            replace();
+        EXPECT_EQ(bytesOf(path("store")), QByteArray("old"));
+        EXPECT_EQ(statusOf(path("store")).st_mode & 07777, each.mode);
+        EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+        ASSERT_EQ(::unlink(store.constData()), 0);
+    }
+}
+
+// The store's first file gets what the user's mask leaves.
+TEST_F(FileReplacementTest, AFirstFileGetsTheDefaultMode) {
+    const mode_t mask = ::umask(022);
+    FileReplacement file(folder.fd(), "store");
+    const bool made = file.open() && file.write("new", 3) && file.commit();
+    ::umask(mask);
+    ASSERT_TRUE(made) << file.failureReason().toStdString();
+    EXPECT_EQ(statusOf(path("store")).st_mode & 07777, 0644u);
+}
+
+// Only regular files of the save's own naming for this very file go: the file, the user's copies of
+// it, its locks, the older naming (which a user's ".bak" shares), other stores' leftovers, near
+// misses, a folder and a link so named (and where it leads) all stay.
+TEST_F(FileReplacementTest, OnlyTheLeftoversOfKilledSavesOfTheFileAreRemoved) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("target"));
+    write(target, "elsewhere");
+    const QStringList kept{
+        QStringLiteral("store"),
+        QStringLiteral("store.bak"),
+        QStringLiteral("store.old"),
+        QStringLiteral("store.lock"),
+        QStringLiteral("store.lock.rmlock"),
+        QStringLiteral("store.k3j9x2a7q1"),
+        QStringLiteral("other.being-saved-0123456789abcdef"),
+        QStringLiteral("store.being-saved-0123456789abcde"),
+        QStringLiteral("store.being-saved-0123456789abcdef0"),
+        QStringLiteral("store.being-saved-0123456789ABCDEF"),
+        QStringLiteral("store.being-saved-0123456789abcdeg"),
+        QStringLiteral("xstore.being-saved-0123456789abcdef"),
+    };
+    for (const QString& name : kept)
+        write(path(name.toUtf8().constData()), "user's");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("store.being-saved-00000000000000aa")));
+    ASSERT_TRUE(QFile::link(target, path("store.being-saved-00000000000000bb")));
+    for (const char* leftover : {"store.being-saved-0123456789abcdef", "store.being-saved-fedcba9876543210"})
+        write(path(leftover), "a killed save's");
+
+    FileReplacement::removeLeftovers(folder.fd(), "store");
+    QStringList expected = kept;
+    expected << QStringLiteral("store.being-saved-00000000000000aa")
+             << QStringLiteral("store.being-saved-00000000000000bb");
+    expected.sort();
+    QStringList left = names();
+    left.sort();
+    EXPECT_EQ(left, expected);
+    for (const QString& name : kept)
+        EXPECT_EQ(bytesOf(path(name.toUtf8().constData())), QByteArray("user's")) << name.toStdString();
+    EXPECT_EQ(bytesOf(target), QByteArray("elsewhere"));
 }

@@ -149,6 +149,43 @@ TEST_F(Saving, ChangingAValueAndBackStillSavesCorrectly) {
     EXPECT_EQ(context->fetch(FetchRequest(Item)).front()->intValue(QStringLiteral("count")), 1);
 }
 
+// A store file its user made read-only is not replaced: the save fails with the reason and the
+// file's path, keeping the file and the pending changes, and goes through once it is writable.
+TEST_F(Saving, AReadOnlyStoreFileIsRefusedAndKept) {
+    std::unique_ptr<ManagedObjectContext> context = open();
+    insertItem(*context, QStringLiteral("kept"), 1);
+    context = saveAndReopen(std::move(context));
+    const QByteArray before = fileBytes();
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    insertItem(*context, QStringLiteral("new"), 2);
+    StoreError error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_EQ(error.code, StoreErrorCode::WriteFailed);
+    EXPECT_EQ(error.description, QStringLiteral("The store file could not be saved."));
+    EXPECT_EQ(error.filePath(), path());
+    EXPECT_EQ(error.reasonText(), QStringLiteral("the file is read-only"));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(context->hasChanges());
+
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+    EXPECT_EQ(context->fetch(FetchRequest(Item)).size(), 2u);
+}
+
+// What a killed save left beside the store goes when the store is read; the user's copies stay.
+TEST_F(Saving, TheLeftoversOfKilledSavesGoWhenTheStoreIsRead) {
+    writeFile(storeFile(""));
+    const QFileInfo store(path());
+    for (const char* suffix : {".bak", ".being-saved-0123456789abcdef"}) {
+        QFile file(path() + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(open());
+    EXPECT_EQ(store.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{store.fileName(), store.fileName() + QStringLiteral(".bak")}));
+}
+
 TEST(StoreErrorText, ListsUserInfoOnOneLine) {
     StoreError error;
     EXPECT_EQ(error.userInfoText(), QStringLiteral("{}"));
