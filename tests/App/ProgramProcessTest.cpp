@@ -689,15 +689,21 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
     writeStore(inactivePlayersStore(20));
     preloadShim(QStringLiteral("QV_SHIM_FAIL_FLOCK"), storeFolder());
     preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(ENOLCK));
+    // The settings say the store was launched from the first case on: a copy is killed once it
+    // holds the lock.
+    const auto lockedBy = [&](QProcess* copy, qint64 holder) {
+        return QTest::qWaitFor(
+            [&] { return lockHolder() == holder || copy->state() == QProcess::NotRunning; }, LongWait);
+    };
     const auto killedHere = [&] {
         QProcess* killed = start();
-        ASSERT_TRUE(waitUntilLaunched(killed));
+        ASSERT_TRUE(lockedBy(killed, killed->processId()));
         ASSERT_EQ(lockHolder(), killed->processId()) << killed->readAllStandardError().toStdString();
         endWith(killed, SIGKILL);
     };
     const auto killedInItsNamespace = [&] {
         QProcess* killed = startInItsNamespace();
-        ASSERT_TRUE(waitUntilLaunched(killed));
+        ASSERT_TRUE(lockedBy(killed, 1));
         ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
         endCopyIn(killed, SIGKILL);
     };
