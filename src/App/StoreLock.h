@@ -16,7 +16,8 @@
 // every copy may start as the same process, and one naming this process is then taken over too.
 // A lock file is removed only by a holder of its flock, and only while it is still the file at the
 // path: neither a copy that quits nor one taking a lock over ever removes a lock another copy made.
-// The file says what QLockFile writes, so that older copies, which read it so, respect it.
+// The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
+// PID namespace its process number means something in.
 class StoreLock {
 public:
     enum class Outcome {

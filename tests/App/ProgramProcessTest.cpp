@@ -594,6 +594,29 @@ protected:
             LongWait);
         return found ? copy : 0;
     }
+    // Starts a copy in its own namespace to take over the lock at the path, and waits until it
+    // holds its own, or ends. Every copy there is process 1, and its namespace's number may be a
+    // dead one's again, so its lock is told from the one taken over by its file: while the test
+    // holds a link to that one, no new file is given its inode.
+    QProcess* startTakingTheLockOver() {
+        const QByteArray pin = QFile::encodeName(root.filePath("taken-over.lock"));
+        const QByteArray lock = QFile::encodeName(lockPath());
+        struct stat takenOver {};
+        EXPECT_EQ(::link(lock.constData(), pin.constData()), 0);
+        EXPECT_EQ(::stat(pin.constData(), &takenOver), 0);
+        QProcess* unshare = startInItsNamespace();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                struct stat now {};
+                return (::stat(lock.constData(), &now) == 0 && now.st_ino != takenOver.st_ino &&
+                        now.st_size > 0) ||
+                       unshare->state() == QProcess::NotRunning;
+            },
+            LongWait));
+        EXPECT_EQ(unshare->state(), QProcess::Running) << unshare->readAllStandardError().toStdString();
+        ::unlink(pin.constData());
+        return unshare;
+    }
     static void endCopyIn(QProcess* unshare, int signal) {
         const qint64 copy = copyIn(unshare);
         ASSERT_GT(copy, 0) << "the copy has already ended";
@@ -616,12 +639,8 @@ TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     endCopyIn(killed, SIGKILL);
     ASSERT_TRUE(QFile::exists(lockPath()));
 
-    QProcess* next = startInItsNamespace();
-    const qint64 running = copyIn(next);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return openFiles(running).contains(lockPath()) || next->state() == QProcess::NotRunning; },
-        LongWait));
-    ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+    QProcess* next = startTakingTheLockOver();
+    ASSERT_EQ(next->state(), QProcess::Running);
     EXPECT_EQ(lockHolder(), 1);
 
     QProcess* another = startInItsNamespace();
@@ -667,12 +686,8 @@ TEST_F(PidNamespace, ACopyKilledWhileTakingALockOverKeepsNoCopyOut) {
     ASSERT_TRUE(QFileInfo::exists(removalLock));
 
     shimSettings = QProcessEnvironment();
-    QProcess* next = startInItsNamespace();
-    const qint64 running = copyIn(next);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return openFiles(running).contains(lockPath()) || next->state() == QProcess::NotRunning; },
-        LongWait));
-    ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+    QProcess* next = startTakingTheLockOver();
+    ASSERT_EQ(next->state(), QProcess::Running);
     EXPECT_EQ(lockHolder(), 1);
     EXPECT_FALSE(QFileInfo::exists(removalLock));
     endCopyIn(next, SIGTERM);
