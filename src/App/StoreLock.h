@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
 #include <functional>
 #include <sys/stat.h>
@@ -15,6 +14,10 @@
 // names no holder once it is old enough that no copy can still be writing it. A running copy holds
 // its lock file's flock, so a lock nobody holds that way is no running copy's: in a PID namespace
 // every copy may start as the same process, and one naming this process is then taken over too.
+// A lock file is removed only by a holder of its flock, and only while it is still the file at the
+// path: neither a copy that quits nor one taking a lock over ever removes a lock another copy made.
+// The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
+// PID namespace its process number means something in.
 class StoreLock {
 public:
     enum class Outcome {
@@ -22,15 +25,20 @@ public:
         HeldByAnother, // another copy on this machine holds it (holderPid; 0 while it starts)
         HeldElsewhere, // a copy on another host holds it (holderHost)
         Unavailable,   // no lock can be made (failureReason)
-        Unremovable    // a copy that no longer runs left it, and it cannot be removed (failureReason)
+        Unremovable,   // a copy that no longer runs left it, and it cannot be removed (failureReason)
+        Unverifiable   // the file system cannot tell whether its holder still holds it (failureReason)
     };
 
     explicit StoreLock(const QString& path);
+    ~StoreLock() { release(); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
 
     // Makes the folder when needed and takes the lock without waiting.
     Outcome take();
-    // Gives the lock up at once (it is given up with the object too).
-    void release() { m_file.unlock(); }
+    // Gives the lock up at once (it is given up with the object too): its file is removed while
+    // its flock is still held, and only if it is still the one at the path.
+    void release();
 
     const QString& path() const { return m_path; }
     // The holder found by the last take: its process on this machine, or the host it runs on.
@@ -38,7 +46,8 @@ public:
     const QString& holderHost() const { return m_holderHost; }
     // Why the last take could make no lock, in the system's words ("No space left on device"),
     // or what stands at the lock's path instead of a lock file; or why a dead copy's lock could
-    // not be removed ("Permission denied").
+    // not be removed ("Permission denied"); or why no holder of it can be checked ("No locks
+    // available").
     const QString& failureReason() const { return m_failureReason; }
 
     // The lock of the store file at storeFile: beside it, its name and ".lock".
@@ -56,25 +65,30 @@ public:
 
 private:
     enum class Attempt { Done, TryAgain, LookAgainSoon };
+    enum class Making { Made, Exists, Failed };
     // Gone: removed, or no lock file stands at the path any more. Held: someone holds its flock.
     // Kept: not abandoned, replaced meanwhile, or being removed by another copy. Failed: it
-    // cannot be removed (failureReason).
-    enum class Removal { Gone, Held, Kept, Failed };
+    // cannot be removed (failureReason). Unverifiable: no flock can be taken on this file system,
+    // and nothing else tells that its holder has ended (failureReason).
+    enum class Removal { Gone, Held, Kept, Failed, Unverifiable };
     // Whether a lock file that no running copy seems to hold was left by one, judged on a
-    // descriptor of it.
-    using Abandonment = std::function<bool(int fd, const struct stat& opened)>;
+    // descriptor of it: certainly (whoever holds its flock), or only if nobody holds its flock.
+    enum class Abandoned { No, IfUnheld, Certainly };
+    using Abandonment = std::function<Abandoned(int fd, const struct stat& opened)>;
 
+    Making makeLockFile();
     Attempt judgeExistingLock(Outcome* outcome);
     bool readHolder();
     Attempt takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld, Outcome* outcome);
     Removal removeIfNobodyHolds(const Abandonment& isAbandoned);
     Removal removeOpened(int fd, const Abandonment& isAbandoned);
-    QString whyNoLockCanBeMade() const;
+    Removal unverifiable(int error);
+    Outcome afterLookingAgain(Outcome outcome);
     Outcome unavailable(const QString& reason);
 
     QString m_folder;
     QString m_path;
-    QLockFile m_file;
+    int m_fd = -1; // the lock file this copy made and holds
     qint64 m_holderPid = 0;
     QString m_holderHost;
     QString m_failureReason;

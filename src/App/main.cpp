@@ -66,6 +66,18 @@ int refuseDeadCopysLock(const StoreLock& lock) {
             .arg(shownPath(lock.path()), lock.failureReason()));
 }
 
+// Where the file system has no flock, a lock whose holder may run in another PID namespace cannot
+// be told from a killed copy's: refusing is the safe side, and the user is told what to remove.
+int refuseUnverifiableLock(const StoreLock& lock) {
+    return refuseToStart(
+        QStringLiteral(
+            "Quorvantell cannot check whether another copy holds the lock of its store, so it does "
+            "not open it."),
+        QStringLiteral("The holder of the lock file %1 cannot be checked on this file system: %2. If no copy "
+                       "of Quorvantell runs, remove that lock file.")
+            .arg(shownPath(lock.path()), lock.failureReason()));
+}
+
 // A folder on the way is a link to a place that is not there (a drive that is not mounted) or
 // that cannot be followed: a new store made in its place would be taken for the user's.
 int refuseUnreachable(const StoreLocation& store) {
@@ -100,9 +112,12 @@ int main(int argc, char** argv) {
         return refuseWithoutLock(lock, storeFolder);
     case StoreLock::Outcome::Unremovable:
         return refuseDeadCopysLock(lock);
+    case StoreLock::Outcome::Unverifiable:
+        return refuseUnverifiableLock(lock);
     }
     // Copies that locked beside the link may still run: their lock is respected, and taken so
-    // that they respect this copy too. One that cannot be made there stands for no running copy.
+    // that they respect this copy too. One that cannot be made there stands for no running copy;
+    // one whose holder cannot be checked may stand for one.
     std::optional<StoreLock> besideLink;
     if (!store.lockBesideLink.isEmpty()) {
         besideLink.emplace(store.lockBesideLink);
@@ -110,6 +125,10 @@ int main(int argc, char** argv) {
         if (outcome == StoreLock::Outcome::HeldByAnother || outcome == StoreLock::Outcome::HeldElsewhere) {
             lock.release();
             return stepAsideFor(*besideLink, store);
+        }
+        if (outcome == StoreLock::Outcome::Unverifiable) {
+            lock.release();
+            return refuseUnverifiableLock(*besideLink);
         }
     }
 

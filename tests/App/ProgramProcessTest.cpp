@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -592,6 +594,29 @@ protected:
             LongWait);
         return found ? copy : 0;
     }
+    // Starts a copy in its own namespace to take over the lock at the path, and waits until it
+    // holds its own, or ends. Every copy there is process 1, and its namespace's number may be a
+    // dead one's again, so its lock is told from the one taken over by its file: while the test
+    // holds a link to that one, no new file is given its inode.
+    QProcess* startTakingTheLockOver() {
+        const QByteArray pin = QFile::encodeName(root.filePath("taken-over.lock"));
+        const QByteArray lock = QFile::encodeName(lockPath());
+        struct stat takenOver {};
+        EXPECT_EQ(::link(lock.constData(), pin.constData()), 0);
+        EXPECT_EQ(::stat(pin.constData(), &takenOver), 0);
+        QProcess* unshare = startInItsNamespace();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                struct stat now {};
+                return (::stat(lock.constData(), &now) == 0 && now.st_ino != takenOver.st_ino &&
+                        now.st_size > 0) ||
+                       unshare->state() == QProcess::NotRunning;
+            },
+            LongWait));
+        EXPECT_EQ(unshare->state(), QProcess::Running) << unshare->readAllStandardError().toStdString();
+        ::unlink(pin.constData());
+        return unshare;
+    }
     static void endCopyIn(QProcess* unshare, int signal) {
         const qint64 copy = copyIn(unshare);
         ASSERT_GT(copy, 0) << "the copy has already ended";
@@ -614,12 +639,8 @@ TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     endCopyIn(killed, SIGKILL);
     ASSERT_TRUE(QFile::exists(lockPath()));
 
-    QProcess* next = startInItsNamespace();
-    const qint64 running = copyIn(next);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return openFiles(running).contains(lockPath()) || next->state() == QProcess::NotRunning; },
-        LongWait));
-    ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+    QProcess* next = startTakingTheLockOver();
+    ASSERT_EQ(next->state(), QProcess::Running);
     EXPECT_EQ(lockHolder(), 1);
 
     QProcess* another = startInItsNamespace();
@@ -641,6 +662,124 @@ TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     EXPECT_TRUE(saved.endsWith("</database>\n"));
     EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), Players);
     EXPECT_FALSE(QFile::exists(lockPath()));
+}
+
+// A copy killed while it takes a dead copy's lock over (here: as it removes that lock) leaves the
+// removal lock older copies use beside it, naming process 1, the next copy's own number. That keeps
+// nobody out: the next copy takes the dead copy's lock over, and leaves nothing behind.
+TEST_F(PidNamespace, ACopyKilledWhileTakingALockOverKeepsNoCopyOut) {
+    writeStore(inactivePlayersStore(20));
+    QProcess* killed = startInItsNamespace();
+    ASSERT_TRUE(waitUntilLaunched(killed));
+    ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
+    endCopyIn(killed, SIGKILL);
+
+    const QString stalled = root.filePath("stalled");
+    preloadShim(QStringLiteral("QV_SHIM_STALL_REMOVE"), lockPath());
+    preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalled);
+    QProcess* takingOver = startInItsNamespace();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(stalled) || takingOver->state() == QProcess::NotRunning; }, LongWait));
+    ASSERT_EQ(takingOver->state(), QProcess::Running) << takingOver->readAllStandardError().toStdString();
+    endCopyIn(takingOver, SIGKILL);
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    ASSERT_TRUE(QFileInfo::exists(removalLock));
+
+    shimSettings = QProcessEnvironment();
+    QProcess* next = startTakingTheLockOver();
+    ASSERT_EQ(next->state(), QProcess::Running);
+    EXPECT_EQ(lockHolder(), 1);
+    EXPECT_FALSE(QFileInfo::exists(removalLock));
+    endCopyIn(next, SIGTERM);
+    EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+}
+
+// Where the file system gives no flock (NFS without its lock service), a copy still takes and
+// holds its own lock, and a dead copy's lock is taken over where its holder's death is certain: it
+// was written in this very PID namespace, and that process does not run. Where it is not (written
+// in another namespace, or by an older copy that did not say where), nobody can tell it from a
+// running copy's: the store stays closed, and the message says why and which file to remove.
+TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsCertain) {
+    writeStore(inactivePlayersStore(20));
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_FLOCK"), storeFolder());
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(ENOLCK));
+    // The settings say the store was launched from the first case on: a copy is killed once it
+    // holds the lock.
+    const auto lockedBy = [&](QProcess* copy, qint64 holder) {
+        return QTest::qWaitFor(
+            [&] { return lockHolder() == holder || copy->state() == QProcess::NotRunning; }, LongWait);
+    };
+    const auto killedHere = [&] {
+        QProcess* killed = start();
+        ASSERT_TRUE(lockedBy(killed, killed->processId()));
+        ASSERT_EQ(lockHolder(), killed->processId()) << killed->readAllStandardError().toStdString();
+        endWith(killed, SIGKILL);
+    };
+    const auto killedInItsNamespace = [&] {
+        QProcess* killed = startInItsNamespace();
+        ASSERT_TRUE(lockedBy(killed, 1));
+        ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
+        endCopyIn(killed, SIGKILL);
+    };
+    const auto leftByAnOlderCopy = [&] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() +
+                   "\n");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        bool nextInItsNamespace; // where the lock names its own number
+        bool takenOver;
+    } cases[] = {
+        {"a copy killed in this namespace", killedHere, false, true},
+        {"a copy killed in another namespace", killedInItsNamespace, true, false},
+        {"an older copy's lock naming a dead process", leftByAnOlderCopy, false, false},
+    };
+    for (const auto& c : cases) {
+        c.leave();
+        ASSERT_FALSE(HasFatalFailure()) << c.name;
+        const QByteArray lock = readFile(lockPath());
+        const QByteArray store = readFile(storePath());
+        QProcess* next = c.nextInItsNamespace ? startInItsNamespace() : start();
+        if (c.takenOver) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
+                LongWait))
+                << c.name;
+            ASSERT_EQ(next->state(), QProcess::Running) << c.name;
+            endWith(next, SIGTERM);
+            EXPECT_EQ(next->exitCode(), 0) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(lockPath())) << c.name;
+            continue;
+        }
+        QByteArray errors;
+        ASSERT_TRUE(waitForOutput(next, QProcess::StandardError, "cannot be checked", &errors))
+            << c.name << ": " << errors.toStdString();
+        if (c.nextInItsNamespace)
+            endCopyIn(next, SIGTERM);
+        else
+            endWith(next, SIGTERM);
+        errors += next->readAllStandardError();
+        EXPECT_EQ(next->exitCode(), 1) << c.name;
+        EXPECT_TRUE(
+            errors.contains(("Quorvantell cannot check whether another copy holds the lock of its store, "
+                             "so it does not open it. The holder of the lock file " +
+                             lockPath() + " cannot be checked on this file system: " + systemWords(ENOLCK) +
+                             ". If no copy of Quorvantell runs, remove that lock file.")
+                                .toUtf8()))
+            << c.name << ": " << errors.toStdString();
+        EXPECT_FALSE(errors.contains("(process ")) << c.name;
+        EXPECT_EQ(readFile(lockPath()), lock) << c.name;
+        EXPECT_TRUE(readFile(storePath()) == store) << c.name << ": the store was written";
+        ASSERT_TRUE(QFile::remove(lockPath())) << c.name;
+    }
 }
 
 namespace {

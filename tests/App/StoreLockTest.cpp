@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -206,41 +207,65 @@ TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
 // A lock file that no running copy holds keeps no copy out. A running copy holds its lock file's
 // flock, so one naming this very process (in a PID namespace every copy may start as the same
 // one) is a dead copy's unless someone holds that flock: another copy with that number, in another
-// namespace. A dead copy's lock that cannot be removed is refused with the system's reason.
+// namespace. A dead copy's lock that cannot be removed is refused with the system's reason. A copy
+// killed while it took a lock over leaves the removal lock older copies use (<lock>.rmlock) beside
+// it, empty or naming the process it was, which may be this one's number in another namespace: that
+// keeps nobody out, while one that a running copy holds is waited for, and then no dead process is
+// named.
 TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReason) {
     enum class Names { ThisProcess, ADeadProcess, Nobody };
+    enum class Removing { None, LeftEmpty, LeftNamingProcess1, LeftNamingThisProcess, Held };
     const struct {
         const char* name;
         Names names;
         bool heldElsewhere; // its flock, through a descriptor of its own
         bool readOnlyFolder;
+        Removing removing;
         StoreLock::Outcome outcome;
     } cases[] = {
-        {"naming this process, held by nobody", Names::ThisProcess, false, false, StoreLock::Outcome::Taken},
+        {"naming this process, held by nobody", Names::ThisProcess, false, false, Removing::None,
+         StoreLock::Outcome::Taken},
         {"naming this process, held through another descriptor", Names::ThisProcess, true, false,
-         StoreLock::Outcome::HeldByAnother},
-        {"naming this process, in a read-only folder", Names::ThisProcess, false, true,
+         Removing::None, StoreLock::Outcome::HeldByAnother},
+        {"naming this process, in a read-only folder", Names::ThisProcess, false, true, Removing::None,
          StoreLock::Outcome::Unremovable},
-        {"naming a dead process, in a read-only folder", Names::ADeadProcess, false, true,
+        {"naming a dead process, in a read-only folder", Names::ADeadProcess, false, true, Removing::None,
          StoreLock::Outcome::Unremovable},
-        {"naming nobody, a minute old, in a read-only folder", Names::Nobody, false, true,
+        {"naming nobody, a minute old, in a read-only folder", Names::Nobody, false, true, Removing::None,
          StoreLock::Outcome::Unremovable},
+        {"naming a dead process, an empty removal lock left", Names::ADeadProcess, false, false,
+         Removing::LeftEmpty, StoreLock::Outcome::Taken},
+        {"naming this process, a removal lock naming process 1 left", Names::ThisProcess, false, false,
+         Removing::LeftNamingProcess1, StoreLock::Outcome::Taken},
+        {"naming a dead process, a removal lock naming this process left", Names::ADeadProcess, false, false,
+         Removing::LeftNamingThisProcess, StoreLock::Outcome::Taken},
+        {"naming nobody, a minute old, an empty removal lock left", Names::Nobody, false, false,
+         Removing::LeftEmpty, StoreLock::Outcome::Taken},
+        {"naming a dead process, its removal held by a running copy", Names::ADeadProcess, false, false,
+         Removing::Held, StoreLock::Outcome::HeldByAnother},
     };
     const QByteArray thisProcesss = thisProcesssLock();
     const QByteArray deadProcesss = aDeadProcesssLock();
+    const QByteArray process1s = "1\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     const QByteArray folderName = QFile::encodeName(folder());
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
     for (const auto& c : cases) {
         const QByteArray content = c.names == Names::ThisProcess    ? thisProcesss
                                    : c.names == Names::ADeadProcess ? deadProcesss
                                                                     : QByteArray();
-        {
-            QFile file(lockPath());
+        const auto write = [&](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
-            file.write(content);
-        }
+            file.write(bytes);
+        };
+        write(lockPath(), content);
+        if (c.removing != Removing::None)
+            write(removalLock, c.removing == Removing::LeftNamingProcess1      ? process1s
+                               : c.removing == Removing::LeftNamingThisProcess ? thisProcesss
+                                                                               : QByteArray());
         ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60))) << c.name;
-        QFile held(lockPath());
-        if (c.heldElsewhere) {
+        QFile held(c.removing == Removing::Held ? removalLock : lockPath());
+        if (c.heldElsewhere || c.removing == Removing::Held) {
             ASSERT_TRUE(held.open(QIODevice::ReadOnly)) << c.name;
             ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0) << c.name;
         }
@@ -254,13 +279,15 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
         ASSERT_EQ(::chmod(folderName.constData(), 0755), 0) << c.name;
         held.close();
         EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(QFileInfo::exists(removalLock), c.removing == Removing::Held) << c.name;
+        QFile::remove(removalLock);
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
             EXPECT_FALSE(QFileInfo::exists(lockPath())) << c.name;
             continue;
         }
         if (c.outcome == StoreLock::Outcome::HeldByAnother) {
-            EXPECT_EQ(lock.holderPid(), QCoreApplication::applicationPid()) << c.name;
+            EXPECT_EQ(lock.holderPid(), c.heldElsewhere ? QCoreApplication::applicationPid() : 0) << c.name;
         }
         if (c.outcome == StoreLock::Outcome::Unremovable) {
             EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(EACCES))) << c.name;
@@ -269,6 +296,68 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(file.readAll(), content) << c.name;
     }
+}
+
+// A copy in another PID namespace may take the lock over the moment this one lets it go, and make
+// its own lock file at the path: releasing, this copy removes only the file it holds.
+TEST_F(StoreLockTest, ReleasingRemovesOnlyTheLockFileHeld) {
+    const QByteArray anothers = "1\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const struct {
+        const char* name;
+        std::function<bool(const QString& anotherFile)> replace;
+    } cases[] = {
+        {"another file renamed over it",
+         [&](const QString& another) {
+             return ::rename(QFile::encodeName(another).constData(),
+                             QFile::encodeName(lockPath()).constData()) == 0;
+         }},
+        {"removed, and another made there",
+         [&](const QString& another) {
+             return QFile::remove(lockPath()) && QFile::rename(another, lockPath());
+         }},
+    };
+    for (const auto& c : cases) {
+        StoreLock lock(lockPath());
+        ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken) << c.name;
+        const QString another = folder() + QStringLiteral("/another");
+        {
+            QFile file(another);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+            file.write(anothers);
+        }
+        ASSERT_TRUE(c.replace(another)) << c.name;
+        lock.release();
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.readAll(), anothers) << c.name;
+        file.remove();
+    }
+}
+
+// Older copies judge the lock with QLockFile: they read its holder and respect it while it runs.
+TEST_F(StoreLockTest, OlderCopiesReadTheLockAsTheirOwnAndRespectIt) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QLockFile theirs(folder() + QStringLiteral("/theirs.lock"));
+    ASSERT_TRUE(theirs.tryLock(0));
+    qint64 theirPid = 0;
+    QString theirHost;
+    QString theirApplication;
+    ASSERT_TRUE(theirs.getLockInfo(&theirPid, &theirHost, &theirApplication));
+
+    StoreLock lock(lockPath());
+    ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
+    QLockFile older(lockPath());
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    ASSERT_TRUE(older.getLockInfo(&pid, &host, &application));
+    EXPECT_EQ(pid, theirPid);
+    EXPECT_EQ(host, theirHost);
+    EXPECT_EQ(application, theirApplication);
+    older.setStaleLockTime(0);
+    EXPECT_FALSE(older.tryLock(0));
+    EXPECT_EQ(older.error(), QLockFile::LockFailedError);
+    EXPECT_TRUE(QFileInfo::exists(lockPath()));
 }
 
 TEST_F(StoreLockTest, ALockOfAnotherHostIsRespectedAndNamesTheHost) {

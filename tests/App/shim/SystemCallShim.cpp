@@ -4,6 +4,10 @@
 //     error, as on a full disk or a read-only file system; opening it otherwise works.
 //   QV_SHIM_FAIL_REMOVE=<path> and QV_SHIM_FAIL_ERRNO=<number>: removing that file (unlink) fails
 //     with that error, as in a folder this user may not change.
+//   QV_SHIM_STALL_REMOVE=<path>: removing that file never returns, so that the program can be
+//     killed at that moment; QV_SHIM_STALLED=<path> is created then.
+//   QV_SHIM_FAIL_FLOCK=<path> and QV_SHIM_FAIL_ERRNO=<number>: flock on that file, or on any file in
+//     that folder, fails with that error, as on NFS without its lock service (ENOLCK).
 //   QV_SHIM_STALL_READS_OF=<path>: a read of that file never returns, as on a drive that stopped
 //     answering; QV_SHIM_STALLED=<path> is created the first time a read stalls.
 #include <cerrno>
@@ -22,6 +26,7 @@ namespace {
 using OpenFunction = int (*)(const char*, int, ...);
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 using UnlinkFunction = int (*)(const char*);
+using FlockFunction = int (*)(int, int);
 
 template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -55,14 +60,26 @@ int failWithTheNamedError() {
     return -1;
 }
 
-bool readsStall(int fd) {
-    const char* stalled = std::getenv("QV_SHIM_STALL_READS_OF");
-    if (stalled == nullptr)
-        return false;
+// The path a descriptor was opened by, as the system names it; empty when it cannot be told.
+std::string pathOf(int fd) {
     char target[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-    return length > 0 && std::string(target, size_t(length)) == stalled;
+    return length > 0 ? std::string(target, size_t(length)) : std::string();
+}
+
+bool readsStall(int fd) {
+    const char* stalled = std::getenv("QV_SHIM_STALL_READS_OF");
+    return stalled != nullptr && pathOf(fd) == stalled;
+}
+
+bool flockFails(int fd) {
+    const char* named = std::getenv("QV_SHIM_FAIL_FLOCK");
+    if (named == nullptr)
+        return false;
+    const std::string path = pathOf(fd);
+    const std::string folder = std::string(named) + '/';
+    return path == named || path.compare(0, folder.size(), folder) == 0;
 }
 
 void stallForEver() {
@@ -96,9 +113,18 @@ int open(const char* path, int flags, ...) {
 
 int unlink(const char* path) {
     static const UnlinkFunction real = next<UnlinkFunction>("unlink");
+    if (isNamedBy("QV_SHIM_STALL_REMOVE", path))
+        stallForEver();
     if (isNamedBy("QV_SHIM_FAIL_REMOVE", path))
         return failWithTheNamedError();
     return real(path);
+}
+
+int flock(int fd, int operation) {
+    static const FlockFunction real = next<FlockFunction>("flock");
+    if (flockFails(fd))
+        return failWithTheNamedError();
+    return real(fd, operation);
 }
 
 ssize_t pread(int fd, void* into, size_t length, off_t offset) {
