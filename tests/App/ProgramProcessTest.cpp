@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
@@ -1360,10 +1362,6 @@ TEST_P(QuitWhileReading, EndsWithoutWaitingForTheReader) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitWhileReading, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
-
-#include <QDirIterator>
-#include <grp.h>
-#include <sys/wait.h>
 
 namespace {
 
