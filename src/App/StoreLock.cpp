@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
 #include <cerrno>
@@ -14,9 +13,13 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,10 @@ constexpr int Attempts = 4;
 // moment may be taking it over from a dead one, or writing its name into it.
 constexpr int TakeOverMilliseconds = 2000;
 constexpr int LookAgainMilliseconds = 20;
+// A lock file's lines are short: no more is read, whatever stands there.
+constexpr qsizetype LockFileBytesRead = 4096;
+// Linux numbers no process above this (PID_MAX_LIMIT): a larger number names nobody.
+constexpr qint64 LargestProcessNumber = 4'194'304;
 
 QDateTime changedAt(const struct stat& status) {
     return QDateTime::fromMSecsSinceEpoch(
@@ -47,16 +54,45 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool isStillAt(const QByteArray& name, const struct stat& file) {
+    struct stat atPath {};
+    return ::lstat(name.constData(), &atPath) == 0 && sameFile(file, atPath);
+}
+
 // NFS without its lock service answers ENOLCK, some FUSE and SMB mounts EOPNOTSUPP: there a lock
-// file stands for its holder by being there, and nobody can tell whether that holder still runs.
+// file stands for its holder by being there.
 bool isFlockUnsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP;
 }
 
-QByteArray linkTarget(const char* link) {
+// 0, or the system's error number.
+int flockFailure(int fd, int operation, const StoreLockFaults& faults) {
+    if (faults.flockFailure != 0)
+        return faults.flockFailure;
+    return ::flock(fd, operation) == 0 ? 0 : errno;
+}
+
+QByteArray linkTarget(const QByteArray& link) {
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(link, target, sizeof target);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
     return length > 0 ? QByteArray(target, length) : QByteArray();
+}
+
+// The start of a small file (a lock file, one of /proc's); empty when it cannot be read.
+QByteArray startOf(int fd) {
+    QByteArray start(LockFileBytesRead, Qt::Uninitialized);
+    const ssize_t length = ::pread(fd, start.data(), size_t(start.size()), 0);
+    start.truncate(length > 0 ? qsizetype(length) : 0);
+    return start;
+}
+
+QByteArray startOfFile(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray start = startOf(fd);
+    ::close(fd);
+    return start;
 }
 
 // As the system names this process's PID namespace ("pid:[4026531836]"); empty without /proc.
@@ -64,10 +100,11 @@ QByteArray pidNamespace() {
     return linkTarget("/proc/self/ns/pid");
 }
 
-// The name QLockFile gives a process: its program file's, which older copies compare with the
-// running process's to tell whether the one a lock names is still theirs.
-QByteArray programName() {
-    QByteArray program = linkTarget("/proc/self/exe");
+// The name QLockFile gives a process ("self" or a number): its program file's, which older copies
+// compare with the running process's to tell whether the one a lock names is still theirs. Empty
+// where it cannot be told (another user's process, one that has ended).
+QByteArray programOf(const QByteArray& process) {
+    QByteArray program = linkTarget("/proc/" + process + "/exe");
     const QByteArray deleted(" (deleted)");
     if (program.endsWith(deleted))
         program.chop(deleted.size());
@@ -77,7 +114,7 @@ QByteArray programName() {
 // QLockFile's lines, which older copies read (process, program, host, machine, boot), and the PID
 // namespace the process number means something in.
 QByteArray lockFileContents() {
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programName() + '\n' +
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programOf("self") + '\n' +
            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
            QSysInfo::bootUniqueId() + '\n' + pidNamespace() + '\n';
 }
@@ -88,22 +125,139 @@ int writeWhole(int fd, const QByteArray& bytes) {
     return written < 0 ? errno : written < bytes.size() ? ENOSPC : 0;
 }
 
-// What a lock file says, read on a descriptor of it.
-QByteArray contentsOf(int fd) {
-    char start[512];
-    const ssize_t length = ::pread(fd, start, sizeof start, 0);
-    return length > 0 ? QByteArray(start, length) : QByteArray();
+// What a lock file says. It names nobody where its first line is not a process number.
+struct LockHolder {
+    qint64 pid = 0;
+    QByteArray program;
+    QString host;
+    QByteArray machine;
+    QByteArray boot;
+    QByteArray pidNamespace;
+};
+
+LockHolder holderNamedIn(int fd) {
+    const QList<QByteArray> lines = startOf(fd).split('\n');
+    bool isNumber = false;
+    const qint64 pid = lines.value(0).toLongLong(&isNumber);
+    if (!isNumber || pid <= 0 || pid > LargestProcessNumber)
+        return {};
+    return {pid,           lines.value(1), QString::fromUtf8(lines.value(2)), lines.value(3), lines.value(4),
+            lines.value(5)};
 }
 
-// The process a lock file names on its first line; 0 for none.
-qint64 holderNamedIn(const QByteArray& contents) {
-    return contents.left(contents.indexOf('\n')).toLongLong();
+bool isOfAnotherHost(const LockHolder& holder) {
+    return !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
 }
 
 // A process number means the same here only when it was written in this very PID namespace.
-bool writtenInThisPidNamespace(const QByteArray& contents) {
+bool writtenInThisPidNamespace(const LockHolder& holder) {
     const QByteArray here = pidNamespace();
-    return !here.isEmpty() && contents.split('\n').value(5) == here;
+    return !here.isEmpty() && holder.pidNamespace == here;
+}
+
+// Written on this machine before it last started: every process it named has ended.
+bool writtenInAnEarlierBoot(const LockHolder& holder) {
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    return !holder.machine.isEmpty() && holder.machine == QSysInfo::machineUniqueId() &&
+           !holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot;
+}
+
+// A zombie has ended: only its parent's reaping is left of it.
+bool hasEnded(qint64 pid) {
+    if (!isRunning(pid))
+        return true;
+    const QByteArray status = startOfFile("/proc/" + QByteArray::number(pid) + "/stat");
+    const qsizetype afterName = status.lastIndexOf(") ");
+    const char state = afterName >= 0 ? status.at(afterName + 2) : '?';
+    return state == 'Z' || state == 'X';
+}
+
+// The process holding the file's flock, as this PID namespace numbers it ("1: FLOCK ADVISORY WRITE
+// 4242 08:02:1311 0 EOF"); 0 where none is shown, or the holder is not seen from here.
+qint64 flockHolderOf(const struct stat& file) {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[3] != "WRITE")
+            continue;
+        const QList<QByteArray> device = fields[5].split(':');
+        if (device.size() == 3 && device[0].toUInt(nullptr, 16) == major(file.st_dev) &&
+            device[1].toUInt(nullptr, 16) == minor(file.st_dev) && device[2].toULongLong() == file.st_ino)
+            return fields[4].toLongLong();
+    }
+    return 0;
+}
+
+// The lock files this process holds. Without flock, only this tells a lock naming this very
+// process from a killed copy's that had the same number in this namespace.
+class HeldHere {
+public:
+    static void add(const struct stat& file) {
+        const std::lock_guard<std::mutex> guard(mutex());
+        files().insert(key(file));
+    }
+    static void remove(const struct stat& file) {
+        const std::lock_guard<std::mutex> guard(mutex());
+        files().erase(key(file));
+    }
+    static bool contains(const struct stat& file) {
+        const std::lock_guard<std::mutex> guard(mutex());
+        return files().count(key(file)) > 0;
+    }
+
+private:
+    using Key = std::pair<dev_t, ino_t>;
+    static Key key(const struct stat& file) { return {file.st_dev, file.st_ino}; }
+    static std::mutex& mutex() {
+        static std::mutex guard;
+        return guard;
+    }
+    static std::set<Key>& files() {
+        static std::set<Key> held;
+        return held;
+    }
+};
+
+// Running: a copy holds it, or (named) runs. Starting: a copy is making it and names itself soon.
+// Ended: certainly nobody's. Unknown: no flock here, and nothing else tells.
+enum class Holder { Running, Starting, Ended, Unknown };
+
+// Where no flock tells, only what is certain counts as ended: the lock of an earlier boot, or one
+// naming a process of this very namespace that has ended or runs another program.
+Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
+    if (named.pid == 0) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        return StoreLock::isStaleWithoutHolder(changedAt(opened), now, bootTime(now)) ? Holder::Ended
+                                                                                      : Holder::Starting;
+    }
+    if (writtenInAnEarlierBoot(named))
+        return Holder::Ended;
+    if (!writtenInThisPidNamespace(named))
+        return Holder::Unknown;
+    if (named.pid == QCoreApplication::applicationPid())
+        return HeldHere::contains(opened) ? Holder::Running : Holder::Ended;
+    if (hasEnded(named.pid))
+        return Holder::Ended;
+    const QByteArray running = programOf(QByteArray::number(named.pid));
+    return !running.isEmpty() && !named.program.isEmpty() && running != named.program ? Holder::Ended
+                                                                                      : Holder::Running;
+}
+
+// How a lock file opened at fd stands. Where the file system gives flock, its flock alone tells: a
+// copy holds it from the moment it makes the file. A free one is held here (shared, so that copies
+// judging at once do not take each other for holders) until the descriptor is closed.
+// noFlockBecause: why there is no flock to tell; 0 where there is.
+Holder holderOf(int fd, const struct stat& opened, const LockHolder& named, const StoreLockFaults& faults,
+                int* noFlockBecause) {
+    const int failure = flockFailure(fd, LOCK_SH | LOCK_NB, faults);
+    *noFlockBecause = isFlockUnsupported(failure) ? failure : 0;
+    if (failure == 0)
+        return Holder::Ended;
+    if (*noFlockBecause == 0)
+        return named.pid > 0 ? Holder::Running : Holder::Starting;
+    return judgedWithoutFlock(named, opened);
 }
 
 enum class Unlinked { Removed, Gone, Replaced, Failed };
@@ -123,23 +277,25 @@ Unlinked unlinkIfStillAt(const QByteArray& name, const struct stat& held) {
 
 // Older copies remove a lock they judge stale by its path, whatever stands there by then, only
 // while they hold QLockFile's removal lock (<lock>.rmlock): held here too, such a removal never
-// takes a lock made in place of the one removed here. It is judged by its flock alone, which ends
-// with its holder, so one a killed copy left is taken over at once, never taken for a running
-// copy's. Copies of this kind need it for nothing else: only a holder of a lock file's flock
-// removes it, and only while it is still the file at the path.
+// takes a lock made in place of the one removed here. It is judged as a lock is, so one a killed
+// copy left is taken over, never taken for a running copy's.
 class RemovalLock {
 public:
-    explicit RemovalLock(const QByteArray& name) : m_name(name) { m_busy = !take(); }
+    RemovalLock(const QByteArray& name, const StoreLockFaults& faults) : m_name(name), m_faults(faults) {
+        m_busy = !take();
+    }
     ~RemovalLock() {
-        if (m_held)
+        if (m_held) {
+            HeldHere::remove(m_status);
             unlinkIfStillAt(m_name, m_status);
+        }
         if (m_fd >= 0)
             ::close(m_fd);
     }
     RemovalLock(const RemovalLock&) = delete;
     RemovalLock& operator=(const RemovalLock&) = delete;
 
-    // Another copy is removing the lock now, or, where no flock can tell, seems to be.
+    // Another copy is removing the lock now, or, where no flock can tell, may be.
     bool isBusy() const { return m_busy; }
     // Why the removal lock's holder cannot be checked; 0 where it can.
     int uncheckedBecause() const { return m_unchecked; }
@@ -149,37 +305,39 @@ private:
     // user may not change), the removal runs without it, as an older copy's does.
     bool take() {
         bool made = true;
-        m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                      0666);
+        m_fd =
+            ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (m_fd < 0 && errno == EEXIST) {
             made = false;
-            m_fd = ::open(m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            m_fd = ::open(m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         }
         if (m_fd < 0 || ::fstat(m_fd, &m_status) != 0 || !S_ISREG(m_status.st_mode))
             return true;
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (!isFlockUnsupported(errno))
+        const int failure = flockFailure(m_fd, LOCK_EX | LOCK_NB, m_faults);
+        if (failure != 0 && !isFlockUnsupported(failure))
+            return false;
+        if (failure != 0 && !made) {
+            const Holder holder = judgedWithoutFlock(holderNamedIn(m_fd), m_status);
+            if (holder == Holder::Unknown)
+                m_unchecked = failure;
+            if (holder != Holder::Ended)
                 return false;
-            // Without flock only its making tells that it is this copy's.
-            if (!made) {
-                m_unchecked = errno;
-                return false;
-            }
-        } else if (!made && isNoLongerAtItsPath()) {
-            return false; // removed, and perhaps made anew, by its holder meanwhile
         }
-        m_held = true;
+        // Removed meanwhile, and perhaps made anew, by a copy that found it nobody's.
+        if (failure == 0 && !isStillAt(m_name, m_status))
+            return false;
         // Named as a running copy, so that older copies do not judge it stale and remove it.
         if (::ftruncate(m_fd, 0) == 0)
             writeWhole(m_fd, lockFileContents());
+        if (failure != 0 && !isStillAt(m_name, m_status))
+            return false;
+        m_held = true;
+        HeldHere::add(m_status);
         return true;
-    }
-    bool isNoLongerAtItsPath() const {
-        struct stat atPath {};
-        return ::lstat(m_name.constData(), &atPath) != 0 || !sameFile(m_status, atPath);
     }
 
     QByteArray m_name;
+    StoreLockFaults m_faults;
     int m_fd = -1;
     struct stat m_status {};
     bool m_held = false;
@@ -209,7 +367,8 @@ int StoreLock::makeFolders(const QByteArray& path) {
     return errno;
 }
 
-StoreLock::StoreLock(const QString& path) : m_folder(QFileInfo(path).absolutePath()), m_path(path) {}
+StoreLock::StoreLock(const QString& path, StoreLockFaults faults)
+    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_faults(faults), m_blockingFile(path) {}
 
 bool StoreLock::isStaleWithoutHolder(const QDateTime& changed, const QDateTime& now, const QDateTime& boot) {
     return changed < boot || qAbs(changed.msecsTo(now)) > StartingSeconds * 1000;
@@ -219,7 +378,9 @@ StoreLock::Outcome StoreLock::take() {
     if (m_fd >= 0)
         return Outcome::Taken;
     m_holderPid = 0;
+    m_holderInAnotherPidNamespace = false;
     m_holderHost.clear();
+    m_blockingFile = m_path;
     m_failureReason.clear();
     if (const int failure = makeFolders(QFile::encodeName(m_folder)))
         return unavailable(systemErrorText(failure));
@@ -235,6 +396,7 @@ StoreLock::Outcome StoreLock::take() {
             return unavailable(notARegularFileReason(status.st_mode));
         switch (makeLockFile()) {
         case Making::Made:
+            removeEndedRemovalLock();
             return Outcome::Taken;
         case Making::Failed:
             return Outcome::Unavailable;
@@ -258,8 +420,10 @@ StoreLock::Outcome StoreLock::take() {
     return afterLookingAgain(outcome);
 }
 
-// Held before it names its holder, so a copy judging it meanwhile finds a young file that names
-// nobody, which it leaves alone.
+// Held before it names its holder, so a copy judging it meanwhile finds it held, and waits for the
+// name. A copy held up between the making and the flock (stopped, in a debugger, on a suspended
+// machine) may find its file removed as nobody's meanwhile and another copy's made there: it holds
+// nothing then, and looks again. Without flock the name stands for the hold, and is checked so.
 StoreLock::Making StoreLock::makeLockFile() {
     const QByteArray name = QFile::encodeName(m_path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -269,157 +433,150 @@ StoreLock::Making StoreLock::makeLockFile() {
         m_failureReason = systemErrorText(errno);
         return Making::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        // Taken for abandoned by a copy whose clock is far from the file system's: that copy
-        // removes it, and the next look finds what it makes instead.
-        if (!isFlockUnsupported(errno)) {
-            ::close(fd);
-            return Making::Exists;
-        }
-        // The file alone stands for the lock: copies in other PID namespaces cannot tell it is held.
-        qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
-                 qPrintable(m_path), qPrintable(systemErrorText(errno)));
+    const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, m_faults);
+    // Being judged by another copy at this moment: it is nobody's, and the next look removes it.
+    if (flockFailed != 0 && !isFlockUnsupported(flockFailed)) {
+        ::close(fd);
+        return Making::Exists;
     }
+    if (flockFailed != 0)
+        qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
+                 qPrintable(m_path), qPrintable(systemErrorText(flockFailed)));
     struct stat made {};
-    const int failure = ::fstat(fd, &made) != 0 ? errno : writeWhole(fd, lockFileContents());
+    int failure = ::fstat(fd, &made) != 0 ? errno : 0;
+    if (failure == 0 && flockFailed == 0 && !isStillAt(name, made)) {
+        ::close(fd);
+        return Making::Exists;
+    }
+    if (failure == 0)
+        failure = writeWhole(fd, lockFileContents());
     if (failure != 0) {
         unlinkIfStillAt(name, made);
         ::close(fd);
         m_failureReason = systemErrorText(failure);
         return Making::Failed;
     }
+    if (flockFailed != 0 && !isStillAt(name, made)) {
+        ::close(fd);
+        return Making::Exists;
+    }
     ::fdatasync(fd);
+    HeldHere::add(made);
     m_fd = fd;
+    m_held = made;
     return Making::Made;
 }
 
 void StoreLock::release() {
     if (m_fd < 0)
         return;
-    struct stat held {};
-    if (::fstat(m_fd, &held) == 0)
-        unlinkIfStillAt(QFile::encodeName(m_path), held);
+    HeldHere::remove(m_held);
+    unlinkIfStillAt(QFile::encodeName(m_path), m_held);
     ::close(m_fd);
     m_fd = -1;
 }
 
 StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     *outcome = Outcome::HeldByAnother;
-    if (!readHolder()) {
-        // A copy that is starting writes its name now: only a lock file too old for that is left.
-        const auto isStale = [](int, const struct stat& opened) {
-            const QDateTime now = QDateTime::currentDateTimeUtc();
-            return isStaleWithoutHolder(changedAt(opened), now, bootTime(now)) ? Abandoned::Certainly
-                                                                               : Abandoned::No;
-        };
-        return takeOverUnheld(isStale, Attempt::LookAgainSoon, outcome);
-    }
-    if (!m_holderHost.isEmpty()) {
+    m_holderPid = 0;
+    m_holderInAnotherPidNamespace = false;
+    m_holderHost.clear();
+    m_blockingFile = m_path;
+    m_failureReason.clear();
+    const int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) // gone, or a link now, which the next look refuses
+        return errno == ENOENT || errno == ELOOP ? Attempt::TryAgain : Attempt::LookAgainSoon;
+    const Attempt attempt = judgeOpened(fd, outcome);
+    ::close(fd);
+    return attempt;
+}
+
+// Judged on what was opened, so that whatever is removed is the very file judged.
+StoreLock::Attempt StoreLock::judgeOpened(int fd, Outcome* outcome) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return Attempt::LookAgainSoon;
+    if (!S_ISREG(opened.st_mode))
+        return Attempt::TryAgain; // the next look refuses it
+    const LockHolder named = holderNamedIn(fd);
+    if (named.pid > 0 && isOfAnotherHost(named)) {
+        m_holderHost = named.host;
         *outcome = Outcome::HeldElsewhere;
         return Attempt::Done;
     }
-    const qint64 named = m_holderPid;
-    // In a PID namespace every copy may be this very process: the lock is a dead copy's unless a
-    // running one, in another namespace, holds it.
-    if (named == QCoreApplication::applicationPid()) {
-        const auto namesThisProcess = [named](int fd, const struct stat&) {
-            return holderNamedIn(contentsOf(fd)) == named ? Abandoned::IfUnheld : Abandoned::No;
-        };
-        return takeOverUnheld(namesThisProcess, Attempt::Done, outcome);
-    }
-    if (isRunning(named))
+    int noFlockBecause = 0;
+    switch (holderOf(fd, opened, named, m_faults, &noFlockBecause)) {
+    case Holder::Running:
+        // Its number is named only where it means that holder here: written in this namespace, and
+        // shown here as the holder of the flock, or judged running without one.
+        if (!named.pidNamespace.isEmpty() && !writtenInThisPidNamespace(named))
+            m_holderInAnotherPidNamespace = true;
+        else if (noFlockBecause != 0 || flockHolderOf(opened) == named.pid)
+            m_holderPid = named.pid;
         return Attempt::Done;
-    // Held, a dead holder's lock is being taken over by another copy, which names itself soon. Its
-    // holder is dead for certain only where its number means here what it meant to its writer.
-    const auto namesTheDeadHolder = [named](int fd, const struct stat&) {
-        const QByteArray contents = contentsOf(fd);
-        if (holderNamedIn(contents) != named)
-            return Abandoned::No;
-        return writtenInThisPidNamespace(contents) ? Abandoned::Certainly : Abandoned::IfUnheld;
-    };
-    return takeOverUnheld(namesTheDeadHolder, Attempt::LookAgainSoon, outcome);
-}
-
-bool StoreLock::readHolder() {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!QLockFile(m_path).getLockInfo(&pid, &host, &application) || pid <= 0)
-        return false;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        m_holderHost = host;
-    else
-        m_holderPid = pid;
-    return true;
-}
-
-StoreLock::Attempt StoreLock::takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld,
-                                             Outcome* outcome) {
-    switch (removeIfNobodyHolds(isAbandoned)) {
-    case Removal::Gone:
-        return Attempt::TryAgain;
-    case Removal::Held:
-        return whenHeld;
-    case Removal::Kept:
+    case Holder::Starting:
         return Attempt::LookAgainSoon;
-    // Looked at again all the same: a copy that may remove it can be taking it over now.
-    case Removal::Failed:
-        *outcome = Outcome::Unremovable;
-        return Attempt::LookAgainSoon;
-    case Removal::Unverifiable:
-        *outcome = Outcome::Unverifiable;
-        return Attempt::LookAgainSoon;
+    case Holder::Unknown:
+        return unverifiable(m_path, noFlockBecause, outcome);
+    case Holder::Ended:
+        return removeAbandoned(fd, opened, noFlockBecause == 0, outcome);
     }
     return Attempt::LookAgainSoon;
 }
 
-StoreLock::Removal StoreLock::removeIfNobodyHolds(const Abandonment& isAbandoned) {
-    const int fd =
-        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) // gone, or a link now, which the next look refuses
-        return errno == ENOENT || errno == ELOOP ? Removal::Gone : Removal::Kept;
-    const Removal removal = removeOpened(fd, isAbandoned);
-    ::close(fd);
-    return removal;
-}
-
-// Judged on what was opened before its flock is taken: a copy making a new lock file takes its
-// flock before it writes its name, so a file that is young or names nobody yet is never held
-// here from under its maker. Then only a file still at the path, held here, goes.
-StoreLock::Removal StoreLock::removeOpened(int fd, const Abandonment& isAbandoned) {
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
-        return Removal::Kept;
-    if (!S_ISREG(opened.st_mode))
-        return Removal::Gone; // the next look refuses it
-    const Abandoned abandoned = isAbandoned(fd, opened);
-    if (abandoned == Abandoned::No)
-        return Removal::Kept;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (!isFlockUnsupported(errno))
-            return Removal::Held;
-        if (abandoned != Abandoned::Certainly)
-            return unverifiable(errno);
+// Removed under the removal lock older copies use, and only while it is still the file at the path.
+// Judged without flock, it is judged again under that lock: a copy held up while it made it may have
+// named itself in it since.
+StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock,
+                                              Outcome* outcome) {
+    const RemovalLock removing(QFile::encodeName(removalLockPath()), m_faults);
+    if (removing.isBusy()) { // another copy is removing it now; what it makes is looked at next
+        if (removing.uncheckedBecause() != 0)
+            return unverifiable(removalLockPath(), removing.uncheckedBecause(), outcome);
+        return Attempt::LookAgainSoon;
     }
-    const RemovalLock removing(QFile::encodeName(m_path + QStringLiteral(".rmlock")));
-    if (removing.isBusy()) // another copy is removing it now; what it makes is looked at next
-        return removing.uncheckedBecause() != 0 ? unverifiable(removing.uncheckedBecause()) : Removal::Kept;
+    if (!judgedByFlock) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || judgedWithoutFlock(holderNamedIn(fd), now) != Holder::Ended)
+            return Attempt::LookAgainSoon;
+    }
     switch (unlinkIfStillAt(QFile::encodeName(m_path), opened)) {
     case Unlinked::Removed:
     case Unlinked::Gone:
-        return Removal::Gone;
+        return Attempt::TryAgain;
     case Unlinked::Replaced:
-        return Removal::Kept;
+        return Attempt::LookAgainSoon;
     case Unlinked::Failed:
         break;
     }
+    // Looked at again all the same: a copy that may remove it can be taking it over now.
     m_failureReason = systemErrorText(errno);
-    return Removal::Failed;
+    *outcome = Outcome::Unremovable;
+    return Attempt::LookAgainSoon;
 }
 
-StoreLock::Removal StoreLock::unverifiable(int error) {
+// Looked at again all the same: its holder may name itself, or a copy take it over, meanwhile.
+StoreLock::Attempt StoreLock::unverifiable(const QString& blocking, int error, Outcome* outcome) {
+    m_blockingFile = blocking;
     m_failureReason = systemErrorText(error);
-    return Removal::Unverifiable;
+    *outcome = Outcome::Unverifiable;
+    return Attempt::LookAgainSoon;
+}
+
+// A removal lock nobody holds any more (a copy killed between removing a dead copy's lock and
+// making its own) would stay for good: the copy that now holds the lock removes it.
+void StoreLock::removeEndedRemovalLock() const {
+    const QByteArray name = QFile::encodeName(removalLockPath());
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    int noFlockBecause = 0;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        holderOf(fd, opened, holderNamedIn(fd), m_faults, &noFlockBecause) == Holder::Ended)
+        unlinkIfStillAt(name, opened);
+    ::close(fd);
 }
 
 // The holder found last may have ended while this copy looked again: a refusal names only a

@@ -2,34 +2,44 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 #include <sys/stat.h>
+
+// Faults a test can force on a lock.
+struct StoreLockFaults {
+    // flock on the lock files fails with this error number, as on NFS without its lock service.
+    int flockFailure = 0;
+};
 
 // One running copy per store: a lock file beside the store file, named after it, held for as long
 // as the program runs. It is taken for the file the store's path leads to (StoreLocation), so that
 // copies reaching one file by different links meet at one lock.
 // Two copies on one store would each save their whole store over the other's, so a copy that
-// cannot take the lock does not open the store at all. A copy that still runs keeps its lock
-// however long it runs; the lock of one that was killed is taken over, and so is a lock file that
-// names no holder once it is old enough that no copy can still be writing it. A running copy holds
-// its lock file's flock, so a lock nobody holds that way is no running copy's: in a PID namespace
-// every copy may start as the same process, and one naming this process is then taken over too.
-// A lock file is removed only by a holder of its flock, and only while it is still the file at the
-// path: neither a copy that quits nor one taking a lock over ever removes a lock another copy made.
-// The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
-// PID namespace its process number means something in.
+// cannot take the lock does not open the store at all. A lock is judged by what holds it: a running
+// copy holds its lock file's flock from the moment it makes the file, so where the file system
+// gives flock, a lock whose flock nobody holds is a dead copy's, whatever process its number names
+// now (a number used again, an earlier boot, a zombie, process 1 of another PID namespace). Where
+// there is no flock, a lock is taken for a dead copy's only where that is certain: written in an
+// earlier boot of this machine, or naming a process of this very PID namespace that has ended or
+// runs another program. A copy checks, once it holds its new file, that the file is still the one
+// at the path: held up meanwhile, it may find it removed as nobody's and another copy's made there.
+// A lock file is removed only by a copy that judged it so, and only while it is still the file at
+// the path: neither a copy that quits nor one taking a lock over ever removes a lock another copy
+// made. The file says what QLockFile writes, so that older copies, which read it so, respect it,
+// and the PID namespace its process number means something in.
 class StoreLock {
 public:
     enum class Outcome {
         Taken,         // this copy holds the store
-        HeldByAnother, // another copy on this machine holds it (holderPid; 0 while it starts)
+        HeldByAnother, // another copy on this machine holds it (holderPid, where its number means it
+                       // here; holderInAnotherPidNamespace)
         HeldElsewhere, // a copy on another host holds it (holderHost)
         Unavailable,   // no lock can be made (failureReason)
         Unremovable,   // a copy that no longer runs left it, and it cannot be removed (failureReason)
-        Unverifiable   // the file system cannot tell whether its holder still holds it (failureReason)
+        Unverifiable   // the file system cannot tell whether the holder of blockingFile still holds it
+                       // (failureReason)
     };
 
-    explicit StoreLock(const QString& path);
+    explicit StoreLock(const QString& path, StoreLockFaults faults = {});
     ~StoreLock() { release(); }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -41,9 +51,15 @@ public:
     void release();
 
     const QString& path() const { return m_path; }
-    // The holder found by the last take: its process on this machine, or the host it runs on.
+    // The holder found by the last take: its process on this machine (only where the number means
+    // that holder in this PID namespace), a copy in another PID namespace (a container or sandbox),
+    // or the host it runs on.
     qint64 holderPid() const { return m_holderPid; }
+    bool holderInAnotherPidNamespace() const { return m_holderInAnotherPidNamespace; }
     const QString& holderHost() const { return m_holderHost; }
+    // The file a user would remove if no copy runs: the lock, or the removal lock older copies use
+    // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged.
+    const QString& blockingFile() const { return m_blockingFile; }
     // Why the last take could make no lock, in the system's words ("No space left on device"),
     // or what stands at the lock's path instead of a lock file; or why a dead copy's lock could
     // not be removed ("Permission denied"); or why no holder of it can be checked ("No locks
@@ -66,30 +82,25 @@ public:
 private:
     enum class Attempt { Done, TryAgain, LookAgainSoon };
     enum class Making { Made, Exists, Failed };
-    // Gone: removed, or no lock file stands at the path any more. Held: someone holds its flock.
-    // Kept: not abandoned, replaced meanwhile, or being removed by another copy. Failed: it
-    // cannot be removed (failureReason). Unverifiable: no flock can be taken on this file system,
-    // and nothing else tells that its holder has ended (failureReason).
-    enum class Removal { Gone, Held, Kept, Failed, Unverifiable };
-    // Whether a lock file that no running copy seems to hold was left by one, judged on a
-    // descriptor of it: certainly (whoever holds its flock), or only if nobody holds its flock.
-    enum class Abandoned { No, IfUnheld, Certainly };
-    using Abandonment = std::function<Abandoned(int fd, const struct stat& opened)>;
 
     Making makeLockFile();
     Attempt judgeExistingLock(Outcome* outcome);
-    bool readHolder();
-    Attempt takeOverUnheld(const Abandonment& isAbandoned, Attempt whenHeld, Outcome* outcome);
-    Removal removeIfNobodyHolds(const Abandonment& isAbandoned);
-    Removal removeOpened(int fd, const Abandonment& isAbandoned);
-    Removal unverifiable(int error);
+    Attempt judgeOpened(int fd, Outcome* outcome);
+    Attempt removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock, Outcome* outcome);
+    Attempt unverifiable(const QString& blocking, int error, Outcome* outcome);
+    void removeEndedRemovalLock() const;
     Outcome afterLookingAgain(Outcome outcome);
     Outcome unavailable(const QString& reason);
+    QString removalLockPath() const { return m_path + QStringLiteral(".rmlock"); }
 
     QString m_folder;
     QString m_path;
+    StoreLockFaults m_faults;
     int m_fd = -1; // the lock file this copy made and holds
+    struct stat m_held {};
     qint64 m_holderPid = 0;
+    bool m_holderInAnotherPidNamespace = false;
     QString m_holderHost;
+    QString m_blockingFile;
     QString m_failureReason;
 };

@@ -37,10 +37,13 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     RunningCopyChannel(store.channelKey).askToShow();
     std::cerr << "The store " << shownPath(store.file).toStdString()
               << " is in use by another running copy of Quorvantell";
-    if (lock.holderPid() > 0)
-        std::cerr << " (process " << lock.holderPid() << ")";
-    std::cerr << ". If no copy runs here, remove its lock file " << shownPath(lock.path()).toStdString()
-              << "." << std::endl;
+    if (lock.holderInAnotherPidNamespace())
+        std::cerr << " in another PID namespace (a container or sandbox). If no copy runs there";
+    else if (lock.holderPid() > 0)
+        std::cerr << " (process " << lock.holderPid() << "). If no copy runs here";
+    else
+        std::cerr << ". If no copy runs here";
+    std::cerr << ", remove its lock file " << shownPath(lock.path()).toStdString() << "." << std::endl;
     return 1;
 }
 
@@ -67,7 +70,8 @@ int refuseDeadCopysLock(const StoreLock& lock) {
 }
 
 // Where the file system has no flock, a lock whose holder may run in another PID namespace cannot
-// be told from a killed copy's: refusing is the safe side, and the user is told what to remove.
+// be told from a killed copy's: refusing is the safe side, and the user is told what to remove (the
+// lock, or the removal lock a copy killed while it took the lock over left).
 int refuseUnverifiableLock(const StoreLock& lock) {
     return refuseToStart(
         QStringLiteral(
@@ -75,7 +79,7 @@ int refuseUnverifiableLock(const StoreLock& lock) {
             "not open it."),
         QStringLiteral("The holder of the lock file %1 cannot be checked on this file system: %2. If no copy "
                        "of Quorvantell runs, remove that lock file.")
-            .arg(shownPath(lock.path()), lock.failureReason()));
+            .arg(shownPath(lock.blockingFile()), lock.failureReason()));
 }
 
 // A folder on the way is a link to a place that is not there (a drive that is not mounted) or

@@ -54,7 +54,7 @@ bool FileReplacement::open() {
     // gets what the user's mask leaves.
     if (!makeFile(m_old ? 0600 : 0666))
         return false;
-    return !m_old || keepOwnerAndMode();
+    return !m_old || keepOwner();
 }
 
 bool FileReplacement::readOldStatus() {
@@ -103,17 +103,20 @@ bool FileReplacement::makeFile(mode_t mode) {
     return true;
 }
 
-// A change of owner may clear the set-id bits: the mode comes after it.
-bool FileReplacement::keepOwnerAndMode() {
-    if (::fchown(m_fd, m_old->st_uid, m_old->st_gid) != 0) {
-        if (!meansOwnershipRefused(errno))
-            return fail(errno);
-        if (::fchown(m_fd, uid_t(-1), m_old->st_gid) != 0 && !meansOwnershipRefused(errno))
-            return fail(errno);
-    }
-    if (::fchmod(m_fd, m_old->st_mode & 07777) != 0)
+bool FileReplacement::keepOwner() {
+    if (::fchown(m_fd, m_old->st_uid, m_old->st_gid) == 0)
+        return true;
+    if (!meansOwnershipRefused(errno))
+        return fail(errno);
+    if (::fchown(m_fd, uid_t(-1), m_old->st_gid) != 0 && !meansOwnershipRefused(errno))
         return fail(errno);
     return true;
+}
+
+// A change of owner, and a write by a process without CAP_FSETID, clear the set-id bits: the mode
+// comes after both, before the file is synced.
+bool FileReplacement::keepMode() {
+    return !m_old || ::fchmod(m_fd, m_old->st_mode & 07777) == 0 || fail(errno);
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {
@@ -130,6 +133,8 @@ bool FileReplacement::write(const char* data, qsizetype length) {
 }
 
 bool FileReplacement::commit() {
+    if (!keepMode())
+        return false;
     while (::fsync(m_fd) != 0)
         if (errno != EINTR)
             return fail(errno);

@@ -47,7 +47,8 @@ private:
     bool readOldStatus();
     bool mayReplaceOldFile();
     bool makeFile(mode_t mode);
-    bool keepOwnerAndMode();
+    bool keepOwner();
+    bool keepMode();
     int giveName();
     // Tries make(name) under fresh names of the save's own naming until one is free: 0, or the
     // system's error number.

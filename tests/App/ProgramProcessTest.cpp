@@ -289,6 +289,112 @@ TEST_F(ProgramProcess, TheLockOfAKilledCopyIsTakenOver) {
     EXPECT_EQ(next->exitCode(), 0);
 }
 
+// A killed copy's lock keeps nobody out, whatever its number names by the next start: another
+// program that has that number now, in this boot or, as the lock tells, after a reboot.
+TEST_F(ProgramProcess, AKilledCopysLockIsTakenOverWhateverItsNumberNamesNow) {
+    writeStore(inactivePlayersStore(20));
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(other.waitForStarted());
+    const struct {
+        const char* name;
+        QByteArray boot; // empty: as the copy wrote it
+    } cases[] = {
+        {"another program's number now", {}},
+        {"another program's number now, written before a reboot", "00000000-0000-4000-8000-000000000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess* killed = start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lockHolder() == killed->processId(); }, LongWait));
+        endWith(killed, SIGKILL);
+        QList<QByteArray> lines = readFile(lockPath()).split('\n');
+        ASSERT_GE(lines.size(), 6);
+        lines[0] = QByteArray::number(other.processId());
+        if (!c.boot.isEmpty())
+            lines[4] = c.boot;
+        {
+            QFile lock(lockPath());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(lines.join('\n'));
+        }
+
+        QProcess* next = start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
+            LongWait));
+        ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+        endWith(next, SIGTERM);
+        EXPECT_EQ(next->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    }
+    other.kill();
+    other.waitForFinished();
+}
+
+// A copy held up while it takes the lock (stopped, in a debugger, on a suspended machine) between
+// making its lock file and holding it (or, without flock, naming itself in it) may find, when it goes
+// on, that another copy took that file for nobody's, removed it and holds its own: it then steps
+// aside, and exactly one copy runs.
+TEST_F(ProgramProcess, ACopyHeldUpWhileTakingTheLockNeverRunsBesideAnother) {
+    writeStore(inactivePlayersStore(20));
+    const struct {
+        const char* name;
+        const char* stalled; // the shim's setting for the step held up
+        bool withoutFlock;
+    } cases[] = {
+        {"held up before its flock", "QV_SHIM_STALL_FLOCK", false},
+        {"held up before its name, without flock", "QV_SHIM_STALL_WRITES_TO", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stalledMarker = root.filePath(QStringLiteral("stalled"));
+        const QString resume = root.filePath(QStringLiteral("resume"));
+        shimSettings = QProcessEnvironment();
+        if (c.withoutFlock) {
+            preloadShim(QStringLiteral("QV_SHIM_FAIL_FLOCK"), storeFolder());
+            preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(ENOLCK));
+        }
+        preloadShim(QString::fromLatin1(c.stalled), lockPath());
+        preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalledMarker);
+        preloadShim(QStringLiteral("QV_SHIM_RESUME"), resume);
+        QProcess* heldUp = start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(stalledMarker) || heldUp->state() == QProcess::NotRunning; },
+            LongWait));
+        ASSERT_EQ(heldUp->state(), QProcess::Running) << heldUp->readAllStandardError().toStdString();
+        ASSERT_EQ(lockHolder(), 0);
+        // Old enough that, without flock too, nobody could still be writing its name.
+        ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60)));
+
+        shimSettings.remove(QString::fromLatin1(c.stalled));
+        QProcess* other = start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return lockHolder() == other->processId() || other->state() == QProcess::NotRunning; },
+            LongWait));
+        ASSERT_EQ(other->state(), QProcess::Running) << other->readAllStandardError().toStdString();
+
+        QFile resumed(resume);
+        ASSERT_TRUE(resumed.open(QIODevice::WriteOnly));
+        resumed.close();
+        ASSERT_TRUE(heldUp->waitForFinished(LongWait));
+        EXPECT_EQ(heldUp->exitCode(), 1);
+        const QByteArray refusal = heldUp->readAllStandardError();
+        EXPECT_TRUE(
+            refusal.contains(QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
+                                 .arg(other->processId())
+                                 .toUtf8()))
+            << refusal.toStdString();
+        EXPECT_EQ(other->state(), QProcess::Running);
+        EXPECT_EQ(lockHolder(), other->processId());
+        endWith(other, SIGTERM);
+        EXPECT_EQ(other->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+        QFile::remove(stalledMarker);
+        QFile::remove(resume);
+    }
+}
+
 // A signal ends the program as closing the window does. Once the store is open, the launch
 // upgrade's changes, pending or being written when it comes, are all in the file. While the store
 // still opens (on its own thread, the window already shown) nothing has changed yet: the program
@@ -630,7 +736,8 @@ protected:
 } // namespace
 
 // A killed copy's lock names the next copy's own number: it is taken over all the same, while a
-// copy that runs with that number in another namespace keeps the store.
+// copy that runs with that number in another namespace keeps the store, and is told as one that
+// runs in another namespace, never as the process that number names here.
 TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     constexpr int Players = 20;
     writeStore(inactivePlayersStore(Players));
@@ -650,8 +757,8 @@ TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     EXPECT_EQ(another->exitCode(), 1);
     const QByteArray refusal = another->readAllStandardError();
     EXPECT_TRUE(
-        refusal.contains(("is in use by another running copy of Quorvantell (process 1). If no copy runs "
-                          "here, remove its lock file " +
+        refusal.contains(("is in use by another running copy of Quorvantell in another PID namespace (a "
+                          "container or sandbox). If no copy runs there, remove its lock file " +
                           lockPath() + ".")
                              .toUtf8()))
         << refusal.toStdString();
@@ -699,9 +806,10 @@ TEST_F(PidNamespace, ACopyKilledWhileTakingALockOverKeepsNoCopyOut) {
 
 // Where the file system gives no flock (NFS without its lock service), a copy still takes and
 // holds its own lock, and a dead copy's lock is taken over where its holder's death is certain: it
-// was written in this very PID namespace, and that process does not run. Where it is not (written
-// in another namespace, or by an older copy that did not say where), nobody can tell it from a
-// running copy's: the store stays closed, and the message says why and which file to remove.
+// was written in an earlier boot, or in this very PID namespace by a process that does not run.
+// Where it is not (written in another namespace, or by an older copy that did not say where), nobody
+// can tell it from a running copy's: the store stays closed, and the message says why and which
+// file to remove: the lock, or the removal lock a copy killed while taking it over left.
 TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsCertain) {
     writeStore(inactivePlayersStore(20));
     preloadShim(QStringLiteral("QV_SHIM_FAIL_FLOCK"), storeFolder());
@@ -724,25 +832,42 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
         ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
         endCopyIn(killed, SIGKILL);
     };
-    const auto leftByAnOlderCopy = [&] {
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto anOlderCopysLock = [&](const QByteArray& machineAndBoot) {
         const pid_t child = ::fork();
         if (child == 0)
             ::_exit(0);
-        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-        QFile file(lockPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() +
-                   "\n");
+        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+        write(lockPath(), QByteArray::number(child) + "\nquorvantell\n" +
+                              QSysInfo::machineHostName().toUtf8() + "\n" + machineAndBoot);
+    };
+    const auto leftByAnOlderCopy = [&] { anOlderCopysLock({}); };
+    const auto leftByAnOlderCopyBeforeAReboot = [&] {
+        anOlderCopysLock(QSysInfo::machineUniqueId() + "\n00000000-0000-4000-8000-000000000001\n");
+    };
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    const auto leftByACopyKilledTakingOverInAnotherNamespace = [&] {
+        killedHere();
+        write(removalLock, "1\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n" +
+                               QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\npid:[1]\n");
     };
     const struct {
         const char* name;
         std::function<void()> leave;
         bool nextInItsNamespace; // where the lock names its own number
         bool takenOver;
+        QString blocking; // the file the refusal names
     } cases[] = {
-        {"a copy killed in this namespace", killedHere, false, true},
-        {"a copy killed in another namespace", killedInItsNamespace, true, false},
-        {"an older copy's lock naming a dead process", leftByAnOlderCopy, false, false},
+        {"a copy killed in this namespace", killedHere, false, true, {}},
+        {"a copy killed in another namespace", killedInItsNamespace, true, false, lockPath()},
+        {"an older copy's lock naming a dead process", leftByAnOlderCopy, false, false, lockPath()},
+        {"an older copy's lock written before a reboot", leftByAnOlderCopyBeforeAReboot, false, true, {}},
+        {"a removal lock left by a copy killed taking the lock over in another namespace",
+         leftByACopyKilledTakingOverInAnotherNamespace, false, false, removalLock},
     };
     for (const auto& c : cases) {
         c.leave();
@@ -773,7 +898,7 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
         EXPECT_TRUE(
             errors.contains(("Quorvantell cannot check whether another copy holds the lock of its store, "
                              "so it does not open it. The holder of the lock file " +
-                             lockPath() + " cannot be checked on this file system: " + systemWords(ENOLCK) +
+                             c.blocking + " cannot be checked on this file system: " + systemWords(ENOLCK) +
                              ". If no copy of Quorvantell runs, remove that lock file.")
                                 .toUtf8()))
             << c.name << ": " << errors.toStdString();
@@ -781,7 +906,27 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
         EXPECT_EQ(readFile(lockPath()), lock) << c.name;
         EXPECT_TRUE(readFile(storePath()) == store) << c.name << ": the store was written";
         ASSERT_TRUE(QFile::remove(lockPath())) << c.name;
+        QFile::remove(removalLock);
     }
+}
+
+// A copy killed as process 1 of a PID namespace (a container, a sandbox) leaves a lock naming
+// process 1, which on the host is init: its flock is free, so a copy on the host takes it over.
+TEST_F(PidNamespace, ACopyKilledAsProcess1OfANamespaceKeepsNoCopyOnTheHostOut) {
+    writeStore(inactivePlayersStore(20));
+    QProcess* killed = startInItsNamespace();
+    ASSERT_TRUE(waitUntilLaunched(killed));
+    ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
+    endCopyIn(killed, SIGKILL);
+
+    QProcess* next = start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
+        LongWait));
+    ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+    endWith(next, SIGTERM);
+    EXPECT_EQ(next->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
 }
 
 namespace {

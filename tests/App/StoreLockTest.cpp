@@ -16,6 +16,7 @@
 #include <QTest>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -99,43 +100,78 @@ TEST_F(StoreLockTest, AFileInThePlaceOfTheFolderMakesNoLockAndSaysWhyInTheSystem
 }
 
 // A lock file that names no holder was left by a copy that ended before it wrote its name, or is
-// being written by a copy that is starting: it keeps the store only while it is young.
-TEST_F(StoreLockTest, ALockFileThatNamesNoHolderIsTakenOverOnlyOnceItIsOld) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+// being written by a copy that is starting, which holds its flock from the moment it made it: it is
+// nobody's once that flock is free. Where there is no flock, it keeps the store while it is young.
+TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMayHoldIt) {
+    constexpr qint64 Day = 24 * 60 * 60;
+    const QByteArray beyondAnyProcess =
+        "4294967295\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     const struct {
         const char* name;
         QByteArray content;
-        QDateTime changed;
+        qint64 ageSeconds; // negative: ahead of the clock
+        int flockFailure;
+        bool heldByItsMaker;
         StoreLock::Outcome outcome;
     } cases[] = {
-        {"empty, just made", "", now, StoreLock::Outcome::HeldByAnother},
-        {"empty, 5 s old", "", now.addSecs(-5), StoreLock::Outcome::HeldByAnother},
-        {"empty, 11 s old", "", now.addSecs(-11), StoreLock::Outcome::Taken},
-        {"no process in it, a day old", "0\nquorvantell\nhost\n", now.addDays(-1), StoreLock::Outcome::Taken},
-        {"not a holder, a minute old", "\x01\x02 not a holder", now.addSecs(-60), StoreLock::Outcome::Taken},
-        {"empty, a minute ahead of the clock", "", now.addSecs(60), StoreLock::Outcome::Taken},
+        {"empty, just made, its flock free", "", 0, 0, false, StoreLock::Outcome::Taken},
+        {"empty, just made, held by its maker", "", 0, 0, true, StoreLock::Outcome::HeldByAnother},
+        {"empty, a day old, held by its maker", "", Day, 0, true, StoreLock::Outcome::HeldByAnother},
+        {"a number beyond any process's, just made", beyondAnyProcess, 0, 0, false,
+         StoreLock::Outcome::Taken},
+        {"without flock: empty, just made", "", 0, ENOLCK, false, StoreLock::Outcome::HeldByAnother},
+        {"without flock: empty, 5 s old", "", 5, ENOLCK, false, StoreLock::Outcome::HeldByAnother},
+        {"without flock: empty, 11 s old", "", 11, ENOLCK, false, StoreLock::Outcome::Taken},
+        {"without flock: no process in it, a day old", "0\nquorvantell\nhost\n", Day, ENOLCK, false,
+         StoreLock::Outcome::Taken},
+        {"without flock: not a holder, a minute old", "\x01\x02 not a holder", 60, EOPNOTSUPP, false,
+         StoreLock::Outcome::Taken},
+        {"without flock: empty, a minute ahead of the clock", "", -60, ENOLCK, false,
+         StoreLock::Outcome::Taken},
+        {"without flock: a number beyond any process's, a minute old", beyondAnyProcess, 60, ENOLCK, false,
+         StoreLock::Outcome::Taken},
     };
-    const QString path = folder() + QStringLiteral("/Quorvantell.storedata.lock");
     ASSERT_TRUE(QDir().mkpath(folder()));
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(c.content);
         }
-        ASSERT_TRUE(setLastChanged(path, c.changed)) << c.name;
-        StoreLock lock(lockPath());
-        EXPECT_EQ(lock.take(), c.outcome) << c.name;
+        ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-c.ageSeconds)));
+        QFile maker(lockPath());
+        if (c.heldByItsMaker) {
+            ASSERT_TRUE(maker.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(maker.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        StoreLock lock(lockPath(), {c.flockFailure});
+        EXPECT_EQ(lock.take(), c.outcome);
+        maker.close();
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
-            EXPECT_FALSE(QFileInfo::exists(path)) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(lockPath()));
         } else {
-            EXPECT_EQ(lock.holderPid(), 0) << c.name;
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
-            EXPECT_EQ(file.readAll(), c.content) << c.name;
+            EXPECT_EQ(lock.holderPid(), 0);
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.content);
         }
     }
+}
+
+// A lock file is read no further than its first lines need, however large it is.
+TEST_F(StoreLockTest, AGigabyteLockFileWithoutALineEndNamesNobody) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30)); // zeros that take no disk
+    }
+    StoreLock lock(lockPath());
+    EXPECT_EQ(lock.take(), StoreLock::Outcome::Taken);
+    lock.release();
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
 }
 
 TEST(StaleLockWithoutHolder, IsOneChangedBeforeThisBootOrMoreThanTenSecondsFromNow) {
@@ -295,6 +331,241 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
         QFile file(lockPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(file.readAll(), content) << c.name;
+    }
+}
+
+namespace {
+
+// Processes of the test's own making that a lock may name: one that runs (a fork of the tests, so
+// its program is theirs), one that has ended but is not reaped (a zombie), one that has ended.
+class ProcessesNamed {
+public:
+    ProcessesNamed() {
+        running = ::fork();
+        if (running == 0)
+            while (true)
+                ::pause();
+        zombie = ::fork();
+        if (zombie == 0)
+            ::_exit(0);
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        dead = ended;
+        // A zombie's state shows once it has exited.
+        siginfo_t exited{};
+        ::waitid(P_PID, id_t(zombie), &exited, WEXITED | WNOWAIT);
+    }
+    ~ProcessesNamed() {
+        ::kill(running, SIGKILL);
+        ::waitpid(running, nullptr, 0);
+        ::waitpid(zombie, nullptr, 0);
+    }
+    ProcessesNamed(const ProcessesNamed&) = delete;
+    ProcessesNamed& operator=(const ProcessesNamed&) = delete;
+
+    pid_t running = 0;
+    pid_t zombie = 0;
+    pid_t dead = 0;
+};
+
+QByteArray linkTargetOf(const char* link) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target);
+    return length > 0 ? QByteArray(target, length) : QByteArray();
+}
+
+// A lock of this host and machine, as a copy writes it.
+QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& boot,
+                      const QByteArray& pidNamespace) {
+    return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' +
+           QSysInfo::machineUniqueId() + '\n' + boot + '\n' + pidNamespace + '\n';
+}
+
+// As older copies (QLockFile) write it: no PID namespace, and before that no machine or boot.
+QByteArray olderLockNaming(qint64 pid, const QByteArray& boot = {}) {
+    QByteArray lock =
+        QByteArray::number(pid) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (!boot.isEmpty())
+        lock += QSysInfo::machineUniqueId() + '\n' + boot + '\n';
+    return lock;
+}
+
+const QByteArray EarlierBoot = "00000000-0000-4000-8000-000000000001";
+// No namespace has this number: a copy in a container or sandbox wrote it.
+const QByteArray AnotherPidNamespace = "pid:[1]";
+
+} // namespace
+
+// A lock is judged by what holds it. Where the file system gives flock, a running copy holds its
+// lock file's, so a lock whose flock is free is a dead copy's whatever its number names now: a
+// process that is no copy, one of an earlier boot, a zombie, process 1 of another PID namespace. A
+// refusal names the number only where it means the holder here. Without flock, a lock is a dead
+// copy's only where that is certain: written in an earlier boot, or naming a process of this very
+// namespace that has ended or runs another program; any other is refused as unverifiable.
+TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
+    const ProcessesNamed processes;
+    const QByteArray thisProgram = linkTargetOf("/proc/self/exe").split('/').last();
+    const QByteArray thisBoot = QSysInfo::bootUniqueId();
+    const QByteArray here = linkTargetOf("/proc/self/ns/pid");
+    const qint64 self = QCoreApplication::applicationPid();
+    ASSERT_FALSE(here.isEmpty());
+    enum class Named { Nobody, TheRunningProcess, ThisProcess };
+    const struct {
+        const char* name;
+        QByteArray content;
+        int flockFailure;
+        bool heldHere; // its flock, through a descriptor of the test's
+        StoreLock::Outcome outcome;
+        Named named;
+        bool inAnotherNamespace;
+    } cases[] = {
+        {"a running process that is no copy", lockNaming(processes.running, thisProgram, thisBoot, here), 0,
+         false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"a running process, an earlier boot", lockNaming(processes.running, thisProgram, EarlierBoot, here),
+         0, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"a zombie", lockNaming(processes.zombie, thisProgram, thisBoot, here), 0, false,
+         StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"process 1 of another namespace", lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace), 0,
+         false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"process 1 of another namespace, held", lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace), 0,
+         true, StoreLock::Outcome::HeldByAnother, Named::Nobody, true},
+        {"a running process, held by another", lockNaming(processes.running, thisProgram, thisBoot, here), 0,
+         true, StoreLock::Outcome::HeldByAnother, Named::Nobody, false},
+        {"this process, held", lockNaming(self, thisProgram, thisBoot, here), 0, true,
+         StoreLock::Outcome::HeldByAnother, Named::ThisProcess, false},
+        {"an older copy's, held", olderLockNaming(processes.running), 0, true,
+         StoreLock::Outcome::HeldByAnother, Named::Nobody, false},
+        {"without flock: a running process of another program",
+         lockNaming(processes.running, "quorvantell", thisBoot, here), ENOLCK, false,
+         StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"without flock: a running process of this program",
+         lockNaming(processes.running, thisProgram, thisBoot, here), ENOLCK, false,
+         StoreLock::Outcome::HeldByAnother, Named::TheRunningProcess, false},
+        {"without flock: a running process, an earlier boot",
+         lockNaming(processes.running, thisProgram, EarlierBoot, here), ENOLCK, false,
+         StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"without flock: a zombie", lockNaming(processes.zombie, thisProgram, thisBoot, here), EOPNOTSUPP,
+         false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"without flock: this process's number, not held here", lockNaming(self, thisProgram, thisBoot, here),
+         ENOLCK, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"without flock: process 1 of another namespace",
+         lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace), ENOLCK, false,
+         StoreLock::Outcome::Unverifiable, Named::Nobody, false},
+        {"without flock: an older copy's naming a dead process", olderLockNaming(processes.dead), ENOLCK,
+         false, StoreLock::Outcome::Unverifiable, Named::Nobody, false},
+        {"without flock: an older copy's of an earlier boot", olderLockNaming(processes.running, EarlierBoot),
+         ENOLCK, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.content);
+        }
+        QFile held(lockPath());
+        if (c.heldHere) {
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        StoreLock lock(lockPath(), {c.flockFailure});
+        EXPECT_EQ(lock.take(), c.outcome);
+        held.close();
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(lockPath()));
+            continue;
+        }
+        const qint64 named = c.named == Named::ThisProcess         ? self
+                             : c.named == Named::TheRunningProcess ? processes.running
+                                                                   : 0;
+        EXPECT_EQ(lock.holderPid(), named);
+        EXPECT_EQ(lock.holderInAnotherPidNamespace(), c.inAnotherNamespace);
+        if (c.outcome == StoreLock::Outcome::Unverifiable) {
+            EXPECT_EQ(lock.blockingFile(), lockPath());
+            EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(c.flockFailure)));
+        }
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+    }
+}
+
+// The removal lock older copies use (<lock>.rmlock), left by a copy killed while it took a lock
+// over, is judged as a lock is: by its flock, or without one by what is certain. One whose holder
+// has ended is taken over, and removed by the copy that takes the lock; one that cannot be judged
+// is named in the refusal as the file to remove.
+TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
+    const ProcessesNamed processes;
+    const QByteArray thisProgram = linkTargetOf("/proc/self/exe").split('/').last();
+    const QByteArray thisBoot = QSysInfo::bootUniqueId();
+    const QByteArray here = linkTargetOf("/proc/self/ns/pid");
+    const QByteArray deadHere = lockNaming(processes.dead, thisProgram, thisBoot, here);
+    const QByteArray zombieHere = lockNaming(processes.zombie, thisProgram, thisBoot, here);
+    const QByteArray ofAnotherNamespace = lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace);
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    const struct {
+        const char* name;
+        int flockFailure;
+        QByteArray lock; // none: no lock file
+        QByteArray removal;
+        bool removalHeld;
+        StoreLock::Outcome outcome;
+        bool removalKept;
+    } cases[] = {
+        {"without flock: a dead copy's, beside a dead copy's lock", ENOLCK, zombieHere, deadHere, false,
+         StoreLock::Outcome::Taken, false},
+        {"without flock: another namespace's, beside a dead copy's lock", ENOLCK, zombieHere,
+         ofAnotherNamespace, false, StoreLock::Outcome::Unverifiable, true},
+        {"without flock: a dead copy's, alone",
+         ENOLCK,
+         {},
+         deadHere,
+         false,
+         StoreLock::Outcome::Taken,
+         false},
+        {"without flock: another namespace's, alone",
+         ENOLCK,
+         {},
+         ofAnotherNamespace,
+         false,
+         StoreLock::Outcome::Taken,
+         true},
+        {"its flock free, alone", 0, {}, ofAnotherNamespace, false, StoreLock::Outcome::Taken, false},
+        {"held, alone", 0, {}, ofAnotherNamespace, true, StoreLock::Outcome::Taken, true},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.lock.isEmpty())
+            write(lockPath(), c.lock);
+        write(removalLock, c.removal);
+        QFile held(removalLock);
+        if (c.removalHeld) {
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        StoreLock lock(lockPath(), {c.flockFailure});
+        EXPECT_EQ(lock.take(), c.outcome);
+        EXPECT_EQ(QFileInfo::exists(removalLock), c.removalKept);
+        held.close();
+        if (c.outcome == StoreLock::Outcome::Unverifiable) {
+            EXPECT_EQ(lock.blockingFile(), removalLock);
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.lock);
+        }
+        lock.release();
+        QFile::remove(lockPath());
+        QFile::remove(removalLock);
     }
 }
 

@@ -11,13 +11,13 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -104,7 +104,7 @@ namespace {
 
 // Runs work on a thread that lacks the given capabilities: in Linux those are each thread's own, so
 // root meets the system as a user would there while the rest of the process keeps them.
-void onThreadWithout(std::initializer_list<unsigned> dropped, const std::function<void()>& work) {
+void onThreadWithout(const std::vector<unsigned>& dropped, const std::function<void()>& work) {
     std::thread([&] {
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct capabilities[2]{};
@@ -162,8 +162,8 @@ TEST_F(FileReplacementTest, TheNewFileHasANameOnlyWhereTheFileSystemCannotDoWith
 }
 
 // A store shared through a group keeps it, and a store root saves keeps its owner; the mode comes
-// after the owner, whose change clears the set-id bits. Where the system refuses the owner or
-// the group (not root, not a member), the save goes on with what it could keep.
+// after the owner and the bytes, whose change and writing clear the set-id bits. Where the system
+// refuses the owner or the group (not root, not a member), the save goes on with what it could keep.
 TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file another owner needs root";
@@ -172,16 +172,18 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
         uid_t owner;
         gid_t group;
         mode_t mode;
-        bool withoutChown;
+        std::vector<unsigned> without; // capabilities the saving thread lacks
         uid_t keptOwner;
         gid_t keptGroup;
     } cases[] = {
-        {"a group's shared store", 0, OtherGroup, 0660, false, 0, OtherGroup},
-        {"another user's store, root saving", OtherUser, OtherGroup, 0640, false, OtherUser, OtherGroup},
-        {"set-id bits", OtherUser, OtherGroup, 06770, false, OtherUser, OtherGroup},
-        {"a private store", 0, 0, 0600, false, 0, 0},
-        {"owner and group refused", OtherUser, OtherGroup, 0640, true, 0, 0},
-        {"owner refused, own group kept", OtherUser, 0, 0664, true, 0, 0},
+        {"a group's shared store", 0, OtherGroup, 0660, {}, 0, OtherGroup},
+        {"another user's store, root saving", OtherUser, OtherGroup, 0640, {}, OtherUser, OtherGroup},
+        {"set-id bits", OtherUser, OtherGroup, 06770, {}, OtherUser, OtherGroup},
+        {"set-id bits, saved by their owner", 0, 0, 06660, {CAP_FSETID}, 0, 0},
+        {"set-group-id bit with group execution, saved by its owner", 0, 0, 02670, {CAP_FSETID}, 0, 0},
+        {"a private store", 0, 0, 0600, {}, 0, 0},
+        {"owner and group refused", OtherUser, OtherGroup, 0640, {CAP_CHOWN}, 0, 0},
+        {"owner refused, own group kept", OtherUser, 0, 0664, {CAP_CHOWN}, 0, 0},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -194,10 +196,10 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
             EXPECT_TRUE(file.open() && file.write("new", 3) && file.commit())
                 << file.failureReason().toStdString();
         };
-        if (each.withoutChown)
-            onThreadWithout({CAP_CHOWN}, replace);
-        else
+        if (each.without.empty())
             replace();
+        else
+            onThreadWithout(each.without, replace);
         const struct stat status = statusOf(path("store"));
         EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
         EXPECT_EQ(status.st_uid, each.keptOwner);

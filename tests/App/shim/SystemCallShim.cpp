@@ -10,6 +10,10 @@
 //     that folder, fails with that error, as on NFS without its lock service (ENOLCK).
 //   QV_SHIM_STALL_READS_OF=<path>: a read of that file never returns, as on a drive that stopped
 //     answering; QV_SHIM_STALLED=<path> is created the first time a read stalls.
+//   QV_SHIM_STALL_FLOCK=<path> or QV_SHIM_STALL_WRITES_TO=<path>, and QV_SHIM_RESUME=<path>: the
+//     first flock on that file, or the first write to it, waits until the file QV_SHIM_RESUME names
+//     exists, as for a program stopped or held in a debugger at that step; QV_SHIM_STALLED=<path>
+//     is created when it starts waiting.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -25,6 +29,7 @@ namespace {
 
 using OpenFunction = int (*)(const char*, int, ...);
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
+using PwriteFunction = ssize_t (*)(int, const void*, size_t, off_t);
 using UnlinkFunction = int (*)(const char*);
 using FlockFunction = int (*)(int, int);
 
@@ -82,14 +87,31 @@ bool flockFails(int fd) {
     return path == named || path.compare(0, folder.size(), folder) == 0;
 }
 
-void stallForEver() {
+void markStalled() {
     if (const char* marker = std::getenv("QV_SHIM_STALLED")) {
         const int fd = next<OpenFunction>("open")(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::close(fd);
     }
+}
+
+void stallForEver() {
+    markStalled();
     while (true)
         ::sleep(60);
+}
+
+// The first call on the file the setting names waits until the test lets it go on.
+void stallOnceUntilResumed(const char* setting, int fd) {
+    static bool stalled = false;
+    const char* named = std::getenv(setting);
+    const char* resume = std::getenv("QV_SHIM_RESUME");
+    if (stalled || named == nullptr || resume == nullptr || pathOf(fd) != named)
+        return;
+    stalled = true;
+    markStalled();
+    while (::access(resume, F_OK) != 0)
+        ::usleep(10'000);
 }
 
 mode_t modeOf(int flags, va_list arguments) {
@@ -122,9 +144,16 @@ int unlink(const char* path) {
 
 int flock(int fd, int operation) {
     static const FlockFunction real = next<FlockFunction>("flock");
+    stallOnceUntilResumed("QV_SHIM_STALL_FLOCK", fd);
     if (flockFails(fd))
         return failWithTheNamedError();
     return real(fd, operation);
+}
+
+ssize_t pwrite(int fd, const void* from, size_t length, off_t offset) {
+    static const PwriteFunction real = next<PwriteFunction>("pwrite");
+    stallOnceUntilResumed("QV_SHIM_STALL_WRITES_TO", fd);
+    return real(fd, from, length, offset);
 }
 
 ssize_t pread(int fd, void* into, size_t length, off_t offset) {
@@ -137,5 +166,6 @@ ssize_t pread(int fd, void* into, size_t length, off_t offset) {
 // The same calls under their large-file names, which the system's own libraries use.
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 ssize_t pread64(int fd, void* into, size_t length, off_t offset) __attribute__((alias("pread")));
+ssize_t pwrite64(int fd, const void* from, size_t length, off_t offset) __attribute__((alias("pwrite")));
 
 } // extern "C"
