@@ -167,9 +167,8 @@ bool hasEnded(qint64 pid) {
     if (!isRunning(pid))
         return true;
     const QByteArray status = startOfFile("/proc/" + QByteArray::number(pid) + "/stat");
-    const qsizetype afterName = status.lastIndexOf(") ");
-    const char state = afterName >= 0 ? status.at(afterName + 2) : '?';
-    return state == 'Z' || state == 'X';
+    const qsizetype state = status.lastIndexOf(") ") + 2;
+    return state >= 2 && state < status.size() && (status.at(state) == 'Z' || status.at(state) == 'X');
 }
 
 // The process holding the file's flock, as this PID namespace numbers it ("1: FLOCK ADVISORY WRITE
