@@ -826,10 +826,16 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
         ASSERT_EQ(lockHolder(), killed->processId()) << killed->readAllStandardError().toStdString();
         endWith(killed, SIGKILL);
     };
+    // The namespace stays while the test holds it open, so the next copy's cannot have its number:
+    // a namespace whose number came back is a new one, and every copy of the old one has ended.
+    int killedCopysNamespace = -1;
     const auto killedInItsNamespace = [&] {
         QProcess* killed = startInItsNamespace();
         ASSERT_TRUE(lockedBy(killed, 1));
         ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
+        const QByteArray itsNamespace = "/proc/" + QByteArray::number(copyIn(killed)) + "/ns/pid";
+        killedCopysNamespace = ::open(itsNamespace.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(killedCopysNamespace, 0) << std::strerror(errno);
         endCopyIn(killed, SIGKILL);
     };
     const auto write = [](const QString& path, const QByteArray& bytes) {
@@ -908,6 +914,8 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
         ASSERT_TRUE(QFile::remove(lockPath())) << c.name;
         QFile::remove(removalLock);
     }
+    if (killedCopysNamespace >= 0)
+        ::close(killedCopysNamespace);
 }
 
 // A copy killed as process 1 of a PID namespace (a container, a sandbox) leaves a lock naming
