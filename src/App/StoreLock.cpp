@@ -376,11 +376,7 @@ bool StoreLock::isStaleWithoutHolder(const QDateTime& changed, const QDateTime& 
 StoreLock::Outcome StoreLock::take() {
     if (m_fd >= 0)
         return Outcome::Taken;
-    m_holderPid = 0;
-    m_holderInAnotherPidNamespace = false;
-    m_holderHost.clear();
-    m_blockingFile = m_path;
-    m_failureReason.clear();
+    forgetLastFinding();
     if (const int failure = makeFolders(QFile::encodeName(m_folder)))
         return unavailable(systemErrorText(failure));
     const QByteArray name = QFile::encodeName(m_path);
@@ -477,11 +473,7 @@ void StoreLock::release() {
 
 StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     *outcome = Outcome::HeldByAnother;
-    m_holderPid = 0;
-    m_holderInAnotherPidNamespace = false;
-    m_holderHost.clear();
-    m_blockingFile = m_path;
-    m_failureReason.clear();
+    forgetLastFinding();
     const int fd =
         ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) // gone, or a link now, which the next look refuses
@@ -576,6 +568,14 @@ void StoreLock::removeEndedRemovalLock() const {
         holderOf(fd, opened, holderNamedIn(fd), m_faults, &noFlockBecause) == Holder::Ended)
         unlinkIfStillAt(name, opened);
     ::close(fd);
+}
+
+void StoreLock::forgetLastFinding() {
+    m_holderPid = 0;
+    m_holderInAnotherPidNamespace = false;
+    m_holderHost.clear();
+    m_blockingFile = m_path;
+    m_failureReason.clear();
 }
 
 // The holder found last may have ended while this copy looked again: a refusal names only a

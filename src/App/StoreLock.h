@@ -89,6 +89,8 @@ private:
     Attempt removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock, Outcome* outcome);
     Attempt unverifiable(const QString& blocking, int error, Outcome* outcome);
     void removeEndedRemovalLock() const;
+    // Each look at a lock tells of the holder it finds, and of no earlier one.
+    void forgetLastFinding();
     Outcome afterLookingAgain(Outcome outcome);
     Outcome unavailable(const QString& reason);
     QString removalLockPath() const { return m_path + QStringLiteral(".rmlock"); }

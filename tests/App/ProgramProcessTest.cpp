@@ -152,6 +152,17 @@ protected:
     // The process that holds the store's lock, 0 when none has written one.
     qint64 lockHolder() const { return readFile(lockPath()).split('\n').value(0).toLongLong(); }
 
+    // A copy started over a lock no running copy holds takes it, runs, and leaves no lock behind.
+    void takesTheLockAndLeavesNothing(QProcess* next) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
+            LongWait));
+        ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
+        endWith(next, SIGTERM);
+        EXPECT_EQ(next->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    }
+
     // The paths of the files a process has open.
     static QStringList openFiles(qint64 pid) {
         const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
@@ -319,14 +330,7 @@ TEST_F(ProgramProcess, AKilledCopysLockIsTakenOverWhateverItsNumberNamesNow) {
             lock.write(lines.join('\n'));
         }
 
-        QProcess* next = start();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
-            LongWait));
-        ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
-        endWith(next, SIGTERM);
-        EXPECT_EQ(next->exitCode(), 0);
-        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+        takesTheLockAndLeavesNothing(start());
     }
     other.kill();
     other.waitForFinished();
@@ -927,14 +931,7 @@ TEST_F(PidNamespace, ACopyKilledAsProcess1OfANamespaceKeepsNoCopyOnTheHostOut) {
     ASSERT_EQ(lockHolder(), 1) << killed->readAllStandardError().toStdString();
     endCopyIn(killed, SIGKILL);
 
-    QProcess* next = start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
-        LongWait));
-    ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
-    endWith(next, SIGTERM);
-    EXPECT_EQ(next->exitCode(), 0);
-    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    takesTheLockAndLeavesNothing(start());
 }
 
 namespace {
