@@ -34,9 +34,12 @@ public:
                        // here; holderInAnotherPidNamespace)
         HeldElsewhere, // a copy on another host holds it (holderHost)
         Unavailable,   // no lock can be made (failureReason)
-        Unremovable,   // a copy that no longer runs left it, and it cannot be removed (failureReason)
-        Unverifiable   // the file system cannot tell whether the holder of blockingFile still holds it
+        Unremovable,   // a copy that no longer runs left it, and it cannot be removed (failureReason):
+                       // blockingFile is the lock, or the removal lock (<lock>.rmlock) where no removal
+                       // lock can be had and so the dead lock is left in place
+        Unverifiable,  // the file system cannot tell whether the holder of blockingFile still holds it
                        // (failureReason)
+        Unreadable     // the lock file cannot be read, so its holder cannot be judged (failureReason)
     };
 
     explicit StoreLock(const QString& path, StoreLockFaults faults = {});
@@ -57,6 +60,10 @@ public:
     qint64 holderPid() const { return m_holderPid; }
     bool holderInAnotherPidNamespace() const { return m_holderInAnotherPidNamespace; }
     const QString& holderHost() const { return m_holderHost; }
+    // The last take saw a running holder: the lock's flock is held (by holderPid where /proc/locks
+    // names it, a nameless lock included). A user told to remove the lock file then would let a
+    // second copy in beside the running one.
+    bool holderSeen() const { return m_holderSeen; }
     // The file a user would remove if no copy runs: the lock, or the removal lock older copies use
     // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged.
     const QString& blockingFile() const { return m_blockingFile; }
@@ -102,6 +109,7 @@ private:
     struct stat m_held {};
     qint64 m_holderPid = 0;
     bool m_holderInAnotherPidNamespace = false;
+    bool m_holderSeen = false;
     QString m_holderHost;
     QString m_blockingFile;
     QString m_failureReason;

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     case StoreLock::Outcome::Unremovable:
         return refuseDeadCopysLock(lock);
     case StoreLock::Outcome::Unverifiable:
+    case StoreLock::Outcome::Unreadable:
         return refuseUnverifiableLock(lock);
     }
     // Copies that locked beside the link may still run: their lock is respected, and taken so
