@@ -244,7 +244,11 @@ TEST_F(BoxScorePageTest, ShowsTheChosenGameFromItsOwnLinesWhateverOtherPagesLeft
     EXPECT_EQ(sides()->tabText(1), "Harbor City");
 
     EXPECT_EQ(names("hitter"), QStringList({"Tarn ", "Lyle "}));
-    EXPECT_EQ(text("hitterStat1"), BoxScoreEngine::formatHitterLine(*data.league.hittingOf(data.tarn)[0]));
+    // The figures as the engine writes them, without the blanks that pad them on the right.
+    QString figures = BoxScoreEngine::formatHitterLine(*data.league.hittingOf(data.tarn)[0]);
+    while (figures.endsWith(QLatin1Char(' ')))
+        figures.chop(1);
+    EXPECT_EQ(text("hitterStat1"), figures);
     EXPECT_EQ(names("pitcher"), QStringList({"Vance (L, 0-1)", "Ober"}));
     EXPECT_EQ(noteLines("fielding"), QStringList({"E : Lyle"}));
     EXPECT_EQ(noteLines("batting"), QStringList({"HR : Tarn(1)"}));
