@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
 
@@ -244,7 +247,11 @@ TEST_F(BoxScorePageTest, ShowsTheChosenGameFromItsOwnLinesWhateverOtherPagesLeft
     EXPECT_EQ(sides()->tabText(1), "Harbor City");
 
     EXPECT_EQ(names("hitter"), QStringList({"Tarn ", "Lyle "}));
-    EXPECT_EQ(text("hitterStat1"), BoxScoreEngine::formatHitterLine(*data.league.hittingOf(data.tarn)[0]));
+    // The figures as the engine writes them, without the blanks that pad them on the right.
+    QString figures = BoxScoreEngine::formatHitterLine(*data.league.hittingOf(data.tarn)[0]);
+    while (figures.endsWith(QLatin1Char(' ')))
+        figures.chop(1);
+    EXPECT_EQ(text("hitterStat1"), figures);
     EXPECT_EQ(names("pitcher"), QStringList({"Vance (L, 0-1)", "Ober"}));
     EXPECT_EQ(noteLines("fielding"), QStringList({"E : Lyle"}));
     EXPECT_EQ(noteLines("batting"), QStringList({"HR : Tarn(1)"}));
@@ -552,6 +559,47 @@ TEST_F(BoxScorePageTest, ByDateARepeatedDateIsBlankOnlyInTheDrawnCell) {
     EXPECT_EQ(page->viewForTableColumn(dateColumn, 1, Qt::DisplayRole).toString(),
               BoxScoreEngine::kBlankedDate);
     EXPECT_EQ(page->scheduleForTable.games[1]->dateString, data.second->dateString);
+}
+
+// ---- the page's two sides ------------------------------------------------------------------------
+
+// The box score is as wide as the shown game's widest line and the games list takes the rest, until the
+// user moves the divider between them.
+TEST_F(BoxScorePageTest, BoxScoreTakesTheWidthOfTheShownGameUntilTheUserMovesTheDivider) {
+    // A club of a long name widens its game's line score past the figures of game 1.
+    data.owls->city = QStringLiteral("Eastport-upon-the-Long-Tidewater");
+    openWithLeague();
+    auto* splitter = find<QSplitter>(QStringLiteral("BoxScoreSplitter"));
+    const QScrollBar* across = find<QScrollArea>(QStringLiteral("boxScoreScroll"))->horizontalScrollBar();
+    const auto boxScoreWidth = [splitter] {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents(); // the layouts follow the new lines through posted requests
+        return splitter->sizes().constLast();
+    };
+    const auto asked = [splitter] { return splitter->widget(1)->sizeHint().width(); };
+
+    choose(data.first);
+    const int firstWidth = boxScoreWidth();
+    EXPECT_EQ(firstWidth, asked());
+    EXPECT_FALSE(across->isVisible());
+    choose(data.other);
+    const int longNameWidth = boxScoreWidth();
+    EXPECT_GT(longNameWidth, firstWidth);
+    EXPECT_EQ(longNameWidth, asked());
+    EXPECT_FALSE(across->isVisible());
+    choose(data.first);
+    EXPECT_EQ(boxScoreWidth(), firstWidth) << "the games do not get their room back";
+
+    QSplitterHandle* divider = splitter->handle(1);
+    const QPoint from = divider->rect().center();
+    const QPoint to = from - QPoint(80, 0);
+    QTest::mousePress(divider, Qt::LeftButton, {}, from);
+    QTest::mouseMove(divider, to);
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, to);
+    const int moved = boxScoreWidth();
+    EXPECT_EQ(moved, firstWidth + 80);
+    choose(data.other);
+    EXPECT_EQ(boxScoreWidth(), moved) << "the divider the user moved does not stay";
 }
 
 // ---- the sheets ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Every page in the real main window, at its default size and a larger one, over a season of real
-// clubs: no club name and no number may be cut in any table cell or label the user sees.
+// clubs: no club name and no number may be cut in any table cell or label the user sees, and no column
+// of a table waits behind its horizontal scroll bar.
 #include "AppDelegate.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
@@ -270,6 +271,8 @@ struct PageCase {
     const char* button;
     // Brings the page to the state it is mostly seen in, once the season is chosen.
     std::function<void(RealWindowFixture&)> toMainState;
+    // Titles of the columns that may wait behind a table's horizontal scroll bar at the default size.
+    QStringList scrolledAtDefault = {};
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) {
@@ -336,18 +339,23 @@ public:
         table->selectRow(row);
         QCoreApplication::processEvents();
     }
-    // Every column of the table is in view: none waits behind a horizontal scroll bar.
-    void expectAllColumnsInView(const char* tableName) {
-        auto* table = find<QTableView>(tableName);
-        ASSERT_NE(table, nullptr) << tableName;
-        ASSERT_TRUE(table->isVisible()) << tableName;
-        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << tableName << " scrolls across";
+    // Every column of the table lies whole in its view before any scrolling across, but those titled in
+    // `mayWait`, which may wait behind the horizontal scroll bar.
+    static void expectColumnsInView(const QTableView* table, const QStringList& mayWait = {}) {
+        const std::string name = table->objectName().toStdString();
+        if (mayWait.isEmpty()) {
+            EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << name << " scrolls across";
+        }
+        const QHeaderView* header = table->horizontalHeader();
         const QAbstractItemModel& model = *table->model();
-        for (int column = 0; column < model.columnCount(); ++column)
-            EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column),
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QString title = model.headerData(column, Qt::Horizontal).toString();
+            if (table->isColumnHidden(column) || mayWait.contains(title))
+                continue;
+            EXPECT_LE(header->sectionPosition(column) + header->sectionSize(column),
                       table->viewport()->width())
-                << tableName << ": column "
-                << model.headerData(column, Qt::Horizontal).toString().toStdString() << " is out of view";
+                << name << ": column " << title.toStdString() << " is out of view";
+        }
     }
     // The scroll area shows the whole width of each of the named widgets: none waits behind a horizontal
     // scroll bar.
@@ -480,7 +488,6 @@ const PageCase kPages[] = {
          f.press("playerButton");
          f.press("updateButton");
          f.expectRowsShown("leadersTable");
-         f.expectAllColumnsInView("leadersTable");
      }},
     {"EditGames", "gameEditingButton",
      [](RealWindowFixture& f) {
@@ -495,8 +502,6 @@ const PageCase kPages[] = {
              f.tick(check);
          f.press("redrawButton");
          f.settle();
-         f.expectAllColumnsInView("hGamesTable");
-         f.expectAllColumnsInView("ValidationTable");
          for (const char* title : {"Name", "Message"})
              f.expectColumnWhole("ValidationTable", QString::fromLatin1(title));
          f.expectListFitsItems("playerPopup");
@@ -508,13 +513,11 @@ const PageCase kPages[] = {
          f.press("pitchingButton");
          f.chooseHolding("playerPopup", QStringLiteral("Bartholomew"));
          f.settle();
-         f.expectAllColumnsInView("pGamesTable");
      }},
     {"Standings", "standingsButton", nothingMore},
     {"StandingsPennantRace", "standingsButton", [](RealWindowFixture& f) { f.tick("pennantRaceCheckBox"); }},
     {"Schedule", "scheduleButton",
      [](RealWindowFixture& f) {
-         f.expectAllColumnsInView("ScheduleTable");
          // The last game is the one with the longest club name: the side panel names both clubs.
          auto* games = f.find<QTableView>("ScheduleTable");
          ASSERT_NE(games, nullptr);
@@ -531,7 +534,8 @@ const PageCase kPages[] = {
          // The lists of the first row stand over those of every other row.
          f.expectAllInView("topFiveScrollArea", {"table1", "table2", "table3", "table4", "table5"});
      }},
-    {"BoxScore", "boxScoreButton",
+    {"BoxScore",
+     "boxScoreButton",
      [](RealWindowFixture& f) {
          auto* games = f.find<QTableView>("GamesTable");
          ASSERT_NE(games, nullptr);
@@ -548,10 +552,10 @@ const PageCase kPages[] = {
                  << name << " is out of view";
          }
          f.expectAllInView("boxScoreScroll", {"lineScore", "battingSection", "pitchingSection"});
-         // Beside the box score, the larger window has room for every column of the games.
-         if (f.isLarge())
-             f.expectAllColumnsInView("GamesTable");
-     }},
+     },
+     // Beside a whole box score the default window has room for every column of the games but the
+     // pitchers'; the larger one for them too.
+     {QStringLiteral("W Pitcher"), QStringLiteral("L Pitcher")}},
     {"Validation", "validationButton", nothingMore},
 };
 
@@ -579,6 +583,9 @@ TEST_P(RealWindow, ShowsNoCutClubNameOrNumber) {
     const std::vector<CutText> cut = Watcher(season.clubs).walk(page());
     for (const CutText& text : cut)
         ADD_FAILURE() << text.where.toStdString() << ": \"" << text.text.toStdString() << "\" is cut";
+    for (const QTableView* table : page()->findChildren<QTableView*>())
+        if (table->isVisible())
+            expectColumnsInView(table, isLarge() ? QStringList() : c.page.scrolledAtDefault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RealWindow, testing::ValuesIn(allCases()),

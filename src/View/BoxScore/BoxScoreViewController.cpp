@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,10 +22,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace BoxScoreEngine;
 
@@ -55,14 +58,60 @@ QLabel* makeTitle(QWidget* parent, const QString& outlet, const QString& text) {
     return title;
 }
 
+// The room of a player's name beside his figures: a longer name is cut (whole in its tooltip).
+constexpr int kPlayerNameWidth = 180;
+
 // A name that opens or marks something: a flat button whose title reads like text.
 QPushButton* makeNameButton(QWidget* parent, const QString& outlet, const QString& tip) {
     QPushButton* button = makeButton(parent, outlet, QString(), ReturnPresses::No, tip);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 1px 4px; }"));
-    button->setMinimumWidth(180);
     return button;
 }
+
+// The box score's scroll area asks for the width of the shown box score's widest line and a vertical
+// scroll bar beside it.
+class FiguresScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override {
+        const int figures = widget() != nullptr ? widget()->sizeHint().width() : 0;
+        return {figures + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                QScrollArea::sizeHint().height()};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Another game's lines (more innings, a longer club name) change the width asked for.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+// Gives its last side the width that side asks for (its size hint) and the first side the rest, as the
+// hint follows what the side shows, until the user moves the divider.
+class HintFollowingSplitter : public QSplitter {
+public:
+    explicit HintFollowingSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
+        connect(this, &QSplitter::splitterMoved, this, [this] { userMovedDivider = true; });
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QSplitter::event(event);
+        if (event->type() == QEvent::LayoutRequest && !userMovedDivider && count() == 2) {
+            const int asked = widget(1)->sizeHint().width();
+            if (sizes().constLast() != asked)
+                setSizes({std::max(0, width() - handleWidth() - asked), asked});
+        }
+        return handled;
+    }
+
+private:
+    bool userMovedDivider = false;
+};
 
 // A popup on its placeholder item, as wide as its longest item.
 QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& placeholder, const QString& tip,
@@ -79,16 +128,15 @@ QComboBox* makePopup(QWidget* parent, const QString& outlet, const QString& plac
 } // namespace
 
 BoxScoreViewController::BoxScoreViewController(QWidget* parent) : Page(QStringLiteral("BoxScoreID"), parent) {
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* splitter = new HintFollowingSplitter(this);
     splitter->setObjectName(QStringLiteral("BoxScoreSplitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(buildGamesSide());
     splitter->addWidget(buildBoxScoreSide());
-    // The box score is as wide as its figures whatever the window: the games take what the window
-    // gives beyond, and the box score keeps room for a vertical scroll bar beside its widest line.
+    // The box score is as wide as the shown game's figures whatever the window: the games take every
+    // pixel the window gives beyond.
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({600, 480});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -237,7 +285,7 @@ QWidget* BoxScoreViewController::buildBoxScoreSide() {
     layout->addStretch();
     boxScoreContainer->hide();
 
-    boxScoreScroll = new QScrollArea(side);
+    boxScoreScroll = new FiguresScrollArea(side);
     boxScoreScroll->setObjectName(QStringLiteral("boxScoreScroll"));
     boxScoreScroll->setWidgetResizable(true);
     boxScoreScroll->setFrameShape(QFrame::NoFrame);
@@ -336,6 +384,7 @@ void BoxScoreViewController::ensureSlots(bool pitching, size_t count) {
         QWidget* box = grid->parentWidget();
         SectionSlot entry;
         entry.name = makeNameButton(box, QStringLiteral("%1%2").arg(kindName).arg(slot + 1), tip);
+        entry.name->setMinimumWidth(kPlayerNameWidth);
         entry.name->setProperty(kActionTipProperty, tip);
         entry.stats = makeFixedLabel(box, QStringLiteral("%1Stat%2").arg(kindName).arg(slot + 1));
         entry.name->hide();

@@ -25,6 +25,13 @@ using namespace BoxScoreEngine;
 
 namespace {
 
+// A row of figures without the blanks that pad it on the right: they would only widen the side.
+void showFigures(QLabel* label, QString figures) {
+    while (figures.endsWith(QLatin1Char(' ')))
+        figures.chop(1);
+    label->setText(figures);
+}
+
 // A player's figures so far in the shown game's own season, from the store.
 class ShownGameSeason : public SeasonToDate {
 public:
@@ -171,8 +178,8 @@ void BoxScoreViewController::drawSelectedSide() {
     showHitters();
     showPitchers();
     const QString teamID = sideTeamID(*currentGame, homeVisitorControlState);
-    hittingLineupTotalsString->setText(hittingTotalsLine(teamID, currentGameHitting));
-    pitchingLineupTotalsString->setText(pitchingTotalsLine(teamID, currentGamePitching));
+    showFigures(hittingLineupTotalsString, hittingTotalsLine(teamID, currentGameHitting));
+    showFigures(pitchingLineupTotalsString, pitchingTotalsLine(teamID, currentGamePitching));
     showNotes();
     showSectionTeamNames();
 }
@@ -272,7 +279,7 @@ void fillSlots(std::vector<BoxScoreViewController::SectionSlot>& sectionSlots,
         const bool shown = i < rows.size();
         slot.playerID = shown ? rows[i].playerID : QString();
         BoxScoreViewController::showSlotName(slot.name, shown ? rows[i].name : QString());
-        slot.stats->setText(shown ? rows[i].stats : QString());
+        showFigures(slot.stats, shown ? rows[i].stats : QString());
         slot.name->setVisible(shown);
         slot.stats->setVisible(shown);
     }
