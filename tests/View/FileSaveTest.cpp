@@ -13,9 +13,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <cstdio>
 
 namespace {
 
@@ -262,6 +265,53 @@ TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
     saveFromTheFileMenu();
     ASSERT_EQ(gamesInFile().size(), 1u);
     EXPECT_EQ(resultOf(gamesInFile().front()).wPitcherID, clubs.hollis->ID);
+}
+
+// Another program replaced the store file while the Entry page held a recorded line: File > Save leaves
+// the other's file exactly as it is, writes the whole store with the line beside it, and says so,
+// naming both files, in one question.
+TEST_F(FileSaveTest, AStoreFileReplacedBehindTheProgramIsLeftAndTheChangesAreSavedBesideIt) {
+    openEntryPageAtGameOne();
+    Alerts::primeAnswer(0);
+    recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                   QStringLiteral("winCheckbox"));
+    ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
+    const QByteArray others = "another program's store\n";
+    const QString othersFile = storeFile() + QStringLiteral(".others");
+    {
+        QFile other(othersFile);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        ASSERT_EQ(other.write(others), others.size());
+    }
+    // Renamed over it, as the other program's own save does.
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(othersFile).constData(), QFile::encodeName(storeFile()).constData()),
+        0);
+
+    saveFromTheFileMenu();
+
+    QFile left(storeFile());
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), others);
+    const QDir folder = QFileInfo(storeFile()).dir();
+    const QStringList beside = folder.entryList(
+        {QFileInfo(storeFile()).fileName() + QStringLiteral(".saved-beside-*")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1) << folder.entryList().join(' ').toStdString();
+    const QString besideFile = folder.filePath(beside.front());
+    const auto games = fileReading.rowsInFile(besideFile, QStringLiteral("Game"), QStringLiteral("season_id"),
+                                              clubs.league.season->ID);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games.front()->stringValue(QStringLiteral("w_pitcher_id")), clubs.hollis->ID);
+
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    const Alerts::Shown& told = Alerts::shown()[1];
+    EXPECT_EQ(told.kind, QStringLiteral("ask"));
+    EXPECT_EQ(told.question.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(told.question.message.contains(QStringLiteral("saved beside")))
+        << told.question.message.toStdString();
+    EXPECT_TRUE(told.question.informative.contains(storeFile())) << told.question.informative.toStdString();
+    EXPECT_TRUE(told.question.informative.contains(besideFile)) << told.question.informative.toStdString();
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
 }
 
 // The Schedule page keeps a home club set with its radio button, and a date picked without Update, in
