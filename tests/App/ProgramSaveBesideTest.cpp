@@ -1,9 +1,9 @@
 // The built program on a store file that another program replaces while it runs: its save leaves the
 // other's file as it is and writes the whole store beside it, saying so on standard error.
+#include "AnotherProgramsSave.h"
 #include "ProgramRun.h"
 
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 
@@ -30,15 +30,7 @@ TEST_F(ProgramSaveBeside, AStoreFileReplacedWhileTheProgramRunsIsLeftAndItsStore
 
     // Another program's save: a whole new file renamed over the store's.
     const QByteArray others = inactivePlayersStore(3);
-    const QString othersFile = storeFolder() + QStringLiteral("/others");
-    {
-        QFile other(othersFile);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        ASSERT_EQ(other.write(others), others.size());
-    }
-    ASSERT_EQ(
-        std::rename(QFile::encodeName(othersFile).constData(), QFile::encodeName(storePath()).constData()),
-        0);
+    ASSERT_TRUE(replaceByAnotherProgramsSave(storePath(), others));
     QFile(resume).open(QIODevice::WriteOnly);
 
     QByteArray errors;

@@ -1,3 +1,4 @@
+#include "AnotherProgramsSave.h"
 #include "FileKind.h"
 #include "FileReplacement.h"
 #include "HeldFolder.h"
@@ -384,15 +385,7 @@ void setModifiedTime(const QString& file, const timespec& when) {
 // another's, and the new file takes the name.
 TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) {
     const auto rewrite = [](const QByteArray& bytes) {
-        return [bytes](const QString& store) {
-            QFile other(store + QStringLiteral(".other"));
-            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            ASSERT_EQ(other.write(bytes), bytes.size());
-            other.close();
-            ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(),
-                               QFile::encodeName(store).constData()),
-                      0);
-        };
+        return [bytes](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes)); };
     };
     const ChangeAtTheName changes[] = {
         {"unchanged", true, [](const QString&) {}, {}},

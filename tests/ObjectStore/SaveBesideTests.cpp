@@ -1,10 +1,10 @@
 // Saves of a store whose file someone else wrote after this copy read it: the other's file is left as
 // it is, and this copy's whole store goes beside it, where its later saves go too.
+#include "AnotherProgramsSave.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -32,15 +32,6 @@ protected:
     static QByteArray bytesOf(const QString& file) {
         QFile read(file);
         return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
-    }
-    // Another program's whole new file renamed over the name, as its save does.
-    static void replaceByRename(const QString& file, const QByteArray& bytes) {
-        const QString made = file + QStringLiteral(".other");
-        QFile other(made);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        ASSERT_EQ(other.write(bytes), bytes.size());
-        other.close();
-        ASSERT_EQ(std::rename(QFile::encodeName(made).constData(), QFile::encodeName(file).constData()), 0);
     }
     static void appendTo(const QString& file, const QByteArray& bytes) {
         QFile other(file);
@@ -94,11 +85,13 @@ struct OthersChange {
 // takes the path, and nothing goes beside.
 TEST_F(SavingBeside, AnothersFileAtThePathStaysAndTheStoreGoesBesideIt) {
     const OthersChange changes[] = {
-        {"replaced by a rename", true, [](const QString& store) { replaceByRename(store, OthersStore); },
+        {"replaced by a rename", true,
+         [](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, OthersStore)); },
          OthersStore},
         {"changed in place", true, [](const QString& store) { appendTo(store, "<!-- edited -->\n"); }, {}},
         {"a file where none was read", false,
-         [](const QString& store) { replaceByRename(store, OthersStore); }, OthersStore},
+         [](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, OthersStore)); },
+         OthersStore},
         {"removed", true, [](const QString& store) { ASSERT_TRUE(QFile::remove(store)); }, {}},
     };
     for (const OthersChange& each : changes) {
@@ -158,7 +151,7 @@ TEST_F(SavingBeside, ABesideFileChangedInTurnSendsTheNextSaveBesideIt) {
     std::unique_ptr<ManagedObjectContext> context = openListened();
     insertItem(*context, QStringLiteral("first"), 1);
     ASSERT_TRUE(context->save());
-    replaceByRename(path(), OthersStore);
+    ASSERT_TRUE(replaceByAnotherProgramsSave(path(), OthersStore));
     insertItem(*context, QStringLiteral("second"), 2);
     ASSERT_TRUE(context->save());
     ASSERT_EQ(reports.told.size(), 1u);

@@ -1,5 +1,6 @@
 // File > Save in the real main window while a page stays shown: what the save writes is what leaving
 // the page would write, read back from the store file as a new launch (after a kill) would find it.
+#include "AnotherProgramsSave.h"
 #include "AppDelegate.h"
 #include "GameDate.h"
 #include "MainWindowFixture.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
-#include <cstdio>
 
 namespace {
 
@@ -122,6 +122,14 @@ protected:
         choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
         choose(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
         type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    }
+    // On the Entry page at game 1, a new game with the Gulls at home: Hollis's win, recorded.
+    void recordHollisWinInGameOne() {
+        openEntryPageAtGameOne();
+        Alerts::primeAnswer(0);
+        recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                       QStringLiteral("winCheckbox"));
+        ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
     }
     // File > Save, as its menu item or Ctrl+S sends it, until the store file is written.
     void saveFromTheFileMenu() {
@@ -243,11 +251,7 @@ TEST_F(FileSaveTest, AnEditOnTheEditGamesPageReachesTheFileWithTheGamesItSettles
 // A full disk while File > Save writes the Entry page's games: one alert, in the words a page's own
 // save uses, and the changes stay for the next save, which writes them.
 TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
-    openEntryPageAtGameOne();
-    Alerts::primeAnswer(0);
-    recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
-                   QStringLiteral("winCheckbox"));
-    ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
+    recordHollisWinInGameOne();
     ManagedObjectContext* context = delegate->managedObjectContext();
     // Every write fails, as on a full disk, for as many saves as one File > Save could start.
     context->failNextWrites(3);
@@ -271,22 +275,9 @@ TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
 // the other's file exactly as it is, writes the whole store with the line beside it, and says so,
 // naming both files, in one question.
 TEST_F(FileSaveTest, AStoreFileReplacedBehindTheProgramIsLeftAndTheChangesAreSavedBesideIt) {
-    openEntryPageAtGameOne();
-    Alerts::primeAnswer(0);
-    recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
-                   QStringLiteral("winCheckbox"));
-    ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
+    recordHollisWinInGameOne();
     const QByteArray others = "another program's store\n";
-    const QString othersFile = storeFile() + QStringLiteral(".others");
-    {
-        QFile other(othersFile);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        ASSERT_EQ(other.write(others), others.size());
-    }
-    // Renamed over it, as the other program's own save does.
-    ASSERT_EQ(
-        std::rename(QFile::encodeName(othersFile).constData(), QFile::encodeName(storeFile()).constData()),
-        0);
+    ASSERT_TRUE(replaceByAnotherProgramsSave(storeFile(), others));
 
     saveFromTheFileMenu();
 
