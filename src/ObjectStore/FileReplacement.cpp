@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ constexpr int NameAttempts = 100;
 // (".bak", ".old", a date) looks so.
 constexpr char SavingMark[] = ".being-saved-";
 constexpr qsizetype SavingDigits = 16;
+// A file put beside another's: no killed save's, so never removed as one.
+constexpr char BesideMark[] = ".saved-beside-";
 
 QByteArray savingNameFor(const QByteArray& name) {
     return name + SavingMark +
@@ -38,10 +41,27 @@ int errorOf(int result) {
     return result == 0 ? 0 : errno;
 }
 
+// Set-user-id names the file's owner and set-group-id its group: each stays only where the new file
+// has the old one's, or it would name the saver.
+mode_t keptMode(const struct stat& old, const struct stat& made) {
+    mode_t mode = old.st_mode & 07777;
+    if (made.st_uid != old.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (made.st_gid != old.st_gid)
+        mode &= ~mode_t(S_ISGID);
+    return mode;
+}
+
 } // namespace
 
-FileReplacement::FileReplacement(int folderFd, QByteArray name, FileReplacementFaults faults)
-    : m_folderFd(folderFd), m_name(std::move(name)), m_faults(faults) {}
+FileIdentity FileIdentity::of(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+FileReplacement::FileReplacement(int folderFd, QByteArray name, SaveTarget target,
+                                 FileReplacementFaults faults)
+    : m_folderFd(folderFd), m_name(std::move(name)), m_target(std::move(target)),
+      m_faults(std::move(faults)) {}
 
 FileReplacement::~FileReplacement() {
     discard();
@@ -59,9 +79,10 @@ bool FileReplacement::open() {
 
 bool FileReplacement::readOldStatus() {
     struct stat old {};
-    const int failure = m_faults.statusFailure
-                            ? m_faults.statusFailure
-                            : errorOf(::fstatat(m_folderFd, m_name.constData(), &old, AT_SYMLINK_NOFOLLOW));
+    const int failure =
+        m_faults.statusFailure
+            ? m_faults.statusFailure
+            : errorOf(::fstatat(m_folderFd, m_target.name.constData(), &old, AT_SYMLINK_NOFOLLOW));
     // Nothing there: the store's first file.
     if (failure == ENOENT)
         return true;
@@ -79,7 +100,7 @@ bool FileReplacement::readOldStatus() {
 bool FileReplacement::mayReplaceOldFile() {
     if ((m_old->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return failWith(QStringLiteral("the file is read-only"));
-    if (::faccessat(m_folderFd, m_name.constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(m_folderFd, m_target.name.constData(), W_OK, AT_EACCESS) != 0)
         return failWith(QStringLiteral("the file may not be written: %1").arg(systemErrorText(errno)));
     return true;
 }
@@ -116,7 +137,12 @@ bool FileReplacement::keepOwner() {
 // A change of owner, and a write by a process without CAP_FSETID, clear the set-id bits: the mode
 // comes after both, before the file is synced.
 bool FileReplacement::keepMode() {
-    return !m_old || ::fchmod(m_fd, m_old->st_mode & 07777) == 0 || fail(errno);
+    if (!m_old)
+        return true;
+    struct stat made {};
+    if (::fstat(m_fd, &made) != 0)
+        return fail(errno);
+    return ::fchmod(m_fd, keptMode(*m_old, made)) == 0 || fail(errno);
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {
@@ -132,38 +158,123 @@ bool FileReplacement::write(const char* data, qsizetype length) {
     return true;
 }
 
+// The file at the target's name is judged right before the new one takes its place: only the
+// file expected there is replaced.
 bool FileReplacement::commit() {
-    if (!keepMode())
+    if (!keepMode() || !syncFile())
         return false;
+    struct stat written {};
+    if (::fstat(m_fd, &written) != 0)
+        return fail(errno);
+    m_placed.expected = FileIdentity::of(written);
+    struct stat standing {};
+    const int failure =
+        errorOf(::fstatat(m_folderFd, m_target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW));
+    if (failure == 0 && m_target.expected && FileIdentity::of(standing) == *m_target.expected)
+        return replaceExpectedFile();
+    if (failure != 0 && failure != ENOENT)
+        return fail(failure);
+    // The file expected there was removed, or none was and none is: nothing of another's is lost.
+    if (failure == ENOENT) {
+        const int taken = placeWithoutReplacing(m_target.name);
+        if (taken != EEXIST)
+            return taken == 0 ? placedAt(m_target.name, false) : fail(taken);
+    }
+    return putBeside();
+}
+
+bool FileReplacement::syncFile() {
     while (::fsync(m_fd) != 0)
         if (errno != EINTR)
             return fail(errno);
+    return true;
+}
+
+bool FileReplacement::replaceExpectedFile() {
     // A file without a name can be renamed over the old one only once it has one.
     if (!m_named)
         if (const int failure = giveName())
             return fail(failure);
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0 && errno != EINTR)
-        return fail(errno);
-    if (::renameat(m_folderFd, m_temporaryName.constData(), m_folderFd, m_name.constData()) != 0)
+    if (!closeFile())
+        return false;
+    if (::renameat(m_folderFd, m_temporaryName.constData(), m_folderFd, m_target.name.constData()) != 0)
         return fail(errno);
     m_named = false;
+    m_placed.name = m_target.name;
     return true;
+}
+
+bool FileReplacement::putBeside() {
+    const QDateTime moment =
+        m_faults.besideMoment.isValid() ? m_faults.besideMoment : QDateTime::currentDateTime();
+    const QByteArray stem =
+        m_name + BesideMark + moment.toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toLatin1();
+    for (int number = 1; number <= NameAttempts; ++number) {
+        const QByteArray name = number == 1 ? stem : stem + '-' + QByteArray::number(number);
+        const int failure = placeWithoutReplacing(name);
+        if (failure == 0)
+            return placedAt(name, true);
+        if (failure != EEXIST)
+            return fail(failure);
+    }
+    return fail(EEXIST);
+}
+
+// A file without a name is linked straight to it; a named one is renamed, or where the file system
+// refuses a rename that may not replace, linked and its old name removed.
+int FileReplacement::placeWithoutReplacing(const QByteArray& name) {
+    int failure = 0;
+    if (!m_named) {
+        failure = linkDescriptorTo(name);
+    } else {
+        failure = m_faults.noRenameWithoutReplacing
+                      ? EINVAL
+                      : errorOf(::renameat2(m_folderFd, m_temporaryName.constData(), m_folderFd,
+                                            name.constData(), RENAME_NOREPLACE));
+        if (failure == EINVAL) {
+            failure =
+                errorOf(::linkat(m_folderFd, m_temporaryName.constData(), m_folderFd, name.constData(), 0));
+            if (failure == 0)
+                ::unlinkat(m_folderFd, m_temporaryName.constData(), 0);
+        }
+    }
+    if (failure == 0) {
+        m_temporaryName = name;
+        m_named = true;
+    }
+    return failure;
+}
+
+// A failure to close removes the name just given: the file is not whole for certain.
+bool FileReplacement::placedAt(const QByteArray& name, bool beside) {
+    if (!closeFile())
+        return false;
+    m_named = false;
+    m_placed.name = name;
+    m_wentBeside = beside;
+    return true;
+}
+
+bool FileReplacement::closeFile() {
+    const int fd = std::exchange(m_fd, -1);
+    return ::close(fd) == 0 || errno == EINTR || fail(errno);
 }
 
 // Linked through the process's descriptors, which needs no privilege; without them mounted, the
 // descriptor itself, which needs CAP_DAC_READ_SEARCH.
 int FileReplacement::giveName() {
-    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
-    const int failure = underAFreshName([&](const QByteArray& name) {
-        const int throughDescriptors = errorOf(
-            ::linkat(AT_FDCWD, descriptor.constData(), m_folderFd, name.constData(), AT_SYMLINK_FOLLOW));
-        return throughDescriptors == ENOENT
-                   ? errorOf(::linkat(m_fd, "", m_folderFd, name.constData(), AT_EMPTY_PATH))
-                   : throughDescriptors;
-    });
+    const int failure = underAFreshName([&](const QByteArray& name) { return linkDescriptorTo(name); });
     m_named = failure == 0;
     return failure;
+}
+
+int FileReplacement::linkDescriptorTo(const QByteArray& name) {
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const int throughDescriptors =
+        errorOf(::linkat(AT_FDCWD, descriptor.constData(), m_folderFd, name.constData(), AT_SYMLINK_FOLLOW));
+    return throughDescriptors == ENOENT
+               ? errorOf(::linkat(m_fd, "", m_folderFd, name.constData(), AT_EMPTY_PATH))
+               : throughDescriptors;
 }
 
 int FileReplacement::underAFreshName(const std::function<int(const QByteArray&)>& make) {

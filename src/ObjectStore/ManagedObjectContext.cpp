@@ -55,6 +55,7 @@ struct ManagedObjectContext::Impl {
     quint64 changesWritten = 0;
     int savesInFlight = 0;
     std::deque<std::pair<quint64, std::function<void()>>> awaitingWritten;
+    WrittenBeside writtenBeside;
     SaveQueue saves; // last: it waits for its writes before the rest goes
 
     bool hasChanges() const { return unwritten || insertedCount + updatedCount + deletedCount > 0; }
@@ -436,15 +437,17 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     Impl* impl = m_impl.get();
     const quint64 takenChanges = m_impl->changes;
     ++m_impl->savesInFlight;
+    // Set on the store's thread, read here once the queue reports the writing.
+    const auto besideFile = std::make_shared<QString>();
     m_impl->saves.submit(
-        [store, snapshot, failBeforeWriting, failFolderSync] {
+        [store, snapshot, failBeforeWriting, failFolderSync, besideFile] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError, failFolderSync);
+            store->write(*snapshot, &writeError, besideFile.get(), failFolderSync);
             return writeError;
         },
-        [impl, written, generation, takenChanges, finished](const StoreError& writeError) {
+        [impl, written, generation, takenChanges, finished, besideFile](const StoreError& writeError) {
             --impl->savesInFlight;
             impl->unwritten = writeError.isSet();
             // A later snapshot holds these rows too: its writing decides what is pending.
@@ -452,6 +455,9 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
                 impl->markPendingAgain(*written);
             if (!writeError.isSet())
                 impl->noteWritten(takenChanges);
+            // Told even when the folder's sync failed: the file is there all the same.
+            if (!besideFile->isEmpty() && impl->writtenBeside)
+                impl->writtenBeside(impl->store.path(), *besideFile);
             if (finished)
                 finished(writeError);
         });
@@ -476,6 +482,10 @@ void ManagedObjectContext::waitForSaves() {
 void ManagedObjectContext::whenWritten(std::function<void()> written) {
     m_impl->awaitingWritten.emplace_back(m_impl->changes, std::move(written));
     m_impl->noteWritten(0);
+}
+
+void ManagedObjectContext::setWrittenBesideHandler(WrittenBeside handler) {
+    m_impl->writtenBeside = std::move(handler);
 }
 
 void ManagedObjectContext::failNextWrites(int n, WriteStep step) {

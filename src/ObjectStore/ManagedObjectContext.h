@@ -78,6 +78,11 @@ public:
     // already, else when a save that took them has been written (a failed writing leaves them to a
     // later save). Callers are run in the order they asked; never, when no such save succeeds.
     void whenWritten(std::function<void()> written);
+    // Runs on this thread when a save found another's file at the store's path and wrote the whole
+    // store beside it instead (XmlStore::write), once for each new such file, in the save's finished
+    // step, before the caller's finished. storeFile is the store's path, unchanged.
+    using WrittenBeside = std::function<void(const QString& storeFile, const QString& besideFile)>;
+    void setWrittenBesideHandler(WrittenBeside handler);
 
     // Test seam: make the next n fetches (and counts and snapshots) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.

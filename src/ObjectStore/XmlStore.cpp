@@ -140,6 +140,7 @@ bool XmlStore::locateFile(StoreError* error) {
     }
     m_folderPath = folderOf(file);
     m_fileName = lastNameOf(file);
+    m_saveTarget = {m_fileName, std::nullopt};
     // Held from now on: the read and every save reach the file through this folder.
     m_folder = HeldFolder(m_folderPath);
     return true;
@@ -162,8 +163,15 @@ bool XmlStore::holdMissingFolder(StoreError* error) {
 }
 
 StoreError XmlStore::saveError(const QString& reason) const {
-    return fileError(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
-                     reason);
+    return StoreError::make(
+        StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+        {{QStringLiteral("path"), shownPath(savedFilePath())}, {QStringLiteral("reason"), reason}});
+}
+
+QString XmlStore::savedFilePath() const {
+    if (m_saveTarget.name == m_fileName)
+        return m_path;
+    return QFile::decodeName(m_folderPath + '/' + m_saveTarget.name);
 }
 
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
@@ -213,6 +221,8 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
     if (!S_ISREG(status.st_mode))
         return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
+    // What the first save expects to replace.
+    m_saveTarget.expected = FileIdentity::of(status);
     XmlStoreReader::FileSource source;
     source.size = size_t(status.st_size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
@@ -269,19 +279,20 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
     return std::make_unique<XmlStoreWriter::Snapshot>(m_header, std::move(tables));
 }
 
-bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync) {
+bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, QString* besideFile,
+                     bool failFolderSync) {
     // Only a store that was read knows its file.
     Q_ASSERT(!m_fileName.isEmpty());
     if (!m_folder.isHeld() && !holdMissingFolder(error))
         return false;
     // A file replaced by a link is not saved over: the user's store may be where it leads now.
     struct stat status {};
-    if (::fstatat(m_folder.fd(), m_fileName.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(m_folder.fd(), m_saveTarget.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(status.st_mode)) {
         *error = saveError(QStringLiteral("it became a symbolic link after the store was read"));
         return false;
     }
-    FileReplacement file(m_folder.fd(), m_fileName);
+    FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
@@ -301,6 +312,9 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
         *error = saveError(reason.isEmpty() ? file.failureReason() : reason);
         return false;
     }
+    m_saveTarget = file.placed();
+    if (file.wentBeside() && besideFile != nullptr)
+        *besideFile = savedFilePath();
     m_lastSize = size;
     m_lastRows = qsizetype(snapshot.rowCount());
     if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {

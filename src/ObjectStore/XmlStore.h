@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileReplacement.h"
 #include "HeldFolder.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
@@ -48,8 +49,12 @@ public:
     // wherever that folder was moved since). A file this user may not write, or made read-only, is
     // refused and kept. A failure before the rename keeps the old file; a failure to sync the folder
     // after it fails the save all the same, as the rename may not survive a power cut.
-    // failFolderSync is a test seam.
-    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, bool failFolderSync = false);
+    // Only the file this store read or last wrote is replaced: where another's stands at its name,
+    // the whole store goes beside it (FileReplacement), *besideFile is set to the new file's path,
+    // and every later save goes there, the store's path staying as it is. failFolderSync is a test
+    // seam.
+    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, QString* besideFile = nullptr,
+               bool failFolderSync = false);
 
 private:
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
@@ -60,6 +65,8 @@ private:
     // and held from then on.
     bool holdMissingFolder(StoreError* error);
     StoreError saveError(const QString& reason) const;
+    // The file saves go to: the store's, or the one a save put beside it.
+    QString savedFilePath() const;
 
     QString m_path;
     StorePathKind m_kind;
@@ -69,6 +76,9 @@ private:
     QByteArray m_folderPath;
     HeldFolder m_folder;
     QByteArray m_fileName;
+    // Where the next save goes in that folder, and the file it expects there: the one read, or the
+    // one last written. After the load only the writing thread touches it.
+    SaveTarget m_saveTarget;
     XmlStoreHeader m_header;
     // Bytes and rows of the file as last read or written; after the load only the writing
     // thread touches them.

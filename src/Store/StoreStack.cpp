@@ -42,6 +42,25 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
     return error;
 }
 
+// What the user is told when a save found another program's file at the store's path.
+UserQuestion writtenBesideQuestion(const QString& storeFile, const QString& besideFile) {
+    return {QStringLiteral("Another program wrote the store file after this copy read it, so this copy's "
+                           "changes were saved beside it."),
+            QStringLiteral("The store file %1 was left as the other program wrote it. This copy's whole "
+                           "store, with your changes, was saved to %2, and its later saves go there too.")
+                .arg(shownPath(storeFile), shownPath(besideFile)),
+            {QStringLiteral("OK")},
+            QuestionIcon::Warning};
+}
+
+// The user hears of a save that went beside another's file wherever they are: the console line is
+// all there is after a signal, when questions are answered unseen.
+void tellWrittenBeside(const QString& storeFile, const QString& besideFile) {
+    const UserQuestion question = writtenBesideQuestion(storeFile, besideFile);
+    std::cerr << (question.message + QLatin1Char(' ') + question.informative).toStdString() << std::endl;
+    askUser(question);
+}
+
 } // namespace
 
 void adoptStoreGameDateZone(ManagedObjectContext& context) {
@@ -158,6 +177,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
                             underlying.isSet() ? &underlying : nullptr);
         return nullptr;
     }
+    context->setWrittenBesideHandler(tellWrittenBeside);
     return context;
 }
 

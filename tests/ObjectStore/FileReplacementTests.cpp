@@ -1,3 +1,4 @@
+#include "AnotherProgramsSave.h"
 #include "FileKind.h"
 #include "FileReplacement.h"
 #include "HeldFolder.h"
@@ -41,6 +42,13 @@ protected:
     QStringList names() const {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     }
+    // The name as a save that read it just now targets it: the file there, or none.
+    SaveTarget current(const QByteArray& name = "store") const {
+        struct stat status {};
+        if (::fstatat(folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return {name, std::nullopt};
+        return {name, FileIdentity::of(status)};
+    }
 
     QTemporaryDir dir;
     HeldFolder folder;
@@ -52,7 +60,7 @@ protected:
 TEST_F(FileReplacementTest, PutsTheNewFileInTheOldOnesPlaceWithItsPermissions) {
     write(path("store"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path("store")).constData(), 0640), 0);
-    FileReplacement file(folder.fd(), "store");
+    FileReplacement file(folder.fd(), "store", current());
     ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
     ASSERT_TRUE(file.write("new", 3));
     ASSERT_TRUE(file.commit()) << file.failureReason().toStdString();
@@ -63,19 +71,21 @@ TEST_F(FileReplacementTest, PutsTheNewFileInTheOldOnesPlaceWithItsPermissions) {
     EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
 }
 
-// A link that appears at the name while the new file is written is replaced, never written through.
-TEST_F(FileReplacementTest, ALinkThatAppearsAtTheNameIsNeverWrittenThrough) {
+// A link that appears at the name while the new file is written is someone else's doing: it is
+// neither written through nor replaced, and the new file goes beside it.
+TEST_F(FileReplacementTest, ALinkThatAppearsAtTheNameIsNeitherWrittenThroughNorReplaced) {
     write(path("store"), "old");
     write(path("elsewhere"), "another store");
-    FileReplacement file(folder.fd(), "store");
+    FileReplacement file(folder.fd(), "store", current());
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(QFile::remove(path("store")));
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("store")));
     ASSERT_TRUE(file.write("new", 3));
     ASSERT_TRUE(file.commit());
     EXPECT_EQ(bytesOf(path("elsewhere")), QByteArray("another store"));
-    EXPECT_FALSE(QFileInfo(path("store")).isSymLink());
-    EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(path("store")).symLinkTarget(), path("elsewhere"));
+    EXPECT_TRUE(file.wentBeside());
+    EXPECT_EQ(bytesOf(path(file.placed().name.constData())), QByteArray("new"));
 }
 
 // A write the system refuses (here a file size limit, as a full disk does) keeps the old file and
@@ -89,7 +99,7 @@ TEST_F(FileReplacementTest, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
     limited.rlim_cur = 8;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     {
-        FileReplacement file(folder.fd(), "store");
+        FileReplacement file(folder.fd(), "store", current());
         const bool written = file.open() && file.write("more than eight bytes", 21);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
@@ -144,7 +154,7 @@ TEST_F(FileReplacementTest, TheNewFileHasANameOnlyWhereTheFileSystemCannotDoWith
         SCOPED_TRACE(each.name);
         write(path("store"), "old");
         for (const bool committed : {false, true}) {
-            FileReplacement file(folder.fd(), "store", each.faults);
+            FileReplacement file(folder.fd(), "store", current(), each.faults);
             ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
             ASSERT_TRUE(file.write("new", 3));
             QStringList others = names();
@@ -164,6 +174,8 @@ TEST_F(FileReplacementTest, TheNewFileHasANameOnlyWhereTheFileSystemCannotDoWith
 // A store shared through a group keeps it, and a store root saves keeps its owner; the mode comes
 // after the owner and the bytes, whose change and writing clear the set-id bits. Where the system
 // refuses the owner or the group (not root, not a member), the save goes on with what it could keep.
+// A set-id bit stays only where the new file keeps what it names: a member of the group saving
+// another's store owns the new file, which must not run as the saver.
 TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file another owner needs root";
@@ -175,15 +187,40 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
         std::vector<unsigned> without; // capabilities the saving thread lacks
         uid_t keptOwner;
         gid_t keptGroup;
+        mode_t keptMode;
     } cases[] = {
-        {"a group's shared store", 0, OtherGroup, 0660, {}, 0, OtherGroup},
-        {"another user's store, root saving", OtherUser, OtherGroup, 0640, {}, OtherUser, OtherGroup},
-        {"set-id bits", OtherUser, OtherGroup, 06770, {}, OtherUser, OtherGroup},
-        {"set-id bits, saved by their owner", 0, 0, 06660, {CAP_FSETID}, 0, 0},
-        {"set-group-id bit with group execution, saved by its owner", 0, 0, 02670, {CAP_FSETID}, 0, 0},
-        {"a private store", 0, 0, 0600, {}, 0, 0},
-        {"owner and group refused", OtherUser, OtherGroup, 0640, {CAP_CHOWN}, 0, 0},
-        {"owner refused, own group kept", OtherUser, 0, 0664, {CAP_CHOWN}, 0, 0},
+        {"a group's shared store", 0, OtherGroup, 0660, {}, 0, OtherGroup, 0660},
+        {"another user's store, root saving", OtherUser, OtherGroup, 0640, {}, OtherUser, OtherGroup, 0640},
+        {"set-id bits", OtherUser, OtherGroup, 06770, {}, OtherUser, OtherGroup, 06770},
+        {"set-id bits, saved by their owner", 0, 0, 06660, {CAP_FSETID}, 0, 0, 06660},
+        {"set-group-id bit with group execution, saved by its owner", 0, 0, 02670, {CAP_FSETID}, 0, 0, 02670},
+        {"a private store", 0, 0, 0600, {}, 0, 0, 0600},
+        {"owner and group refused", OtherUser, OtherGroup, 0640, {CAP_CHOWN}, 0, 0, 0640},
+        {"owner refused, own group kept", OtherUser, 0, 0664, {CAP_CHOWN}, 0, 0, 0664},
+        {"set-id bits, saved by a member of the group",
+         OtherUser,
+         0,
+         06660,
+         {CAP_CHOWN, CAP_FSETID},
+         0,
+         0,
+         02660},
+        {"set-group-id bit with group execution, saved by a member of the group",
+         OtherUser,
+         0,
+         02670,
+         {CAP_CHOWN, CAP_FSETID},
+         0,
+         0,
+         02670},
+        {"set-id bits, saved by one outside the group",
+         OtherUser,
+         OtherGroup,
+         06666,
+         {CAP_CHOWN, CAP_FSETID},
+         0,
+         0,
+         0666},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -192,7 +229,7 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
         ASSERT_EQ(::chown(store.constData(), each.owner, each.group), 0);
         ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
         const auto replace = [&] {
-            FileReplacement file(folder.fd(), "store");
+            FileReplacement file(folder.fd(), "store", current());
             EXPECT_TRUE(file.open() && file.write("new", 3) && file.commit())
                 << file.failureReason().toStdString();
         };
@@ -204,7 +241,7 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
         EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
         EXPECT_EQ(status.st_uid, each.keptOwner);
         EXPECT_EQ(status.st_gid, each.keptGroup);
-        EXPECT_EQ(status.st_mode & 07777, each.mode);
+        EXPECT_EQ(status.st_mode & 07777, each.keptMode);
         ASSERT_EQ(::unlink(store.constData()), 0);
     }
 }
@@ -251,7 +288,7 @@ TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
         }
         ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
         const auto replace = [&] {
-            FileReplacement file(folder.fd(), "store", each.faults);
+            FileReplacement file(folder.fd(), "store", current(), each.faults);
             EXPECT_FALSE(file.open() && file.write("new", 3) && file.commit());
             EXPECT_EQ(file.failureReason(), each.reason);
         };
@@ -269,7 +306,7 @@ TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
 // The store's first file gets what the user's mask leaves.
 TEST_F(FileReplacementTest, AFirstFileGetsTheDefaultMode) {
     const mode_t mask = ::umask(022);
-    FileReplacement file(folder.fd(), "store");
+    FileReplacement file(folder.fd(), "store", current());
     const bool made = file.open() && file.write("new", 3) && file.commit();
     ::umask(mask);
     ASSERT_TRUE(made) << file.failureReason().toStdString();
@@ -277,8 +314,8 @@ TEST_F(FileReplacementTest, AFirstFileGetsTheDefaultMode) {
 }
 
 // Only regular files of the save's own naming for this very file go: the file, the user's copies of
-// it, its locks, the older naming (which a user's ".bak" shares), other stores' leftovers, near
-// misses, a folder and a link so named (and where it leads) all stay.
+// it, the files saves put beside another's, its locks, the older naming (which a user's ".bak" shares), other
+// stores' leftovers, near misses, a folder and a link so named (and where it leads) all stay.
 TEST_F(FileReplacementTest, OnlyTheLeftoversOfKilledSavesOfTheFileAreRemoved) {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
@@ -297,6 +334,8 @@ TEST_F(FileReplacementTest, OnlyTheLeftoversOfKilledSavesOfTheFileAreRemoved) {
         QStringLiteral("store.being-saved-0123456789ABCDEF"),
         QStringLiteral("store.being-saved-0123456789abcdeg"),
         QStringLiteral("xstore.being-saved-0123456789abcdef"),
+        QStringLiteral("store.saved-beside-2026-03-04-050607"),
+        QStringLiteral("store.saved-beside-2026-03-04-050607-2"),
     };
     for (const QString& name : kept)
         write(path(name.toUtf8().constData()), "user's");
@@ -316,4 +355,125 @@ TEST_F(FileReplacementTest, OnlyTheLeftoversOfKilledSavesOfTheFileAreRemoved) {
     for (const QString& name : kept)
         EXPECT_EQ(bytesOf(path(name.toUtf8().constData())), QByteArray("user's")) << name.toStdString();
     EXPECT_EQ(bytesOf(target), QByteArray("elsewhere"));
+}
+
+namespace {
+
+// The moment a file put beside another's is named after in these tests.
+const QDateTime BesideMoment(QDate(2026, 3, 4), QTime(5, 6, 7));
+constexpr char BesideName[] = "store.saved-beside-2026-03-04-050607";
+
+// What someone else did at the name between this copy's read and its save.
+struct ChangeAtTheName {
+    const char* name;
+    bool fileAtTheRead;
+    std::function<void(const QString& store)> change;
+    // The other's file, left as it is; empty where the new file takes the name.
+    QByteArray others;
+};
+
+void setModifiedTime(const QString& file, const timespec& when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+}
+
+} // namespace
+
+// Only the file this copy read or last wrote is replaced. Another's found at the name (a whole new
+// file renamed there, an edit in place however small, a file where none was) stays as it is, and the
+// new file goes beside it, on every kind of file system; a file removed meanwhile leaves nothing of
+// another's, and the new file takes the name.
+TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) {
+    const auto rewrite = [](const QByteArray& bytes) {
+        return [bytes](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes)); };
+    };
+    const ChangeAtTheName changes[] = {
+        {"unchanged", true, [](const QString&) {}, {}},
+        {"replaced by a rename", true, rewrite("other's"), "other's"},
+        {"replaced by a rename, same size", true, rewrite("abc"), "abc"},
+        {"changed in place", true,
+         [](const QString& store) {
+             QFile file(store);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+             ASSERT_EQ(file.write(" and more"), 9);
+         },
+         "abc and more"},
+        {"changed in place within a second, same size", true,
+         [](const QString& store) {
+             struct stat status {};
+             ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &status), 0);
+             QFile file(store);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write("xyz"), 3);
+             file.close();
+             timespec later = status.st_mtim;
+             later.tv_nsec = later.tv_nsec == 999'999'999 ? 0 : later.tv_nsec + 1;
+             setModifiedTime(store, later);
+         },
+         "xyz"},
+        {"a file where none was", false, rewrite("other's"), "other's"},
+        {"removed", true, [](const QString& store) { ASSERT_TRUE(QFile::remove(store)); }, {}},
+        {"none, and none there", false, [](const QString&) {}, {}},
+    };
+    const struct {
+        const char* name;
+        FileReplacementFaults faults;
+    } fileSystems[] = {
+        {"unnamed files", {.besideMoment = BesideMoment}},
+        {"no unnamed files", {.noUnnamedFiles = true, .besideMoment = BesideMoment}},
+        {"no unnamed files, no rename without replacing",
+         {.noUnnamedFiles = true, .noRenameWithoutReplacing = true, .besideMoment = BesideMoment}},
+    };
+    for (const auto& fileSystem : fileSystems)
+        for (const ChangeAtTheName& each : changes) {
+            SCOPED_TRACE(std::string(fileSystem.name) + ", " + each.name);
+            if (each.fileAtTheRead)
+                write(path("store"), "abc");
+            FileReplacement file(folder.fd(), "store", current(), fileSystem.faults);
+            ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
+            ASSERT_TRUE(file.write("new", 3));
+            each.change(path("store"));
+            ASSERT_TRUE(file.commit()) << file.failureReason().toStdString();
+
+            const bool beside = !each.others.isEmpty();
+            EXPECT_EQ(file.wentBeside(), beside);
+            EXPECT_EQ(file.placed().name, beside ? QByteArray(BesideName) : QByteArray("store"));
+            EXPECT_EQ(bytesOf(path("store")), beside ? each.others : QByteArray("new"));
+            EXPECT_EQ(bytesOf(path(file.placed().name.constData())), QByteArray("new"));
+            // The next save expects exactly the file it wrote.
+            EXPECT_EQ(file.placed().expected, current(file.placed().name).expected);
+            QStringList expected{QStringLiteral("store")};
+            if (beside)
+                expected << QString::fromLatin1(BesideName);
+            EXPECT_EQ(names(), expected);
+            for (const QString& name : names())
+                ASSERT_TRUE(QFile::remove(path(name.toUtf8().constData())));
+        }
+}
+
+// A file put beside another's never replaces anything at its name: the next number is taken, past
+// a file, a link and a folder of that name.
+TEST_F(FileReplacementTest, AFileBesideAnothersTakesTheFirstFreeName) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        write(path("store"), "old");
+        const SaveTarget read = current();
+        write(path("store"), "other's");
+        const QByteArray taken = BesideName;
+        write(path(taken.constData()), "an earlier copy's");
+        ASSERT_TRUE(QFile::link(path("store"), path((taken + "-2").constData())));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(taken + "-3")));
+        FileReplacement file(folder.fd(), "store", read,
+                             {.noUnnamedFiles = !unnamed, .besideMoment = BesideMoment});
+        ASSERT_TRUE(file.open() && file.write("new", 3) && file.commit())
+            << file.failureReason().toStdString();
+        EXPECT_EQ(file.placed().name, taken + "-4");
+        EXPECT_EQ(bytesOf(path((taken + "-4").constData())), QByteArray("new"));
+        EXPECT_EQ(bytesOf(path(taken.constData())), QByteArray("an earlier copy's"));
+        EXPECT_EQ(bytesOf(path("store")), QByteArray("other's"));
+        EXPECT_EQ(names().size(), 5);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        folder = HeldFolder(QFile::encodeName(dir.path()));
+    }
 }

@@ -1,5 +1,6 @@
 // File > Save in the real main window while a page stays shown: what the save writes is what leaving
 // the page would write, read back from the store file as a new launch (after a kill) would find it.
+#include "AnotherProgramsSave.h"
 #include "AppDelegate.h"
 #include "GameDate.h"
 #include "MainWindowFixture.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -119,6 +122,14 @@ protected:
         choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
         choose(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
         type(QStringLiteral("gameNumberTextField"), QStringLiteral("1"));
+    }
+    // On the Entry page at game 1, a new game with the Gulls at home: Hollis's win, recorded.
+    void recordHollisWinInGameOne() {
+        openEntryPageAtGameOne();
+        Alerts::primeAnswer(0);
+        recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                       QStringLiteral("winCheckbox"));
+        ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
     }
     // File > Save, as its menu item or Ctrl+S sends it, until the store file is written.
     void saveFromTheFileMenu() {
@@ -240,11 +251,7 @@ TEST_F(FileSaveTest, AnEditOnTheEditGamesPageReachesTheFileWithTheGamesItSettles
 // A full disk while File > Save writes the Entry page's games: one alert, in the words a page's own
 // save uses, and the changes stay for the next save, which writes them.
 TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
-    openEntryPageAtGameOne();
-    Alerts::primeAnswer(0);
-    recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
-                   QStringLiteral("winCheckbox"));
-    ASSERT_EQ(Alerts::shown().size(), 1); // which club is at home
+    recordHollisWinInGameOne();
     ManagedObjectContext* context = delegate->managedObjectContext();
     // Every write fails, as on a full disk, for as many saves as one File > Save could start.
     context->failNextWrites(3);
@@ -262,6 +269,40 @@ TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
     saveFromTheFileMenu();
     ASSERT_EQ(gamesInFile().size(), 1u);
     EXPECT_EQ(resultOf(gamesInFile().front()).wPitcherID, clubs.hollis->ID);
+}
+
+// Another program replaced the store file while the Entry page held a recorded line: File > Save leaves
+// the other's file exactly as it is, writes the whole store with the line beside it, and says so,
+// naming both files, in one question.
+TEST_F(FileSaveTest, AStoreFileReplacedBehindTheProgramIsLeftAndTheChangesAreSavedBesideIt) {
+    recordHollisWinInGameOne();
+    const QByteArray others = "another program's store\n";
+    ASSERT_TRUE(replaceByAnotherProgramsSave(storeFile(), others));
+
+    saveFromTheFileMenu();
+
+    QFile left(storeFile());
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), others);
+    const QDir folder = QFileInfo(storeFile()).dir();
+    const QStringList beside = folder.entryList(
+        {QFileInfo(storeFile()).fileName() + QStringLiteral(".saved-beside-*")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1) << folder.entryList().join(' ').toStdString();
+    const QString besideFile = folder.filePath(beside.front());
+    const auto games = fileReading.rowsInFile(besideFile, QStringLiteral("Game"), QStringLiteral("season_id"),
+                                              clubs.league.season->ID);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games.front()->stringValue(QStringLiteral("w_pitcher_id")), clubs.hollis->ID);
+
+    ASSERT_EQ(Alerts::shown().size(), 2);
+    const Alerts::Shown& told = Alerts::shown()[1];
+    EXPECT_EQ(told.kind, QStringLiteral("ask"));
+    EXPECT_EQ(told.question.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(told.question.message.contains(QStringLiteral("saved beside")))
+        << told.question.message.toStdString();
+    EXPECT_TRUE(told.question.informative.contains(storeFile())) << told.question.informative.toStdString();
+    EXPECT_TRUE(told.question.informative.contains(besideFile)) << told.question.informative.toStdString();
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
 }
 
 // The Schedule page keeps a home club set with its radio button, and a date picked without Update, in

@@ -14,6 +14,8 @@
 //     first flock on that file, or the first write to it, waits until the file QV_SHIM_RESUME names
 //     exists, as for a program stopped or held in a debugger at that step; QV_SHIM_STALLED=<path>
 //     is created when it starts waiting.
+//   QV_SHIM_STALL_FIRST_READ_OF=<path> and QV_SHIM_RESUME=<path>: the first read of that file waits
+//     in the same way, the file already open, so that a test can change what stands at its path.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -160,6 +162,7 @@ ssize_t pread(int fd, void* into, size_t length, off_t offset) {
     static const PreadFunction real = next<PreadFunction>("pread");
     if (readsStall(fd))
         stallForEver();
+    stallOnceUntilResumed("QV_SHIM_STALL_FIRST_READ_OF", fd);
     return real(fd, into, length, offset);
 }
 

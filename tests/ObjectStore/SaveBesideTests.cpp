@@ -1,0 +1,199 @@
+// Saves of a store whose file someone else wrote after this copy read it: the other's file is left as
+// it is, and this copy's whole store goes beside it, where its later saves go too.
+#include "AnotherProgramsSave.h"
+#include "StoreTestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Item = QStringLiteral("Item");
+
+// What the context told of files it wrote beside another's.
+struct BesideReports {
+    std::vector<std::pair<QString, QString>> told;
+
+    void listenTo(ManagedObjectContext& context) {
+        context.setWrittenBesideHandler([this](const QString& storeFile, const QString& besideFile) {
+            told.emplace_back(storeFile, besideFile);
+        });
+    }
+};
+
+class SavingBeside : public StoreTest {
+protected:
+    QString folder() const { return QFileInfo(path()).absolutePath(); }
+    QStringList names() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    }
+    static QByteArray bytesOf(const QString& file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }
+    static void appendTo(const QString& file, const QByteArray& bytes) {
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
+        ASSERT_EQ(other.write(bytes), bytes.size());
+    }
+    // The ids of the items a fresh read of the file finds.
+    std::vector<QString> itemsIn(const QString& file) {
+        StoreError error;
+        std::unique_ptr<ManagedObjectContext> reader = ManagedObjectContext::open(m_model, file, &error);
+        if (reader == nullptr) {
+            ADD_FAILURE() << file.toStdString() << ": " << error.userInfoText().toStdString();
+            return {};
+        }
+        return idsOf(reader->fetch(FetchRequest(Item).sortedBy(QStringLiteral("id"))));
+    }
+    std::unique_ptr<ManagedObjectContext> openListened() {
+        std::unique_ptr<ManagedObjectContext> context = open();
+        reports.listenTo(*context);
+        return context;
+    }
+
+    BesideReports reports;
+};
+
+// A file beside the store named as saves name it: the store's name, the mark and a local time.
+const QRegularExpression
+    BesideName(QStringLiteral("^store\\.xml\\.saved-beside-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
+
+const QByteArray OthersStore = storeFile(R"(    <object type="ITEM" id="z7">
+        <attribute name="id" type="string">other's</attribute>
+        <attribute name="count" type="int64">9</attribute>
+    </object>
+)");
+
+struct OthersChange {
+    const char* name;
+    // The store had a file when this copy read it.
+    bool fileAtTheRead;
+    std::function<void(const QString& store)> change;
+    // What the other left at the path, which stays; empty where this copy's save takes the path.
+    QByteArray left;
+};
+
+} // namespace
+
+// Between two saves of this copy, someone else writes the store file: a whole new file renamed over
+// it, or an edit in place; or a file appears where none was read. The second save leaves it byte for
+// byte and writes this copy's whole store beside it, told once with both paths; the save after goes
+// to that same file, told no more. A file removed meanwhile leaves nothing of another's: the save
+// takes the path, and nothing goes beside.
+TEST_F(SavingBeside, AnothersFileAtThePathStaysAndTheStoreGoesBesideIt) {
+    const OthersChange changes[] = {
+        {"replaced by a rename", true,
+         [](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, OthersStore)); },
+         OthersStore},
+        {"changed in place", true, [](const QString& store) { appendTo(store, "<!-- edited -->\n"); }, {}},
+        {"a file where none was read", false,
+         [](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, OthersStore)); },
+         OthersStore},
+        {"removed", true, [](const QString& store) { ASSERT_TRUE(QFile::remove(store)); }, {}},
+    };
+    for (const OthersChange& each : changes) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(path());
+        for (const QString& name : names())
+            QFile::remove(folder() + QLatin1Char('/') + name);
+        if (each.fileAtTheRead) {
+            std::unique_ptr<ManagedObjectContext> first = open();
+            insertItem(*first, QStringLiteral("earlier"), 1);
+            ASSERT_TRUE(first->save());
+        }
+        reports.told.clear();
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        insertItem(*context, QStringLiteral("first"), 2);
+        ASSERT_TRUE(context->save());
+        each.change(path());
+        const QByteArray left = each.left.isEmpty() && QFile::exists(path()) ? bytesOf(path()) : each.left;
+        const bool beside = !left.isEmpty();
+
+        insertItem(*context, QStringLiteral("second"), 3);
+        StoreError error;
+        ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+        EXPECT_FALSE(context->hasChanges());
+        std::vector<QString> all{QStringLiteral("first"), QStringLiteral("second")};
+        if (each.fileAtTheRead)
+            all.insert(all.begin(), QStringLiteral("earlier"));
+        if (!beside) {
+            EXPECT_TRUE(reports.told.empty());
+            EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
+            EXPECT_EQ(itemsIn(path()), all);
+            continue;
+        }
+        ASSERT_EQ(reports.told.size(), 1u);
+        const QString besideFile = reports.told[0].second;
+        EXPECT_EQ(reports.told[0].first, path());
+        EXPECT_EQ(QFileInfo(besideFile).absolutePath(), folder());
+        EXPECT_TRUE(BesideName.match(QFileInfo(besideFile).fileName()).hasMatch())
+            << besideFile.toStdString();
+        EXPECT_EQ(bytesOf(path()), left);
+        EXPECT_EQ(itemsIn(besideFile), all);
+        EXPECT_EQ(context->storePath(), path());
+
+        insertItem(*context, QStringLiteral("third"), 4);
+        ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+        all.push_back(QStringLiteral("third"));
+        EXPECT_EQ(reports.told.size(), 1u) << "told again of the same file";
+        EXPECT_EQ(bytesOf(path()), left);
+        EXPECT_EQ(itemsIn(besideFile), all);
+        EXPECT_EQ(names(), (QStringList{QStringLiteral("store.xml"), QFileInfo(besideFile).fileName()}));
+    }
+}
+
+// Someone changes the file beside the store too: the next save goes beside it in turn, told again,
+// and leaves both the other's files as they are.
+TEST_F(SavingBeside, ABesideFileChangedInTurnSendsTheNextSaveBesideIt) {
+    std::unique_ptr<ManagedObjectContext> context = openListened();
+    insertItem(*context, QStringLiteral("first"), 1);
+    ASSERT_TRUE(context->save());
+    ASSERT_TRUE(replaceByAnotherProgramsSave(path(), OthersStore));
+    insertItem(*context, QStringLiteral("second"), 2);
+    ASSERT_TRUE(context->save());
+    ASSERT_EQ(reports.told.size(), 1u);
+    const QString firstBeside = reports.told[0].second;
+    appendTo(firstBeside, "<!-- edited -->\n");
+    const QByteArray editedBeside = bytesOf(firstBeside);
+
+    insertItem(*context, QStringLiteral("third"), 3);
+    ASSERT_TRUE(context->save());
+    ASSERT_EQ(reports.told.size(), 2u);
+    const QString secondBeside = reports.told[1].second;
+    EXPECT_NE(secondBeside, firstBeside);
+    EXPECT_TRUE(BesideName.match(QFileInfo(secondBeside).fileName()).hasMatch())
+        << secondBeside.toStdString();
+    EXPECT_EQ(bytesOf(path()), OthersStore);
+    EXPECT_EQ(bytesOf(firstBeside), editedBeside);
+    EXPECT_EQ(itemsIn(secondBeside), (std::vector<QString>{"first", "second", "third"}));
+}
+
+// This copy's own saves never take its file for another's: saves one after another, waited for or
+// queued in the background (one dropped for the next while another is written), all go to the path.
+TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
+    std::unique_ptr<ManagedObjectContext> context = openListened();
+    for (int round = 0; round < 3; ++round) {
+        insertItem(*context, QStringLiteral("waited%1").arg(round), round);
+        ASSERT_TRUE(context->save());
+    }
+    int finished = 0;
+    for (int round = 0; round < 5; ++round) {
+        insertItem(*context, QStringLiteral("queued%1").arg(round), round);
+        StoreError error;
+        ASSERT_TRUE(context->saveInBackground(
+            [&](const StoreError& written) {
+                EXPECT_FALSE(written.isSet()) << written.userInfoText().toStdString();
+                ++finished;
+            },
+            &error))
+            << error.userInfoText().toStdString();
+    }
+    context->waitForSaves();
+    EXPECT_EQ(finished, 5);
+    EXPECT_TRUE(reports.told.empty());
+    EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
+    EXPECT_EQ(itemsIn(path()).size(), 8u);
+}
