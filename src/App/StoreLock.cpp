@@ -382,6 +382,27 @@ struct Holding {
     int error = 0;
 };
 
+Holding holdMadeAndKnown(const QByteArray& name, int fd, const struct stat& made,
+                         const StoreLockFaults& faults) {
+    const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, faults);
+    // Being judged by another copy at this moment: it is nobody's, and that copy removes it.
+    if (flockFailed == EWOULDBLOCK)
+        return {Holding::Result::Lost};
+    if (flockFailed != 0 && !isFlockUnsupported(flockFailed)) {
+        unlinkIfStillAt(name, made);
+        return {Holding::Result::Failed, flockFailed};
+    }
+    if (flockFailed == 0 && !isStillAt(name, made))
+        return {Holding::Result::Lost};
+    if (const int failure = writeWhole(fd, lockFileContents(flockFailed))) {
+        unlinkIfStillAt(name, made);
+        return {Holding::Result::Failed, failure};
+    }
+    if (flockFailed != 0 && !isStillAt(name, made))
+        return {Holding::Result::Lost};
+    return {Holding::Result::Held, flockFailed};
+}
+
 // A file this copy has just made (O_EXCL), held as a running copy holds its lock: its flock taken
 // before it names its holder, so that a copy judging it meanwhile finds it held and waits for the
 // name. A copy held up between the making and the flock (stopped, in a debugger, on a suspended
@@ -393,23 +414,13 @@ Holding holdMade(const QByteArray& name, int fd, struct stat* made, const StoreL
         removeMadeWithoutStatus(name, fd, faults);
         return {Holding::Result::Failed, failure};
     }
-    const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, faults);
-    // Being judged by another copy at this moment: it is nobody's, and that copy removes it.
-    if (flockFailed == EWOULDBLOCK)
-        return {Holding::Result::Lost};
-    if (flockFailed != 0 && !isFlockUnsupported(flockFailed)) {
-        unlinkIfStillAt(name, *made);
-        return {Holding::Result::Failed, flockFailed};
-    }
-    if (flockFailed == 0 && !isStillAt(name, *made))
-        return {Holding::Result::Lost};
-    if (const int failure = writeWhole(fd, lockFileContents(flockFailed))) {
-        unlinkIfStillAt(name, *made);
-        return {Holding::Result::Failed, failure};
-    }
-    if (flockFailed != 0 && !isStillAt(name, *made))
-        return {Holding::Result::Lost};
-    return {Holding::Result::Held, flockFailed};
+    // Held here from the start: another copy in this process judging it without flock would take
+    // a file naming this process that it holds not for a killed copy's.
+    HeldHere::add(*made);
+    const Holding holding = holdMadeAndKnown(name, fd, *made, faults);
+    if (holding.result != Holding::Result::Held)
+        HeldHere::remove(*made);
+    return holding;
 }
 
 // What keeps a copy from holding the removal lock.
@@ -530,7 +541,6 @@ private:
             return Refusal::unremovable(systemErrorText(holding.error));
         }
         m_held = true;
-        HeldHere::add(m_status);
         return Refusal::none();
     }
 
@@ -637,7 +647,6 @@ StoreLock::Making StoreLock::makeLockFile() {
         qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
                  qPrintable(shownPath(m_path)), qPrintable(systemErrorText(holding.error)));
     ::fdatasync(fd);
-    HeldHere::add(made);
     m_fd = fd;
     m_held = made;
     return Making::Made;
