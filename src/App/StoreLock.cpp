@@ -382,6 +382,7 @@ struct Holding {
     int error = 0;
 };
 
+// holdMade, once the file's status is known.
 Holding holdMadeAndKnown(const QByteArray& name, int fd, const struct stat& made,
                          const StoreLockFaults& faults) {
     const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, faults);
@@ -414,8 +415,8 @@ Holding holdMade(const QByteArray& name, int fd, struct stat* made, const StoreL
         removeMadeWithoutStatus(name, fd, faults);
         return {Holding::Result::Failed, failure};
     }
-    // Held here from the start: another copy in this process judging it without flock would take
-    // a file naming this process that it holds not for a killed copy's.
+    // Counted as held here from the start: another copy in this process, judging it without flock,
+    // would otherwise take a file naming this process for a killed copy's.
     HeldHere::add(*made);
     const Holding holding = holdMadeAndKnown(name, fd, *made, faults);
     if (holding.result != Holding::Result::Held)

@@ -45,13 +45,14 @@ public:
         Taken,         // this copy holds the store
         HeldByAnother, // another copy on this machine holds it (holderPid, where its number means it
                        // here; holderInAnotherPidNamespace)
-        HeldElsewhere, // a copy on another host holds it (holderHost)
+        HeldElsewhere, // a copy on another machine or host holds it, as far as can be told here
+                       // (holderHost: the host name it wrote, which may be this one's)
         Unavailable,   // no lock can be made (failureReason)
         Unremovable,   // a copy that no longer runs left it, and it cannot be removed (failureReason):
                        // blockingFile is the lock, or the removal lock (<lock>.rmlock) where no removal
                        // lock can be had and so the dead lock is left in place
-        Unverifiable,  // the file system cannot tell whether the holder of blockingFile still holds it
-                       // (failureReason)
+        Unverifiable,  // the file system cannot tell whether the holder of blockingFile still holds it:
+                       // no flock, or one that failed (EIO), and nothing certain (failureReason)
         Unreadable     // the lock file cannot be read, so its holder cannot be judged (failureReason)
     };
 
@@ -78,12 +79,15 @@ public:
     // second copy in beside the running one.
     bool holderSeen() const { return m_holderSeen; }
     // The file a user would remove if no copy runs: the lock, or the removal lock older copies use
-    // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged.
+    // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged,
+    // or where no removal lock can be had (another account's, a folder, one that cannot be made or
+    // removed) and so a dead copy's lock is left in place.
     const QString& blockingFile() const { return m_blockingFile; }
     // Why the last take could make no lock, in the system's words ("No space left on device"),
     // or what stands at the lock's path instead of a lock file; or why a dead copy's lock could
-    // not be removed ("Permission denied"); or why no holder of it can be checked ("No locks
-    // available").
+    // not be removed ("Permission denied"), or no removal lock had (also "it is a folder, not a
+    // regular file"); or why no holder of it can be checked ("No locks available", "Input/output
+    // error"); or why the lock file cannot be read.
     const QString& failureReason() const { return m_failureReason; }
 
     // The lock of the store file at storeFile: beside it, its name and ".lock".
