@@ -2,12 +2,20 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <sys/stat.h>
 
 // Faults a test can force on a lock.
 struct StoreLockFaults {
     // flock on the lock files fails with this error number, as on NFS without its lock service.
     int flockFailure = 0;
+    // Asked before each flock (the descriptor, the operation): an error number it gives is that
+    // call's failure (EINTR once, EIO), 0 lets the call run.
+    std::function<int(int fd, int operation)> flockFault;
+    // fstat of a file this copy has just made fails with this error number.
+    int fstatFailure = 0;
+    // Nor does /proc/self/fd give that file's status (no /proc mounted).
+    bool noStatusThroughProc = false;
 };
 
 // One running copy per store: a lock file beside the store file, named after it, held for as long
@@ -20,25 +28,31 @@ struct StoreLockFaults {
 // now (a number used again, an earlier boot, a zombie, process 1 of another PID namespace). Where
 // there is no flock, a lock is taken for a dead copy's only where that is certain: written in an
 // earlier boot of this machine, or naming a process of this very PID namespace that has ended or
-// runs another program. A copy checks, once it holds its new file, that the file is still the one
-// at the path: held up meanwhile, it may find it removed as nobody's and another copy's made there.
-// A lock file is removed only by a copy that judged it so, and only while it is still the file at
-// the path: neither a copy that quits nor one taking a lock over ever removes a lock another copy
-// made. The file says what QLockFile writes, so that older copies, which read it so, respect it,
-// and the PID namespace its process number means something in.
+// runs another program. A copy holding its lock without flock says so in the file, and every copy
+// judges that lock so, its own flock working or not. A lock belongs to the machine that wrote it, as
+// its boot and machine lines tell (a container names a host of its own on the same kernel); another
+// machine's numbers mean nothing here, so its lock is respected, or where flock cannot tell, refused
+// as unverifiable. A copy checks, once it holds its new file, that the file is still the one at the
+// path: held up meanwhile, it may find it removed as nobody's and another copy's made there.
+// A lock file is removed only by a copy that judged it so, under the removal lock older copies use,
+// and only while it is still the file at the path: neither a copy that quits nor one taking a lock
+// over ever removes a lock another copy made; where no removal lock can be had, a dead lock stays.
+// The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
+// PID namespace its process number means something in.
 class StoreLock {
 public:
     enum class Outcome {
         Taken,         // this copy holds the store
         HeldByAnother, // another copy on this machine holds it (holderPid, where its number means it
                        // here; holderInAnotherPidNamespace)
-        HeldElsewhere, // a copy on another host holds it (holderHost)
+        HeldElsewhere, // a copy on another machine or host holds it, as far as can be told here
+                       // (holderHost: the host name it wrote, which may be this one's)
         Unavailable,   // no lock can be made (failureReason)
         Unremovable,   // a copy that no longer runs left it, and it cannot be removed (failureReason):
                        // blockingFile is the lock, or the removal lock (<lock>.rmlock) where no removal
                        // lock can be had and so the dead lock is left in place
-        Unverifiable,  // the file system cannot tell whether the holder of blockingFile still holds it
-                       // (failureReason)
+        Unverifiable,  // the file system cannot tell whether the holder of blockingFile still holds it:
+                       // no flock, or one that failed (EIO), and nothing certain (failureReason)
         Unreadable     // the lock file cannot be read, so its holder cannot be judged (failureReason)
     };
 
@@ -65,12 +79,15 @@ public:
     // second copy in beside the running one.
     bool holderSeen() const { return m_holderSeen; }
     // The file a user would remove if no copy runs: the lock, or the removal lock older copies use
-    // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged.
+    // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged,
+    // or where no removal lock can be had (another account's, a folder, one that cannot be made or
+    // removed) and so a dead copy's lock is left in place.
     const QString& blockingFile() const { return m_blockingFile; }
     // Why the last take could make no lock, in the system's words ("No space left on device"),
     // or what stands at the lock's path instead of a lock file; or why a dead copy's lock could
-    // not be removed ("Permission denied"); or why no holder of it can be checked ("No locks
-    // available").
+    // not be removed ("Permission denied"), or no removal lock had (also "it is a folder, not a
+    // regular file"); or why no holder of it can be checked ("No locks available", "Input/output
+    // error"); or why the lock file cannot be read.
     const QString& failureReason() const { return m_failureReason; }
 
     // The lock of the store file at storeFile: beside it, its name and ".lock".
@@ -94,7 +111,9 @@ private:
     Attempt judgeExistingLock(Outcome* outcome);
     Attempt judgeOpened(int fd, Outcome* outcome);
     Attempt removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock, Outcome* outcome);
-    Attempt unverifiable(const QString& blocking, int error, Outcome* outcome);
+    Attempt unreadable(int error, Outcome* outcome);
+    Attempt unremovable(const QString& reason, Outcome* outcome);
+    Attempt unverifiable(const QString& blocking, const QString& reason, Outcome* outcome);
     void removeEndedRemovalLock() const;
     // Each look at a lock tells of the holder it finds, and of no earlier one.
     void forgetLastFinding();
