@@ -1,6 +1,7 @@
 #include "StoreLock.h"
 
 #include "FileKind.h"
+#include "ResolvedPath.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,6 +34,10 @@ constexpr int LookAgainMilliseconds = 20;
 constexpr qsizetype LockFileBytesRead = 4096;
 // Linux numbers no process above this (PID_MAX_LIMIT): a larger number names nobody.
 constexpr qint64 LargestProcessNumber = 4'194'304;
+// How often a flock a signal interrupted is tried again.
+constexpr int FlockAttempts = 8;
+// The line a copy holding its lock file without flock adds after QLockFile's and the namespace's.
+const QByteArray NoFlockMark = QByteArrayLiteral("no-flock");
 
 QDateTime changedAt(const struct stat& status) {
     return QDateTime::fromMSecsSinceEpoch(
@@ -65,11 +70,22 @@ bool isFlockUnsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP;
 }
 
-// 0, or the system's error number.
-int flockFailure(int fd, int operation, const StoreLockFaults& faults) {
+int flockOnce(int fd, int operation, const StoreLockFaults& faults) {
     if (faults.flockFailure != 0)
         return faults.flockFailure;
+    if (faults.flockFault)
+        if (const int failure = faults.flockFault(fd, operation))
+            return failure;
     return ::flock(fd, operation) == 0 ? 0 : errno;
+}
+
+// 0, or the system's error number. A call a signal interrupted is made again at once, a few times
+// at most: only a held flock (EWOULDBLOCK) means a holder, and only ENOLCK or EOPNOTSUPP none.
+int flockFailure(int fd, int operation, const StoreLockFaults& faults) {
+    int failure = EINTR;
+    for (int attempt = 0; attempt < FlockAttempts && failure == EINTR; ++attempt)
+        failure = flockOnce(fd, operation, faults);
+    return failure;
 }
 
 QByteArray linkTarget(const QByteArray& link) {
@@ -112,11 +128,25 @@ QByteArray programOf(const QByteArray& process) {
 }
 
 // QLockFile's lines, which older copies read (process, program, host, machine, boot), and the PID
-// namespace the process number means something in.
-QByteArray lockFileContents() {
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programOf("self") + '\n' +
-           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
-           QSysInfo::bootUniqueId() + '\n' + pidNamespace() + '\n';
+// namespace the process number means something in. A copy that holds the file without flock says
+// so, and why, on one more line: a copy whose flock works then judges it by what is certain, since
+// its free flock tells nothing.
+QByteArray lockFileContents(int noFlockBecause) {
+    QByteArray contents = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programOf("self") +
+                          '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
+                          '\n' + QSysInfo::bootUniqueId() + '\n' + pidNamespace() + '\n';
+    if (noFlockBecause != 0)
+        contents += NoFlockMark + ' ' + QByteArray::number(noFlockBecause) + '\n';
+    return contents;
+}
+
+// The error a holder without flock wrote, ENOLCK where it gave none it knows; 0 where it has flock.
+int noFlockBecauseIn(const QByteArray& line) {
+    if (line != NoFlockMark && !line.startsWith(NoFlockMark + ' '))
+        return 0;
+    bool isNumber = false;
+    const int error = line.mid(NoFlockMark.size()).trimmed().toInt(&isNumber);
+    return isNumber && error > 0 ? error : ENOLCK;
 }
 
 // 0, or the system's error number: a write cut short stands for a full disk.
@@ -133,6 +163,8 @@ struct LockHolder {
     QByteArray machine;
     QByteArray boot;
     QByteArray pidNamespace;
+    // Held without flock, for this reason: 0 where its holder holds its flock.
+    int noFlockBecause = 0;
 };
 
 LockHolder holderNamedIn(int fd) {
@@ -141,25 +173,36 @@ LockHolder holderNamedIn(int fd) {
     const qint64 pid = lines.value(0).toLongLong(&isNumber);
     if (!isNumber || pid <= 0 || pid > LargestProcessNumber)
         return {};
-    return {pid,           lines.value(1), QString::fromUtf8(lines.value(2)), lines.value(3), lines.value(4),
-            lines.value(5)};
+    return {pid,
+            lines.value(1),
+            QString::fromUtf8(lines.value(2)),
+            lines.value(3),
+            lines.value(4),
+            lines.value(5),
+            noFlockBecauseIn(lines.value(6))};
 }
 
-bool isOfAnotherHost(const LockHolder& holder) {
-    return !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
+// Where a lock was written. Its boot line tells best: a copy in a container has a host name of its
+// own on the same kernel, and a machine's host name may have changed since an earlier boot. Only a
+// lock without machine and boot lines (an older copy's) is placed by its host name.
+enum class Origin { Here, EarlierBoot, AnotherMachine, AnotherHost };
+
+Origin originOf(const LockHolder& named) {
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const bool bootsKnown = !named.boot.isEmpty() && !boot.isEmpty();
+    if (bootsKnown && named.boot == boot) // this very kernel wrote it
+        return Origin::Here;
+    if (bootsKnown && !named.machine.isEmpty() && !machine.isEmpty())
+        return named.machine == machine ? Origin::EarlierBoot : Origin::AnotherMachine;
+    return !named.host.isEmpty() && named.host != QSysInfo::machineHostName() ? Origin::AnotherHost
+                                                                              : Origin::Here;
 }
 
 // A process number means the same here only when it was written in this very PID namespace.
 bool writtenInThisPidNamespace(const LockHolder& holder) {
     const QByteArray here = pidNamespace();
     return !here.isEmpty() && holder.pidNamespace == here;
-}
-
-// Written on this machine before it last started: every process it named has ended.
-bool writtenInAnEarlierBoot(const LockHolder& holder) {
-    const QByteArray boot = QSysInfo::bootUniqueId();
-    return !holder.machine.isEmpty() && holder.machine == QSysInfo::machineUniqueId() &&
-           !holder.boot.isEmpty() && !boot.isEmpty() && holder.boot != boot;
 }
 
 // A zombie has ended: only its parent's reaping is left of it.
@@ -220,19 +263,28 @@ private:
 };
 
 // Running: a copy holds it, or (named) runs. Starting: a copy is making it and names itself soon.
-// Ended: certainly nobody's. Unknown: no flock here, and nothing else tells.
-enum class Holder { Running, Starting, Ended, Unknown };
+// Ended: certainly nobody's. Unknown: nothing here tells. Elsewhere: a copy on another machine or
+// host wrote it, whose numbers mean nothing here: it is respected.
+enum class Holder { Running, Starting, Ended, Unknown, Elsewhere };
 
-// Where no flock tells, only what is certain counts as ended: the lock of an earlier boot, or one
-// naming a process of this very namespace that has ended or runs another program.
+// Where no flock tells, only what is certain counts as ended: the lock of an earlier boot of this
+// machine, or one naming a process of this very namespace that has ended or runs another program.
+// Another machine's numbers tell nothing here, whatever host name it wrote.
 Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
     if (named.pid == 0) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         return StoreLock::isStaleWithoutHolder(changedAt(opened), now, bootTime(now)) ? Holder::Ended
                                                                                       : Holder::Starting;
     }
-    if (writtenInAnEarlierBoot(named))
+    switch (originOf(named)) {
+    case Origin::EarlierBoot:
         return Holder::Ended;
+    case Origin::AnotherMachine:
+    case Origin::AnotherHost:
+        return Holder::Unknown;
+    case Origin::Here:
+        break;
+    }
     if (!writtenInThisPidNamespace(named))
         return Holder::Unknown;
     if (named.pid == QCoreApplication::applicationPid())
@@ -244,19 +296,43 @@ Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
                                                                                       : Holder::Running;
 }
 
-// How a lock file opened at fd stands. Where the file system gives flock, its flock alone tells: a
-// copy holds it from the moment it makes the file. A free one is held here (shared, so that copies
-// judging at once do not take each other for holders) until the descriptor is closed.
-// noFlockBecause: why there is no flock to tell; 0 where there is.
-Holder holderOf(int fd, const struct stat& opened, const LockHolder& named, const StoreLockFaults& faults,
-                int* noFlockBecause) {
-    const int failure = flockFailure(fd, LOCK_SH | LOCK_NB, faults);
-    *noFlockBecause = isFlockUnsupported(failure) ? failure : 0;
-    if (failure == 0)
-        return Holder::Ended;
-    if (*noFlockBecause == 0)
-        return named.pid > 0 ? Holder::Running : Holder::Starting;
-    return judgedWithoutFlock(named, opened);
+// Judged without flock and found ended: judged again, as it is now, right before it is removed (a
+// copy held up while it made it may have named itself in it since).
+bool stillEndedWithoutFlock(int fd) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && judgedWithoutFlock(holderNamedIn(fd), now) == Holder::Ended;
+}
+
+struct Judgement {
+    Holder holder = Holder::Unknown;
+    // Its flock is held: a running holder is seen.
+    bool flockHeld = false;
+    // Why no flock tells (none here, its holder had none, or the call failed); 0 where it told.
+    int uncheckedBecause = 0;
+};
+
+// How a lock file opened at fd stands. Where the file system gives flock, its flock tells: a copy
+// holds it from the moment it makes the file, unless the file says its holder had none. A free one
+// is held here (operation: shared, so that copies judging at once do not take each other for
+// holders; whole, so that only one copy removes it) until the descriptor is closed. A held flock
+// means a running holder, whatever the file says. Another machine's lock is respected where
+// flock works (on some network file systems it is this machine's only), and cannot be checked
+// where it does not.
+Judgement judged(int fd, const struct stat& opened, const LockHolder& named, int operation,
+                 const StoreLockFaults& faults) {
+    const Origin origin = originOf(named);
+    if (origin == Origin::AnotherHost)
+        return {Holder::Elsewhere};
+    const bool elsewhere = origin == Origin::AnotherMachine;
+    const int failure = flockFailure(fd, operation, faults);
+    if (failure == EWOULDBLOCK)
+        return {elsewhere ? Holder::Elsewhere : named.pid > 0 ? Holder::Running : Holder::Starting, true};
+    if (failure != 0 && !isFlockUnsupported(failure))
+        return {Holder::Unknown, false, failure};
+    const int unchecked = failure != 0 ? failure : named.noFlockBecause;
+    if (unchecked == 0)
+        return {elsewhere ? Holder::Elsewhere : Holder::Ended};
+    return {judgedWithoutFlock(named, opened), false, unchecked};
 }
 
 enum class Unlinked { Removed, Gone, Replaced, Failed };
@@ -274,14 +350,141 @@ Unlinked unlinkIfStillAt(const QByteArray& name, const struct stat& held) {
     return errno == ENOENT ? Unlinked::Gone : Unlinked::Failed;
 }
 
+// 0, or the system's error number.
+int statusOfMade(int fd, struct stat* made, const StoreLockFaults& faults) {
+    if (faults.fstatFailure != 0)
+        return faults.fstatFailure;
+    return ::fstat(fd, made) == 0 ? 0 : errno;
+}
+
+// A file this copy has just made, whose status fstat did not give, is removed all the same: found
+// by its descriptor's name in /proc, or, without it, only while an empty regular file stands there.
+void removeMadeWithoutStatus(const QByteArray& name, int fd, const StoreLockFaults& faults) {
+    struct stat made {};
+    if (!faults.noStatusThroughProc &&
+        ::stat(("/proc/self/fd/" + QByteArray::number(fd)).constData(), &made) == 0) {
+        unlinkIfStillAt(name, made);
+        return;
+    }
+    struct stat atPath {};
+    if (::lstat(name.constData(), &atPath) == 0 && S_ISREG(atPath.st_mode) && atPath.st_size == 0)
+        ::unlink(name.constData());
+}
+
+struct Holding {
+    enum class Result { Held, Lost, Failed };
+    Result result = Result::Failed;
+    // Failed: why. Held: why it is held without flock (0 where with it).
+    int error = 0;
+};
+
+// A file this copy has just made (O_EXCL), held as a running copy holds its lock: its flock taken
+// before it names its holder, so that a copy judging it meanwhile finds it held and waits for the
+// name. A copy held up between the making and the flock (stopped, in a debugger, on a suspended
+// machine) may find its file removed as nobody's meanwhile and another copy's made there: it holds
+// nothing then (Lost). Without flock the name stands for the hold, and is checked so. A file that
+// cannot be held is removed, and nothing is left of it.
+Holding holdMade(const QByteArray& name, int fd, struct stat* made, const StoreLockFaults& faults) {
+    if (const int failure = statusOfMade(fd, made, faults)) {
+        removeMadeWithoutStatus(name, fd, faults);
+        return {Holding::Result::Failed, failure};
+    }
+    const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, faults);
+    // Being judged by another copy at this moment: it is nobody's, and that copy removes it.
+    if (flockFailed == EWOULDBLOCK)
+        return {Holding::Result::Lost};
+    if (flockFailed != 0 && !isFlockUnsupported(flockFailed)) {
+        unlinkIfStillAt(name, *made);
+        return {Holding::Result::Failed, flockFailed};
+    }
+    if (flockFailed == 0 && !isStillAt(name, *made))
+        return {Holding::Result::Lost};
+    if (const int failure = writeWhole(fd, lockFileContents(flockFailed))) {
+        unlinkIfStillAt(name, *made);
+        return {Holding::Result::Failed, failure};
+    }
+    if (flockFailed != 0 && !isStillAt(name, *made))
+        return {Holding::Result::Lost};
+    return {Holding::Result::Held, flockFailed};
+}
+
+// What keeps a copy from holding the removal lock.
+struct Refusal {
+    enum class Kind { None, Busy, Unchecked, Unremovable, Elsewhere };
+    Kind kind = Kind::None;
+    QString reason; // Unchecked, Unremovable: why
+    QString host;   // Elsewhere: the host its holder named
+
+    static Refusal none() { return {}; }
+    static Refusal busy() { return {Kind::Busy, {}, {}}; }
+    static Refusal unchecked(const QString& reason) { return {Kind::Unchecked, reason, {}}; }
+    static Refusal unremovable(const QString& reason) { return {Kind::Unremovable, reason, {}}; }
+    static Refusal elsewhere(const QString& host) { return {Kind::Elsewhere, {}, host}; }
+};
+
+// A file left at name, judged as a lock is, its flock taken whole so that only one copy removes
+// that very file, and removed once its holder has ended (None). Without flock it is judged again
+// right before.
+Refusal removedIfEnded(const QByteArray& name, int fd, const struct stat& opened,
+                       const StoreLockFaults& faults) {
+    const LockHolder named = holderNamedIn(fd);
+    const Judgement judgement = judged(fd, opened, named, LOCK_EX | LOCK_NB, faults);
+    switch (judgement.holder) {
+    case Holder::Running:
+    case Holder::Starting:
+        return Refusal::busy();
+    case Holder::Elsewhere:
+        return Refusal::elsewhere(named.host);
+    case Holder::Unknown:
+        return Refusal::unchecked(systemErrorText(judgement.uncheckedBecause));
+    case Holder::Ended:
+        break;
+    }
+    if (judgement.uncheckedBecause != 0 && !stillEndedWithoutFlock(fd))
+        return Refusal::busy();
+    switch (unlinkIfStillAt(name, opened)) {
+    case Unlinked::Removed:
+    case Unlinked::Gone:
+        return Refusal::none();
+    case Unlinked::Replaced:
+        return Refusal::busy();
+    case Unlinked::Failed:
+        break;
+    }
+    return Refusal::unremovable(systemErrorText(errno));
+}
+
+// The removal lock a copy left at name, if any, removed once its holder has ended (None). One that
+// cannot be opened (another account's) or is not a regular file cannot be judged: Unremovable.
+Refusal removedIfLeft(const QByteArray& name, const StoreLockFaults& faults) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int failure = errno;
+        struct stat atPath {};
+        if (failure == ENOENT)
+            return Refusal::none();
+        if (failure == ELOOP && ::lstat(name.constData(), &atPath) == 0)
+            return Refusal::unremovable(notARegularFileReason(atPath.st_mode));
+        return Refusal::unremovable(systemErrorText(failure));
+    }
+    struct stat opened {};
+    const Refusal refusal = ::fstat(fd, &opened) != 0 ? Refusal::unremovable(systemErrorText(errno))
+                            : !S_ISREG(opened.st_mode)
+                                ? Refusal::unremovable(notARegularFileReason(opened.st_mode))
+                                : removedIfEnded(name, fd, opened, faults);
+    ::close(fd);
+    return refusal;
+}
+
 // Older copies remove a lock they judge stale by its path, whatever stands there by then, only
 // while they hold QLockFile's removal lock (<lock>.rmlock): held here too, such a removal never
-// takes a lock made in place of the one removed here. It is judged as a lock is, so one a killed
-// copy left is taken over, never taken for a running copy's.
+// takes a lock made in place of the one removed here. One a copy left is judged as a lock is, so
+// one a killed copy left is removed and made anew (never written over: two copies would each take
+// it so), and never taken for a running copy's. Where none can be had the lock is not removed.
 class RemovalLock {
 public:
     RemovalLock(const QByteArray& name, const StoreLockFaults& faults) : m_name(name), m_faults(faults) {
-        m_busy = !take();
+        m_refusal = take();
     }
     ~RemovalLock() {
         if (m_held) {
@@ -294,54 +497,46 @@ public:
     RemovalLock(const RemovalLock&) = delete;
     RemovalLock& operator=(const RemovalLock&) = delete;
 
-    // Another copy is removing the lock now, or, where no flock can tell, may be.
-    bool isBusy() const { return m_busy; }
-    // Why the removal lock's holder cannot be checked; 0 where it can.
-    int uncheckedBecause() const { return m_unchecked; }
+    // What keeps this copy from removing a lock now: nothing (Kind::None) while it holds this one.
+    const Refusal& refusal() const { return m_refusal; }
 
 private:
-    // False when another copy holds it. Where it cannot be made or is not a file (a folder this
-    // user may not change), the removal runs without it, as an older copy's does.
-    bool take() {
-        bool made = true;
-        m_fd =
-            ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno == EEXIST) {
-            made = false;
-            m_fd = ::open(m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    Refusal take() {
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            const int made = ::open(m_name.constData(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+            if (made >= 0)
+                return hold(made);
+            if (errno != EEXIST)
+                return Refusal::unremovable(systemErrorText(errno));
+            if (const Refusal left = removedIfLeft(m_name, m_faults); left.kind != Refusal::Kind::None)
+                return left;
         }
-        if (m_fd < 0 || ::fstat(m_fd, &m_status) != 0 || !S_ISREG(m_status.st_mode))
-            return true;
-        const int failure = flockFailure(m_fd, LOCK_EX | LOCK_NB, m_faults);
-        if (failure != 0 && !isFlockUnsupported(failure))
-            return false;
-        if (failure != 0 && !made) {
-            const Holder holder = judgedWithoutFlock(holderNamedIn(m_fd), m_status);
-            if (holder == Holder::Unknown)
-                m_unchecked = failure;
-            if (holder != Holder::Ended)
-                return false;
+        return Refusal::busy();
+    }
+
+    Refusal hold(int made) {
+        m_fd = made;
+        const Holding holding = holdMade(m_name, m_fd, &m_status, m_faults);
+        switch (holding.result) {
+        case Holding::Result::Held:
+            break;
+        case Holding::Result::Lost:
+            return Refusal::busy();
+        case Holding::Result::Failed:
+            return Refusal::unremovable(systemErrorText(holding.error));
         }
-        // Removed meanwhile, and perhaps made anew, by a copy that found it nobody's.
-        if (failure == 0 && !isStillAt(m_name, m_status))
-            return false;
-        // Named as a running copy, so that older copies do not judge it stale and remove it.
-        if (::ftruncate(m_fd, 0) == 0)
-            writeWhole(m_fd, lockFileContents());
-        if (failure != 0 && !isStillAt(m_name, m_status))
-            return false;
         m_held = true;
         HeldHere::add(m_status);
-        return true;
+        return Refusal::none();
     }
 
     QByteArray m_name;
-    StoreLockFaults m_faults;
+    const StoreLockFaults& m_faults;
     int m_fd = -1;
     struct stat m_status {};
     bool m_held = false;
-    bool m_busy = false;
-    int m_unchecked = 0;
+    Refusal m_refusal;
 };
 
 } // namespace
@@ -415,10 +610,8 @@ StoreLock::Outcome StoreLock::take() {
     return afterLookingAgain(outcome);
 }
 
-// Held before it names its holder, so a copy judging it meanwhile finds it held, and waits for the
-// name. A copy held up between the making and the flock (stopped, in a debugger, on a suspended
-// machine) may find its file removed as nobody's meanwhile and another copy's made there: it holds
-// nothing then, and looks again. Without flock the name stands for the hold, and is checked so.
+// Made with O_EXCL and held as holdMade says; one held without flock says so in its file, and with
+// a warning that names it as the user knows it.
 StoreLock::Making StoreLock::makeLockFile() {
     const QByteArray name = QFile::encodeName(m_path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -428,33 +621,18 @@ StoreLock::Making StoreLock::makeLockFile() {
         m_failureReason = systemErrorText(errno);
         return Making::Failed;
     }
-    const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, m_faults);
-    // Being judged by another copy at this moment: it is nobody's, and the next look removes it.
-    if (flockFailed != 0 && !isFlockUnsupported(flockFailed)) {
-        ::close(fd);
-        return Making::Exists;
-    }
-    if (flockFailed != 0)
-        qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
-                 qPrintable(m_path), qPrintable(systemErrorText(flockFailed)));
     struct stat made {};
-    int failure = ::fstat(fd, &made) != 0 ? errno : 0;
-    if (failure == 0 && flockFailed == 0 && !isStillAt(name, made)) {
+    const Holding holding = holdMade(name, fd, &made, m_faults);
+    if (holding.result != Holding::Result::Held) {
         ::close(fd);
-        return Making::Exists;
-    }
-    if (failure == 0)
-        failure = writeWhole(fd, lockFileContents());
-    if (failure != 0) {
-        unlinkIfStillAt(name, made);
-        ::close(fd);
-        m_failureReason = systemErrorText(failure);
+        if (holding.result == Holding::Result::Lost)
+            return Making::Exists;
+        m_failureReason = systemErrorText(holding.error);
         return Making::Failed;
     }
-    if (flockFailed != 0 && !isStillAt(name, made)) {
-        ::close(fd);
-        return Making::Exists;
-    }
+    if (holding.error != 0)
+        qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
+                 qPrintable(shownPath(m_path)), qPrintable(systemErrorText(holding.error)));
     ::fdatasync(fd);
     HeldHere::add(made);
     m_fd = fd;
@@ -476,8 +654,11 @@ StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     forgetLastFinding();
     const int fd =
         ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) // gone, or a link now, which the next look refuses
-        return errno == ENOENT || errno == ELOOP ? Attempt::TryAgain : Attempt::LookAgainSoon;
+    if (fd < 0) { // gone, or a link now, which the next look refuses
+        if (errno == ENOENT || errno == ELOOP)
+            return Attempt::TryAgain;
+        return unreadable(errno, outcome);
+    }
     const Attempt attempt = judgeOpened(fd, outcome);
     ::close(fd);
     return attempt;
@@ -491,47 +672,75 @@ StoreLock::Attempt StoreLock::judgeOpened(int fd, Outcome* outcome) {
     if (!S_ISREG(opened.st_mode))
         return Attempt::TryAgain; // the next look refuses it
     const LockHolder named = holderNamedIn(fd);
-    if (named.pid > 0 && isOfAnotherHost(named)) {
+    const Judgement judgement = judged(fd, opened, named, LOCK_SH | LOCK_NB, m_faults);
+    m_holderSeen = judgement.flockHeld;
+    switch (judgement.holder) {
+    case Holder::Elsewhere:
         m_holderHost = named.host;
         *outcome = Outcome::HeldElsewhere;
         return Attempt::Done;
-    }
-    int noFlockBecause = 0;
-    switch (holderOf(fd, opened, named, m_faults, &noFlockBecause)) {
     case Holder::Running:
         // Its number is named only where it means that holder here: written in this namespace, and
         // shown here as the holder of the flock, or judged running without one.
         if (!named.pidNamespace.isEmpty() && !writtenInThisPidNamespace(named))
             m_holderInAnotherPidNamespace = true;
-        else if (noFlockBecause != 0 || flockHolderOf(opened) == named.pid)
+        else if (!judgement.flockHeld || flockHolderOf(opened) == named.pid)
             m_holderPid = named.pid;
         return Attempt::Done;
     case Holder::Starting:
+        // Held by its maker before it names itself: /proc/locks names it where it is seen from here.
+        if (judgement.flockHeld)
+            m_holderPid = flockHolderOf(opened);
         return Attempt::LookAgainSoon;
     case Holder::Unknown:
-        return unverifiable(m_path, noFlockBecause, outcome);
+        return unverifiable(m_path, systemErrorText(judgement.uncheckedBecause), outcome);
     case Holder::Ended:
-        return removeAbandoned(fd, opened, noFlockBecause == 0, outcome);
+        return removeAbandoned(fd, opened, judgement.uncheckedBecause == 0, outcome);
     }
+    return Attempt::LookAgainSoon;
+}
+
+// A lock file this account may not read (another account's) cannot be judged by what it says; a
+// flock held on it, which /proc/locks shows without reading it, still tells of a running holder.
+StoreLock::Attempt StoreLock::unreadable(int error, Outcome* outcome) {
+    struct stat atPath {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &atPath) == 0 && S_ISREG(atPath.st_mode)) {
+        if (const qint64 holder = flockHolderOf(atPath)) {
+            m_holderSeen = true;
+            m_holderPid = holder;
+            return Attempt::Done;
+        }
+    }
+    m_failureReason = systemErrorText(error);
+    *outcome = Outcome::Unreadable;
     return Attempt::LookAgainSoon;
 }
 
 // Removed under the removal lock older copies use, and only while it is still the file at the path.
 // Judged without flock, it is judged again under that lock: a copy held up while it made it may have
-// named itself in it since.
+// named itself in it since. Where no removal lock can be had, the lock is left in place.
 StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock,
                                               Outcome* outcome) {
     const RemovalLock removing(QFile::encodeName(removalLockPath()), m_faults);
-    if (removing.isBusy()) { // another copy is removing it now; what it makes is looked at next
-        if (removing.uncheckedBecause() != 0)
-            return unverifiable(removalLockPath(), removing.uncheckedBecause(), outcome);
+    const Refusal& refusal = removing.refusal();
+    switch (refusal.kind) {
+    case Refusal::Kind::None:
+        break;
+    case Refusal::Kind::Busy: // another copy is removing it now; what it makes is looked at next
+        return Attempt::LookAgainSoon;
+    case Refusal::Kind::Unchecked:
+        return unverifiable(removalLockPath(), refusal.reason, outcome);
+    case Refusal::Kind::Unremovable:
+        m_blockingFile = removalLockPath();
+        return unremovable(refusal.reason, outcome);
+    case Refusal::Kind::Elsewhere:
+        m_blockingFile = removalLockPath();
+        m_holderHost = refusal.host;
+        *outcome = Outcome::HeldElsewhere;
         return Attempt::LookAgainSoon;
     }
-    if (!judgedByFlock) {
-        struct stat now {};
-        if (::fstat(fd, &now) != 0 || judgedWithoutFlock(holderNamedIn(fd), now) != Holder::Ended)
-            return Attempt::LookAgainSoon;
-    }
+    if (!judgedByFlock && !stillEndedWithoutFlock(fd))
+        return Attempt::LookAgainSoon;
     switch (unlinkIfStillAt(QFile::encodeName(m_path), opened)) {
     case Unlinked::Removed:
     case Unlinked::Gone:
@@ -541,16 +750,20 @@ StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened,
     case Unlinked::Failed:
         break;
     }
-    // Looked at again all the same: a copy that may remove it can be taking it over now.
-    m_failureReason = systemErrorText(errno);
+    return unremovable(systemErrorText(errno), outcome);
+}
+
+// Looked at again all the same: a copy that may remove it can be taking it over now.
+StoreLock::Attempt StoreLock::unremovable(const QString& reason, Outcome* outcome) {
+    m_failureReason = reason;
     *outcome = Outcome::Unremovable;
     return Attempt::LookAgainSoon;
 }
 
 // Looked at again all the same: its holder may name itself, or a copy take it over, meanwhile.
-StoreLock::Attempt StoreLock::unverifiable(const QString& blocking, int error, Outcome* outcome) {
+StoreLock::Attempt StoreLock::unverifiable(const QString& blocking, const QString& reason, Outcome* outcome) {
     m_blockingFile = blocking;
-    m_failureReason = systemErrorText(error);
+    m_failureReason = reason;
     *outcome = Outcome::Unverifiable;
     return Attempt::LookAgainSoon;
 }
@@ -558,21 +771,13 @@ StoreLock::Attempt StoreLock::unverifiable(const QString& blocking, int error, O
 // A removal lock nobody holds any more (a copy killed between removing a dead copy's lock and
 // making its own) would stay for good: the copy that now holds the lock removes it.
 void StoreLock::removeEndedRemovalLock() const {
-    const QByteArray name = QFile::encodeName(removalLockPath());
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat opened {};
-    int noFlockBecause = 0;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        holderOf(fd, opened, holderNamedIn(fd), m_faults, &noFlockBecause) == Holder::Ended)
-        unlinkIfStillAt(name, opened);
-    ::close(fd);
+    removedIfLeft(QFile::encodeName(removalLockPath()), m_faults);
 }
 
 void StoreLock::forgetLastFinding() {
     m_holderPid = 0;
     m_holderInAnotherPidNamespace = false;
+    m_holderSeen = false;
     m_holderHost.clear();
     m_blockingFile = m_path;
     m_failureReason.clear();

@@ -2,12 +2,20 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <sys/stat.h>
 
 // Faults a test can force on a lock.
 struct StoreLockFaults {
     // flock on the lock files fails with this error number, as on NFS without its lock service.
     int flockFailure = 0;
+    // Asked before each flock (the descriptor, the operation): an error number it gives is that
+    // call's failure (EINTR once, EIO), 0 lets the call run.
+    std::function<int(int fd, int operation)> flockFault;
+    // fstat of a file this copy has just made fails with this error number.
+    int fstatFailure = 0;
+    // Nor does /proc/self/fd give that file's status (no /proc mounted).
+    bool noStatusThroughProc = false;
 };
 
 // One running copy per store: a lock file beside the store file, named after it, held for as long
@@ -20,12 +28,17 @@ struct StoreLockFaults {
 // now (a number used again, an earlier boot, a zombie, process 1 of another PID namespace). Where
 // there is no flock, a lock is taken for a dead copy's only where that is certain: written in an
 // earlier boot of this machine, or naming a process of this very PID namespace that has ended or
-// runs another program. A copy checks, once it holds its new file, that the file is still the one
-// at the path: held up meanwhile, it may find it removed as nobody's and another copy's made there.
-// A lock file is removed only by a copy that judged it so, and only while it is still the file at
-// the path: neither a copy that quits nor one taking a lock over ever removes a lock another copy
-// made. The file says what QLockFile writes, so that older copies, which read it so, respect it,
-// and the PID namespace its process number means something in.
+// runs another program. A copy holding its lock without flock says so in the file, and every copy
+// judges that lock so, its own flock working or not. A lock belongs to the machine that wrote it, as
+// its boot and machine lines tell (a container names a host of its own on the same kernel); another
+// machine's numbers mean nothing here, so its lock is respected, or where flock cannot tell, refused
+// as unverifiable. A copy checks, once it holds its new file, that the file is still the one at the
+// path: held up meanwhile, it may find it removed as nobody's and another copy's made there.
+// A lock file is removed only by a copy that judged it so, under the removal lock older copies use,
+// and only while it is still the file at the path: neither a copy that quits nor one taking a lock
+// over ever removes a lock another copy made; where no removal lock can be had, a dead lock stays.
+// The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
+// PID namespace its process number means something in.
 class StoreLock {
 public:
     enum class Outcome {
@@ -94,7 +107,9 @@ private:
     Attempt judgeExistingLock(Outcome* outcome);
     Attempt judgeOpened(int fd, Outcome* outcome);
     Attempt removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock, Outcome* outcome);
-    Attempt unverifiable(const QString& blocking, int error, Outcome* outcome);
+    Attempt unreadable(int error, Outcome* outcome);
+    Attempt unremovable(const QString& reason, Outcome* outcome);
+    Attempt unverifiable(const QString& blocking, const QString& reason, Outcome* outcome);
     void removeEndedRemovalLock() const;
     // Each look at a lock tells of the holder it finds, and of no earlier one.
     void forgetLastFinding();

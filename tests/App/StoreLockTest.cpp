@@ -56,6 +56,13 @@ protected:
     QTemporaryDir dir;
 };
 
+// A file system whose flock fails with this error number (0: one that gives flock).
+StoreLockFaults flockFailing(int error) {
+    StoreLockFaults faults;
+    faults.flockFailure = error;
+    return faults;
+}
+
 // Takes the lock as a user who may not change a read-only folder. Root may change any, unless the
 // thread lacks the capabilities for it: in Linux those are each thread's own, so this thread
 // drops them and the rest of the process keeps them.
@@ -100,7 +107,8 @@ TEST_F(StoreLockTest, AFileInThePlaceOfTheFolderMakesNoLockAndSaysWhyInTheSystem
 
 // A lock file that names no holder was left by a copy that ended before it wrote its name, or is
 // being written by a copy that is starting, which holds its flock from the moment it made it: it is
-// nobody's once that flock is free. Where there is no flock, it keeps the store while it is young.
+// nobody's once that flock is free, and its maker is named while it holds it. Where there is no
+// flock, it keeps the store while it is young.
 TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMayHoldIt) {
     constexpr qint64 Day = 24 * 60 * 60;
     const QByteArray beyondAnyProcess =
@@ -144,14 +152,16 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMa
             ASSERT_TRUE(maker.open(QIODevice::ReadOnly));
             ASSERT_EQ(::flock(maker.handle(), LOCK_EX | LOCK_NB), 0);
         }
-        StoreLock lock(lockPath(), {c.flockFailure});
+        StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
         maker.close();
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
             EXPECT_FALSE(QFileInfo::exists(lockPath()));
         } else {
-            EXPECT_EQ(lock.holderPid(), 0);
+            // A maker seen holding it is named before it names itself: /proc/locks shows it.
+            EXPECT_EQ(lock.holderSeen(), c.heldByItsMaker);
+            EXPECT_EQ(lock.holderPid(), c.heldByItsMaker ? QCoreApplication::applicationPid() : 0);
             QFile file(lockPath());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), c.content);
@@ -434,7 +444,7 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
             ASSERT_TRUE(held.open(QIODevice::ReadOnly));
             ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
         }
-        StoreLock lock(lockPath(), {c.flockFailure});
+        StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
         held.close();
         if (c.outcome == StoreLock::Outcome::Taken) {
@@ -516,7 +526,7 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
             ASSERT_TRUE(held.open(QIODevice::ReadOnly));
             ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
         }
-        StoreLock lock(lockPath(), {c.flockFailure});
+        StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
         EXPECT_EQ(QFileInfo::exists(removalLock), c.removalKept);
         held.close();
