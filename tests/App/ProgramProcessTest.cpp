@@ -1205,10 +1205,12 @@ TEST_F(LinkedStore, TwoDataFoldersLinkingToOneStoreRunOneCopyAtATime) {
     QProcess* second = start();
     ASSERT_TRUE(second->waitForFinished(LongWait));
     EXPECT_EQ(second->exitCode(), 1);
-    const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
-                                            "(process %2).")
-                                 .arg(sharedStore())
-                                 .arg(first->processId());
+    const QString expected =
+        QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process %2), whose "
+                       "window was asked to come to the front. Quit that copy before starting Quorvantell "
+                       "again.")
+            .arg(sharedStore())
+            .arg(first->processId());
     EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(expected))
         << expected.toStdString();
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "the second copy wrote its settings";
@@ -1888,12 +1890,16 @@ TEST_F(AsAnotherAccount, ASavedStoreKeepsTheGroupItIsSharedThrough) {
 }
 
 // Older copies remove a dead copy's lock only under their removal lock (<lock>.rmlock), so a copy
-// removes one only under it too. One this account cannot open for writing (root's, mode 0644)
-// cannot be had: the dead copy's lock stays, and the refusal names the removal lock, why it cannot be
-// used and what to remove if no copy runs.
+// removes one only under it too. In a shared folder where each account may remove only its own
+// files (sticky, as /tmp is), one this account can neither open for writing (root's, mode 0644) nor
+// remove cannot be had: the dead copy's lock stays, though this account could remove it, and the
+// refusal names the removal lock, why it cannot be used and what to remove if no copy runs.
 TEST_F(AsAnotherAccount, ARemovalLockThisAccountCannotUseLeavesTheDeadLockAndIsNamed) {
     writeStore(inactivePlayersStore(20));
     giveTheFoldersToTheAccount();
+    const QByteArray folder = QFile::encodeName(storeFolder());
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
     QProcess* killed = startAsTheAccount();
     ASSERT_NO_FATAL_FAILURE(waitUntilItHoldsTheLock(killed));
     endWith(killed, SIGKILL);
@@ -1909,7 +1915,7 @@ TEST_F(AsAnotherAccount, ARemovalLockThisAccountCannotUseLeavesTheDeadLockAndIsN
     const QByteArray errors = refusalSaying(startAsTheAccount(), "removal lock");
     EXPECT_TRUE(errors.contains(("Quorvantell cannot take over the lock of a copy that no longer runs, so it "
                                  "does not open its store. The removal lock file " +
-                                 removalLock + " cannot be used: " + systemWords(EACCES) + ".")
+                                 removalLock + " cannot be used: " + systemWords(EPERM) + ".")
                                     .toUtf8()))
         << errors.toStdString();
     EXPECT_TRUE(errors.contains(
