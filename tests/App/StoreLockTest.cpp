@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -63,16 +64,17 @@ StoreLockFaults flockFailing(int error) {
     return faults;
 }
 
-// Takes the lock as a user who may not change a read-only folder. Root may change any, unless the
-// thread lacks the capabilities for it: in Linux those are each thread's own, so this thread
-// drops them and the rest of the process keeps them.
+// Takes the lock as a user who may not change a read-only folder, read another account's file or
+// remove it from a sticky folder. Root may do all that, unless the thread lacks the capabilities for
+// it: in Linux those are each thread's own, so this thread drops them and the rest of the process
+// keeps them.
 StoreLock::Outcome takeWithoutOverridingPermissions(StoreLock& lock) {
     StoreLock::Outcome outcome{};
     std::thread([&] {
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct capabilities[2]{};
         ASSERT_EQ(::syscall(SYS_capget, &header, capabilities), 0);
-        for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_FOWNER})
+        for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
             capabilities[capability / 32].effective &= ~(1u << (capability % 32));
         ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
         outcome = lock.take();
@@ -169,6 +171,17 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMa
     }
 }
 
+// The bytes this process has read so far, as the system counts them.
+qint64 bytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 // A lock file is read no further than its first lines need, however large it is.
 TEST_F(StoreLockTest, AGigabyteLockFileWithoutALineEndNamesNobody) {
     ASSERT_TRUE(QDir().mkpath(folder()));
@@ -178,7 +191,10 @@ TEST_F(StoreLockTest, AGigabyteLockFileWithoutALineEndNamesNobody) {
         ASSERT_TRUE(file.resize(qint64(1) << 30)); // zeros that take no disk
     }
     StoreLock lock(lockPath());
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
     EXPECT_EQ(lock.take(), StoreLock::Outcome::Taken);
+    EXPECT_LT(bytesReadSoFar() - before, 1 << 20) << "the lock file was read far past its lines";
     lock.release();
     EXPECT_FALSE(QFileInfo::exists(lockPath()));
 }
@@ -300,6 +316,7 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
         }
         if (c.outcome == StoreLock::Outcome::Unremovable) {
             EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(EACCES))) << c.name;
+            EXPECT_EQ(lock.blockingFile(), removalLock) << c.name << ": no removal lock can be made there";
         }
         QFile file(lockPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
@@ -349,12 +366,22 @@ QByteArray linkTargetOf(const char* link) {
     return length > 0 ? QByteArray(target, length) : QByteArray();
 }
 
+// A lock as a copy writes it on a machine: its host name, machine and boot.
+QByteArray lockWrittenOn(const QByteArray& host, const QByteArray& machine, const QByteArray& boot,
+                         qint64 pid, const QByteArray& program, const QByteArray& pidNamespace) {
+    return QByteArray::number(pid) + '\n' + program + '\n' + host + '\n' + machine + '\n' + boot + '\n' +
+           pidNamespace + '\n';
+}
+
 // A lock of this host and machine, as a copy writes it.
 QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& boot,
                       const QByteArray& pidNamespace) {
-    return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' +
-           QSysInfo::machineUniqueId() + '\n' + boot + '\n' + pidNamespace + '\n';
+    return lockWrittenOn(QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId(), boot, pid,
+                         program, pidNamespace);
 }
+
+// The line a copy that holds its lock without flock adds, with its reason.
+const QByteArray WithoutFlock = "no-flock " + QByteArray::number(ENOLCK) + '\n';
 
 // As older copies (QLockFile) write it: no PID namespace, and before that no machine or boot.
 QByteArray olderLockNaming(qint64 pid, const QByteArray& boot = {}) {
@@ -366,6 +393,9 @@ QByteArray olderLockNaming(qint64 pid, const QByteArray& boot = {}) {
 }
 
 const QByteArray EarlierBoot = "00000000-0000-4000-8000-000000000001";
+const QByteArray AnotherMachine = "0123456789abcdef0123456789abcdef";
+// A container's own host name, on this very kernel.
+const QByteArray AnotherHostName = "container-host";
 // No namespace has this number: a copy in a container or sandbox wrote it.
 const QByteArray AnotherPidNamespace = "pid:[1]";
 
@@ -376,7 +406,10 @@ const QByteArray AnotherPidNamespace = "pid:[1]";
 // process that is no copy, one of an earlier boot, a zombie, process 1 of another PID namespace. A
 // refusal names the number only where it means the holder here. Without flock, a lock is a dead
 // copy's only where that is certain: written in an earlier boot, or naming a process of this very
-// namespace that has ended or runs another program; any other is refused as unverifiable.
+// namespace that has ended or runs another program; any other is refused as unverifiable. A copy
+// that held its lock without flock said so: its free flock tells nothing then. A lock belongs to the
+// machine its boot and machine lines name, whatever host name it gives: another machine's numbers
+// mean nothing here.
 TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
     const ProcessesNamed processes;
     const QByteArray thisProgram = linkTargetOf("/proc/self/exe").split('/').last();
@@ -430,6 +463,45 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
          false, StoreLock::Outcome::Unverifiable, Named::Nobody, false},
         {"without flock: an older copy's of an earlier boot", olderLockNaming(processes.running, EarlierBoot),
          ENOLCK, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"held without flock: a running process of this program",
+         lockNaming(processes.running, thisProgram, thisBoot, here) + WithoutFlock, 0, false,
+         StoreLock::Outcome::HeldByAnother, Named::TheRunningProcess, false},
+        {"held without flock: process 1 of another namespace",
+         lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace) + WithoutFlock, 0, false,
+         StoreLock::Outcome::Unverifiable, Named::Nobody, false},
+        {"held without flock: a zombie",
+         lockNaming(processes.zombie, thisProgram, thisBoot, here) + WithoutFlock, 0, false,
+         StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"held without flock, its flock held all the same",
+         lockNaming(processes.running, thisProgram, thisBoot, here) + WithoutFlock, 0, true,
+         StoreLock::Outcome::HeldByAnother, Named::Nobody, false},
+        {"this boot, another host name",
+         lockWrittenOn(AnotherHostName, QSysInfo::machineUniqueId(), thisBoot, 1, thisProgram,
+                       AnotherPidNamespace),
+         0, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"this boot, another host name and machine, held",
+         lockWrittenOn(AnotherHostName, AnotherMachine, thisBoot, 1, thisProgram, AnotherPidNamespace), 0,
+         true, StoreLock::Outcome::HeldByAnother, Named::Nobody, true},
+        {"an earlier boot of this machine, another host name",
+         lockWrittenOn(AnotherHostName, QSysInfo::machineUniqueId(), EarlierBoot, processes.running,
+                       thisProgram, here),
+         0, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"without flock: an earlier boot of this machine, another host name",
+         lockWrittenOn(AnotherHostName, QSysInfo::machineUniqueId(), EarlierBoot, processes.running,
+                       thisProgram, here),
+         ENOLCK, false, StoreLock::Outcome::Taken, Named::Nobody, false},
+        {"another machine, this host name",
+         lockWrittenOn(QSysInfo::machineHostName().toUtf8(), AnotherMachine, EarlierBoot, processes.dead,
+                       thisProgram, here),
+         0, false, StoreLock::Outcome::HeldElsewhere, Named::Nobody, false},
+        {"another machine, this host name, held",
+         lockWrittenOn(QSysInfo::machineHostName().toUtf8(), AnotherMachine, EarlierBoot, processes.dead,
+                       thisProgram, here),
+         0, true, StoreLock::Outcome::HeldElsewhere, Named::Nobody, false},
+        {"without flock: another machine, this host name, a number that runs nothing here",
+         lockWrittenOn(QSysInfo::machineHostName().toUtf8(), AnotherMachine, EarlierBoot, processes.dead,
+                       thisProgram, here),
+         ENOLCK, false, StoreLock::Outcome::Unverifiable, Named::Nobody, false},
     };
     ASSERT_TRUE(QDir().mkpath(folder()));
     for (const auto& c : cases) {
@@ -457,9 +529,15 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
                                                                    : 0;
         EXPECT_EQ(lock.holderPid(), named);
         EXPECT_EQ(lock.holderInAnotherPidNamespace(), c.inAnotherNamespace);
+        EXPECT_EQ(lock.holderSeen(), c.heldHere);
+        EXPECT_EQ(lock.holderHost(), c.outcome == StoreLock::Outcome::HeldElsewhere
+                                         ? QString::fromUtf8(c.content.split('\n').value(2))
+                                         : QString());
         if (c.outcome == StoreLock::Outcome::Unverifiable) {
             EXPECT_EQ(lock.blockingFile(), lockPath());
-            EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(c.flockFailure)));
+            // This file system's reason, or the one its holder wrote.
+            EXPECT_EQ(lock.failureReason(),
+                      QString::fromLocal8Bit(std::strerror(c.flockFailure != 0 ? c.flockFailure : ENOLCK)));
         }
         QFile file(lockPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -469,8 +547,9 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
 
 // The removal lock older copies use (<lock>.rmlock), left by a copy killed while it took a lock
 // over, is judged as a lock is: by its flock, or without one by what is certain. One whose holder
-// has ended is taken over, and removed by the copy that takes the lock; one that cannot be judged
-// is named in the refusal as the file to remove.
+// has ended is removed and made anew, never written over in place (two copies would each take it
+// so), and removed by the copy that takes the lock; one that cannot be judged is named in the
+// refusal as the file to remove.
 TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
     const ProcessesNamed processes;
     const QByteArray thisProgram = linkTargetOf("/proc/self/exe").split('/').last();
@@ -479,6 +558,8 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
     const QByteArray deadHere = lockNaming(processes.dead, thisProgram, thisBoot, here);
     const QByteArray zombieHere = lockNaming(processes.zombie, thisProgram, thisBoot, here);
     const QByteArray ofAnotherNamespace = lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace);
+    const QByteArray runningWithoutFlock =
+        lockNaming(processes.running, thisProgram, thisBoot, here) + WithoutFlock;
     const QString removalLock = lockPath() + QStringLiteral(".rmlock");
     const struct {
         const char* name;
@@ -509,6 +590,10 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
          true},
         {"its flock free, alone", 0, {}, ofAnotherNamespace, false, StoreLock::Outcome::Taken, false},
         {"held, alone", 0, {}, ofAnotherNamespace, true, StoreLock::Outcome::Taken, true},
+        {"its flock free, beside a dead copy's lock", 0, zombieHere, ofAnotherNamespace, false,
+         StoreLock::Outcome::Taken, false},
+        {"held without flock by a running copy, beside a dead copy's lock", 0, zombieHere,
+         runningWithoutFlock, false, StoreLock::Outcome::HeldByAnother, true},
     };
     ASSERT_TRUE(QDir().mkpath(folder()));
     const auto write = [](const QString& path, const QByteArray& bytes) {
@@ -521,15 +606,16 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
         if (!c.lock.isEmpty())
             write(lockPath(), c.lock);
         write(removalLock, c.removal);
-        QFile held(removalLock);
+        QFile left(removalLock);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
         if (c.removalHeld) {
-            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::flock(left.handle(), LOCK_EX | LOCK_NB), 0);
         }
         StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
         EXPECT_EQ(QFileInfo::exists(removalLock), c.removalKept);
-        held.close();
+        EXPECT_EQ(left.readAll(), c.removal) << "written over";
+        left.close();
         if (c.outcome == StoreLock::Outcome::Unverifiable) {
             EXPECT_EQ(lock.blockingFile(), removalLock);
             QFile file(lockPath());
@@ -537,6 +623,223 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
             EXPECT_EQ(file.readAll(), c.lock);
         }
         lock.release();
+        QFile::remove(lockPath());
+        QFile::remove(removalLock);
+    }
+}
+
+// A copy that holds its lock without flock says so in it: a copy whose flock works finds that flock
+// free, and would otherwise take the lock of a running copy over.
+TEST_F(StoreLockTest, ALockHeldWithoutFlockKeepsOutACopyWhoseFlockWorks) {
+    StoreLock first(lockPath(), flockFailing(ENOLCK));
+    ASSERT_EQ(first.take(), StoreLock::Outcome::Taken);
+    StoreLock second(lockPath());
+    EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
+    EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
+    EXPECT_FALSE(second.holderSeen()) << "no flock is held";
+    first.release();
+    EXPECT_EQ(second.take(), StoreLock::Outcome::Taken);
+}
+
+// The warning for a lock held without flock names it as the user knows it, not through the folder
+// held open.
+TEST_F(StoreLockTest, TheWarningForALockHeldWithoutFlockNamesItAsTheUserKnowsIt) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const HeldFolder held(QFile::encodeName(folder()));
+    ASSERT_FALSE(held.pathThrough().isEmpty());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    StoreLock lock(held.pathThrough() + QStringLiteral("/Quorvantell.storedata.lock"), flockFailing(ENOLCK));
+    const StoreLock::Outcome outcome = lock.take();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(outcome, StoreLock::Outcome::Taken);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(
+        warnings[0].contains(QDir(folder()).canonicalPath() + QStringLiteral("/Quorvantell.storedata.lock ")))
+        << warnings[0].toStdString();
+}
+
+// Another account's files (a copy run with sudo, another user sharing the folder) are judged where
+// they can be read, a removal lock this copy may only read included. A lock that cannot be read is
+// refused as unreadable, unless its flock, which /proc/locks shows without reading it, is held. A
+// dead copy's lock is removed only under a removal lock: where none can be had (one that cannot be
+// read, is no file, or cannot be removed), it is left in place and the removal lock is named.
+TEST_F(StoreLockTest, WhatAnotherAccountLeftIsJudgedWhereItCanBeReadAndNamedWhereNot) {
+    constexpr uid_t Another = 65534;
+    enum class Removal { None, Anothers, AnothersUnreadable, Folder };
+    const struct {
+        const char* name;
+        bool lockOfAnother; // unreadable; else this account's, a dead copy's
+        bool lockHeld;
+        Removal removal; // left by a dead copy
+        bool inAnothersStickyFolder;
+        StoreLock::Outcome outcome;
+        QString reason;
+    } cases[] = {
+        {"another account's lock", true, false, Removal::None, false, StoreLock::Outcome::Unreadable,
+         QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"another account's lock, its flock held",
+         true,
+         true,
+         Removal::None,
+         false,
+         StoreLock::Outcome::HeldByAnother,
+         {}},
+        {"another account's removal lock",
+         false,
+         false,
+         Removal::Anothers,
+         false,
+         StoreLock::Outcome::Taken,
+         {}},
+        {"another account's unreadable removal lock", false, false, Removal::AnothersUnreadable, false,
+         StoreLock::Outcome::Unremovable, QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"a folder at the removal lock", false, false, Removal::Folder, false,
+         StoreLock::Outcome::Unremovable, QStringLiteral("it is a folder, not a regular file")},
+        {"another account's removal lock in its sticky folder", false, false, Removal::Anothers, true,
+         StoreLock::Outcome::Unremovable, QString::fromLocal8Bit(std::strerror(EPERM))},
+    };
+    const QByteArray dead = aDeadProcesssLock();
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    const QByteArray folderName = QFile::encodeName(folder());
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const auto write = [](const QString& path, const QByteArray& bytes, uid_t owner, mode_t mode) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        ASSERT_EQ(::fchown(file.handle(), owner, owner), 0);
+        ASSERT_EQ(::fchmod(file.handle(), mode), 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(lockPath(), dead, c.lockOfAnother ? Another : 0, c.lockOfAnother ? 0600 : 0644);
+        if (c.removal == Removal::Folder)
+            ASSERT_TRUE(QDir().mkpath(removalLock));
+        else if (c.removal != Removal::None)
+            write(removalLock, dead, Another, c.removal == Removal::AnothersUnreadable ? 0600 : 0644);
+        if (c.inAnothersStickyFolder) {
+            ASSERT_EQ(::chown(folderName.constData(), Another, Another), 0);
+            ASSERT_EQ(::chmod(folderName.constData(), 01777), 0);
+        }
+        QFile held(lockPath());
+        if (c.lockHeld) {
+            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+
+        StoreLock lock(lockPath());
+        EXPECT_EQ(takeWithoutOverridingPermissions(lock), c.outcome);
+        held.close();
+        ASSERT_EQ(::chown(folderName.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), 0755), 0);
+        EXPECT_EQ(lock.failureReason(), c.reason);
+        EXPECT_EQ(lock.blockingFile(),
+                  c.outcome == StoreLock::Outcome::Unremovable ? removalLock : lockPath());
+        EXPECT_EQ(lock.holderSeen(), c.lockHeld);
+        EXPECT_EQ(lock.holderPid(), c.lockHeld ? QCoreApplication::applicationPid() : 0);
+        EXPECT_EQ(QFileInfo::exists(removalLock),
+                  c.removal != Removal::None && c.outcome != StoreLock::Outcome::Taken);
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(lockPath()));
+        } else {
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), dead) << "the dead lock was not left in place";
+        }
+        QFile::remove(lockPath());
+        if (QFileInfo(removalLock).isDir())
+            ASSERT_TRUE(QDir(removalLock).removeRecursively());
+        else
+            QFile::remove(removalLock);
+    }
+}
+
+// flock fails for the files whose names end so with error, for the operation (LOCK_SH or LOCK_EX;
+// 0: either), on the first `times` calls.
+StoreLockFaults flockFailingOn(const char* ending, int operation, int error, int times = INT_MAX) {
+    StoreLockFaults faults;
+    const auto calls = std::make_shared<int>(0);
+    faults.flockFault = [=](int fd, int called) {
+        const QByteArray file = linkTargetOf(("/proc/self/fd/" + QByteArray::number(fd)).constData());
+        if (!file.endsWith(ending) || (operation != 0 && (called & ~LOCK_NB) != operation))
+            return 0;
+        return (*calls)++ < times ? error : 0;
+    };
+    return faults;
+}
+
+// fstat of a file just made fails with error, and /proc gives no status of it either where so.
+StoreLockFaults statusFailing(int error, bool noStatusThroughProc) {
+    StoreLockFaults faults;
+    faults.fstatFailure = error;
+    faults.noStatusThroughProc = noStatusThroughProc;
+    return faults;
+}
+
+// Only a held flock means a holder, and only ENOLCK or EOPNOTSUPP means none: a call a signal
+// interrupted is made again, and any other failure is refused with the system's reason, never
+// taken for a copy judging the lock or holding it. A file this copy made and cannot hold (its flock
+// or its status failing) is removed, and a dead lock is left in place where no removal lock can be
+// had.
+TEST_F(StoreLockTest, AFailingFlockOrStatusIsRefusedWithItsReasonAndLeavesNothing) {
+    const struct {
+        const char* name;
+        bool deadLock;
+        bool deadRemovalLock;
+        StoreLockFaults faults;
+        StoreLock::Outcome outcome;
+        bool blockedByRemovalLock;
+        int reason;
+    } cases[] = {
+        {"EINTR once on the lock made", false, false, flockFailingOn(".lock", LOCK_EX, EINTR, 1),
+         StoreLock::Outcome::Taken, false, 0},
+        {"EINTR on every try on the lock made", false, false, flockFailingOn(".lock", LOCK_EX, EINTR),
+         StoreLock::Outcome::Unavailable, false, EINTR},
+        {"EIO on the lock made", false, false, flockFailingOn(".lock", LOCK_EX, EIO),
+         StoreLock::Outcome::Unavailable, false, EIO},
+        {"EINTR once judging a dead copy's lock", true, false, flockFailingOn(".lock", LOCK_SH, EINTR, 1),
+         StoreLock::Outcome::Taken, false, 0},
+        {"EIO judging a dead copy's lock", true, false, flockFailingOn(".lock", LOCK_SH, EIO),
+         StoreLock::Outcome::Unverifiable, false, EIO},
+        {"EIO judging a removal lock left", true, true, flockFailingOn(".rmlock", 0, EIO),
+         StoreLock::Outcome::Unverifiable, true, EIO},
+        {"EIO on the removal lock made", true, false, flockFailingOn(".rmlock", 0, EIO),
+         StoreLock::Outcome::Unremovable, true, EIO},
+        {"fstat failing on the lock made", false, false, statusFailing(EIO, false),
+         StoreLock::Outcome::Unavailable, false, EIO},
+        {"fstat failing on the lock made, no status through /proc", false, false, statusFailing(EIO, true),
+         StoreLock::Outcome::Unavailable, false, EIO},
+        {"fstat failing on the removal lock made", true, false, statusFailing(EIO, false),
+         StoreLock::Outcome::Unremovable, true, EIO},
+    };
+    const QByteArray dead = aDeadProcesssLock();
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [path, left] :
+             {std::pair{lockPath(), c.deadLock}, {removalLock, c.deadRemovalLock}}) {
+            if (!left)
+                continue;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(dead);
+        }
+        StoreLock lock(lockPath(), c.faults);
+        EXPECT_EQ(lock.take(), c.outcome);
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(lockPath()));
+        } else {
+            EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(c.reason)));
+            EXPECT_EQ(lock.blockingFile(), c.blockedByRemovalLock ? removalLock : lockPath());
+            EXPECT_EQ(QFileInfo::exists(lockPath()), c.deadLock)
+                << "what was made is left, or the dead lock is not";
+        }
+        EXPECT_EQ(QFileInfo::exists(removalLock), c.deadRemovalLock);
         QFile::remove(lockPath());
         QFile::remove(removalLock);
     }
