@@ -251,14 +251,18 @@ protected:
                 continue;
             const QByteArray refusal = copy->readAllStandardError();
             EXPECT_EQ(copy->exitCode(), 1) << refusal.toStdString();
-            EXPECT_TRUE(refusal.contains(QStringLiteral("is in use by another running copy of Quorvantell "
-                                                        "(process %1)")
-                                             .arg(running->second)
-                                             .toUtf8()))
+            EXPECT_TRUE(refusal.contains(refusalNaming(running->second)))
                 << "process " << pid << ": " << refusal.toStdString();
             EXPECT_NE(pid, running->second);
         }
         return running->first;
+    }
+
+    // What a copy that steps aside says of the running copy it names.
+    static QByteArray refusalNaming(qint64 holder) {
+        return QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
+            .arg(holder)
+            .toUtf8();
     }
 
     // A later copy steps aside for a running holder it saw: status 1, that holder named, and no
@@ -269,11 +273,7 @@ protected:
         ASSERT_TRUE(later->waitForFinished(LongWait));
         errors += later->readAllStandardError();
         EXPECT_EQ(later->exitCode(), 1);
-        EXPECT_TRUE(
-            errors.contains(QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
-                                .arg(holder)
-                                .toUtf8()))
-            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(refusalNaming(holder))) << errors.toStdString();
         EXPECT_TRUE(errors.contains("Quit that copy before starting Quorvantell again."))
             << errors.toStdString();
         EXPECT_FALSE(errors.contains("remove its lock file")) << errors.toStdString();
@@ -496,11 +496,7 @@ TEST_F(ProgramProcess, ACopyHeldUpWhileTakingTheLockNeverRunsBesideAnother) {
         ASSERT_TRUE(heldUp->waitForFinished(LongWait));
         EXPECT_EQ(heldUp->exitCode(), 1);
         const QByteArray refusal = heldUp->readAllStandardError();
-        EXPECT_TRUE(
-            refusal.contains(QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
-                                 .arg(other->processId())
-                                 .toUtf8()))
-            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(refusalNaming(other->processId()))) << refusal.toStdString();
         EXPECT_EQ(other->state(), QProcess::Running);
         EXPECT_EQ(lockHolder(), other->processId());
         endWith(other, SIGTERM);
@@ -548,11 +544,7 @@ TEST_F(ProgramProcess, ACopyWhoseFlockFailedOnceIsRespectedByOneWhoseFlockWorks)
     ASSERT_EQ(second->state(), QProcess::NotRunning) << "the second copy took the running copy's lock over";
     EXPECT_EQ(second->exitCode(), 1);
     const QByteArray refusal = second->readAllStandardError();
-    EXPECT_TRUE(
-        refusal.contains(QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
-                             .arg(first->processId())
-                             .toUtf8()))
-        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(refusalNaming(first->processId()))) << refusal.toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(readFile(lockPath()), lock);
     quitsLeavingNoLock(first);
