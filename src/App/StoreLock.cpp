@@ -296,11 +296,15 @@ Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
                                                                                       : Holder::Running;
 }
 
-// Judged without flock and found ended: judged again, as it is now, right before it is removed (a
-// copy held up while it made it may have named itself in it since).
-bool stillEndedWithoutFlock(int fd) {
+// Found ended, and judged again as it is now right before it is removed: a copy held up while it
+// made it may have named itself in it since, and one without flock may have said so (its free flock
+// told nothing then).
+bool stillEnded(int fd, bool judgedByFlock) {
+    const LockHolder named = holderNamedIn(fd);
+    if (judgedByFlock && named.noFlockBecause == 0)
+        return true;
     struct stat now {};
-    return ::fstat(fd, &now) == 0 && judgedWithoutFlock(holderNamedIn(fd), now) == Holder::Ended;
+    return ::fstat(fd, &now) == 0 && judgedWithoutFlock(named, now) == Holder::Ended;
 }
 
 struct Judgement {
@@ -423,8 +427,7 @@ struct Refusal {
 };
 
 // A file left at name, judged as a lock is, its flock taken whole so that only one copy removes
-// that very file, and removed once its holder has ended (None). Without flock it is judged again
-// right before.
+// that very file, and removed once its holder has ended (None), judged again right before.
 Refusal removedIfEnded(const QByteArray& name, int fd, const struct stat& opened,
                        const StoreLockFaults& faults) {
     const LockHolder named = holderNamedIn(fd);
@@ -440,7 +443,7 @@ Refusal removedIfEnded(const QByteArray& name, int fd, const struct stat& opened
     case Holder::Ended:
         break;
     }
-    if (judgement.uncheckedBecause != 0 && !stillEndedWithoutFlock(fd))
+    if (!stillEnded(fd, judgement.uncheckedBecause == 0))
         return Refusal::busy();
     switch (unlinkIfStillAt(name, opened)) {
     case Unlinked::Removed:
@@ -716,9 +719,9 @@ StoreLock::Attempt StoreLock::unreadable(int error, Outcome* outcome) {
     return Attempt::LookAgainSoon;
 }
 
-// Removed under the removal lock older copies use, and only while it is still the file at the path.
-// Judged without flock, it is judged again under that lock: a copy held up while it made it may have
-// named itself in it since. Where no removal lock can be had, the lock is left in place.
+// Removed under the removal lock older copies use, and only while it is still the file at the path,
+// once judged again under that lock (stillEnded). Where no removal lock can be had, it is left in
+// place.
 StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock,
                                               Outcome* outcome) {
     const RemovalLock removing(QFile::encodeName(removalLockPath()), m_faults);
@@ -739,7 +742,7 @@ StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened,
         *outcome = Outcome::HeldElsewhere;
         return Attempt::LookAgainSoon;
     }
-    if (!judgedByFlock && !stillEndedWithoutFlock(fd))
+    if (!stillEnded(fd, judgedByFlock))
         return Attempt::LookAgainSoon;
     switch (unlinkIfStillAt(QFile::encodeName(m_path), opened)) {
     case Unlinked::Removed:

@@ -845,6 +845,37 @@ TEST_F(StoreLockTest, AFailingFlockOrStatusIsRefusedWithItsReasonAndLeavesNothin
     }
 }
 
+// A copy without flock makes its lock empty and names itself in it a moment later: a copy whose
+// flock works, finding it empty and its flock free, reads it again under the removal lock and
+// keeps it once it says it is held without flock.
+TEST_F(StoreLockTest, ALockNamedWithoutFlockWhileItIsJudgedIsKept) {
+    const ProcessesNamed processes;
+    const QByteArray named = lockNaming(processes.running, linkTargetOf("/proc/self/exe").split('/').last(),
+                                        QSysInfo::bootUniqueId(), linkTargetOf("/proc/self/ns/pid")) +
+                             WithoutFlock;
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        QFile made(lockPath());
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    StoreLockFaults faults;
+    // Its maker names itself while the judging copy takes the removal lock.
+    faults.flockFault = [&](int fd, int) {
+        if (linkTargetOf(("/proc/self/fd/" + QByteArray::number(fd)).constData()).endsWith(".rmlock")) {
+            QFile file(lockPath());
+            if (file.size() == 0 && file.open(QIODevice::WriteOnly))
+                file.write(named);
+        }
+        return 0;
+    };
+    StoreLock lock(lockPath(), faults);
+    EXPECT_EQ(lock.take(), StoreLock::Outcome::HeldByAnother);
+    EXPECT_EQ(lock.holderPid(), processes.running);
+    QFile file(lockPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), named);
+}
+
 // A copy in another PID namespace may take the lock over the moment this one lets it go, and make
 // its own lock file at the path: releasing, this copy removes only the file it holds.
 TEST_F(StoreLockTest, ReleasingRemovesOnlyTheLockFileHeld) {
