@@ -26,24 +26,28 @@ int refuseToStart(const QString& description, const QString& details) {
 }
 
 // A second copy would save its whole store over the first one's: it shows the running copy
-// instead, and leaves without touching the store or the settings. The lock file is named for a
-// user who knows that no copy runs.
+// instead, and leaves without touching the store or the settings. The lock file is named only for a
+// user who may know that no copy runs: where a running holder was seen, removing it would let a
+// second copy in beside that one, so the user is told to quit it instead.
 int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
             QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2.")
                 .arg(shownPath(store.file), lock.holderHost()),
             QStringLiteral("If no copy runs there, remove its lock file %1.").arg(shownPath(lock.path())));
-    RunningCopyChannel(store.channelKey).askToShow();
+    const bool shown = RunningCopyChannel(store.channelKey).askToShow();
     std::cerr << "The store " << shownPath(store.file).toStdString()
               << " is in use by another running copy of Quorvantell";
     if (lock.holderInAnotherPidNamespace())
-        std::cerr << " in another PID namespace (a container or sandbox). If no copy runs there";
+        std::cerr << " in another PID namespace";
     else if (lock.holderPid() > 0)
-        std::cerr << " (process " << lock.holderPid() << "). If no copy runs here";
+        std::cerr << " (process " << lock.holderPid() << ")";
+    if (lock.holderSeen())
+        std::cerr << (shown ? ", whose window was asked to come to the front" : "")
+                  << ". Quit that copy before starting Quorvantell again." << std::endl;
     else
-        std::cerr << ". If no copy runs here";
-    std::cerr << ", remove its lock file " << shownPath(lock.path()).toStdString() << "." << std::endl;
+        std::cerr << ". If no copy runs " << (lock.holderInAnotherPidNamespace() ? "there" : "here")
+                  << ", remove its lock file " << shownPath(lock.path()).toStdString() << "." << std::endl;
     return 1;
 }
 
@@ -60,12 +64,33 @@ int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
 }
 
 // The copy that left the lock no longer runs, but its lock file cannot be removed (a folder this
-// user may not change), so this copy can take no lock of its own: the store is not opened.
+// user may not change), or no removal lock can be had to remove it under, so this copy can take no
+// lock of its own: the store is not opened.
 int refuseDeadCopysLock(const StoreLock& lock) {
+    const QString details =
+        lock.blockingFile() == lock.path()
+            ? QStringLiteral("The lock file %1 could not be removed: %2.")
+                  .arg(shownPath(lock.path()), lock.failureReason())
+            : QStringLiteral(
+                  "The removal lock file %1 cannot be used: %2. Copies remove a lock only under it, "
+                  "so the lock file %3 of the copy that no longer runs was left in place. If no copy "
+                  "of Quorvantell runs, remove that removal lock file (as its owner, if another "
+                  "account owns it).")
+                  .arg(shownPath(lock.blockingFile()), lock.failureReason(), shownPath(lock.path()));
     return refuseToStart(
         QStringLiteral("Quorvantell cannot take over the lock of a copy that no longer runs, so it does not "
                        "open its store."),
-        QStringLiteral("The lock file %1 could not be removed: %2.")
+        details);
+}
+
+// A lock file this account may not read (another account's, mode 0600) may be a running copy's:
+// without its lines its holder cannot be judged, so the store is not opened.
+int refuseUnreadableLock(const StoreLock& lock) {
+    return refuseToStart(
+        QStringLiteral("Quorvantell cannot read the lock of its store, so it does not open it."),
+        QStringLiteral("The lock file %1 cannot be read: %2. Without it, Quorvantell cannot tell whether the "
+                       "copy that holds it still runs. Start Quorvantell as the account that owns that lock "
+                       "file, or, if no copy of Quorvantell runs, remove it.")
             .arg(shownPath(lock.path()), lock.failureReason()));
 }
 
@@ -89,6 +114,34 @@ int refuseUnreachable(const StoreLocation& store) {
                          store.unreachableReason);
 }
 
+// The user is told why this copy does not open its store; the status it leaves with.
+int refuseFor(StoreLock::Outcome outcome, const StoreLock& lock, const StoreLocation& store,
+              const QString& storeFolder) {
+    switch (outcome) {
+    case StoreLock::Outcome::Taken:
+        break;
+    case StoreLock::Outcome::HeldByAnother:
+    case StoreLock::Outcome::HeldElsewhere:
+        return stepAsideFor(lock, store);
+    case StoreLock::Outcome::Unavailable:
+        return refuseWithoutLock(lock, storeFolder);
+    case StoreLock::Outcome::Unremovable:
+        return refuseDeadCopysLock(lock);
+    case StoreLock::Outcome::Unverifiable:
+        return refuseUnverifiableLock(lock);
+    case StoreLock::Outcome::Unreadable:
+        return refuseUnreadableLock(lock);
+    }
+    return 0;
+}
+
+// A lock beside the store's link that cannot be made, or a dead copy's that cannot be removed,
+// stands for no running copy; one held, or whose holder cannot be checked or read, may stand for one.
+bool mayStandForARunningCopy(StoreLock::Outcome outcome) {
+    return outcome == StoreLock::Outcome::HeldByAnother || outcome == StoreLock::Outcome::HeldElsewhere ||
+           outcome == StoreLock::Outcome::Unverifiable || outcome == StoreLock::Outcome::Unreadable;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,34 +159,18 @@ int main(int argc, char** argv) {
     if (!store.unreachableReason.isEmpty())
         return refuseUnreachable(store);
     StoreLock lock(store.lockPath);
-    switch (lock.take()) {
-    case StoreLock::Outcome::Taken:
-        break;
-    case StoreLock::Outcome::HeldByAnother:
-    case StoreLock::Outcome::HeldElsewhere:
-        return stepAsideFor(lock, store);
-    case StoreLock::Outcome::Unavailable:
-        return refuseWithoutLock(lock, storeFolder);
-    case StoreLock::Outcome::Unremovable:
-        return refuseDeadCopysLock(lock);
-    case StoreLock::Outcome::Unverifiable:
-    case StoreLock::Outcome::Unreadable:
-        return refuseUnverifiableLock(lock);
-    }
+    const StoreLock::Outcome outcome = lock.take();
+    if (outcome != StoreLock::Outcome::Taken)
+        return refuseFor(outcome, lock, store, storeFolder);
     // Copies that locked beside the link may still run: their lock is respected, and taken so
-    // that they respect this copy too. One that cannot be made there stands for no running copy;
-    // one whose holder cannot be checked may stand for one.
+    // that they respect this copy too.
     std::optional<StoreLock> besideLink;
     if (!store.lockBesideLink.isEmpty()) {
         besideLink.emplace(store.lockBesideLink);
-        const StoreLock::Outcome outcome = besideLink->take();
-        if (outcome == StoreLock::Outcome::HeldByAnother || outcome == StoreLock::Outcome::HeldElsewhere) {
+        const StoreLock::Outcome besideOutcome = besideLink->take();
+        if (mayStandForARunningCopy(besideOutcome)) {
             lock.release();
-            return stepAsideFor(*besideLink, store);
-        }
-        if (outcome == StoreLock::Outcome::Unverifiable) {
-            lock.release();
-            return refuseUnverifiableLock(*besideLink);
+            return refuseFor(besideOutcome, *besideLink, store, storeFolder);
         }
     }
 

@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -24,6 +25,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,15 +155,128 @@ protected:
     // The process that holds the store's lock, 0 when none has written one.
     qint64 lockHolder() const { return readFile(lockPath()).split('\n').value(0).toLongLong(); }
 
+    // The copy runs and names itself in the lock.
+    void waitUntilItHoldsTheLock(QProcess* copy) const {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return lockHolder() == copy->processId() || copy->state() == QProcess::NotRunning; },
+            LongWait));
+        ASSERT_EQ(copy->state(), QProcess::Running) << copy->readAllStandardError().toStdString();
+    }
+    // The copy quits the orderly way and leaves no lock behind.
+    void quitsLeavingNoLock(QProcess* copy) const {
+        endWith(copy, SIGTERM);
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    }
     // A copy started over a lock no running copy holds takes it, runs, and leaves no lock behind.
     void takesTheLockAndLeavesNothing(QProcess* next) {
+        ASSERT_NO_FATAL_FAILURE(waitUntilItHoldsTheLock(next));
+        quitsLeavingNoLock(next);
+    }
+
+    // A copy started by a launcher (unshare, a shell) given these arguments, then the program.
+    QProcess* startThrough(const QString& launcher, const QStringList& arguments) {
+        QProcess* process = prepare();
+        process->setArguments(QStringList(arguments) << process->program());
+        process->setProgram(launcher);
+        process->start();
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    // Why unshare cannot run a command with these arguments here (it needs privileges a container
+    // may withhold); empty where it can.
+    static std::string unshareRefusal(const QStringList& arguments) {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), arguments);
+        if (probe.waitForFinished(LongWait) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return {};
+        return "unshare " + arguments.join(QLatin1Char(' ')).toStdString() +
+               " failed: " + (probe.readAllStandardError() + probe.errorString().toUtf8()).toStdString();
+    }
+
+    // The file the shim waits for before a held-up copy goes on.
+    QString resumePath() const { return root.filePath(QStringLiteral("resume")); }
+    void letGoOn() const {
+        QFile resume(resumePath());
+        ASSERT_TRUE(resume.open(QIODevice::WriteOnly));
+    }
+    // The shim marks the moment the program is held up at the step it was told to hold.
+    static void waitUntilHeldUp(QProcess* program, const QString& marker) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return lockHolder() == next->processId() || next->state() == QProcess::NotRunning; },
-            LongWait));
-        ASSERT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().toStdString();
-        endWith(next, SIGTERM);
-        EXPECT_EQ(next->exitCode(), 0);
-        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+            [&] { return QFileInfo::exists(marker) || program->state() == QProcess::NotRunning; }, LongWait));
+        ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+    }
+
+    // Copies started together, each held right before it makes its lock file until letGoOn: they then
+    // race for it from one instant. Their process numbers, which an ended process no longer gives.
+    using Copies = std::vector<std::pair<QProcess*, qint64>>;
+    Copies startHeldBeforeMakingTheLock(int count) {
+        preloadShim(QStringLiteral("QV_SHIM_STALL_CREATE"), lockPath());
+        preloadShim(QStringLiteral("QV_SHIM_RESUME"), resumePath());
+        Copies copies;
+        QStringList markers;
+        for (int copy = 0; copy < count; ++copy) {
+            markers << root.filePath(QStringLiteral("stalled%1").arg(copy));
+            preloadShim(QStringLiteral("QV_SHIM_STALLED"), markers.last());
+            QProcess* started = start();
+            copies.emplace_back(started, started->processId());
+        }
+        shimSettings = QProcessEnvironment();
+        int copy = 0;
+        for (const auto& [started, pid] : copies)
+            waitUntilHeldUp(started, markers.value(copy++));
+        return copies;
+    }
+    // Of copies that raced for the lock, exactly one runs and holds it; every other ends with status
+    // 1, naming that one's process, never its own. The one that runs; none where that is not so.
+    QProcess* theOneRunning(const Copies& copies) {
+        const auto ended = [&] {
+            return std::count_if(copies.begin(), copies.end(), [](const auto& copy) {
+                return copy.first->state() == QProcess::NotRunning;
+            });
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended() >= qsizetype(copies.size()) - 1; }, LongWait));
+        const auto running = std::find_if(copies.begin(), copies.end(), [](const auto& copy) {
+            return copy.first->state() == QProcess::Running;
+        });
+        if (running == copies.end() || ended() != qsizetype(copies.size()) - 1) {
+            ADD_FAILURE() << ended() << " of " << copies.size() << " copies ended";
+            return nullptr;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lockHolder() == running->second; }, LongWait));
+        for (const auto& [copy, pid] : copies) {
+            if (copy == running->first)
+                continue;
+            const QByteArray refusal = copy->readAllStandardError();
+            EXPECT_EQ(copy->exitCode(), 1) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(refusalNaming(running->second)))
+                << "process " << pid << ": " << refusal.toStdString();
+            EXPECT_NE(pid, running->second);
+        }
+        return running->first;
+    }
+
+    // What a copy that steps aside says of the running copy it names.
+    static QByteArray refusalNaming(qint64 holder) {
+        return QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
+            .arg(holder)
+            .toUtf8();
+    }
+
+    // A later copy steps aside for a running holder it saw: status 1, that holder named, and no
+    // advice to remove its lock, which would let a second copy in beside the one that runs.
+    static void stepsAsideNaming(QProcess* later, qint64 holder) {
+        QByteArray errors;
+        EXPECT_TRUE(waitForOutput(later, QProcess::StandardError, "Quorvantell", &errors));
+        ASSERT_TRUE(later->waitForFinished(LongWait));
+        errors += later->readAllStandardError();
+        EXPECT_EQ(later->exitCode(), 1);
+        EXPECT_TRUE(errors.contains(refusalNaming(holder))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains("Quit that copy before starting Quorvantell again."))
+            << errors.toStdString();
+        EXPECT_FALSE(errors.contains("remove its lock file")) << errors.toStdString();
     }
 
     // The paths of the files a process has open.
@@ -269,11 +385,13 @@ TEST_F(ProgramProcess, ASecondCopyOnTheSameStoreShowsTheFirstAndLeavesWithoutWri
     ASSERT_TRUE(secondEnded);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
-    const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
-                                            "(process %2). If no copy runs here, remove its lock file %3.")
-                                 .arg(storePath())
-                                 .arg(first->processId())
-                                 .arg(lockPath());
+    // The first copy runs, as its lock's flock shows: removing its lock would let a second copy in.
+    const QString expected =
+        QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process %2), whose "
+                       "window was asked to come to the front. Quit that copy before starting Quorvantell "
+                       "again.")
+            .arg(storePath())
+            .arg(first->processId());
     EXPECT_TRUE(
         QString::fromUtf8(second->readAllStandardError()).split(QLatin1Char('\n')).contains(expected));
     EXPECT_EQ(readFile(storePath()), store);
@@ -353,7 +471,6 @@ TEST_F(ProgramProcess, ACopyHeldUpWhileTakingTheLockNeverRunsBesideAnother) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString stalledMarker = root.filePath(QStringLiteral("stalled"));
-        const QString resume = root.filePath(QStringLiteral("resume"));
         shimSettings = QProcessEnvironment();
         if (c.withoutFlock) {
             preloadShim(QStringLiteral("QV_SHIM_FAIL_FLOCK"), storeFolder());
@@ -361,12 +478,9 @@ TEST_F(ProgramProcess, ACopyHeldUpWhileTakingTheLockNeverRunsBesideAnother) {
         }
         preloadShim(QString::fromLatin1(c.stalled), lockPath());
         preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalledMarker);
-        preloadShim(QStringLiteral("QV_SHIM_RESUME"), resume);
+        preloadShim(QStringLiteral("QV_SHIM_RESUME"), resumePath());
         QProcess* heldUp = start();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(stalledMarker) || heldUp->state() == QProcess::NotRunning; },
-            LongWait));
-        ASSERT_EQ(heldUp->state(), QProcess::Running) << heldUp->readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitUntilHeldUp(heldUp, stalledMarker));
         ASSERT_EQ(lockHolder(), 0);
         // Old enough that, without flock too, nobody could still be writing its name.
         ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60)));
@@ -378,25 +492,62 @@ TEST_F(ProgramProcess, ACopyHeldUpWhileTakingTheLockNeverRunsBesideAnother) {
             LongWait));
         ASSERT_EQ(other->state(), QProcess::Running) << other->readAllStandardError().toStdString();
 
-        QFile resumed(resume);
-        ASSERT_TRUE(resumed.open(QIODevice::WriteOnly));
-        resumed.close();
+        ASSERT_NO_FATAL_FAILURE(letGoOn());
         ASSERT_TRUE(heldUp->waitForFinished(LongWait));
         EXPECT_EQ(heldUp->exitCode(), 1);
         const QByteArray refusal = heldUp->readAllStandardError();
-        EXPECT_TRUE(
-            refusal.contains(QStringLiteral("is in use by another running copy of Quorvantell (process %1)")
-                                 .arg(other->processId())
-                                 .toUtf8()))
-            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(refusalNaming(other->processId()))) << refusal.toStdString();
         EXPECT_EQ(other->state(), QProcess::Running);
         EXPECT_EQ(lockHolder(), other->processId());
         endWith(other, SIGTERM);
         EXPECT_EQ(other->exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(lockPath()));
         QFile::remove(stalledMarker);
-        QFile::remove(resume);
+        QFile::remove(resumePath());
     }
+}
+
+// A copy held up after it made its lock file and took its flock, before it names itself in it,
+// runs: a later copy sees its flock held and names it, without telling the user to remove its lock.
+TEST_F(ProgramProcess, ACopyHeldUpBeforeItNamesItselfIsNamedWithoutAdviceToRemoveItsLock) {
+    writeStore(inactivePlayersStore(20));
+    const QString stalledMarker = root.filePath(QStringLiteral("stalled"));
+    preloadShim(QStringLiteral("QV_SHIM_STALL_WRITES_TO"), lockPath());
+    preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalledMarker);
+    preloadShim(QStringLiteral("QV_SHIM_RESUME"), resumePath());
+    QProcess* heldUp = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilHeldUp(heldUp, stalledMarker));
+    ASSERT_EQ(lockHolder(), 0);
+
+    shimSettings = QProcessEnvironment();
+    stepsAsideNaming(start(), heldUp->processId());
+    ASSERT_NO_FATAL_FAILURE(letGoOn());
+    takesTheLockAndLeavesNothing(heldUp);
+}
+
+// The lock service fails the first copy's flock once (ENOLCK): it runs holding its lock by its name
+// alone. A later copy, whose flock works, finds that lock's flock free all the same, and must still
+// take it for the running copy's: it steps aside, and exactly one copy runs.
+TEST_F(ProgramProcess, ACopyWhoseFlockFailedOnceIsRespectedByOneWhoseFlockWorks) {
+    writeStore(inactivePlayersStore(20));
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_FIRST_FLOCK"), lockPath());
+    preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(ENOLCK));
+    QProcess* first = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilItHoldsTheLock(first));
+    const QByteArray lock = readFile(lockPath());
+
+    shimSettings = QProcessEnvironment();
+    QProcess* second = start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return second->state() == QProcess::NotRunning || lockHolder() == second->processId(); },
+        LongWait));
+    ASSERT_EQ(second->state(), QProcess::NotRunning) << "the second copy took the running copy's lock over";
+    EXPECT_EQ(second->exitCode(), 1);
+    const QByteArray refusal = second->readAllStandardError();
+    EXPECT_TRUE(refusal.contains(refusalNaming(first->processId()))) << refusal.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(readFile(lockPath()), lock);
+    quitsLeavingNoLock(first);
 }
 
 // A signal ends the program as closing the window does. Once the store is open, the launch
@@ -640,28 +791,44 @@ TEST_F(ProgramProcess, AKilledCopysLockThatCannotBeRemovedKeepsTheStoreClosedAnd
     EXPECT_EQ(runtimeFiles(), runtime);
 }
 
-TEST_F(ProgramProcess, TwoCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
+// Copies started together over no lock, each held right before it makes the lock file and all let
+// go at one instant, race to make it: exactly one runs, and every other names that one.
+TEST_F(ProgramProcess, ThreeCopiesStartedAtOnceOverNoLockLeaveExactlyOneRunning) {
     writeStore(inactivePlayersStore(20));
-    QProcess* copies[] = {prepare(), prepare()};
-    for (QProcess* copy : copies)
-        copy->start();
-    for (QProcess* copy : copies)
-        ASSERT_TRUE(copy->waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return copies[0]->state() == QProcess::NotRunning || copies[1]->state() == QProcess::NotRunning;
-        },
-        LongWait));
-    QProcess* ended = copies[0]->state() == QProcess::NotRunning ? copies[0] : copies[1];
-    QProcess* running = ended == copies[0] ? copies[1] : copies[0];
-    EXPECT_EQ(ended->exitCode(), 1);
-    EXPECT_TRUE(ended->readAllStandardError().contains("is in use by another running copy of Quorvantell"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return lockHolder() == running->processId() || running->state() == QProcess::NotRunning; },
-        LongWait));
-    EXPECT_EQ(lockHolder(), running->processId());
-    endWith(running, SIGTERM);
-    EXPECT_EQ(running->exitCode(), 0);
+    const Copies copies = startHeldBeforeMakingTheLock(3);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(letGoOn());
+    QProcess* running = theOneRunning(copies);
+    ASSERT_NE(running, nullptr);
+    quitsLeavingNoLock(running);
+}
+
+// Two copies started together beside a dead copy's lock (a killed copy's, or one naming a process
+// that runs another program and holds no flock), let go at one instant, both find it nobody's: one
+// takes it over, and the other names that one's process, never the dead holder's, nobody or its own.
+TEST_F(ProgramProcess, TwoCopiesTakingOverADeadCopysLockNameTheOneThatRuns) {
+    writeStore(inactivePlayersStore(20));
+    for (const bool namesAnotherProgram : {false, true}) {
+        SCOPED_TRACE(namesAnotherProgram ? "naming another program's process" : "a killed copy's");
+        QProcess* killed = start();
+        ASSERT_NO_FATAL_FAILURE(waitUntilItHoldsTheLock(killed));
+        endWith(killed, SIGKILL);
+        if (namesAnotherProgram) {
+            QList<QByteArray> lines = readFile(lockPath()).split('\n');
+            lines[0] = QByteArray::number(QCoreApplication::applicationPid());
+            QFile lock(lockPath());
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            lock.write(lines.join('\n'));
+        }
+
+        const Copies copies = startHeldBeforeMakingTheLock(2);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(letGoOn());
+        QProcess* running = theOneRunning(copies);
+        ASSERT_NE(running, nullptr);
+        quitsLeavingNoLock(running);
+        ASSERT_TRUE(QFile::remove(resumePath()));
+    }
 }
 
 namespace {
@@ -673,27 +840,16 @@ class PidNamespace : public ProgramProcess {
 protected:
     void SetUp() override {
         ProgramProcess::SetUp();
-        QProcess probe;
-        probe.start(QStringLiteral("unshare"), namespaceArguments() << QStringLiteral("true"));
-        if (!probe.waitForFinished(LongWait) || probe.exitStatus() != QProcess::NormalExit ||
-            probe.exitCode() != 0)
-            GTEST_SKIP() << "this machine allows no PID namespace here (unshare --pid --fork --mount-proc "
-                            "failed): "
-                         << (probe.readAllStandardError() + probe.errorString().toUtf8()).toStdString();
+        const std::string refusal = unshareRefusal(namespaceArguments() << QStringLiteral("true"));
+        if (!refusal.empty())
+            GTEST_SKIP() << "this machine allows no PID namespace here: " << refusal;
     }
     static QStringList namespaceArguments() {
         // The copy ends with unshare, which the fixture's tear-down kills.
         return {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
                 QStringLiteral("--kill-child")};
     }
-    QProcess* startInItsNamespace() {
-        QProcess* unshare = prepare();
-        unshare->setArguments(namespaceArguments() << unshare->program());
-        unshare->setProgram(QStringLiteral("unshare"));
-        unshare->start();
-        EXPECT_TRUE(unshare->waitForStarted());
-        return unshare;
-    }
+    QProcess* startInItsNamespace() { return startThrough(QStringLiteral("unshare"), namespaceArguments()); }
     // The copy that unshare started, by its number outside the namespace; 0 when none runs.
     static qint64 copyIn(const QProcess* unshare) {
         const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(unshare->processId());
@@ -741,7 +897,8 @@ protected:
 
 // A killed copy's lock names the next copy's own number: it is taken over all the same, while a
 // copy that runs with that number in another namespace keeps the store, and is told as one that
-// runs in another namespace, never as the process that number names here.
+// runs in another namespace, never as the process that number names here; its flock is held, so
+// nobody is told to remove its lock.
 TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     constexpr int Players = 20;
     writeStore(inactivePlayersStore(Players));
@@ -760,12 +917,13 @@ TEST_F(PidNamespace, AKilledCopysLockIsTakenOverAndARunningOnesIsKept) {
     ASSERT_TRUE(another->waitForFinished(LongWait));
     EXPECT_EQ(another->exitCode(), 1);
     const QByteArray refusal = another->readAllStandardError();
-    EXPECT_TRUE(
-        refusal.contains(("is in use by another running copy of Quorvantell in another PID namespace (a "
-                          "container or sandbox). If no copy runs there, remove its lock file " +
-                          lockPath() + ".")
-                             .toUtf8()))
+    EXPECT_TRUE(refusal.contains("is in use by another running copy of Quorvantell in another PID namespace"))
         << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("Quit that copy before starting Quorvantell again."))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains("(process ")) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains("(a container or sandbox)")) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains("remove its lock file")) << refusal.toStdString();
     EXPECT_EQ(next->state(), QProcess::Running);
 
     endCopyIn(next, SIGTERM);
@@ -936,6 +1094,49 @@ TEST_F(PidNamespace, ACopyKilledAsProcess1OfANamespaceKeepsNoCopyOnTheHostOut) {
 
 namespace {
 
+// Copies run in a UTS namespace of their own with a host name of their own, as in a container that
+// shares the host's kernel, boot and process numbers: their locks name that host.
+class UtsNamespace : public ProgramProcess {
+protected:
+    void SetUp() override {
+        ProgramProcess::SetUp();
+        const std::string refusal = unshareRefusal(
+            {QStringLiteral("--uts"), QStringLiteral("hostname"), QStringLiteral("qv-container")});
+        if (!refusal.empty())
+            GTEST_SKIP() << "this machine allows no UTS namespace here: " << refusal;
+    }
+    // The program takes the shell's process number, its namespace's host name set first.
+    QProcess* startInAContainer() {
+        QProcess* copy = startThrough(QStringLiteral("unshare"),
+                                      {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                       QStringLiteral("hostname qv-container && exec \"$0\"")});
+        waitUntilItHoldsTheLock(copy);
+        EXPECT_EQ(readFile(lockPath()).split('\n').value(2), QByteArray("qv-container"));
+        return copy;
+    }
+};
+
+} // namespace
+
+// The lock names another host, yet this very machine in this very boot: its flock tells whether its
+// holder runs. A killed one's is taken over from the host; a running one's is respected, naming its
+// process, with no advice to remove its lock.
+TEST_F(UtsNamespace, ALockOfTheSameMachineUnderAnotherHostNameIsJudgedByItsFlock) {
+    writeStore(inactivePlayersStore(20));
+    QProcess* killed = startInAContainer();
+    ASSERT_FALSE(HasFatalFailure());
+    endWith(killed, SIGKILL);
+    takesTheLockAndLeavesNothing(start());
+
+    QProcess* running = startInAContainer();
+    ASSERT_FALSE(HasFatalFailure());
+    stepsAsideNaming(start(), running->processId());
+    EXPECT_EQ(lockHolder(), running->processId());
+    quitsLeavingNoLock(running);
+}
+
+namespace {
+
 // A store on a shared drive, reached from two data folders (two accounts, two hosts) whose store
 // files are links to it: one absolute, one relative.
 class LinkedStore : public ProgramProcess {
@@ -996,10 +1197,12 @@ TEST_F(LinkedStore, TwoDataFoldersLinkingToOneStoreRunOneCopyAtATime) {
     QProcess* second = start();
     ASSERT_TRUE(second->waitForFinished(LongWait));
     EXPECT_EQ(second->exitCode(), 1);
-    const QString expected = QStringLiteral("The store %1 is in use by another running copy of Quorvantell "
-                                            "(process %2).")
-                                 .arg(sharedStore())
-                                 .arg(first->processId());
+    const QString expected =
+        QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process %2), whose "
+                       "window was asked to come to the front. Quit that copy before starting Quorvantell "
+                       "again.")
+            .arg(sharedStore())
+            .arg(first->processId());
     EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(expected))
         << expected.toStdString();
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "the second copy wrote its settings";
@@ -1676,6 +1879,69 @@ TEST_F(AsAnotherAccount, ASavedStoreKeepsTheGroupItIsSharedThrough) {
     EXPECT_EQ(status.st_gid, SharedGroup);
     EXPECT_EQ(status.st_mode & 07777, 0660u);
     EXPECT_EQ(status.st_uid, User);
+}
+
+// Older copies remove a dead copy's lock only under their removal lock (<lock>.rmlock), so a copy
+// removes one only under it too. In a shared folder where each account may remove only its own
+// files (sticky, as /tmp is), one this account can neither open for writing (root's, mode 0644) nor
+// remove cannot be had: the dead copy's lock stays, though this account could remove it, and the
+// refusal names the removal lock, why it cannot be used and what to remove if no copy runs.
+TEST_F(AsAnotherAccount, ARemovalLockThisAccountCannotUseLeavesTheDeadLockAndIsNamed) {
+    writeStore(inactivePlayersStore(20));
+    giveTheFoldersToTheAccount();
+    const QByteArray folder = QFile::encodeName(storeFolder());
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    QProcess* killed = startAsTheAccount();
+    ASSERT_NO_FATAL_FAILURE(waitUntilItHoldsTheLock(killed));
+    endWith(killed, SIGKILL);
+    const QByteArray lock = readFile(lockPath());
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    {
+        QFile file(removalLock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+
+    const QByteArray errors = refusalSaying(startAsTheAccount(), "removal lock");
+    EXPECT_TRUE(errors.contains(("Quorvantell cannot take over the lock of a copy that no longer runs, so it "
+                                 "does not open its store. The removal lock file " +
+                                 removalLock + " cannot be used: " + systemWords(EPERM) + ".")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(
+        ("the lock file " + lockPath() + " of the copy that no longer runs was left").toUtf8()))
+        << errors.toStdString();
+    EXPECT_EQ(readFile(lockPath()), lock);
+    EXPECT_TRUE(QFileInfo::exists(removalLock));
+}
+
+// A lock file of another account that this one may not read (mode 0600) may be a running copy's:
+// its holder cannot be judged, so the store is not opened, and the refusal says that the file
+// cannot be read, why, and which file it is.
+TEST_F(AsAnotherAccount, ALockFileThisAccountCannotReadIsNamedWithTheReason) {
+    const QByteArray store = inactivePlayersStore(20);
+    writeStore(store);
+    giveTheFoldersToTheAccount();
+    const QByteArray lock = QByteArray::number(QCoreApplication::applicationPid()) + "\nquorvantell\n" +
+                            QSysInfo::machineHostName().toUtf8() + "\n";
+    {
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lock);
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    const QByteArray errors = refusalSaying(startAsTheAccount(), "cannot be read");
+    EXPECT_TRUE(errors.contains(("Quorvantell cannot read the lock of its store, so it does not open it. The "
+                                 "lock file " +
+                                 lockPath() + " cannot be read: " + systemWords(EACCES) + ".")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_EQ(readFile(lockPath()), lock);
+    EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -228,42 +227,6 @@ TEST_F(StoreLockTest, ALiveHoldersLockIsKeptHoweverOld) {
     StoreLock second(lockPath());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
-}
-
-// Two copies start at once beside the lock of a copy that was killed (naming another process, or
-// this one): one takes it over, and the other names that one, never the dead holder nor none,
-// however their steps interleave.
-TEST_F(StoreLockTest, TwoCopiesTakingOverADeadHoldersLockNameTheOneThatRuns) {
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    const QByteArray deadLocks[] = {aDeadProcesssLock(), thisProcesssLock()};
-    for (int round = 0; round < 80; ++round) {
-        const QByteArray& deadLock = deadLocks[round % 2];
-        {
-            QFile file(lockPath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(deadLock);
-        }
-        StoreLock first(lockPath());
-        StoreLock second(lockPath());
-        StoreLock::Outcome outcomes[2];
-        std::atomic<int> ready{0};
-        const auto takeAtOnce = [&](StoreLock* lock, StoreLock::Outcome* outcome) {
-            ++ready;
-            while (ready < 2) {
-            }
-            *outcome = lock->take();
-        };
-        std::thread other(takeAtOnce, &second, &outcomes[1]);
-        takeAtOnce(&first, &outcomes[0]);
-        other.join();
-        const bool firstTook = outcomes[0] == StoreLock::Outcome::Taken;
-        ASSERT_NE(outcomes[0] == StoreLock::Outcome::Taken, outcomes[1] == StoreLock::Outcome::Taken)
-            << "round " << round;
-        const StoreLock& refused = firstTook ? second : first;
-        ASSERT_EQ(firstTook ? outcomes[1] : outcomes[0], StoreLock::Outcome::HeldByAnother)
-            << "round " << round;
-        ASSERT_EQ(refused.holderPid(), QCoreApplication::applicationPid()) << "round " << round;
-    }
 }
 
 // A lock file that no running copy holds keeps no copy out. A running copy holds its lock file's

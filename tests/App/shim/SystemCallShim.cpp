@@ -16,6 +16,11 @@
 //     is created when it starts waiting.
 //   QV_SHIM_STALL_FIRST_READ_OF=<path> and QV_SHIM_RESUME=<path>: the first read of that file waits
 //     in the same way, the file already open, so that a test can change what stands at its path.
+//   QV_SHIM_STALL_CREATE=<path> and QV_SHIM_RESUME=<path>: the first exclusive creation of that file
+//     (O_CREAT|O_EXCL) waits in the same way. Programs waiting for one resume file all go on the
+//     moment it is made, so that copies started together race for the file.
+//   QV_SHIM_FAIL_FIRST_FLOCK=<path> and QV_SHIM_FAIL_ERRNO=<number>: the first flock on that file
+//     fails with that error, as on a file system whose lock service failed once; later ones work.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -24,6 +29,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -103,17 +109,49 @@ void stallForEver() {
         ::sleep(60);
 }
 
-// The first call on the file the setting names waits until the test lets it go on.
-void stallOnceUntilResumed(const char* setting, int fd) {
-    static bool stalled = false;
-    const char* named = std::getenv(setting);
+// Woken by the resume file's creation, so that every program waiting goes on at once; polled
+// where the system gives no such notice.
+void waitUntilMade(const char* resume) {
+    const std::string given(resume);
+    const std::string::size_type slash = given.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
+    const int notices = ::inotify_init1(IN_CLOEXEC);
+    const bool noticed =
+        notices >= 0 && ::inotify_add_watch(notices, folder.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
+    char events[4096];
+    while (::access(resume, F_OK) != 0) {
+        if (!noticed || ::read(notices, events, sizeof events) <= 0)
+            ::usleep(10'000);
+    }
+    if (notices >= 0)
+        ::close(notices);
+}
+
+// The first call on the file the setting names (isNamed) waits until the test lets it go on.
+void stallOnceUntilResumed(bool* stalled, bool isNamed) {
     const char* resume = std::getenv("QV_SHIM_RESUME");
-    if (stalled || named == nullptr || resume == nullptr || pathOf(fd) != named)
+    if (*stalled || !isNamed || resume == nullptr)
         return;
-    stalled = true;
+    *stalled = true;
     markStalled();
-    while (::access(resume, F_OK) != 0)
-        ::usleep(10'000);
+    waitUntilMade(resume);
+}
+
+bool isOpenedAs(const char* setting, int fd) {
+    const char* named = std::getenv(setting);
+    return named != nullptr && pathOf(fd) == named;
+}
+
+bool isExclusiveCreation(int flags) {
+    return (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+}
+
+bool firstFlockFails(int fd) {
+    static bool failed = false;
+    if (failed || !isOpenedAs("QV_SHIM_FAIL_FIRST_FLOCK", fd))
+        return false;
+    failed = true;
+    return true;
 }
 
 mode_t modeOf(int flags, va_list arguments) {
@@ -132,6 +170,9 @@ int open(const char* path, int flags, ...) {
     static const OpenFunction real = next<OpenFunction>("open");
     if (creationFails(path, flags))
         return failWithTheNamedError();
+    static bool creationStalled = false;
+    stallOnceUntilResumed(&creationStalled,
+                          isExclusiveCreation(flags) && isNamedBy("QV_SHIM_STALL_CREATE", path));
     return real(path, flags, mode);
 }
 
@@ -146,15 +187,17 @@ int unlink(const char* path) {
 
 int flock(int fd, int operation) {
     static const FlockFunction real = next<FlockFunction>("flock");
-    stallOnceUntilResumed("QV_SHIM_STALL_FLOCK", fd);
-    if (flockFails(fd))
+    static bool flockStalled = false;
+    stallOnceUntilResumed(&flockStalled, isOpenedAs("QV_SHIM_STALL_FLOCK", fd));
+    if (flockFails(fd) || firstFlockFails(fd))
         return failWithTheNamedError();
     return real(fd, operation);
 }
 
 ssize_t pwrite(int fd, const void* from, size_t length, off_t offset) {
     static const PwriteFunction real = next<PwriteFunction>("pwrite");
-    stallOnceUntilResumed("QV_SHIM_STALL_WRITES_TO", fd);
+    static bool writeStalled = false;
+    stallOnceUntilResumed(&writeStalled, isOpenedAs("QV_SHIM_STALL_WRITES_TO", fd));
     return real(fd, from, length, offset);
 }
 
@@ -162,7 +205,8 @@ ssize_t pread(int fd, void* into, size_t length, off_t offset) {
     static const PreadFunction real = next<PreadFunction>("pread");
     if (readsStall(fd))
         stallForEver();
-    stallOnceUntilResumed("QV_SHIM_STALL_FIRST_READ_OF", fd);
+    static bool readStalled = false;
+    stallOnceUntilResumed(&readStalled, isOpenedAs("QV_SHIM_STALL_FIRST_READ_OF", fd));
     return real(fd, into, length, offset);
 }
 
