@@ -1,5 +1,6 @@
 // The built program run as real processes, offscreen, on stores in a temporary folder.
 #include "FileTypes.h"
+#include "ProgramRun.h"
 #include "StoreLock.h"
 
 #include <QCoreApplication>
@@ -30,127 +31,9 @@
 
 namespace {
 
-constexpr int LongWait = 180 * 1000; // a sanitized build reading and writing a large store
-
-// Players that a store of an earlier layout left inactive: the launch upgrade activates them all
-// and saves, so a first launch on this store always has changes to write.
-QByteArray inactivePlayersStore(int players) {
-    QByteArray bytes = "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
-                       "<!DOCTYPE database SYSTEM \"file:///System/Library/DTDs/CoreData.dtd\">\n\n"
-                       "<database>\n    <databaseInfo>\n        <version>134481920</version>\n"
-                       "        <UUID>0A1B2C3D-0000-4000-8000-00000000ABCD</UUID>\n"
-                       "        <nextObjectID>" +
-                       QByteArray::number(players + 1) +
-                       "</nextObjectID>\n        <metadata>\n"
-                       "            <plist version=\"1.0\">\n                <dict/>\n            </plist>\n"
-                       "        </metadata>\n    </databaseInfo>\n";
-    bytes.reserve(bytes.size() + qsizetype(players) * 560);
-    for (int i = 1; i <= players; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        bytes += "    <object type=\"PLAYER\" id=\"z" + n +
-                 "\">\n"
-                 "        <attribute name=\"pitcher\" type=\"int64\">" +
-                 QByteArray::number(i % 2) +
-                 "</attribute>\n"
-                 "        <attribute name=\"active\" type=\"int64\">0</attribute>\n"
-                 "        <attribute name=\"first_name\" type=\"string\">First" +
-                 n +
-                 "</attribute>\n"
-                 "        <attribute name=\"last_name\" type=\"string\">Last" +
-                 n +
-                 "</attribute>\n"
-                 "        <attribute name=\"team_id\" type=\"string\">5C1D7E2A-1111-4222-8333-0000000000" +
-                 QByteArray::number(10 + i % 30) +
-                 "</attribute>\n"
-                 "        <attribute name=\"season_id\" type=\"string\">5C1D7E2A-1111-4222-8333-000000000001"
-                 "</attribute>\n"
-                 "        <attribute name=\"id\" type=\"string\">PLAYER-" +
-                 n + "</attribute>\n    </object>\n";
-    }
-    return bytes + "</database>\n";
-}
-
-class ProgramProcess : public testing::Test {
+class ProgramProcess : public ProgramRun {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        for (const char* folder : {"data", "config", "runtime"})
-            ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
-        QFile::setPermissions(root.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    void TearDown() override {
-        for (const auto& process : processes)
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
-    }
-
-    QString storeFolder() const { return root.filePath(dataHome + "/Wembrit-Software.Quorvantell"); }
-    QString storePath() const { return storeFolder() + QStringLiteral("/Quorvantell.storedata"); }
     QString lockPath() const { return StoreLock::pathFor(storePath()); }
-    QString settingsPath() const { return root.filePath(configHome + "/Wembrit-Software/Quorvantell.conf"); }
-
-    void writeStore(const QByteArray& bytes) const {
-        ASSERT_TRUE(QDir().mkpath(storeFolder()));
-        QFile file(storePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-    static QByteArray readFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // The programs started from now on run with the system call shim preloaded, set up so.
-    void preloadShim(const QString& setting, const QString& value) {
-        shimSettings.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_SHIM_PATH));
-        shimSettings.insert(setting, value);
-    }
-
-    // limitFileBytes > 0: files the program writes may not grow past it, as on a full disk.
-    QProcess* start(rlim_t limitFileBytes = 0) {
-        QProcess* process = prepare(limitFileBytes);
-        process->start();
-        EXPECT_TRUE(process->waitForStarted());
-        return process;
-    }
-    QProcess* prepare(rlim_t limitFileBytes = 0) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(dataHome));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(configHome));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
-        // A preloaded library comes before the sanitizers' runtime, which they check unless told.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0"));
-        environment.insert(shimSettings);
-        process->setProcessEnvironment(environment);
-        if (limitFileBytes > 0)
-            process->setChildProcessModifier([limitFileBytes] {
-                std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the program
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = limitFileBytes;
-                setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        process->setProgram(QStringLiteral(QV_PROGRAM_PATH));
-        processes.push_back(std::move(process));
-        return processes.back().get();
-    }
-
-    // The launch upgrade that activates the players is in the file (its setting is recorded only
-    // then), or the program ended.
-    bool waitUntilLaunched(QProcess* program) const {
-        return QTest::qWaitFor(
-            [&] {
-                return readFile(settingsPath()).contains("AddActive") ||
-                       program->state() == QProcess::NotRunning;
-            },
-            LongWait);
-    }
 
     // The process that holds the store's lock, 0 when none has written one.
     qint64 lockHolder() const { return readFile(lockPath()).split('\n').value(0).toLongLong(); }
@@ -309,18 +192,6 @@ protected:
         ASSERT_EQ(::kill(pid_t(program->processId()), SIGSTOP), 0);
     }
 
-    static bool waitForOutput(QProcess* process, QProcess::ProcessChannel channel, const QByteArray& text,
-                              QByteArray* seen) {
-        return QTest::qWaitFor(
-                   [&] {
-                       process->setReadChannel(channel);
-                       *seen += process->readAll();
-                       return seen->contains(text) || process->state() == QProcess::NotRunning;
-                   },
-                   LongWait) &&
-               seen->contains(text);
-    }
-
     // Starts the program and waits for text on standard error: a refusal, whose alert is then
     // answered by a signal. The program must end with status 1. All it wrote on standard error.
     QByteArray refusalSaying(const QByteArray& text) { return refusalSaying(start(), text); }
@@ -342,21 +213,6 @@ protected:
         return QDir(root.filePath("runtime"))
             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     }
-
-    static void endWith(QProcess* process, int signal) {
-        // An ended process has no id: kill(0) would signal the test itself.
-        ASSERT_GT(process->processId(), 0) << "the program has already ended";
-        ASSERT_EQ(::kill(pid_t(process->processId()), signal), 0);
-        ASSERT_TRUE(process->waitForFinished(LongWait));
-    }
-
-    QTemporaryDir root;
-    // The data and settings folders of the programs started from now on, under the root: another
-    // account, say, when changed.
-    QString dataHome = QStringLiteral("data");
-    QString configHome = QStringLiteral("config");
-    std::vector<std::unique_ptr<QProcess>> processes;
-    QProcessEnvironment shimSettings;
 };
 
 } // namespace
