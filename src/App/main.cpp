@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <iostream>
 #include <optional>
 
@@ -32,9 +33,13 @@ int refuseToStart(const QString& description, const QString& details) {
 int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
-            QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2.")
+            (lock.holderHost() == QSysInfo::machineHostName()
+                 ? QStringLiteral("The store %1 is in use by a copy of Quorvantell on another machine, whose "
+                                  "host name is also %2.")
+                 : QStringLiteral("The store %1 is in use by a copy of Quorvantell on the host %2."))
                 .arg(shownPath(store.file), lock.holderHost()),
-            QStringLiteral("If no copy runs there, remove its lock file %1.").arg(shownPath(lock.path())));
+            QStringLiteral("If no copy runs there, remove its lock file %1.")
+                .arg(shownPath(lock.blockingFile())));
     const bool shown = RunningCopyChannel(store.channelKey).askToShow();
     std::cerr << "The store " << shownPath(store.file).toStdString()
               << " is in use by another running copy of Quorvantell";

@@ -596,26 +596,38 @@ TEST_F(ProgramProcess, AnOldLockFileThatNamesNoHolderIsTakenOver) {
 
 // The lock of a copy on another host (a store on a shared drive) is respected: the message names
 // the host and the lock file, so that the user knows what to remove if no copy runs there.
-TEST_F(ProgramProcess, ALockOfAnotherHostIsRespectedAndNamed) {
+// A lock of another host, or of another machine that gives this very host name (two machines called
+// so sharing a folder: its machine and boot lines are another's), is respected and named as such.
+TEST_F(ProgramProcess, ALockOfAnotherHostOrMachineIsRespectedAndNamed) {
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const struct {
+        const char* name;
+        QByteArray lock;
+        QByteArray said;
+    } cases[] = {
+        {"another host", "4242\nquorvantell\nfar-away-host\n", "on the host far-away-host."},
+        {"another machine with this host name",
+         "4242\nquorvantell\n" + here + "\nanother-machine-id\nanother-boot-id\npid:[4026531836]\n",
+         "on another machine, whose host name is also " + here + "."},
+    };
     const QByteArray store = inactivePlayersStore(20);
-    writeStore(store);
-    const QByteArray lock = "4242\nquorvantell\nfar-away-host\n";
-    {
-        QFile file(lockPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeStore(store);
+        {
+            QFile file(lockPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.lock);
+        }
+        const QByteArray errors = refusalSaying("If no copy runs");
+        EXPECT_TRUE(errors.contains(
+            ("The store " + storePath().toUtf8() + " is in use by a copy of Quorvantell " + c.said +
+             " If no copy runs there, remove its lock file " + lockPath().toUtf8() + ".")))
+            << errors.toStdString();
+        EXPECT_EQ(readFile(lockPath()), c.lock);
+        EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+        EXPECT_FALSE(QFileInfo::exists(settingsPath()));
     }
-    const QByteArray errors = refusalSaying("far-away-host");
-    EXPECT_TRUE(
-        errors.contains(("The store " + storePath() +
-                         " is in use by a copy of Quorvantell on the host far-away-host. If no copy runs "
-                         "there, remove its lock file " +
-                         lockPath() + ".")
-                            .toUtf8()))
-        << errors.toStdString();
-    EXPECT_EQ(readFile(lockPath()), lock);
-    EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
-    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 }
 
 // The lock of a killed copy stays where this user may not remove it (a shared store read-only for
