@@ -58,7 +58,7 @@ QLabel* makeTitle(QWidget* parent, const QString& outlet, const QString& text) {
     return title;
 }
 
-// The room on each side of the divider between the games and the box score.
+// The room on each side of the divider that keeps the games and the box score apart.
 constexpr int kSidesGap = 4;
 
 // The most room a name takes beside its figures, a player's or a club's: a longer name is cut (whole in
@@ -227,7 +227,6 @@ QWidget* BoxScoreViewController::buildGamesSide() {
     top->addStretch();
 
     auto* layout = new QVBoxLayout(side);
-    // With the divider's own width, the box score stands 12 pixels apart from the games.
     layout->setContentsMargins(0, 0, kSidesGap, 0);
     layout->addLayout(top);
     layout->addWidget(tableListingBox);
