@@ -47,7 +47,9 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     setCentralWidget(m_splitter);
     buildMenus();
     takeFirstSize();
-    m_splitter->setSizes({200, 1080});
+    // The menu is as wide as its titles need; the page takes the rest, and every pixel the window gains.
+    const int menuWidth = m_menu->sizeHint().width();
+    m_splitter->setSizes({menuWidth, std::max(0, width() - menuWidth - m_splitter->handleWidth())});
     m_menu->viewDidLoad();
     connect(&m_delegate, &AppDelegate::storeOpening, this, &MainWindow::showOpening);
     connect(&m_delegate, &AppDelegate::upgradesFinished, this, &MainWindow::showStoreReady);

@@ -125,6 +125,11 @@ public:
     }
     // Lets the page finish what it does after drawing (saving what it created or changed).
     static void settle() { QCoreApplication::processEvents(); }
+    // The layouts follow new lines through posted requests, one level a turn.
+    static void settleLayouts() {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
 
     QString shownGameID() const { return page->currentGame ? page->currentGame->ID : QString(); }
     int selectedRow() const {
@@ -572,8 +577,7 @@ TEST_F(BoxScorePageTest, BoxScoreTakesTheWidthOfTheShownGameUntilTheUserMovesThe
     auto* splitter = find<QSplitter>(QStringLiteral("BoxScoreSplitter"));
     const QScrollBar* across = find<QScrollArea>(QStringLiteral("boxScoreScroll"))->horizontalScrollBar();
     const auto boxScoreWidth = [splitter] {
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents(); // the layouts follow the new lines through posted requests
+        settleLayouts();
         return splitter->sizes().constLast();
     };
     const auto asked = [splitter] { return splitter->widget(1)->sizeHint().width(); };
@@ -600,6 +604,72 @@ TEST_F(BoxScorePageTest, BoxScoreTakesTheWidthOfTheShownGameUntilTheUserMovesThe
     EXPECT_EQ(moved, firstWidth + 80);
     choose(data.other);
     EXPECT_EQ(boxScoreWidth(), moved) << "the divider the user moved does not stay";
+}
+
+// A club's or a player's name longer than the room of a name beside the figures is cut there and read
+// whole in its tooltip, above what a click does; a name that fits shows whole with the tooltip alone.
+TEST_F(BoxScorePageTest, ALongNameIsCutToTheRoomOfANameAndReadWholeInItsTooltip) {
+    data.owls->city = QStringLiteral("Eastport-upon-the-Long-Tidewater");
+    const QString longLastName = QStringLiteral("Wojciechowski-Encarnación de los Santos");
+    data.league.addHitting(data.other, data.league.addPlayer(data.owls, "Chris", longLastName), {.ab = 4});
+    openWithLeague();
+    choose(data.other);
+    sides()->setCurrentIndex(1);
+    settleLayouts();
+    const QString runsTip = QStringLiteral("Enter both teams' runs in each inning");
+    const int room = find<QPushButton>("hitter1")->width();
+    const struct {
+        const char* button;
+        QString name, tip;
+        bool cut;
+    } cases[] = {
+        {"homeTeam", QStringLiteral("Eastport-upon-the-Long-Tidewater Owls"), runsTip, true},
+        {"visitingTeam", QStringLiteral("Westfield Bears"), runsTip, false},
+        {"hitter1", longLastName + QLatin1Char(' '), QStringLiteral("Set this hitter's positions"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto* button = find<QPushButton>(c.button);
+        EXPECT_LE(button->width(), room);
+        if (!c.cut) {
+            EXPECT_EQ(button->text(), c.name);
+            EXPECT_EQ(button->toolTip(), c.tip);
+            continue;
+        }
+        EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+        EXPECT_TRUE(c.name.startsWith(button->text().chopped(1))) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), c.name.trimmed() + QLatin1Char('\n') + c.tip);
+    }
+}
+
+// Innings past the ninth wrap under the first nine, reaching under R-H-E: a long game's line score is
+// no wider than a nine-inning one of the same clubs, and its totals stay beside the ninth inning.
+TEST_F(BoxScorePageTest, ExtraInningsWrapUnderTheLineScoreWithoutMovingItsTotals) {
+    storeLeague();
+    storeRuns(data.first, runString(kFoxesRuns), runString(kGullsRuns), 9);
+    QStringList visitor(17, QStringLiteral("0")), home(17, QStringLiteral("0"));
+    visitor[16] = QStringLiteral("1");
+    home[16] = QStringLiteral("12");
+    storeRuns(data.second, runString(visitor), runString(home), 17);
+    globalDatabase.SaveMyDatabase();
+    UserDefaults::setInteger(QStringLiteral("SaveSeason"), 1);
+    UserDefaults::setInteger(QStringLiteral("Season"), 1);
+    openPage();
+    auto* lineScore = find<QWidget>("lineScore");
+    const auto* totals = find<QLabel>("totalsHeader");
+
+    choose(data.first);
+    settleLayouts();
+    const int nineInningsWidth = lineScore->sizeHint().width();
+    const int totalsPlace = totals->x();
+    choose(data.second);
+    settleLayouts();
+    EXPECT_EQ(lineScore->sizeHint().width(), nineInningsWidth);
+    EXPECT_EQ(totals->x(), totalsPlace);
+    const auto* later = find<QLabel>("homeInningsString2");
+    ASSERT_TRUE(later->isVisibleTo(page.get()));
+    EXPECT_GT(later->x() + later->fontMetrics().horizontalAdvance(later->text()), totalsPlace);
+    EXPECT_LE(later->x() + later->fontMetrics().horizontalAdvance(later->text()), lineScore->width());
 }
 
 // ---- the sheets ----------------------------------------------------------------------------------

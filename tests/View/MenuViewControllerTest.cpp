@@ -171,6 +171,39 @@ TEST_F(MenuWindowTest, EveryButtonReachesItsPage) {
     }
 }
 
+// The menu is as wide as its heading and titles need at any window size, and the page takes the rest;
+// dragged narrower, it stops before a title is cut.
+TEST_F(MenuWindowTest, MenuTakesTheWidthOfItsTitlesAndThePageTheRest) {
+    auto window = openWindow();
+    MenuViewController* menu = window->menuViewController();
+    ASSERT_TRUE(waitForStartPage(menu));
+    QSplitter* split = window->splitView();
+    const auto expectTitlesWhole = [menu](const char* when) {
+        for (const QWidget* title : menu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (title->isVisible()) {
+                EXPECT_GE(title->width(), title->sizeHint().width())
+                    << when << ": " << title->objectName().toStdString();
+            }
+        }
+    };
+    for (const QSize inside : {QSize(1280, 800), QSize(1600, 1000)}) {
+        window->resize(inside);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(menu->width(), menu->sizeHint().width()) << inside.width();
+        EXPECT_EQ(split->widget(1)->width(), split->width() - menu->width() - split->handleWidth());
+        expectTitlesWhole("at its width");
+    }
+
+    QSplitterHandle* divider = split->handle(1);
+    const QPoint from = divider->rect().center();
+    const QPoint to = from - QPoint(menu->width() / 2, 0);
+    QTest::mousePress(divider, Qt::LeftButton, {}, from);
+    QTest::mouseMove(divider, to);
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    expectTitlesWhole("dragged narrower");
+}
+
 TEST_F(MenuWindowTest, ClosingTheWindowLetsTheShownPageKeepItsChoices) {
     auto window = openWindow();
     ASSERT_TRUE(waitForStartPage(window->menuViewController()));

@@ -271,8 +271,6 @@ struct PageCase {
     const char* button;
     // Brings the page to the state it is mostly seen in, once the season is chosen.
     std::function<void(RealWindowFixture&)> toMainState;
-    // Titles of the columns that may wait behind a table's horizontal scroll bar at the default size.
-    QStringList scrolledAtDefault = {};
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) {
@@ -339,18 +337,15 @@ public:
         table->selectRow(row);
         QCoreApplication::processEvents();
     }
-    // Every column of the table lies whole in its view before any scrolling across, but those titled in
-    // `mayWait`, which may wait behind the horizontal scroll bar.
-    static void expectColumnsInView(const QTableView* table, const QStringList& mayWait = {}) {
+    // Every column of the table lies whole in its view before any scrolling across.
+    static void expectColumnsInView(const QTableView* table) {
         const std::string name = table->objectName().toStdString();
-        if (mayWait.isEmpty()) {
-            EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << name << " scrolls across";
-        }
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << name << " scrolls across";
         const QHeaderView* header = table->horizontalHeader();
         const QAbstractItemModel& model = *table->model();
         for (int column = 0; column < model.columnCount(); ++column) {
             const QString title = model.headerData(column, Qt::Horizontal).toString();
-            if (table->isColumnHidden(column) || mayWait.contains(title))
+            if (table->isColumnHidden(column))
                 continue;
             EXPECT_LE(header->sectionPosition(column) + header->sectionSize(column),
                       table->viewport()->width())
@@ -534,8 +529,7 @@ const PageCase kPages[] = {
          // The lists of the first row stand over those of every other row.
          f.expectAllInView("topFiveScrollArea", {"table1", "table2", "table3", "table4", "table5"});
      }},
-    {"BoxScore",
-     "boxScoreButton",
+    {"BoxScore", "boxScoreButton",
      [](RealWindowFixture& f) {
          auto* games = f.find<QTableView>("GamesTable");
          ASSERT_NE(games, nullptr);
@@ -552,10 +546,7 @@ const PageCase kPages[] = {
                  << name << " is out of view";
          }
          f.expectAllInView("boxScoreScroll", {"lineScore", "battingSection", "pitchingSection"});
-     },
-     // Beside a whole box score the default window has room for every column of the games but the
-     // pitchers'; the larger one for them too.
-     {QStringLiteral("W Pitcher"), QStringLiteral("L Pitcher")}},
+     }},
     {"Validation", "validationButton", nothingMore},
 };
 
@@ -585,7 +576,7 @@ TEST_P(RealWindow, ShowsNoCutClubNameOrNumber) {
         ADD_FAILURE() << text.where.toStdString() << ": \"" << text.text.toStdString() << "\" is cut";
     for (const QTableView* table : page()->findChildren<QTableView*>())
         if (table->isVisible())
-            expectColumnsInView(table, isLarge() ? QStringList() : c.page.scrolledAtDefault);
+            expectColumnsInView(table);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RealWindow, testing::ValuesIn(allCases()),

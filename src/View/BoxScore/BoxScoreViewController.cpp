@@ -58,14 +58,19 @@ QLabel* makeTitle(QWidget* parent, const QString& outlet, const QString& text) {
     return title;
 }
 
-// The room of a player's name beside his figures: a longer name is cut (whole in its tooltip).
-constexpr int kPlayerNameWidth = 180;
+// The room on each side of the divider that keeps the games and the box score apart.
+constexpr int kSidesGap = 4;
+
+// The most room a name takes beside its figures, a player's or a club's: a longer name is cut (whole in
+// its tooltip).
+constexpr int kNameWidth = 180;
 
 // A name that opens or marks something: a flat button whose title reads like text.
 QPushButton* makeNameButton(QWidget* parent, const QString& outlet, const QString& tip) {
     QPushButton* button = makeButton(parent, outlet, QString(), ReturnPresses::No, tip);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 1px 4px; }"));
+    button->setProperty(kActionTipProperty, tip);
     return button;
 }
 
@@ -222,7 +227,7 @@ QWidget* BoxScoreViewController::buildGamesSide() {
     top->addStretch();
 
     auto* layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setContentsMargins(0, 0, kSidesGap, 0);
     layout->addLayout(top);
     layout->addWidget(tableListingBox);
     layout->addWidget(scheduleTableView, 1);
@@ -292,7 +297,7 @@ QWidget* BoxScoreViewController::buildBoxScoreSide() {
     boxScoreScroll->setWidget(boxScoreContainer);
 
     auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(8, 0, 0, 0);
+    sideLayout->setContentsMargins(kSidesGap, 0, 0, 0);
     sideLayout->addWidget(battingPitchingOrderBox);
     sideLayout->addWidget(lineScoreErrorLabel);
     sideLayout->addWidget(boxScoreScroll, 1);
@@ -325,6 +330,10 @@ QWidget* BoxScoreViewController::buildLineScore(QWidget* parent) {
     grid->addWidget(homeInningsString, 2, 1);
     grid->addWidget(homeScoreTotalsString, 2, 2);
     grid->setColumnStretch(3, 1);
+    // R-H-E stand further from the ninth inning than the groups of three innings stand from each other.
+    const int totalsGap = totalsHeader->fontMetrics().horizontalAdvance(QStringLiteral("  "));
+    for (QLabel* totals : {totalsHeader, visitorScoreTotalsString, homeScoreTotalsString})
+        totals->setContentsMargins(totalsGap, 0, 0, 0);
     lineScoreGrid = grid;
     return box;
 }
@@ -363,10 +372,10 @@ QWidget* BoxScoreViewController::buildSection(QWidget* parent, bool pitching) {
     return box;
 }
 
-void BoxScoreViewController::showSlotName(QPushButton* name, const QString& text) {
+void BoxScoreViewController::showName(QPushButton* name, const QString& text) {
     // A name longer than the room beside the figures is cut, and read whole in the tooltip: the side is
     // narrow, and a long name must not push the figures out of view.
-    const int room = name->minimumWidth() - 16; // inside the button's padding
+    const int room = kNameWidth - 16; // inside the button's padding
     const QString shown = name->fontMetrics().elidedText(text, Qt::ElideRight, room);
     const QString actionTip = name->property(kActionTipProperty).toString();
     name->setText(shown);
@@ -384,8 +393,8 @@ void BoxScoreViewController::ensureSlots(bool pitching, size_t count) {
         QWidget* box = grid->parentWidget();
         SectionSlot entry;
         entry.name = makeNameButton(box, QStringLiteral("%1%2").arg(kindName).arg(slot + 1), tip);
-        entry.name->setMinimumWidth(kPlayerNameWidth);
-        entry.name->setProperty(kActionTipProperty, tip);
+        // Every row's figures start at one place, whatever its name.
+        entry.name->setMinimumWidth(kNameWidth);
         entry.stats = makeFixedLabel(box, QStringLiteral("%1Stat%2").arg(kindName).arg(slot + 1));
         entry.name->hide();
         entry.stats->hide();

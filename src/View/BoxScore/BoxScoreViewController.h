@@ -36,8 +36,9 @@ class SeasonLoading;
 class BoxScoreViewController : public Page {
     Q_OBJECT
 public:
-    // Writes a player's name on its button, cut to the room the side has (whole in the tooltip).
-    static void showSlotName(QPushButton* name, const QString& text);
+    // Writes a player's or a club's name on its button, cut to the room a name has beside its figures
+    // (whole in the tooltip).
+    static void showName(QPushButton* name, const QString& text);
     explicit BoxScoreViewController(QWidget* parent = nullptr);
     ~BoxScoreViewController() override;
 

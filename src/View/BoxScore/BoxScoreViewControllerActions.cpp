@@ -192,9 +192,9 @@ void BoxScoreViewController::positionsSheetDone(int response) {
     row->dirty_flag = true;
     if (selectedHitterIndex < int(hittingInfo.size()) &&
         hittingInfo[size_t(selectedHitterIndex)].playerID == handOver.player_id)
-        showSlotName(hittingInfo[size_t(selectedHitterIndex)].name,
-                     (handOver.substitute ? QStringLiteral("  ") : QString()) + handOver.name +
-                         QStringLiteral(" ") + handOver.position);
+        showName(hittingInfo[size_t(selectedHitterIndex)].name,
+                 (handOver.substitute ? QStringLiteral("  ") : QString()) + handOver.name +
+                     QStringLiteral(" ") + handOver.position);
     writeBackChangedRows();
     scheduleSave();
 }

@@ -257,9 +257,11 @@ void BoxScoreViewController::addLaterInningsRows(size_t rows) {
         row.visitor->setPalette(visitorInningsString->palette());
         row.home->setPalette(homeInningsString->palette());
         row.header->setContentsMargins(0, 6, 0, 0); // apart from the rows above
-        lineScoreGrid->addWidget(row.header, gridRow, 1);
-        lineScoreGrid->addWidget(row.visitor, gridRow + 1, 1);
-        lineScoreGrid->addWidget(row.home, gridRow + 2, 1);
+        // A later row has no totals: it may reach under R-H-E, so its two-digit innings do not push
+        // the totals away from the first nine.
+        lineScoreGrid->addWidget(row.header, gridRow, 1, 1, 2);
+        lineScoreGrid->addWidget(row.visitor, gridRow + 1, 1, 1, 2);
+        lineScoreGrid->addWidget(row.home, gridRow + 2, 1, 1, 2);
         laterInnings.push_back(row);
     }
 }
@@ -278,7 +280,7 @@ void fillSlots(std::vector<BoxScoreViewController::SectionSlot>& sectionSlots,
         BoxScoreViewController::SectionSlot& slot = sectionSlots[i];
         const bool shown = i < rows.size();
         slot.playerID = shown ? rows[i].playerID : QString();
-        BoxScoreViewController::showSlotName(slot.name, shown ? rows[i].name : QString());
+        BoxScoreViewController::showName(slot.name, shown ? rows[i].name : QString());
         showFigures(slot.stats, shown ? rows[i].stats : QString());
         slot.name->setVisible(shown);
         slot.stats->setVisible(shown);
@@ -323,8 +325,8 @@ void BoxScoreViewController::showNotes() {
 void BoxScoreViewController::showHeader() {
     const TeamPtr home = teamWithID(seasonTeams, currentGame->homeID);
     const TeamPtr visitor = teamWithID(seasonTeams, currentGame->visitorID);
-    homeTeam->setText(gameTeamName(gameNames, currentGame->homeID));
-    visitingTeam->setText(gameTeamName(gameNames, currentGame->visitorID));
+    showName(homeTeam, gameTeamName(gameNames, currentGame->homeID));
+    showName(visitingTeam, gameTeamName(gameNames, currentGame->visitorID));
     dateString->setText(QLocale().toString(gameDay(currentGame->date), QLocale::LongFormat));
     stadiumString->setText(home ? home->stadium : QString());
     const QSignalBlocker quiet(homeVisitorControl);

@@ -65,7 +65,7 @@ MenuViewController::MenuViewController(QSplitter* splitView, PageMaker pageMaker
     layout->addStretch();
 
     connect(m_buttons, &QButtonGroup::buttonClicked, this, &MenuViewController::changeView);
-    setMinimumWidth(170);
+    // The split view keeps it no narrower than its heading and titles need (its minimum size hint).
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
