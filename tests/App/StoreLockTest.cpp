@@ -57,6 +57,19 @@ protected:
     QTemporaryDir dir;
 };
 
+// A lock file, or a removal lock, as another copy left it.
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
+// The file's flock held through file, as a running copy holds its lock's, until file is closed.
+void holdFlockOf(QFile& file) {
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0) << file.fileName().toStdString();
+}
+
 // A file system whose flock fails with this error number (0: one that gives flock).
 StoreLockFaults flockFailing(int error) {
     StoreLockFaults faults;
@@ -143,16 +156,11 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMa
     ASSERT_TRUE(QDir().mkpath(folder()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            QFile file(lockPath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(c.content);
-        }
+        ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), c.content));
         ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-c.ageSeconds)));
         QFile maker(lockPath());
         if (c.heldByItsMaker) {
-            ASSERT_TRUE(maker.open(QIODevice::ReadOnly));
-            ASSERT_EQ(::flock(maker.handle(), LOCK_EX | LOCK_NB), 0);
+            ASSERT_NO_FATAL_FAILURE(holdFlockOf(maker));
         }
         StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
@@ -278,21 +286,18 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
         const QByteArray content = c.names == Names::ThisProcess    ? thisProcesss
                                    : c.names == Names::ADeadProcess ? deadProcesss
                                                                     : QByteArray();
-        const auto write = [&](const QString& path, const QByteArray& bytes) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
-            file.write(bytes);
-        };
-        write(lockPath(), content);
-        if (c.removing != Removing::None)
-            write(removalLock, c.removing == Removing::LeftNamingProcess1      ? process1s
-                               : c.removing == Removing::LeftNamingThisProcess ? thisProcesss
-                                                                               : QByteArray());
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), content));
+        if (c.removing != Removing::None) {
+            ASSERT_NO_FATAL_FAILURE(
+                writeFile(removalLock, c.removing == Removing::LeftNamingProcess1      ? process1s
+                                       : c.removing == Removing::LeftNamingThisProcess ? thisProcesss
+                                                                                       : QByteArray()));
+        }
         ASSERT_TRUE(setLastChanged(lockPath(), QDateTime::currentDateTimeUtc().addSecs(-60))) << c.name;
         QFile held(c.removing == Removing::Held ? removalLock : lockPath());
         if (c.heldElsewhere || c.removing == Removing::Held) {
-            ASSERT_TRUE(held.open(QIODevice::ReadOnly)) << c.name;
-            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0) << c.name;
+            ASSERT_NO_FATAL_FAILURE(holdFlockOf(held));
         }
         if (c.readOnlyFolder) {
             ASSERT_EQ(::chmod(folderName.constData(), 0555), 0) << c.name;
@@ -506,15 +511,10 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
     ASSERT_TRUE(QDir().mkpath(folder()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            QFile file(lockPath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(c.content);
-        }
+        ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), c.content));
         QFile held(lockPath());
         if (c.heldHere) {
-            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+            ASSERT_NO_FATAL_FAILURE(holdFlockOf(held));
         }
         StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
@@ -596,20 +596,17 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
          runningWithoutFlock, false, StoreLock::Outcome::HeldByAnother, true},
     };
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.lock.isEmpty())
-            write(lockPath(), c.lock);
-        write(removalLock, c.removal);
+        if (!c.lock.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), c.lock));
+        }
+        ASSERT_NO_FATAL_FAILURE(writeFile(removalLock, c.removal));
         QFile left(removalLock);
-        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
         if (c.removalHeld) {
-            ASSERT_EQ(::flock(left.handle(), LOCK_EX | LOCK_NB), 0);
+            ASSERT_NO_FATAL_FAILURE(holdFlockOf(left));
+        } else {
+            ASSERT_TRUE(left.open(QIODevice::ReadOnly));
         }
         StoreLock lock(lockPath(), flockFailing(c.flockFailure));
         EXPECT_EQ(lock.take(), c.outcome);
@@ -706,11 +703,10 @@ TEST_F(StoreLockTest, WhatAnotherAccountLeftIsJudgedWhereItCanBeReadAndNamedWher
     const QByteArray folderName = QFile::encodeName(folder());
     ASSERT_TRUE(QDir().mkpath(folder()));
     const auto write = [](const QString& path, const QByteArray& bytes, uid_t owner, mode_t mode) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        ASSERT_EQ(::fchown(file.handle(), owner, owner), 0);
-        ASSERT_EQ(::fchmod(file.handle(), mode), 0);
+        ASSERT_NO_FATAL_FAILURE(writeFile(path, bytes));
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chown(name.constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -725,8 +721,7 @@ TEST_F(StoreLockTest, WhatAnotherAccountLeftIsJudgedWhereItCanBeReadAndNamedWher
         }
         QFile held(lockPath());
         if (c.lockHeld) {
-            ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-            ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+            ASSERT_NO_FATAL_FAILURE(holdFlockOf(held));
         }
 
         StoreLock lock(lockPath());
@@ -822,11 +817,9 @@ TEST_F(StoreLockTest, AFailingFlockOrStatusIsRefusedWithItsReasonAndLeavesNothin
         SCOPED_TRACE(c.name);
         for (const auto& [path, left] :
              {std::pair{lockPath(), c.deadLock}, {removalLock, c.deadRemovalLock}}) {
-            if (!left)
-                continue;
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(dead);
+            if (left) {
+                ASSERT_NO_FATAL_FAILURE(writeFile(path, dead));
+            }
         }
         StoreLock lock(lockPath(), c.faults);
         EXPECT_EQ(lock.take(), c.outcome);
