@@ -314,7 +314,12 @@ bool FileReplacement::isLeftoverOf(const QByteArray& name, const QByteArray& ent
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-void FileReplacement::removeLeftovers(int folderFd, const QByteArray& name) {
+namespace {
+
+// Calls visit with each regular file of the folder whose name `matches`, judged without following
+// a link.
+void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&)>& matches,
+                        const std::function<void(const QByteArray&)>& visit) {
     const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -323,12 +328,35 @@ void FileReplacement::removeLeftovers(int folderFd, const QByteArray& name) {
         ::close(fd);
         return;
     }
-    // Judged without following a link; the removal of a name never follows one either.
     while (const dirent* entry = ::readdir(folder)) {
         struct stat status {};
-        if (isLeftoverOf(name, entry->d_name) &&
-            ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-            ::unlinkat(folderFd, entry->d_name, 0);
+        const QByteArray name(entry->d_name);
+        if (matches(name) && ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            visit(name);
     }
     ::closedir(folder);
+}
+
+} // namespace
+
+void FileReplacement::removeLeftovers(int folderFd, const QByteArray& name) {
+    // The removal of a name never follows a link either.
+    forEachRegularFile(
+        folderFd, [&](const QByteArray& entry) { return isLeftoverOf(name, entry); },
+        [&](const QByteArray& entry) { ::unlinkat(folderFd, entry.constData(), 0); });
+}
+
+bool FileReplacement::isSavedBesideOf(const QByteArray& name, const QByteArray& entry) {
+    return entry.size() > name.size() + qsizetype(sizeof BesideMark - 1) &&
+           entry.startsWith(name + BesideMark);
+}
+
+QList<QByteArray> FileReplacement::filesSavedBeside(int folderFd, const QByteArray& name) {
+    QList<QByteArray> found;
+    forEachRegularFile(
+        folderFd, [&](const QByteArray& entry) { return isSavedBesideOf(name, entry); },
+        [&](const QByteArray& entry) { found.append(entry); });
+    std::sort(found.begin(), found.end());
+    return found;
 }

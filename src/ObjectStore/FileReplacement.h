@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -82,6 +83,10 @@ public:
     // own naming, which no user file shares. Links, folders and every other name are left alone.
     static void removeLeftovers(int folderFd, const QByteArray& name);
     static bool isLeftoverOf(const QByteArray& name, const QByteArray& entry);
+    // The regular files saves of the file `name` put beside another's, in the order of their names
+    // (which is the order they were made in, within a second).
+    static QList<QByteArray> filesSavedBeside(int folderFd, const QByteArray& name);
+    static bool isSavedBesideOf(const QByteArray& name, const QByteArray& entry);
 
 private:
     bool readOldStatus();

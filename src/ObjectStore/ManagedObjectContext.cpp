@@ -488,6 +488,11 @@ void ManagedObjectContext::setWrittenBesideHandler(WrittenBeside handler) {
     m_impl->writtenBeside = std::move(handler);
 }
 
+QStringList ManagedObjectContext::filesSavedBeside() {
+    waitForSaves();
+    return m_impl->store.filesSavedBeside();
+}
+
 void ManagedObjectContext::failNextWrites(int n, WriteStep step) {
     m_impl->failingWrites = std::max(0, n);
     m_impl->failingWriteStep = step;

@@ -83,6 +83,9 @@ public:
     // step, before the caller's finished. storeFile is the store's path, unchanged.
     using WrittenBeside = std::function<void(const QString& storeFile, const QString& besideFile)>;
     void setWrittenBesideHandler(WrittenBeside handler);
+    // The files saves of this store put beside another's file (by this copy or another), as the
+    // store's folder holds them now, once the saves in flight are written.
+    QStringList filesSavedBeside();
 
     // Test seam: make the next n fetches (and counts and snapshots) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.

@@ -174,6 +174,15 @@ QString XmlStore::savedFilePath() const {
     return QFile::decodeName(m_folderPath + '/' + m_saveTarget.name);
 }
 
+QStringList XmlStore::filesSavedBeside() const {
+    QStringList files;
+    if (!m_folder.isHeld())
+        return files;
+    for (const QByteArray& name : FileReplacement::filesSavedBeside(m_folder.fd(), m_fileName))
+        files << QFile::decodeName(m_folderPath + '/' + name);
+    return files;
+}
+
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
                     std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     rows->clear();

@@ -11,6 +11,7 @@
 #include "XmlStoreWriter.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     // seam.
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, QString* besideFile = nullptr,
                bool failFolderSync = false);
+
+    // The files saves of this store put beside another's file at its path, by this copy or any
+    // other, as they stand in the store's folder now; empty before the store was read.
+    QStringList filesSavedBeside() const;
 
 private:
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;
