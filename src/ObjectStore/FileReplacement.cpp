@@ -1,13 +1,16 @@
 #include "FileReplacement.h"
 
 #include "FileKind.h"
+#include "MetadataDict.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,10 +35,87 @@ bool meansNoUnnamedFiles(int errorNumber) {
 }
 
 // An owner only root may give, a group only its members; EINVAL: an id this user namespace does not
-// map. The file then stays as the system made it.
+// map; ENOSYS: a file system that keeps no owners (fusefat). The file then stays as the system made it.
 bool meansOwnershipRefused(int errorNumber) {
-    return errorNumber == EPERM || errorNumber == EINVAL;
+    return errorNumber == EPERM || errorNumber == EINVAL || errorNumber == ENOSYS;
 }
+
+// What a file system without hard links (FAT, exFAT, some FUSE file systems) answers to one.
+bool meansNoHardLinks(int errorNumber) {
+    return errorNumber == EPERM || errorNumber == EOPNOTSUPP || errorNumber == ENOSYS;
+}
+
+// What flock answers where the file system gives none: NFS without its lock service (ENOLCK), NFS
+// on a folder (EBADF, as its locks need a file open for writing), others.
+bool meansNoFlock(int errorNumber) {
+    return errorNumber == ENOLCK || errorNumber == EOPNOTSUPP || errorNumber == EBADF ||
+           errorNumber == EINVAL || errorNumber == ENOSYS;
+}
+
+// A save holds the folder only for a few system calls; a copy stopped while it holds it (in a
+// debugger, say) must not hold every other copy's save, and their quit, for ever.
+constexpr int FolderWaitMilliseconds = 10'000;
+constexpr int FolderPollMilliseconds = 5;
+
+// The folder's flock: every copy's save holds it from its look at the name through the placing, and
+// a start holds it while it removes the leftovers of killed saves, so that on one machine no other
+// copy's save lands in between. Where the file system gives no flock, nothing is held and the save
+// goes on as it did without it.
+class FolderTurn {
+public:
+    explicit FolderTurn(int folderFd, const std::function<void()>& waiting = {}) {
+        m_fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        for (int waited = 0;; waited += FolderPollMilliseconds) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || meansNoFlock(errno))
+                return;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (waited >= FolderWaitMilliseconds) {
+                m_timedOut = true;
+                return;
+            }
+            if (waited == 0 && waiting)
+                waiting();
+            QThread::msleep(FolderPollMilliseconds);
+        }
+    }
+    ~FolderTurn() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+    // Another copy's save held the folder for the whole wait.
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    int m_fd = -1;
+    bool m_timedOut = false;
+};
+
+QString folderHeldReason() {
+    return QStringLiteral("another copy of Quorvantell held the store's folder for %1 seconds while it saved")
+        .arg(FolderWaitMilliseconds / 1000);
+}
+
+// A running save holds its new file's flock from its making to its placing.
+bool isHeldByASave(int folderFd, const char* name) {
+    int fd = ::openat(folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Where it cannot be told, it is a killed save's, as it always was.
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// A store file's head is its declaration and database info; far past it is no store of ours.
+constexpr qsizetype HeadStep = 64 * 1024;
+constexpr qsizetype MostHeadRead = 16 * 1024 * 1024;
 
 int errorOf(int result) {
     return result == 0 ? 0 : errno;
@@ -54,13 +134,40 @@ mode_t keptMode(const struct stat& old, const struct stat& made) {
 
 } // namespace
 
-FileIdentity FileIdentity::of(const struct stat& status) {
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+FileIdentity FileIdentity::of(const struct stat& status, std::optional<QByteArray> mark) {
+    return {std::move(mark), status.st_size, status.st_mtim};
+}
+
+std::optional<QByteArray> saveMarkOf(int fd) {
+    QByteArray head;
+    qsizetype closing = -1;
+    while (closing < 0 && head.size() < MostHeadRead) {
+        const qsizetype from = head.size();
+        head.resize(from + HeadStep);
+        const ssize_t got = ::pread(fd, head.data() + from, size_t(HeadStep), off_t(from));
+        if (got < 0 && errno == EINTR) {
+            head.resize(from);
+            continue;
+        }
+        head.resize(from + std::max<qsizetype>(got, 0));
+        if (got <= 0)
+            break;
+        closing = head.indexOf("</metadata>", std::max<qsizetype>(0, from - 16));
+    }
+    const qsizetype opening = head.indexOf("<metadata>");
+    if (opening < 0 || closing < opening)
+        return std::nullopt;
+    const qsizetype start = opening + qsizetype(sizeof "<metadata>" - 1);
+    const std::optional<QString> mark =
+        MetadataDict::stringValue(head.mid(start, closing - start), QString::fromLatin1(SaveMarkKey));
+    if (!mark)
+        return std::nullopt;
+    return mark->toUtf8();
 }
 
 FileReplacement::FileReplacement(int folderFd, QByteArray name, SaveTarget target,
-                                 FileReplacementFaults faults)
-    : m_folderFd(folderFd), m_name(std::move(name)), m_target(std::move(target)),
+                                 std::optional<QByteArray> mark, FileReplacementFaults faults)
+    : m_folderFd(folderFd), m_name(std::move(name)), m_target(std::move(target)), m_mark(std::move(mark)),
       m_faults(std::move(faults)) {}
 
 FileReplacement::~FileReplacement() {
@@ -68,7 +175,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::open() {
-    if (!readOldStatus() || (m_old && !mayReplaceOldFile()))
+    if (!readOldStatus())
         return false;
     // The new file is this user's alone until it has the old one's owner and mode; a first file
     // gets what the user's mask leaves.
@@ -77,22 +184,56 @@ bool FileReplacement::open() {
     return !m_old || keepOwner();
 }
 
+// Opened as the store is read: no link followed, nothing waited on. Only a regular file can be the
+// file expected, and only its head is read, where its size and time already agree.
+FileReplacement::Look FileReplacement::lookAtTheName() const {
+    Look look;
+    if (m_faults.statusFailure) {
+        look.failure = m_faults.statusFailure;
+        return look;
+    }
+    const int fd = ::openat(m_folderFd, m_target.name.constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int failure = errno;
+        if (failure == ENOENT)
+            return look;
+        // A link, a socket, a file this user may not read: not a file this copy wrote.
+        if (failure == ELOOP || failure == ENXIO || failure == EACCES || failure == EPERM ||
+            failure == EWOULDBLOCK || failure == ETXTBSY) {
+            look.standing = Standing::Other;
+            return look;
+        }
+        look.failure = failure;
+        return look;
+    }
+    if (::fstat(fd, &look.status) != 0) {
+        look.failure = errno;
+    } else {
+        const std::optional<FileIdentity>& expected = m_target.expected;
+        const bool agrees = S_ISREG(look.status.st_mode) && expected &&
+                            FileIdentity::of(look.status, expected->mark) == *expected;
+        look.standing =
+            agrees && FileIdentity::of(look.status, saveMarkOf(fd)) == *expected ? Standing::Expected
+                                                                                : Standing::Other;
+    }
+    ::close(fd);
+    return look;
+}
+
 bool FileReplacement::readOldStatus() {
-    struct stat old {};
-    const int failure =
-        m_faults.statusFailure
-            ? m_faults.statusFailure
-            : errorOf(::fstatat(m_folderFd, m_target.name.constData(), &old, AT_SYMLINK_NOFOLLOW));
-    // Nothing there: the store's first file.
-    if (failure == ENOENT)
-        return true;
+    const Look look = lookAtTheName();
     // Saved without it, the file would lose its owner, group and mode.
-    if (failure != 0)
+    if (look.failure != 0)
         return failWith(
-            QStringLiteral("cannot read the status of the file: %1").arg(systemErrorText(failure)));
-    if (S_ISREG(old.st_mode))
-        m_old = old;
-    return true;
+            QStringLiteral("cannot read the status of the file: %1").arg(systemErrorText(look.failure)));
+    if (look.standing != Standing::Expected) {
+        // Another's file is not judged: the save will go beside it, as this copy's store file was.
+        m_old = m_target.status;
+        return true;
+    }
+    m_old = look.status;
+    return mayReplaceOldFile();
 }
 
 // A file with no write permission for anyone is read-only by its owner's choice, and root, whom the
@@ -105,14 +246,27 @@ bool FileReplacement::mayReplaceOldFile() {
     return true;
 }
 
+// The new file's flock is taken before anyone can see it, and held until it is in place: a start
+// removes only the leftovers no running save holds.
 bool FileReplacement::makeFile(mode_t mode) {
     if (!m_faults.noUnnamedFiles) {
         m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
             return true;
+        }
         if (!meansNoUnnamedFiles(errno))
             return fail(errno);
     }
+    return makeNamedFile(mode);
+}
+
+// Made and held in the folder's turn, so that a start judging leftovers never finds it made and not
+// yet held.
+bool FileReplacement::makeNamedFile(mode_t mode) {
+    const FolderTurn turn(m_folderFd, m_faults.waitingForTheFolder);
+    if (turn.timedOut())
+        return failWith(folderHeldReason());
     const int failure = underAFreshName([&](const QByteArray& name) {
         m_fd = ::openat(m_folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         mode);
@@ -121,6 +275,7 @@ bool FileReplacement::makeFile(mode_t mode) {
     if (failure != 0)
         return fail(failure);
     m_named = true;
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     return true;
 }
 
@@ -158,27 +313,35 @@ bool FileReplacement::write(const char* data, qsizetype length) {
     return true;
 }
 
-// The file at the target's name is judged right before the new one takes its place: only the
-// file expected there is replaced.
 bool FileReplacement::commit() {
     if (!keepMode() || !syncFile())
         return false;
     struct stat written {};
     if (::fstat(m_fd, &written) != 0)
         return fail(errno);
-    m_placed.expected = FileIdentity::of(written);
-    struct stat standing {};
-    const int failure =
-        errorOf(::fstatat(m_folderFd, m_target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW));
-    if (failure == 0 && m_target.expected && FileIdentity::of(standing) == *m_target.expected)
+    m_placed.expected = FileIdentity::of(written, m_mark);
+    m_placed.status = written;
+    const FolderTurn turn(m_folderFd, m_faults.waitingForTheFolder);
+    if (turn.timedOut())
+        return failWith(folderHeldReason());
+    return place();
+}
+
+// The file at the target's name is judged in the folder's turn, right before the new one takes its
+// place: only the file expected there is replaced.
+bool FileReplacement::place() {
+    const Look look = lookAtTheName();
+    if (m_faults.afterTheLook)
+        m_faults.afterTheLook();
+    if (look.failure != 0)
+        return fail(look.failure);
+    if (look.standing == Standing::Expected)
         return replaceExpectedFile();
-    if (failure != 0 && failure != ENOENT)
-        return fail(failure);
     // The file expected there was removed, or none was and none is: nothing of another's is lost.
-    if (failure == ENOENT) {
+    if (look.standing == Standing::Nothing) {
         const int taken = placeWithoutReplacing(m_target.name);
         if (taken != EEXIST)
-            return taken == 0 ? placedAt(m_target.name, false) : fail(taken);
+            return taken == 0 ? placedAt(m_target.name, false) : failRenaming(taken);
     }
     return putBeside();
 }
@@ -198,7 +361,7 @@ bool FileReplacement::replaceExpectedFile() {
     if (!closeFile())
         return false;
     if (::renameat(m_folderFd, m_temporaryName.constData(), m_folderFd, m_target.name.constData()) != 0)
-        return fail(errno);
+        return failRenaming(errno);
     m_named = false;
     m_placed.name = m_target.name;
     return true;
@@ -215,44 +378,54 @@ bool FileReplacement::putBeside() {
         if (failure == 0)
             return placedAt(name, true);
         if (failure != EEXIST)
-            return fail(failure);
+            return failRenaming(failure);
     }
     return fail(EEXIST);
 }
 
-// A file without a name is linked straight to it; a named one is renamed, or where the file system
-// refuses a rename that may not replace, linked and its old name removed.
+// A file without a name is linked straight to it; a named one is renamed without replacing.
 int FileReplacement::placeWithoutReplacing(const QByteArray& name) {
-    int failure = 0;
-    if (!m_named) {
-        failure = linkDescriptorTo(name);
-    } else {
-        failure = m_faults.noRenameWithoutReplacing
-                      ? EINVAL
-                      : errorOf(::renameat2(m_folderFd, m_temporaryName.constData(), m_folderFd,
-                                            name.constData(), RENAME_NOREPLACE));
-        if (failure == EINVAL) {
-            failure =
-                errorOf(::linkat(m_folderFd, m_temporaryName.constData(), m_folderFd, name.constData(), 0));
-            if (failure == 0)
-                ::unlinkat(m_folderFd, m_temporaryName.constData(), 0);
-        }
-    }
-    if (failure == 0) {
-        m_temporaryName = name;
-        m_named = true;
-    }
-    return failure;
+    return m_named ? renameWithoutReplacing(name) : linkDescriptorTo(name);
 }
 
-// A failure to close removes the name just given: the file is not whole for certain.
+// Where the file system refuses a rename that may not replace, the file is linked and its old name
+// removed; where it has no links either (exFAT through FUSE), it is renamed once the name is seen
+// free, in the folder's turn.
+int FileReplacement::renameWithoutReplacing(const QByteArray& name) {
+    const char* from = m_temporaryName.constData();
+    int failure = m_faults.noRenameWithoutReplacing
+                      ? EINVAL
+                      : errorOf(::renameat2(m_folderFd, from, m_folderFd, name.constData(), RENAME_NOREPLACE));
+    if (failure != EINVAL)
+        return failure;
+    failure = m_faults.noHardLinks ? EPERM : errorOf(::linkat(m_folderFd, from, m_folderFd, name.constData(), 0));
+    if (failure == 0) {
+        ::unlinkat(m_folderFd, from, 0);
+        return 0;
+    }
+    if (!meansNoHardLinks(failure))
+        return failure;
+    struct stat standing {};
+    if (::fstatat(m_folderFd, name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return errorOf(::renameat(m_folderFd, from, m_folderFd, name.constData()));
+}
+
+// From here on the file stays where it stands, whatever fails: it holds the whole store, synced.
 bool FileReplacement::placedAt(const QByteArray& name, bool beside) {
-    if (!closeFile())
-        return false;
     m_named = false;
     m_placed.name = name;
     m_wentBeside = beside;
-    return true;
+    const int fd = std::exchange(m_fd, -1);
+    int failure = errorOf(::close(fd));
+    if (m_faults.closeFailure)
+        failure = m_faults.closeFailure;
+    if (failure == 0 || failure == EINTR)
+        return true;
+    return failWith(QStringLiteral("the new file was put in place, but closing it failed: %1")
+                        .arg(systemErrorText(failure)));
 }
 
 bool FileReplacement::closeFile() {
@@ -289,6 +462,15 @@ int FileReplacement::underAFreshName(const std::function<int(const QByteArray&)>
 
 bool FileReplacement::fail(int errorNumber) {
     return failWith(systemErrorText(errorNumber));
+}
+
+bool FileReplacement::failRenaming(int errorNumber) {
+    if (errorNumber != ENOENT || !m_named)
+        return fail(errorNumber);
+    m_named = false;
+    return failWith(QStringLiteral("its new file %1 was removed while it was saved, by another program or "
+                                   "another copy of Quorvantell")
+                        .arg(QString::fromUtf8(m_temporaryName)));
 }
 
 bool FileReplacement::failWith(const QString& reason) {
@@ -340,11 +522,18 @@ void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&
 
 } // namespace
 
+// In the folder's turn: no save makes a named file meanwhile, and one made before is held.
 void FileReplacement::removeLeftovers(int folderFd, const QByteArray& name) {
+    const FolderTurn turn(folderFd);
+    if (turn.timedOut())
+        return;
     // The removal of a name never follows a link either.
     forEachRegularFile(
         folderFd, [&](const QByteArray& entry) { return isLeftoverOf(name, entry); },
-        [&](const QByteArray& entry) { ::unlinkat(folderFd, entry.constData(), 0); });
+        [&](const QByteArray& entry) {
+            if (!isHeldByASave(folderFd, entry.constData()))
+                ::unlinkat(folderFd, entry.constData(), 0);
+        });
 }
 
 bool FileReplacement::isSavedBesideOf(const QByteArray& name, const QByteArray& entry) {

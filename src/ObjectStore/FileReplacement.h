@@ -16,50 +16,73 @@ struct FileReplacementFaults {
     int statusFailure = 0;
     // As on a file system that refuses a rename which may not replace (RENAME_NOREPLACE: EINVAL).
     bool noRenameWithoutReplacing = false;
+    // As on a file system without hard links (link: EPERM), such as FAT and exFAT.
+    bool noHardLinks = false;
+    // Closing the new file fails with this error number once it is in place.
+    int closeFailure = 0;
+    // Runs when the save finds the folder's turn taken by another save and starts to wait for it.
+    std::function<void()> waitingForTheFolder = {};
+    // Runs right after the save looked at the name it replaces, before it acts on what it saw: a
+    // test can act as another copy saving at that moment.
+    std::function<void()> afterTheLook = {};
     // The moment a file put beside another's is named after; now when invalid.
     QDateTime besideMoment = QDateTime();
 };
 
-// A file as a save last knew it at its name: while all four stay the same, nobody else has written
-// there. A rename keeps them.
+// A store file as a save last knew it at its name: the mark that save wrote into the file (a random
+// text each save makes anew; none in a file an earlier build wrote), its size and its modification
+// time. While all three stay the same, nobody else has written there. Device and inode numbers
+// decide nothing: FUSE file systems and FAT give a file new ones whenever they read it back.
 struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::optional<QByteArray> mark;
     off_t size = 0;
     timespec modified{};
 
-    static FileIdentity of(const struct stat& status);
+    static FileIdentity of(const struct stat& status, std::optional<QByteArray> mark);
     friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
-        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-               a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+        return a.mark == b.mark && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+               a.modified.tv_nsec == b.modified.tv_nsec;
     }
 };
 
+// The mark a store file's head holds, read from the open file: the text of the metadata key
+// `SaveMarkKey`. None when the head holds no such key.
+std::optional<QByteArray> saveMarkOf(int fd);
+inline constexpr char SaveMarkKey[] = "QuorvantellSaveMark";
+
 // Where a save puts its new file: the name it replaces (the store file's own, or the file a save put
-// beside it) and what it expects to find there, the file this copy read or last wrote at it, or
-// nothing (a store without a file).
+// beside it), what it expects to find there (the file this copy read or last wrote at it, or nothing
+// for a store without a file), and that file's status, whose owner, group and mode a new file takes
+// even where another's file now stands at the name.
 struct SaveTarget {
     QByteArray name;
     std::optional<FileIdentity> expected;
+    std::optional<struct stat> status;
 };
 
 // A whole new file written inside a folder held open, then put in the old one's place in one step:
-// a failure at any point leaves the old file as it was. Where the file system allows it, the new
-// file has no name until it is whole, so a killed save leaves nothing; elsewhere it is written under
-// a name of the save's own (`<name>.being-saved-<16 hex digits>`), which removeLeftovers clears. The
-// old name is replaced, never opened, so a link that appears at either name is never written
-// through. The new file keeps the old one's owner (where root saves), group (where this user may
-// give it) and mode, set-id bits only where it keeps the owner or group they name. A file this user
-// may not write, or whose status cannot be read, is kept.
+// a failure at any point before that leaves the old file as it was. Where the file system allows it,
+// the new file has no name until it is whole, so a killed save leaves nothing; elsewhere it is
+// written under a name of the save's own (`<name>.being-saved-<16 hex digits>`), which
+// removeLeftovers clears once no save holds it. The old name is replaced, never opened for writing,
+// so a link that appears at either name is never written through. The new file keeps the old one's
+// owner (where root saves), group (where this user may give it) and mode, set-id bits only where it
+// keeps the owner or group they name.
 //
-// Only the file the target expects is replaced. Another's file found there (another copy's save, an
-// edit in place) is left as it is, and the new file goes beside it under a name that says so
+// Only the file the target expects is judged and replaced: that one, made read-only or not writable
+// by this user, is kept and the save fails. Anything else found at the name (another copy's save, an
+// edit in place, another's file of any mode or owner, a link, something that is not a regular file)
+// is left as it is, and the new file goes beside it under a name that says so
 // (`<name>.saved-beside-<yyyy-MM-dd-HHmmss>`, then `-2`, `-3`…), which nothing ever removes; where
-// nothing stands, the new file takes the name. Neither ever replaces a file.
+// nothing stands, the new file takes the name. Neither ever replaces a file. Saves of every copy
+// take one lock of the folder (its `flock`) from the look at the name through the placing, so that
+// on one machine no other copy's save lands in between.
 class FileReplacement {
 public:
-    // name: the store file's own, after which the save's own names are made.
-    FileReplacement(int folderFd, QByteArray name, SaveTarget target, FileReplacementFaults faults = {});
+    // name: the store file's own, after which the save's own names are made. mark: the one the new
+    // file holds (SaveMarkKey in its metadata), none where its metadata could not hold one.
+    FileReplacement(int folderFd, QByteArray name, SaveTarget target, std::optional<QByteArray> mark,
+                    FileReplacementFaults faults = {});
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -69,18 +92,21 @@ public:
     // Appends every byte; false with the system's reason (a full disk, a file size limit).
     bool write(const char* data, qsizetype length);
     // Syncs the new file to disk, names it and renames it over the old one, or puts it beside
-    // another's; false with the system's reason, the new file removed. The rename is on disk only
-    // once the folder is synced too.
+    // another's; false with the reason. A failure before the file is in place removes it; one after
+    // (wasPlaced) leaves it where it stands. The rename is on disk only once the folder is synced too.
     bool commit();
 
     const QString& failureReason() const { return m_reason; }
-    // After a commit: where the new file is and what it is, the next save's target.
+    // After a commit, or a failure once the file was in place: where the new file is and what it is,
+    // the next save's target.
     const SaveTarget& placed() const { return m_placed; }
-    // After a commit: the new file was put beside another's, under a name made for it.
+    bool wasPlaced() const { return !m_placed.name.isEmpty(); }
+    // The new file was put beside another's, under a name made for it.
     bool wentBeside() const { return m_wentBeside; }
 
     // Removes what killed saves of the file `name` left in the folder: regular files of the save's
-    // own naming, which no user file shares. Links, folders and every other name are left alone.
+    // own naming, which no user file shares, that no running save holds (their `flock`; where the file
+    // system has none, every such file). Links, folders and every other name are left alone.
     static void removeLeftovers(int folderFd, const QByteArray& name);
     static bool isLeftoverOf(const QByteArray& name, const QByteArray& entry);
     // The regular files saves of the file `name` put beside another's, in the order of their names
@@ -89,16 +115,27 @@ public:
     static bool isSavedBesideOf(const QByteArray& name, const QByteArray& entry);
 
 private:
+    // What stands at the target's name.
+    enum class Standing { Nothing, Expected, Other };
+    struct Look {
+        Standing standing = Standing::Nothing;
+        struct stat status {};
+        int failure = 0; // the system's error number when the look itself failed
+    };
+    Look lookAtTheName() const;
     bool readOldStatus();
     bool mayReplaceOldFile();
     bool makeFile(mode_t mode);
+    bool makeNamedFile(mode_t mode);
     bool keepOwner();
     bool keepMode();
     bool syncFile();
+    bool place();
     bool replaceExpectedFile();
     bool putBeside();
     // Gives the whole file the name unless something has it: 0, or the system's error number.
     int placeWithoutReplacing(const QByteArray& name);
+    int renameWithoutReplacing(const QByteArray& name);
     bool placedAt(const QByteArray& name, bool beside);
     bool closeFile();
     int giveName();
@@ -108,13 +145,17 @@ private:
     int underAFreshName(const std::function<int(const QByteArray&)>& make);
     bool fail(int errorNumber);
     bool failWith(const QString& reason);
+    // The new file vanished from under its own name: someone removed it.
+    bool failRenaming(int errorNumber);
     void discard();
 
     int m_folderFd;
     QByteArray m_name;
     SaveTarget m_target;
+    std::optional<QByteArray> m_mark;
     FileReplacementFaults m_faults;
-    // The file replaced; none for a store's first file.
+    // The status whose owner, group and mode the new file takes: the expected file's as it stands,
+    // else as the target last knew it; none for a store's first file.
     std::optional<struct stat> m_old;
     // The name the new file has now, removed when the save is given up.
     QByteArray m_temporaryName;

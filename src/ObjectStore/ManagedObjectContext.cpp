@@ -438,16 +438,16 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     const quint64 takenChanges = m_impl->changes;
     ++m_impl->savesInFlight;
     // Set on the store's thread, read here once the queue reports the writing.
-    const auto besideFile = std::make_shared<QString>();
+    const auto beside = std::make_shared<SavedBeside>();
     m_impl->saves.submit(
-        [store, snapshot, failBeforeWriting, failFolderSync, besideFile] {
+        [store, snapshot, failBeforeWriting, failFolderSync, beside] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError, besideFile.get(), failFolderSync);
+            store->write(*snapshot, &writeError, beside.get(), failFolderSync);
             return writeError;
         },
-        [impl, written, generation, takenChanges, finished, besideFile](const StoreError& writeError) {
+        [impl, written, generation, takenChanges, finished, beside](const StoreError& writeError) {
             --impl->savesInFlight;
             impl->unwritten = writeError.isSet();
             // A later snapshot holds these rows too: its writing decides what is pending.
@@ -455,9 +455,9 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
                 impl->markPendingAgain(*written);
             if (!writeError.isSet())
                 impl->noteWritten(takenChanges);
-            // Told even when the folder's sync failed: the file is there all the same.
-            if (!besideFile->isEmpty() && impl->writtenBeside)
-                impl->writtenBeside(impl->store.path(), *besideFile);
+            // Told even when something failed once it was there: the file stays all the same.
+            if (!beside->besideFile.isEmpty() && impl->writtenBeside)
+                impl->writtenBeside(beside->changedFile, beside->besideFile);
             if (finished)
                 finished(writeError);
         });
@@ -496,6 +496,11 @@ QStringList ManagedObjectContext::filesSavedBeside() {
 void ManagedObjectContext::failNextWrites(int n, WriteStep step) {
     m_impl->failingWrites = std::max(0, n);
     m_impl->failingWriteStep = step;
+}
+
+void ManagedObjectContext::setFileSystemFaults(const FileReplacementFaults& faults) {
+    waitForSaves();
+    m_impl->store.setReplacementFaults(faults);
 }
 
 void ManagedObjectContext::failNextFetches(int n) {

@@ -17,6 +17,8 @@
 // The rows of one store file, with the unsaved work on top. Fetches and counts see pending
 // inserts and changes and leave out pending deletes. Main thread only; saves are written on a
 // thread of the store's own.
+struct FileReplacementFaults;
+
 class ManagedObjectContext {
 public:
     // Reads the whole file at path (a missing file is an empty store, created at the first save),
@@ -78,10 +80,11 @@ public:
     // already, else when a save that took them has been written (a failed writing leaves them to a
     // later save). Callers are run in the order they asked; never, when no such save succeeds.
     void whenWritten(std::function<void()> written);
-    // Runs on this thread when a save found another's file at the store's path and wrote the whole
-    // store beside it instead (XmlStore::write), once for each new such file, in the save's finished
-    // step, before the caller's finished. storeFile is the store's path, unchanged.
-    using WrittenBeside = std::function<void(const QString& storeFile, const QString& besideFile)>;
+    // Runs on this thread when a save found something else than this copy's file at the name it
+    // saves to (the store's path, or a file an earlier save put beside it) and wrote the whole store
+    // beside it instead (XmlStore::write), once for each new such file, in the save's finished step,
+    // before the caller's finished. changedFile is the file found changed, left as it stands.
+    using WrittenBeside = std::function<void(const QString& changedFile, const QString& besideFile)>;
     void setWrittenBesideHandler(WrittenBeside handler);
     // The files saves of this store put beside another's file (by this copy or another), as the
     // store's folder holds them now, once the saves in flight are written.
@@ -95,6 +98,9 @@ public:
     // before anything is written, or in syncing the folder once the new file has replaced the old.
     enum class WriteStep { Writing, SyncingFolder };
     void failNextWrites(int n, WriteStep step = WriteStep::Writing);
+    // Test seam: every later save meets these faults of the file system (FileReplacement). Before
+    // any save is asked for.
+    void setFileSystemFaults(const FileReplacementFaults& faults);
 
 private:
     friend class ManagedObject;

@@ -5,12 +5,14 @@
 #include "FileReplacement.h"
 #include "FreedMemory.h"
 #include "ManagedObjectAccess.h"
+#include "MetadataDict.h"
 #include "ParallelWork.h"
 #include "ResolvedPath.h"
 #include "XmlStoreReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -110,6 +112,21 @@ int syncFolder(int folderFd, bool injectFailure) {
     return failure;
 }
 
+// The mark a save wrote into the metadata; none in a file an earlier build wrote.
+std::optional<QByteArray> saveMarkIn(const QByteArray& metadata) {
+    const std::optional<QString> mark = MetadataDict::stringValue(metadata, QString::fromLatin1(SaveMarkKey));
+    if (!mark)
+        return std::nullopt;
+    return mark->toUtf8();
+}
+
+// 128 random bits: no other save, of this copy or another, writes the same.
+QString newSaveMark() {
+    quint64 bits[2];
+    QRandomGenerator::system()->fillRange(bits);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex());
+}
+
 // Why the store path cannot be taken: a link on its way leads nowhere. Empty when it can.
 QString unreachableReason(const ResolvedPath& resolved, const QString& path) {
     if (!resolved.failedThroughLink())
@@ -140,7 +157,7 @@ bool XmlStore::locateFile(StoreError* error) {
     }
     m_folderPath = folderOf(file);
     m_fileName = lastNameOf(file);
-    m_saveTarget = {m_fileName, std::nullopt};
+    m_saveTarget = {m_fileName, std::nullopt, std::nullopt};
     // Held from now on: the read and every save reach the file through this folder.
     m_folder = HeldFolder(m_folderPath);
     return true;
@@ -230,8 +247,6 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
     if (!S_ISREG(status.st_mode))
         return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
-    // What the first save expects to replace.
-    m_saveTarget.expected = FileIdentity::of(status);
     XmlStoreReader::FileSource source;
     source.size = size_t(status.st_size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
@@ -251,6 +266,10 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         error->userInfo.insert(QStringLiteral("path"), shownPath(m_path));
         return false;
     }
+    // What the first save expects to replace: the file as it was opened, known by the mark its
+    // header holds.
+    m_saveTarget.expected = FileIdentity::of(status, saveMarkIn(m_header.metadata));
+    m_saveTarget.status = status;
     m_lastSize = qsizetype(source.size);
     m_lastRows = qsizetype(rows->size());
     return true;
@@ -285,23 +304,22 @@ bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
 }
 
 std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSnapshot> tables) const {
-    return std::make_unique<XmlStoreWriter::Snapshot>(m_header, std::move(tables));
+    XmlStoreHeader header = m_header;
+    // Metadata that holds no dict keeps no mark: that file is known by its size and time alone.
+    if (const std::optional<QByteArray> marked = MetadataDict::withStringValue(
+            header.metadata, QString::fromLatin1(SaveMarkKey), newSaveMark()))
+        header.metadata = *marked;
+    return std::make_unique<XmlStoreWriter::Snapshot>(header, std::move(tables));
 }
 
-bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, QString* besideFile,
+bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside,
                      bool failFolderSync) {
     // Only a store that was read knows its file.
     Q_ASSERT(!m_fileName.isEmpty());
     if (!m_folder.isHeld() && !holdMissingFolder(error))
         return false;
-    // A file replaced by a link is not saved over: the user's store may be where it leads now.
-    struct stat status {};
-    if (::fstatat(m_folder.fd(), m_saveTarget.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(status.st_mode)) {
-        *error = saveError(QStringLiteral("it became a symbolic link after the store was read"));
-        return false;
-    }
-    FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget);
+    FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget, saveMarkIn(snapshot.header().metadata),
+                         m_faults);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
@@ -317,19 +335,28 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
         reason = QStringLiteral("out of memory");
     }
     // The commit syncs the new file to disk before it renames it over the old one.
-    if (!written || !file.commit()) {
+    const bool committed = written && file.commit();
+    if (file.wasPlaced())
+        notePlaced(file, size, snapshot.rowCount(), beside);
+    if (!committed) {
         *error = saveError(reason.isEmpty() ? file.failureReason() : reason);
         return false;
     }
-    m_saveTarget = file.placed();
-    if (file.wentBeside() && besideFile != nullptr)
-        *besideFile = savedFilePath();
-    m_lastSize = size;
-    m_lastRows = qsizetype(snapshot.rowCount());
     if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {
         *error = saveError(QStringLiteral("cannot sync the folder %1: %2")
                                .arg(shownPath(QFile::decodeName(m_folderPath)), systemErrorText(failure)));
         return false;
     }
     return true;
+}
+
+// The new file is where the next save goes, even where something failed after it was put there.
+void XmlStore::notePlaced(const FileReplacement& file, qsizetype size, size_t rows, SavedBeside* beside) {
+    if (file.wentBeside() && beside != nullptr)
+        beside->changedFile = savedFilePath();
+    m_saveTarget = file.placed();
+    if (file.wentBeside() && beside != nullptr)
+        beside->besideFile = savedFilePath();
+    m_lastSize = size;
+    m_lastRows = qsizetype(rows);
 }

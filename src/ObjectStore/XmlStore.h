@@ -17,6 +17,13 @@
 
 class ManagedObjectContext;
 
+// A save that went beside another's file: the file found changed (the store's, or one an earlier
+// save put beside it) and the new file beside it.
+struct SavedBeside {
+    QString changedFile;
+    QString besideFile;
+};
+
 // The store file on disk: read when the store is opened, written whole on each save.
 class XmlStore {
 public:
@@ -41,21 +48,25 @@ public:
     // holds). False, giving none, when not enough ids are left.
     bool assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
                        const std::vector<XmlStoreWriter::Table>& tables, StoreError* error);
-    // Then takes what the file will hold: the header and the tables as taken, every row with its id.
+    // Then takes what the file will hold: the header and the tables as taken, every row with its id,
+    // and a new mark in the metadata (SaveMarkKey), by which the next save knows the file as its own.
     std::unique_ptr<XmlStoreWriter::Snapshot> snapshot(std::vector<TableSnapshot> tables) const;
     // The second half, on any one thread at a time: replaces the file with a complete new one
     // (written beside it, unnamed where the file system allows, synced, renamed over it with the
     // old file's owner, group and mode, the folder synced; all inside the folder held since the
     // read, so through a link beside and over its target as it was when the store was read, and
-    // wherever that folder was moved since). A file this user may not write, or made read-only, is
-    // refused and kept. A failure before the rename keeps the old file; a failure to sync the folder
-    // after it fails the save all the same, as the rename may not survive a power cut.
-    // Only the file this store read or last wrote is replaced: where another's stands at its name,
-    // the whole store goes beside it (FileReplacement), *besideFile is set to the new file's path,
-    // and every later save goes there, the store's path staying as it is. failFolderSync is a test
-    // seam.
-    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, QString* besideFile = nullptr,
+    // wherever that folder was moved since). The file this store read or last wrote, made read-only
+    // or not writable by this user, is refused and kept. A failure before the rename keeps the old
+    // file; a failure to sync the folder after it fails the save all the same, as the rename may not
+    // survive a power cut.
+    // Only the file this store read or last wrote is replaced: where anything else stands at its
+    // name (another's file, a link), the whole store goes beside it (FileReplacement), *beside tells
+    // both files, and every later save goes there, the store's path staying as it is. A new file
+    // once in place stays there whatever fails after, and the next save goes to it. failFolderSync
+    // is a test seam, and so are the replacement's faults.
+    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside = nullptr,
                bool failFolderSync = false);
+    void setReplacementFaults(FileReplacementFaults faults) { m_faults = std::move(faults); }
 
     // The files saves of this store put beside another's file at its path, by this copy or any
     // other, as they stand in the store's folder now; empty before the store was read.
@@ -70,6 +81,7 @@ private:
     // and held from then on.
     bool holdMissingFolder(StoreError* error);
     StoreError saveError(const QString& reason) const;
+    void notePlaced(const FileReplacement& file, qsizetype size, size_t rows, SavedBeside* beside);
     // The file saves go to: the store's, or the one a save put beside it.
     QString savedFilePath() const;
 
@@ -85,6 +97,7 @@ private:
     // one last written. After the load only the writing thread touches it.
     SaveTarget m_saveTarget;
     XmlStoreHeader m_header;
+    FileReplacementFaults m_faults;
     // Bytes and rows of the file as last read or written; after the load only the writing
     // thread touches them.
     qsizetype m_lastSize = 0;

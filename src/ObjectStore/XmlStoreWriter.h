@@ -36,6 +36,7 @@ public:
         Snapshot(const XmlStoreHeader& header, std::vector<TableSnapshot> tables);
         ~Snapshot();
         size_t rowCount() const;
+        const XmlStoreHeader& header() const { return m_header; }
 
         struct Rows; // the writer's own view of the rows
 

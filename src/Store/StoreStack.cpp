@@ -42,21 +42,21 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
     return error;
 }
 
-// What the user is told when a save found another program's file at the store's path.
-UserQuestion writtenBesideQuestion(const QString& storeFile, const QString& besideFile) {
-    return {QStringLiteral("Another program wrote the store file after this copy read it, so this copy's "
-                           "changes were saved beside it."),
-            QStringLiteral("The store file %1 was left as the other program wrote it. This copy's whole "
-                           "store, with your changes, was saved to %2, and its later saves go there too.")
-                .arg(shownPath(storeFile), shownPath(besideFile)),
+// What the user is told when a save found something else than this copy's file where it saves.
+UserQuestion writtenBesideQuestion(const QString& changedFile, const QString& besideFile) {
+    return {QStringLiteral("Another program, or another copy of Quorvantell, changed a file this copy "
+                           "saves to, so this copy's changes were saved beside it."),
+            QStringLiteral("%1 was left as it stands. This copy's whole store, with your changes, was "
+                           "saved to %2, and its later saves go there too.")
+                .arg(shownPath(changedFile), shownPath(besideFile)),
             {QStringLiteral("OK")},
             QuestionIcon::Warning};
 }
 
 // The user hears of a save that went beside another's file wherever they are: the console line is
 // all there is after a signal, when questions are answered unseen.
-void tellWrittenBeside(const QString& storeFile, const QString& besideFile) {
-    const UserQuestion question = writtenBesideQuestion(storeFile, besideFile);
+void tellWrittenBeside(const QString& changedFile, const QString& besideFile) {
+    const UserQuestion question = writtenBesideQuestion(changedFile, besideFile);
     std::cerr << (question.message + QLatin1Char(' ') + question.informative).toStdString() << std::endl;
     askUser(question);
 }

@@ -626,8 +626,8 @@ TEST_F(BadFiles, AFolderMovedOrReplacedAfterTheReadKeepsTheSavesInTheFolderRead)
     }
 }
 
-// The file read, replaced by a link after the read: the save fails, saying so, and the file the
-// link leads to is left as it was.
+// The file read, replaced by a link after the read: the save neither writes through the link nor
+// replaces it, and the whole store goes beside it; the file the link leads to is left as it was.
 TEST_F(BadFiles, AFileReplacedByALinkAfterTheReadIsNotSavedThrough) {
     const QString other = QFileInfo(path()).absolutePath() + QStringLiteral("/other.xml");
     writeFile(storeFile(ValidObjects));
@@ -638,13 +638,16 @@ TEST_F(BadFiles, AFileReplacedByALinkAfterTheReadIsNotSavedThrough) {
     }
     std::unique_ptr<ManagedObjectContext> context = open();
     ASSERT_TRUE(context);
+    QString besideFile;
+    context->setWrittenBesideHandler([&](const QString&, const QString& beside) { besideFile = beside; });
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QFile::link(other, path()));
     insertItem(*context, QStringLiteral("c"), 3);
     StoreError error;
-    EXPECT_FALSE(context->save(&error));
-    EXPECT_EQ(error.userInfo.value(QStringLiteral("reason")).toString(),
-              QStringLiteral("it became a symbolic link after the store was read"));
+    EXPECT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+    QFile saved(besideFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << besideFile.toStdString();
+    EXPECT_TRUE(saved.readAll().contains(">c<"));
     QFile read(other);
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     EXPECT_EQ(read.readAll(), storeFile(ValidObjects));

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -44,10 +46,23 @@ protected:
     }
     // The name as a save that read it just now targets it: the file there, or none.
     SaveTarget current(const QByteArray& name = "store") const {
+        const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         struct stat status {};
-        if (::fstatat(folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return {name, std::nullopt};
-        return {name, FileIdentity::of(status)};
+        if (fd < 0 || ::fstat(fd, &status) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return {name, std::nullopt, std::nullopt};
+        }
+        const std::optional<QByteArray> mark = saveMarkOf(fd);
+        ::close(fd);
+        return {name, FileIdentity::of(status, mark), status};
+    }
+
+    // Everything the last case left goes, the folder held anew.
+    void emptyTheFolder() {
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        folder = HeldFolder(QFile::encodeName(dir.path()));
     }
 
     QTemporaryDir dir;
@@ -60,7 +75,7 @@ protected:
 TEST_F(FileReplacementTest, PutsTheNewFileInTheOldOnesPlaceWithItsPermissions) {
     write(path("store"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path("store")).constData(), 0640), 0);
-    FileReplacement file(folder.fd(), "store", current());
+    FileReplacement file(folder.fd(), "store", current(), {});
     ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
     ASSERT_TRUE(file.write("new", 3));
     ASSERT_TRUE(file.commit()) << file.failureReason().toStdString();
@@ -76,7 +91,7 @@ TEST_F(FileReplacementTest, PutsTheNewFileInTheOldOnesPlaceWithItsPermissions) {
 TEST_F(FileReplacementTest, ALinkThatAppearsAtTheNameIsNeitherWrittenThroughNorReplaced) {
     write(path("store"), "old");
     write(path("elsewhere"), "another store");
-    FileReplacement file(folder.fd(), "store", current());
+    FileReplacement file(folder.fd(), "store", current(), {});
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(QFile::remove(path("store")));
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("store")));
@@ -99,7 +114,7 @@ TEST_F(FileReplacementTest, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
     limited.rlim_cur = 8;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     {
-        FileReplacement file(folder.fd(), "store", current());
+        FileReplacement file(folder.fd(), "store", current(), {});
         const bool written = file.open() && file.write("more than eight bytes", 21);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
@@ -154,7 +169,7 @@ TEST_F(FileReplacementTest, TheNewFileHasANameOnlyWhereTheFileSystemCannotDoWith
         SCOPED_TRACE(each.name);
         write(path("store"), "old");
         for (const bool committed : {false, true}) {
-            FileReplacement file(folder.fd(), "store", current(), each.faults);
+            FileReplacement file(folder.fd(), "store", current(), {}, each.faults);
             ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
             ASSERT_TRUE(file.write("new", 3));
             QStringList others = names();
@@ -229,7 +244,7 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
         ASSERT_EQ(::chown(store.constData(), each.owner, each.group), 0);
         ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
         const auto replace = [&] {
-            FileReplacement file(folder.fd(), "store", current());
+            FileReplacement file(folder.fd(), "store", current(), {});
             EXPECT_TRUE(file.open() && file.write("new", 3) && file.commit())
                 << file.failureReason().toStdString();
         };
@@ -288,7 +303,7 @@ TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
         }
         ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
         const auto replace = [&] {
-            FileReplacement file(folder.fd(), "store", current(), each.faults);
+            FileReplacement file(folder.fd(), "store", current(), {}, each.faults);
             EXPECT_FALSE(file.open() && file.write("new", 3) && file.commit());
             EXPECT_EQ(file.failureReason(), each.reason);
         };
@@ -306,7 +321,7 @@ TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
 // The store's first file gets what the user's mask leaves.
 TEST_F(FileReplacementTest, AFirstFileGetsTheDefaultMode) {
     const mode_t mask = ::umask(022);
-    FileReplacement file(folder.fd(), "store", current());
+    FileReplacement file(folder.fd(), "store", current(), {});
     const bool made = file.open() && file.write("new", 3) && file.commit();
     ::umask(mask);
     ASSERT_TRUE(made) << file.failureReason().toStdString();
@@ -377,40 +392,77 @@ void setModifiedTime(const QString& file, const timespec& when) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
 }
 
+timespec modifiedTimeOf(const QString& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    return status.st_mtim;
+}
+
+// A store file's head holding a save's mark, then the rest.
+QByteArray marked(const QByteArray& mark, const QByteArray& rest) {
+    return "<database>\n    <databaseInfo>\n        <metadata>\n<plist version=\"1.0\"><dict><key>" +
+           QByteArray(SaveMarkKey) + "</key><string>" + mark +
+           "</string></dict></plist>\n        </metadata>\n    </databaseInfo>\n" + rest;
+}
+
+// The same bytes and modification time in a new file renamed over the old: all a save can tell of a
+// file that FUSE or FAT read back under a new inode number.
+void renumber(const QString& store) {
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const timespec modified = modifiedTimeOf(store);
+    file.close();
+    ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes));
+    setModifiedTime(store, modified);
+}
+
 } // namespace
 
-// Only the file this copy read or last wrote is replaced. Another's found at the name (a whole new
-// file renamed there, an edit in place however small, a file where none was) stays as it is, and the
-// new file goes beside it, on every kind of file system; a file removed meanwhile leaves nothing of
-// another's, and the new file takes the name.
+// Only the file this copy read or last wrote is replaced, known by its mark, size and time whatever
+// its inode number. Another's found at the name (a whole new file renamed there, even of the same
+// size in the same second; an edit in place however small; a file where none was) stays as it is,
+// and the new file goes beside it, on every kind of file system; a file removed meanwhile leaves
+// nothing of another's, and the new file takes the name.
 TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) {
+    const QByteArray read = marked("read", "abc");
     const auto rewrite = [](const QByteArray& bytes) {
         return [bytes](const QString& store) { ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes)); };
     };
+    const QByteArray othersOfTheSameSize = marked("othr", "abc");
     const ChangeAtTheName changes[] = {
         {"unchanged", true, [](const QString&) {}, {}},
+        {"the same file under a new inode number", true, renumber, {}},
         {"replaced by a rename", true, rewrite("other's"), "other's"},
-        {"replaced by a rename, same size", true, rewrite("abc"), "abc"},
+        {"replaced by a rename, same size", true, rewrite(othersOfTheSameSize), othersOfTheSameSize},
+        {"replaced by a rename, same size and second",
+         true,
+         [&](const QString& store) {
+             timespec modified = modifiedTimeOf(store);
+             ASSERT_TRUE(replaceByAnotherProgramsSave(store, othersOfTheSameSize));
+             setModifiedTime(store, modified);
+         },
+         othersOfTheSameSize},
         {"changed in place", true,
          [](const QString& store) {
              QFile file(store);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
              ASSERT_EQ(file.write(" and more"), 9);
          },
-         "abc and more"},
+         read + " and more"},
         {"changed in place within a second, same size", true,
          [](const QString& store) {
-             struct stat status {};
-             ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &status), 0);
+             const timespec modified = modifiedTimeOf(store);
              QFile file(store);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.seek(file.size() - 3));
              ASSERT_EQ(file.write("xyz"), 3);
              file.close();
-             timespec later = status.st_mtim;
+             timespec later = modified;
              later.tv_nsec = later.tv_nsec == 999'999'999 ? 0 : later.tv_nsec + 1;
              setModifiedTime(store, later);
          },
-         "xyz"},
+         marked("read", "xyz")},
         {"a file where none was", false, rewrite("other's"), "other's"},
         {"removed", true, [](const QString& store) { ASSERT_TRUE(QFile::remove(store)); }, {}},
         {"none, and none there", false, [](const QString&) {}, {}},
@@ -423,31 +475,36 @@ TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) 
         {"no unnamed files", {.noUnnamedFiles = true, .besideMoment = BesideMoment}},
         {"no unnamed files, no rename without replacing",
          {.noUnnamedFiles = true, .noRenameWithoutReplacing = true, .besideMoment = BesideMoment}},
+        {"no unnamed files, no rename without replacing, no hard links (exFAT through FUSE)",
+         {.noUnnamedFiles = true,
+          .noRenameWithoutReplacing = true,
+          .noHardLinks = true,
+          .besideMoment = BesideMoment}},
     };
+    const QByteArray mine = marked("mine", "new");
     for (const auto& fileSystem : fileSystems)
         for (const ChangeAtTheName& each : changes) {
             SCOPED_TRACE(std::string(fileSystem.name) + ", " + each.name);
             if (each.fileAtTheRead)
-                write(path("store"), "abc");
-            FileReplacement file(folder.fd(), "store", current(), fileSystem.faults);
+                write(path("store"), read);
+            FileReplacement file(folder.fd(), "store", current(), QByteArray("mine"), fileSystem.faults);
             ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
-            ASSERT_TRUE(file.write("new", 3));
+            ASSERT_TRUE(file.write(mine.constData(), mine.size()));
             each.change(path("store"));
             ASSERT_TRUE(file.commit()) << file.failureReason().toStdString();
 
             const bool beside = !each.others.isEmpty();
             EXPECT_EQ(file.wentBeside(), beside);
             EXPECT_EQ(file.placed().name, beside ? QByteArray(BesideName) : QByteArray("store"));
-            EXPECT_EQ(bytesOf(path("store")), beside ? each.others : QByteArray("new"));
-            EXPECT_EQ(bytesOf(path(file.placed().name.constData())), QByteArray("new"));
+            EXPECT_EQ(bytesOf(path("store")), beside ? each.others : mine);
+            EXPECT_EQ(bytesOf(path(file.placed().name.constData())), mine);
             // The next save expects exactly the file it wrote.
             EXPECT_EQ(file.placed().expected, current(file.placed().name).expected);
             QStringList expected{QStringLiteral("store")};
             if (beside)
                 expected << QString::fromLatin1(BesideName);
             EXPECT_EQ(names(), expected);
-            for (const QString& name : names())
-                ASSERT_TRUE(QFile::remove(path(name.toUtf8().constData())));
+            emptyTheFolder();
         }
 }
 
@@ -463,7 +520,7 @@ TEST_F(FileReplacementTest, AFileBesideAnothersTakesTheFirstFreeName) {
         write(path(taken.constData()), "an earlier copy's");
         ASSERT_TRUE(QFile::link(path("store"), path((taken + "-2").constData())));
         ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(taken + "-3")));
-        FileReplacement file(folder.fd(), "store", read,
+        FileReplacement file(folder.fd(), "store", read, {},
                              {.noUnnamedFiles = !unnamed, .besideMoment = BesideMoment});
         ASSERT_TRUE(file.open() && file.write("new", 3) && file.commit())
             << file.failureReason().toStdString();
@@ -472,8 +529,189 @@ TEST_F(FileReplacementTest, AFileBesideAnothersTakesTheFirstFreeName) {
         EXPECT_EQ(bytesOf(path(taken.constData())), QByteArray("an earlier copy's"));
         EXPECT_EQ(bytesOf(path("store")), QByteArray("other's"));
         EXPECT_EQ(names().size(), 5);
-        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(dir.path()));
-        folder = HeldFolder(QFile::encodeName(dir.path()));
+        emptyTheFolder();
     }
+}
+
+// Only the file this copy expects is judged for replacing: anything else at the name (another's
+// read-only file, another account's, a link, a FIFO, a folder) is left as it is, whatever may be
+// done to it, and the save goes beside it, with the permissions of this copy's own file.
+TEST_F(FileReplacementTest, WhatElseStandsAtTheNameIsNotJudgedAndTheSaveGoesBesideIt) {
+    const QByteArray store = QFile::encodeName(path("store"));
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        bool asAUser;
+    } others[] = {
+        {"another's read-only file",
+         [&] {
+             ASSERT_TRUE(replaceByAnotherProgramsSave(path("store"), "other's"));
+             ASSERT_EQ(::chmod(store.constData(), 0444), 0);
+         },
+         false},
+        {"another account's private file",
+         [&] {
+             ASSERT_TRUE(replaceByAnotherProgramsSave(path("store"), "other's"));
+             ASSERT_EQ(::chmod(store.constData(), 0600), 0);
+             ASSERT_EQ(::chown(store.constData(), OtherUser, OtherGroup), 0);
+         },
+         true},
+        {"a link to a read-only file",
+         [&] {
+             write(path("elsewhere"), "other's");
+             ASSERT_EQ(::chmod(QFile::encodeName(path("elsewhere")).constData(), 0444), 0);
+             ASSERT_TRUE(QFile::remove(path("store")));
+             ASSERT_TRUE(QFile::link(path("elsewhere"), path("store")));
+         },
+         false},
+        {"a FIFO",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path("store")));
+             ASSERT_EQ(::mkfifo(store.constData(), 0600), 0);
+         },
+         false},
+        {"a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path("store")));
+             ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("store")));
+         },
+         false},
+    };
+    for (const auto& each : others) {
+        SCOPED_TRACE(each.name);
+        if (each.asAUser && ::geteuid() != 0) {
+            ADD_FAILURE() << "giving a file another owner needs root";
+            continue;
+        }
+        write(path("store"), "mine");
+        ASSERT_EQ(::chmod(store.constData(), 0640), 0);
+        const SaveTarget read = current();
+        each.put();
+        const auto save = [&] {
+            FileReplacement file(folder.fd(), "store", read, {}, {.besideMoment = BesideMoment});
+            ASSERT_TRUE(file.open() && file.write("new", 3) && file.commit())
+                << file.failureReason().toStdString();
+            EXPECT_TRUE(file.wentBeside());
+            EXPECT_EQ(file.placed().name, QByteArray(BesideName));
+        };
+        if (each.asAUser)
+            onThreadWithout({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}, save);
+        else
+            save();
+        EXPECT_EQ(bytesOf(path(BesideName)), QByteArray("new"));
+        EXPECT_EQ(statusOf(path(BesideName)).st_mode & 07777, 0640u);
+        QStringList left = names();
+        left.removeOne(QString::fromLatin1(BesideName));
+        left.removeOne(QStringLiteral("elsewhere"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("store")});
+        emptyTheFolder();
+    }
+}
+
+// A new file once in place holds the whole store, synced: a failure after that (closing it) is
+// reported, naming where it stands, and never removes it.
+TEST_F(FileReplacementTest, AFileInPlaceStaysWhateverFailsAfter) {
+    const struct {
+        const char* name;
+        bool anothersFile;
+        QByteArray placedAt;
+    } cases[] = {
+        {"a store's first file", false, "store"},
+        {"beside another's", true, BesideName},
+    };
+    for (const auto& each : cases)
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(std::string(each.name) + (unnamed ? ", unnamed" : ", named"));
+            const SaveTarget read = current();
+            if (each.anothersFile)
+                write(path("store"), "other's");
+            FileReplacement file(folder.fd(), "store", read, {},
+                                 {.noUnnamedFiles = !unnamed, .closeFailure = EIO, .besideMoment = BesideMoment});
+            ASSERT_TRUE(file.open() && file.write("new", 3));
+            EXPECT_FALSE(file.commit());
+            EXPECT_EQ(file.failureReason(), QStringLiteral("the new file was put in place, but closing it failed: ") +
+                                                systemErrorText(EIO));
+            ASSERT_TRUE(file.wasPlaced());
+            EXPECT_EQ(file.placed().name, each.placedAt);
+            EXPECT_EQ(bytesOf(path(each.placedAt.constData())), QByteArray("new"));
+            EXPECT_EQ(file.placed().expected, current(each.placedAt).expected);
+            emptyTheFolder();
+        }
+}
+
+// Two copies saving the same store at once take turns from the look to the placing: the second
+// waits while the first places its file, then finds it, another's to it, and goes beside. Neither
+// save is renamed over.
+TEST_F(FileReplacementTest, TwoCopiesSavingAtOnceNeverPlaceOverEachOther) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        write(path("store"), "read by both");
+        const SaveTarget read = current();
+        std::mutex lock;
+        std::condition_variable changed;
+        bool secondWaits = false;
+        bool secondDone = false;
+        bool secondSaved = false;
+        std::thread second;
+        const auto startTheSecond = [&] {
+            second = std::thread([&] {
+                FileReplacement file(folder.fd(), "store", read, {},
+                                     {.noUnnamedFiles = !unnamed,
+                                      .waitingForTheFolder =
+                                          [&] {
+                                              const std::lock_guard held(lock);
+                                              secondWaits = true;
+                                              changed.notify_all();
+                                          },
+                                      .besideMoment = BesideMoment});
+                const bool saved = file.open() && file.write("second", 6) && file.commit();
+                const std::lock_guard held(lock);
+                secondSaved = saved && file.wentBeside();
+                secondDone = true;
+                changed.notify_all();
+            });
+            // The first goes on once the second waits for its turn, or has saved (as it could
+            // without turns, renaming over the file the first looked at).
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return secondWaits || secondDone; });
+        };
+        FileReplacement first(folder.fd(), "store", read, {},
+                              {.noUnnamedFiles = !unnamed, .afterTheLook = startTheSecond});
+        ASSERT_TRUE(first.open() && first.write("first", 5) && first.commit())
+            << first.failureReason().toStdString();
+        second.join();
+        EXPECT_TRUE(secondSaved);
+        EXPECT_EQ(bytesOf(path("store")), QByteArray("first"));
+        EXPECT_EQ(bytesOf(path(BesideName)), QByteArray("second"));
+        emptyTheFolder();
+    }
+}
+
+// A start removes a killed save's file, never the one a running save still writes; a save whose
+// new file was removed all the same says so, not that the store file is missing.
+TEST_F(FileReplacementTest, AStartLeavesTheFileOfASaveInProgress) {
+    write(path("store"), "old");
+    write(path("store.being-saved-00000000000000aa"), "a killed save's");
+    FileReplacement running(folder.fd(), "store", current(), {}, {.noUnnamedFiles = true});
+    ASSERT_TRUE(running.open() && running.write("new", 3));
+    FileReplacement::removeLeftovers(folder.fd(), "store");
+    QStringList saving = names();
+    saving.removeOne(QStringLiteral("store"));
+    ASSERT_EQ(saving.size(), 1) << saving.join(' ').toStdString();
+    EXPECT_NE(saving.front(), QStringLiteral("store.being-saved-00000000000000aa"));
+    ASSERT_TRUE(running.commit()) << running.failureReason().toStdString();
+    EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
+
+    FileReplacement removed(folder.fd(), "store", current(), {}, {.noUnnamedFiles = true});
+    ASSERT_TRUE(removed.open() && removed.write("newer", 5));
+    for (const QString& name : names()) {
+        if (FileReplacement::isLeftoverOf("store", QFile::encodeName(name))) {
+            ASSERT_TRUE(QFile::remove(path(name.toUtf8().constData())));
+        }
+    }
+    EXPECT_FALSE(removed.commit());
+    EXPECT_TRUE(removed.failureReason().contains(QStringLiteral("was removed while it was saved")))
+        << removed.failureReason().toStdString();
+    EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
 }

@@ -117,7 +117,10 @@ TEST_F(RoundTrip, WritesTheStoreLayout) {
                                           "[0-9A-F]{12}</UUID>"))));
     EXPECT_TRUE(file.contains(QStringLiteral("<nextObjectID>2</nextObjectID>")));
     EXPECT_TRUE(file.contains(QStringLiteral("<metadata>")));
-    EXPECT_TRUE(file.contains(QStringLiteral("<dict/>")));
+    // A new store's metadata holds nothing but the save's mark.
+    EXPECT_TRUE(file.contains(QRegularExpression(
+        QStringLiteral("<dict>\\s*<key>QuorvantellSaveMark</key>\\s*<string>[0-9a-f]{32}</string>\\s*</dict>"))))
+        << file.toStdString();
     EXPECT_TRUE(file.contains(QStringLiteral("<object type=\"ITEM\" id=\"z1\">")));
     EXPECT_TRUE(file.contains(QStringLiteral("<attribute name=\"id\" type=\"string\">A1</attribute>")));
     EXPECT_TRUE(file.contains(QStringLiteral("<attribute name=\"count\" type=\"int64\">4</attribute>")));
@@ -175,15 +178,20 @@ TEST_F(RoundTrip, KeepsTheUuidAndMetadataOfAFileItOpens) {
     EXPECT_TRUE(file.contains("<key>Origin &amp; Kind</key>"));
     EXPECT_TRUE(file.contains("<string>kept</string>"));
     EXPECT_TRUE(file.contains("<data>AbC=</data>"));
-    // Saved twice, the metadata stays the same.
+    // Saved twice, the metadata stays the same but for the mark each save makes anew.
     insertItem(*context, QStringLiteral("z"));
     ASSERT_TRUE(context->save());
     const QByteArray again = fileBytes();
-    const auto metadataOf = [](const QByteArray& bytes) {
+    const QRegularExpression mark(QStringLiteral("<key>QuorvantellSaveMark</key>\\s*<string>([0-9a-f]{32})</string>"));
+    const auto metadataOf = [&](const QByteArray& bytes) {
         const qsizetype from = bytes.indexOf("<metadata>");
-        return bytes.mid(from, bytes.indexOf("</metadata>") - from);
+        return QString::fromUtf8(bytes.mid(from, bytes.indexOf("</metadata>") - from));
     };
-    EXPECT_EQ(metadataOf(again), metadataOf(file));
+    const QRegularExpressionMatch first = mark.match(metadataOf(file));
+    const QRegularExpressionMatch second = mark.match(metadataOf(again));
+    ASSERT_TRUE(first.hasMatch() && second.hasMatch()) << again.toStdString();
+    EXPECT_NE(first.captured(1), second.captured(1));
+    EXPECT_EQ(metadataOf(again).remove(mark), metadataOf(file).remove(mark));
 }
 
 TEST_F(RoundTrip, ReadsTheOlderWritersForms) {

@@ -1,11 +1,14 @@
 // Saves of a store whose file someone else wrote after this copy read it: the other's file is left as
 // it is, and this copy's whole store goes beside it, where its later saves go too.
 #include "AnotherProgramsSave.h"
+#include "FileReplacement.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,29 +174,111 @@ TEST_F(SavingBeside, ABesideFileChangedInTurnSendsTheNextSaveBesideIt) {
     EXPECT_EQ(itemsIn(secondBeside), (std::vector<QString>{"first", "second", "third"}));
 }
 
-// This copy's own saves never take its file for another's: saves one after another, waited for or
-// queued in the background (one dropped for the next while another is written), all go to the path.
+namespace {
+
+// The same bytes and modification time under a new inode number: all a save can tell of its own file
+// that FUSE (sshfs, exfat-fuse) or FAT read back after forgetting it.
+void readBackUnderANewInode(const QString& store) {
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    struct stat status {};
+    ASSERT_EQ(::fstat(file.handle(), &status), 0);
+    file.close();
+    ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes));
+    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(store).constData(), times, 0), 0);
+}
+
+struct FileSystem {
+    const char* name;
+    FileReplacementFaults faults;
+};
+
+const FileSystem FileSystems[] = {
+    {"unnamed files", {}},
+    {"exFAT through FUSE: no unnamed files, no rename without replacing, no hard links",
+     {.noUnnamedFiles = true, .noRenameWithoutReplacing = true, .noHardLinks = true}},
+};
+
+} // namespace
+
+// This copy's own saves never take its file for another's: a store's first save, then saves one
+// after another, waited for or queued in the background (one dropped for the next while another is
+// written), each with the file read back under a new inode number in between, all go to the path,
+// on a file system with every means and on one with none but a plain rename.
 TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
-    std::unique_ptr<ManagedObjectContext> context = openListened();
-    for (int round = 0; round < 3; ++round) {
-        insertItem(*context, QStringLiteral("waited%1").arg(round), round);
+    for (const FileSystem& fileSystem : FileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        QFile::remove(path());
+        reports.told.clear();
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        context->setFileSystemFaults(fileSystem.faults);
+        for (int round = 0; round < 3; ++round) {
+            insertItem(*context, QStringLiteral("waited%1").arg(round), round);
+            StoreError error;
+            ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+            readBackUnderANewInode(path());
+        }
+        int finished = 0;
+        for (int round = 0; round < 5; ++round) {
+            insertItem(*context, QStringLiteral("queued%1").arg(round), round);
+            StoreError error;
+            ASSERT_TRUE(context->saveInBackground(
+                [&](const StoreError& written) {
+                    EXPECT_FALSE(written.isSet()) << written.userInfoText().toStdString();
+                    ++finished;
+                    readBackUnderANewInode(path());
+                },
+                &error))
+                << error.userInfoText().toStdString();
+        }
+        context->waitForSaves();
+        EXPECT_EQ(finished, 5);
+        EXPECT_TRUE(reports.told.empty());
+        EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
+        EXPECT_EQ(itemsIn(path()).size(), 8u);
+    }
+}
+
+// Another copy's save that happens to have the same size and the same whole second as this copy's
+// file (whole-second times, a freed inode number reused) is still another's: its mark differs, and
+// this copy's save goes beside it, on either file system; the later save goes to that same file.
+TEST_F(SavingBeside, AnotherCopysSaveOfTheSameSizeInTheSameSecondIsAnothers) {
+    for (const FileSystem& fileSystem : FileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        QFile::remove(path());
+        for (const QString& name : names())
+            QFile::remove(folder() + QLatin1Char('/') + name);
+        reports.told.clear();
+        std::unique_ptr<ManagedObjectContext> other = open();
+        insertItem(*other, QStringLiteral("shared"), 1);
+        ASSERT_TRUE(other->save());
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        context->setFileSystemFaults(fileSystem.faults);
+        // Another copy saves the same rows: a file of the same size but for its own mark, put back
+        // to this copy's second.
+        struct stat read {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &read), 0);
+        insertItem(*other, QStringLiteral("x"), 1);
+        ASSERT_TRUE(other->save());
+        const QByteArray others = bytesOf(path());
+        ASSERT_GT(others.size(), qsizetype(read.st_size));
+        QByteArray sameSize = others;
+        sameSize.chop(qsizetype(others.size() - read.st_size));
+        ASSERT_TRUE(replaceByAnotherProgramsSave(path(), sameSize));
+        const timespec times[2] = {{0, UTIME_OMIT}, read.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+
+        insertItem(*context, QStringLiteral("mine"), 2);
         ASSERT_TRUE(context->save());
+        ASSERT_EQ(reports.told.size(), 1u);
+        EXPECT_EQ(reports.told[0].first, path());
+        EXPECT_EQ(bytesOf(path()), sameSize);
+        insertItem(*context, QStringLiteral("later"), 3);
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(reports.told.size(), 1u);
+        EXPECT_EQ(itemsIn(reports.told[0].second),
+                  (std::vector<QString>{QStringLiteral("later"), QStringLiteral("mine"), QStringLiteral("shared")}));
     }
-    int finished = 0;
-    for (int round = 0; round < 5; ++round) {
-        insertItem(*context, QStringLiteral("queued%1").arg(round), round);
-        StoreError error;
-        ASSERT_TRUE(context->saveInBackground(
-            [&](const StoreError& written) {
-                EXPECT_FALSE(written.isSet()) << written.userInfoText().toStdString();
-                ++finished;
-            },
-            &error))
-            << error.userInfoText().toStdString();
-    }
-    context->waitForSaves();
-    EXPECT_EQ(finished, 5);
-    EXPECT_TRUE(reports.told.empty());
-    EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
-    EXPECT_EQ(itemsIn(path()).size(), 8u);
 }
