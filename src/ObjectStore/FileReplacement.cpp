@@ -213,9 +213,9 @@ FileReplacement::Look FileReplacement::lookAtTheName() const {
         const std::optional<FileIdentity>& expected = m_target.expected;
         const bool agrees = S_ISREG(look.status.st_mode) && expected &&
                             FileIdentity::of(look.status, expected->mark) == *expected;
-        look.standing =
-            agrees && FileIdentity::of(look.status, saveMarkOf(fd)) == *expected ? Standing::Expected
-                                                                                : Standing::Other;
+        look.standing = agrees && FileIdentity::of(look.status, saveMarkOf(fd)) == *expected
+                            ? Standing::Expected
+                            : Standing::Other;
     }
     ::close(fd);
     return look;
@@ -393,12 +393,14 @@ int FileReplacement::placeWithoutReplacing(const QByteArray& name) {
 // free, in the folder's turn.
 int FileReplacement::renameWithoutReplacing(const QByteArray& name) {
     const char* from = m_temporaryName.constData();
-    int failure = m_faults.noRenameWithoutReplacing
-                      ? EINVAL
-                      : errorOf(::renameat2(m_folderFd, from, m_folderFd, name.constData(), RENAME_NOREPLACE));
+    int failure =
+        m_faults.noRenameWithoutReplacing
+            ? EINVAL
+            : errorOf(::renameat2(m_folderFd, from, m_folderFd, name.constData(), RENAME_NOREPLACE));
     if (failure != EINVAL)
         return failure;
-    failure = m_faults.noHardLinks ? EPERM : errorOf(::linkat(m_folderFd, from, m_folderFd, name.constData(), 0));
+    failure =
+        m_faults.noHardLinks ? EPERM : errorOf(::linkat(m_folderFd, from, m_folderFd, name.constData(), 0));
     if (failure == 0) {
         ::unlinkat(m_folderFd, from, 0);
         return 0;

@@ -306,8 +306,8 @@ bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
 std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSnapshot> tables) const {
     XmlStoreHeader header = m_header;
     // Metadata that holds no dict keeps no mark: that file is known by its size and time alone.
-    if (const std::optional<QByteArray> marked = MetadataDict::withStringValue(
-            header.metadata, QString::fromLatin1(SaveMarkKey), newSaveMark()))
+    if (const std::optional<QByteArray> marked =
+            MetadataDict::withStringValue(header.metadata, QString::fromLatin1(SaveMarkKey), newSaveMark()))
         header.metadata = *marked;
     return std::make_unique<XmlStoreWriter::Snapshot>(header, std::move(tables));
 }

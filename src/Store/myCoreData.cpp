@@ -53,8 +53,9 @@ void myCoreData::SetupMyDatabase() {
 
 void reportSaveFailure(const StoreError& error) {
     // The reason and the file, so that a full disk or a lost folder can be put right.
-    QStringList details{error.description +
-                        QStringLiteral(" They are kept and will be saved with the next successful save.")};
+    QStringList details{
+        error.description +
+        QStringLiteral(" This copy keeps them, and its next save that succeeds writes them.")};
     for (const QString& detail : {error.reasonText(), error.filePath()})
         if (!detail.isEmpty())
             details << detail;

@@ -151,7 +151,7 @@ TEST_F(AppDelegateTest, SaveActionReportsAFailureAndKeepsChanges) {
         EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
         EXPECT_EQ(Alerts::shown()[0].question.message, QStringLiteral("Could not save your changes."));
         EXPECT_TRUE(Alerts::shown()[0].question.informative.endsWith(
-            QStringLiteral(" failed. They are kept and will be saved with the next successful save.\n"
+            QStringLiteral(" failed. This copy keeps them, and its next save that succeeds writes them.\n"
                            "a test asked for this failure\n") +
             storeFile()))
             << Alerts::shown()[0].question.informative.toStdString();

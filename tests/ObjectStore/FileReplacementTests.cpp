@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <condition_variable>
-#include <mutex>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -435,8 +435,7 @@ TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) 
         {"the same file under a new inode number", true, renumber, {}},
         {"replaced by a rename", true, rewrite("other's"), "other's"},
         {"replaced by a rename, same size", true, rewrite(othersOfTheSameSize), othersOfTheSameSize},
-        {"replaced by a rename, same size and second",
-         true,
+        {"replaced by a rename, same size and second", true,
          [&](const QString& store) {
              timespec modified = modifiedTimeOf(store);
              ASSERT_TRUE(replaceByAnotherProgramsSave(store, othersOfTheSameSize));
@@ -625,12 +624,14 @@ TEST_F(FileReplacementTest, AFileInPlaceStaysWhateverFailsAfter) {
             const SaveTarget read = current();
             if (each.anothersFile)
                 write(path("store"), "other's");
-            FileReplacement file(folder.fd(), "store", read, {},
-                                 {.noUnnamedFiles = !unnamed, .closeFailure = EIO, .besideMoment = BesideMoment});
+            FileReplacement file(
+                folder.fd(), "store", read, {},
+                {.noUnnamedFiles = !unnamed, .closeFailure = EIO, .besideMoment = BesideMoment});
             ASSERT_TRUE(file.open() && file.write("new", 3));
             EXPECT_FALSE(file.commit());
-            EXPECT_EQ(file.failureReason(), QStringLiteral("the new file was put in place, but closing it failed: ") +
-                                                systemErrorText(EIO));
+            EXPECT_EQ(file.failureReason(),
+                      QStringLiteral("the new file was put in place, but closing it failed: ") +
+                          systemErrorText(EIO));
             ASSERT_TRUE(file.wasPlaced());
             EXPECT_EQ(file.placed().name, each.placedAt);
             EXPECT_EQ(bytesOf(path(each.placedAt.constData())), QByteArray("new"));

@@ -118,8 +118,8 @@ TEST_F(RoundTrip, WritesTheStoreLayout) {
     EXPECT_TRUE(file.contains(QStringLiteral("<nextObjectID>2</nextObjectID>")));
     EXPECT_TRUE(file.contains(QStringLiteral("<metadata>")));
     // A new store's metadata holds nothing but the save's mark.
-    EXPECT_TRUE(file.contains(QRegularExpression(
-        QStringLiteral("<dict>\\s*<key>QuorvantellSaveMark</key>\\s*<string>[0-9a-f]{32}</string>\\s*</dict>"))))
+    EXPECT_TRUE(file.contains(QRegularExpression(QStringLiteral(
+        "<dict>\\s*<key>QuorvantellSaveMark</key>\\s*<string>[0-9a-f]{32}</string>\\s*</dict>"))))
         << file.toStdString();
     EXPECT_TRUE(file.contains(QStringLiteral("<object type=\"ITEM\" id=\"z1\">")));
     EXPECT_TRUE(file.contains(QStringLiteral("<attribute name=\"id\" type=\"string\">A1</attribute>")));
@@ -182,7 +182,8 @@ TEST_F(RoundTrip, KeepsTheUuidAndMetadataOfAFileItOpens) {
     insertItem(*context, QStringLiteral("z"));
     ASSERT_TRUE(context->save());
     const QByteArray again = fileBytes();
-    const QRegularExpression mark(QStringLiteral("<key>QuorvantellSaveMark</key>\\s*<string>([0-9a-f]{32})</string>"));
+    const QRegularExpression mark(
+        QStringLiteral("<key>QuorvantellSaveMark</key>\\s*<string>([0-9a-f]{32})</string>"));
     const auto metadataOf = [&](const QByteArray& bytes) {
         const qsizetype from = bytes.indexOf("<metadata>");
         return QString::fromUtf8(bytes.mid(from, bytes.indexOf("</metadata>") - from));

@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <functional>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -279,6 +279,7 @@ TEST_F(SavingBeside, AnotherCopysSaveOfTheSameSizeInTheSameSecondIsAnothers) {
         ASSERT_TRUE(context->save());
         EXPECT_EQ(reports.told.size(), 1u);
         EXPECT_EQ(itemsIn(reports.told[0].second),
-                  (std::vector<QString>{QStringLiteral("later"), QStringLiteral("mine"), QStringLiteral("shared")}));
+                  (std::vector<QString>{QStringLiteral("later"), QStringLiteral("mine"),
+                                        QStringLiteral("shared")}));
     }
 }

@@ -261,7 +261,7 @@ TEST_F(FileSaveTest, AFailedSaveOfTheEntryPagesGamesIsToldOnceAndKeepsThem) {
     ASSERT_EQ(Alerts::shown().size(), 2);
     EXPECT_EQ(Alerts::shown()[1].question.message, QStringLiteral("Could not save your changes."));
     EXPECT_TRUE(Alerts::shown()[1].question.informative.contains(
-        QStringLiteral("They are kept and will be saved with the next successful save.")));
+        QStringLiteral("This copy keeps them, and its next save that succeeds writes them.")));
     EXPECT_TRUE(context->hasChanges());
     EXPECT_TRUE(gamesInFile().empty());
 
