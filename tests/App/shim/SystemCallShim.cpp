@@ -27,8 +27,8 @@
 //     status call (stat, lstat, fstat, fstatat, statx and their other names) unless this process
 //     holds it open since its last one, as FUSE numbers a file anew whenever the kernel forgets it
 //     and looks it up again; the other fields stay true. A rename with flags (RENAME_NOREPLACE)
-//     fails with EINVAL, a link into the folder with EPERM, a file without a name (O_TMPFILE) there with
-//     EOPNOTSUPP, and a change of owner (chown, fchown, fchownat, lchown) with ENOSYS.
+//     fails with EINVAL, a link into the folder with EPERM, a file without a name (O_TMPFILE)
+//     there with EOPNOTSUPP, and a change of owner (chown, fchown, fchownat, lchown) with ENOSYS.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
