@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,16 +15,40 @@
 #include <vector>
 
 inline constexpr int LongWait = 180 * 1000; // a sanitized build reading and writing a large store
+// What the program says on standard output when a save fails.
+inline constexpr char SaveFailureLine[] = "Could not save";
+
+// Where the players of a store of an earlier layout find their season: in their own rows, or, of a
+// layout earlier still, only in the rows of their teams.
+enum class PlayerSeasons { Named, FromTheirTeams };
+
+// Player i plays for team i modulo this.
+inline constexpr int EarlierLayoutTeamCount = 30;
+
+inline QByteArray earlierLayoutTeamID(int team) {
+    return "5C1D7E2A-1111-4222-8333-0000000000" + QByteArray::number(10 + team % EarlierLayoutTeamCount);
+}
+
+inline constexpr char EarlierLayoutSeasonID[] = "5C1D7E2A-1111-4222-8333-000000000001";
+
+// The teams a store of that layout holds, as many as its players name.
+inline int earlierLayoutTeams(int players, PlayerSeasons seasons) {
+    return seasons == PlayerSeasons::FromTheirTeams ? std::min(players, EarlierLayoutTeamCount) : 0;
+}
 
 // Players that a store of an earlier layout left inactive: the launch upgrade activates them all
-// and saves, so a first launch on this store always has changes to write.
-inline QByteArray inactivePlayersStore(int players) {
+// and saves, so a first launch on this store always has changes to write. Where the players find
+// their season only in their teams' rows, it gives each its team's season and saves first: two saves
+// in a row.
+inline QByteArray inactivePlayersStore(int players, PlayerSeasons seasons = PlayerSeasons::Named) {
+    const int teams = earlierLayoutTeams(players, seasons);
+    const QByteArray playerSeason = seasons == PlayerSeasons::Named ? QByteArray(EarlierLayoutSeasonID) : "";
     QByteArray bytes = "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
                        "<!DOCTYPE database SYSTEM \"file:///System/Library/DTDs/CoreData.dtd\">\n\n"
                        "<database>\n    <databaseInfo>\n        <version>134481920</version>\n"
                        "        <UUID>0A1B2C3D-0000-4000-8000-00000000ABCD</UUID>\n"
                        "        <nextObjectID>" +
-                       QByteArray::number(players + 1) +
+                       QByteArray::number(players + teams + 1) +
                        "</nextObjectID>\n        <metadata>\n"
                        "            <plist version=\"1.0\">\n                <dict/>\n            </plist>\n"
                        "        </metadata>\n    </databaseInfo>\n";
@@ -42,13 +67,35 @@ inline QByteArray inactivePlayersStore(int players) {
                  "        <attribute name=\"last_name\" type=\"string\">Last" +
                  n +
                  "</attribute>\n"
-                 "        <attribute name=\"team_id\" type=\"string\">5C1D7E2A-1111-4222-8333-0000000000" +
-                 QByteArray::number(10 + i % 30) +
+                 "        <attribute name=\"team_id\" type=\"string\">" +
+                 earlierLayoutTeamID(i) +
                  "</attribute>\n"
-                 "        <attribute name=\"season_id\" type=\"string\">5C1D7E2A-1111-4222-8333-000000000001"
+                 "        <attribute name=\"season_id\" type=\"string\">" +
+                 playerSeason +
                  "</attribute>\n"
                  "        <attribute name=\"id\" type=\"string\">PLAYER-" +
                  n + "</attribute>\n    </object>\n";
+    }
+    for (int team = 0; team < teams; ++team) {
+        const QByteArray n = QByteArray::number(team);
+        bytes += "    <object type=\"TEAM\" id=\"z" + QByteArray::number(players + 1 + team) +
+                 "\">\n"
+                 "        <attribute name=\"city\" type=\"string\">City" +
+                 n +
+                 "</attribute>\n"
+                 "        <attribute name=\"name\" type=\"string\">Team" +
+                 n +
+                 "</attribute>\n"
+                 "        <attribute name=\"abbr\" type=\"string\">T" +
+                 n +
+                 "</attribute>\n"
+                 "        <attribute name=\"league\" type=\"string\">AL</attribute>\n"
+                 "        <attribute name=\"division\" type=\"string\">East</attribute>\n"
+                 "        <attribute name=\"id\" type=\"string\">" +
+                 earlierLayoutTeamID(team) +
+                 "</attribute>\n"
+                 "        <attribute name=\"season_id\" type=\"string\">" +
+                 EarlierLayoutSeasonID + "</attribute>\n    </object>\n";
     }
     return bytes + "</database>\n";
 }
@@ -124,12 +171,18 @@ protected:
     }
 
     // The launch upgrade that activates the players is in the file (its setting is recorded only
-    // then), or the program ended.
-    bool waitUntilLaunched(QProcess* program) const {
+    // then), or the program ended. Given `out`, which collects standard output, also once a save
+    // failed, as the program says there: the setting would never come.
+    bool waitUntilLaunched(QProcess* program, QByteArray* out = nullptr) const {
         return QTest::qWaitFor(
             [&] {
+                if (out != nullptr) {
+                    program->setReadChannel(QProcess::StandardOutput);
+                    *out += program->readAll();
+                }
                 return readFile(settingsPath()).contains("AddActive") ||
-                       program->state() == QProcess::NotRunning;
+                       program->state() == QProcess::NotRunning ||
+                       (out != nullptr && out->contains(SaveFailureLine));
             },
             LongWait);
     }

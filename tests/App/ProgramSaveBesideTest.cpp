@@ -1,13 +1,71 @@
 // The built program on a store file that another program replaces while it runs: its save leaves the
-// other's file as it is and writes the whole store beside it, saying so on standard error.
+// other's file as it is and writes the whole store beside it, saying so on standard error. On a
+// file system that keeps no inode numbers and gives neither links nor a rename that may not replace
+// (exFAT through FUSE), its own saves still go to its own file.
 #include "AnotherProgramsSave.h"
 #include "ProgramRun.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-using ProgramSaveBeside = ProgramRun;
+constexpr char TheOtherProgramWrote[] = "Another program wrote the store file";
+
+class ProgramSaveBeside : public ProgramRun {
+protected:
+    // Starts the program with its first read of the store held by the shim, the file already open,
+    // until letTheReadGoOn.
+    QProcess* startHeldAtTheFirstRead() {
+        preloadShim(QStringLiteral("QV_SHIM_STALL_FIRST_READ_OF"),
+                    QFileInfo(storePath()).canonicalFilePath());
+        preloadShim(QStringLiteral("QV_SHIM_RESUME"), resumePath());
+        preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalledPath());
+        QProcess* program = start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(stalledPath()) || program->state() == QProcess::NotRunning; },
+            LongWait));
+        EXPECT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+        return program;
+    }
+    void letTheReadGoOn() const { QFile(resumePath()).open(QIODevice::WriteOnly); }
+
+    // Once its launch upgrade is in the file, every save having worked, the program is told to quit
+    // by SIGTERM and must end with status 0. All it said on standard error, from `seen` on.
+    QByteArray quitOnceUpgraded(QProcess* program, QByteArray seen = {}) const {
+        QByteArray out;
+        EXPECT_TRUE(waitUntilLaunched(program, &out));
+        EXPECT_FALSE(out.contains(SaveFailureLine)) << out.toStdString();
+        endWith(program, SIGTERM);
+        seen += program->readAllStandardError();
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0) << seen.toStdString();
+        return seen;
+    }
+
+    // The names of the files in the store's folder, by name (the store's own first), one space apart.
+    std::string folderFiles() const {
+        return QDir(storeFolder()).entryList(QDir::Files, QDir::Name).join(' ').toStdString();
+    }
+    QStringList filesBeside() const {
+        return QDir(storeFolder())
+            .entryList({QStringLiteral("Quorvantell.storedata.saved-beside-*")}, QDir::Files);
+    }
+
+private:
+    QString resumePath() const { return root.filePath(QStringLiteral("resume")); }
+    QString stalledPath() const { return root.filePath(QStringLiteral("stalled")); }
+};
+
+// The store as the launch upgrade leaves it, whole: every player there and active, each in a season.
+void expectWholeUpgradedStore(const QByteArray& saved, int players, PlayerSeasons seasons) {
+    EXPECT_TRUE(saved.endsWith("</database>\n"));
+    EXPECT_EQ(saved.count("<object type=\"PLAYER\""), players);
+    EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), players);
+    EXPECT_EQ(saved.count(QByteArray("<attribute name=\"season_id\" type=\"string\">") +
+                          EarlierLayoutSeasonID + "</attribute>"),
+              players + earlierLayoutTeams(players, seasons));
+}
 
 } // namespace
 
@@ -18,42 +76,97 @@ using ProgramSaveBeside = ProgramRun;
 TEST_F(ProgramSaveBeside, AStoreFileReplacedWhileTheProgramRunsIsLeftAndItsStoreGoesBeside) {
     constexpr int Players = 200;
     writeStore(inactivePlayersStore(Players));
-    const QString resume = root.filePath(QStringLiteral("resume"));
-    const QString stalled = root.filePath(QStringLiteral("stalled"));
-    preloadShim(QStringLiteral("QV_SHIM_STALL_FIRST_READ_OF"), QFileInfo(storePath()).canonicalFilePath());
-    preloadShim(QStringLiteral("QV_SHIM_RESUME"), resume);
-    preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalled);
-    QProcess* program = start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo::exists(stalled) || program->state() == QProcess::NotRunning; }, LongWait));
-    ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+    QProcess* program = startHeldAtTheFirstRead();
+    ASSERT_EQ(program->state(), QProcess::Running);
 
     // Another program's save: a whole new file renamed over the store's.
     const QByteArray others = inactivePlayersStore(3);
     ASSERT_TRUE(replaceByAnotherProgramsSave(storePath(), others));
-    QFile(resume).open(QIODevice::WriteOnly);
+    letTheReadGoOn();
 
     QByteArray errors;
     ASSERT_TRUE(waitForOutput(program, QProcess::StandardError, "saved beside", &errors))
         << errors.toStdString();
-    ASSERT_TRUE(waitUntilLaunched(program));
-    endWith(program, SIGTERM);
-    errors += program->readAllStandardError();
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
+    errors = quitOnceUpgraded(program, errors);
 
     EXPECT_EQ(readFile(storePath()), others);
-    const QDir folder(storeFolder());
-    const QStringList beside =
-        folder.entryList({QStringLiteral("Quorvantell.storedata.saved-beside-*")}, QDir::Files);
-    ASSERT_EQ(beside.size(), 1) << folder.entryList().join(' ').toStdString();
-    const QByteArray saved = readFile(folder.filePath(beside.front()));
-    EXPECT_TRUE(saved.endsWith("</database>\n"));
-    EXPECT_EQ(saved.count("<object type=\"PLAYER\""), Players);
-    EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), Players);
+    const QStringList beside = filesBeside();
+    ASSERT_EQ(beside.size(), 1) << folderFiles();
+    expectWholeUpgradedStore(readFile(QDir(storeFolder()).filePath(beside.front())), Players,
+                             PlayerSeasons::Named);
     const QString told = QString::fromLocal8Bit(errors);
     const QString realFolder = QFileInfo(storeFolder()).canonicalFilePath();
     EXPECT_TRUE(told.contains(realFolder + QStringLiteral("/Quorvantell.storedata was left")))
         << errors.toStdString();
     EXPECT_TRUE(told.contains(realFolder + QLatin1Char('/') + beside.front())) << errors.toStdString();
+}
+
+namespace {
+
+// The store's folder as exFAT mounted through FUSE gives it (the shim's QV_SHIM_LIKE_FUSE_EXFAT): a
+// file not held open has a new inode number at every look, and there are no hard links, no rename
+// that may not replace, no file without a name and no change of owner. The store's players find
+// their season only in their teams' rows, so that the launch upgrade saves twice in a row.
+class ProgramSaveOnFuseExfat : public ProgramSaveBeside {
+protected:
+    static constexpr int Players = 200;
+    static constexpr PlayerSeasons Seasons = PlayerSeasons::FromTheirTeams;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramRun::SetUp());
+        ASSERT_NO_FATAL_FAILURE(writeStore(inactivePlayersStore(Players, Seasons)));
+        preloadShim(QStringLiteral("QV_SHIM_LIKE_FUSE_EXFAT"), QFileInfo(storeFolder()).canonicalFilePath());
+    }
+
+    // The folder holds the store alone, whole and upgraded, and no other program was said to have
+    // written it.
+    void expectOnlyTheStoreIn(const QByteArray& errors) const {
+        EXPECT_EQ(folderFiles(), "Quorvantell.storedata") << errors.toStdString();
+        EXPECT_FALSE(errors.contains(TheOtherProgramWrote)) << errors.toStdString();
+        expectWholeUpgradedStore(readFile(storePath()), Players, Seasons);
+    }
+};
+
+} // namespace
+
+// The copy's own saves in a row (the launch upgrade's two) each replace the file it read or wrote
+// last, whatever number the file system gives it now. Started again, on fresh settings so that
+// the upgrade looks again and finds nothing to change, a copy saves nothing or saves in place.
+TEST_F(ProgramSaveOnFuseExfat, ACopysOwnSavesStayAtTheStorePathStartAfterStart) {
+    for (const char* settings : {"config", "config-second-start", "config-third-start"}) {
+        SCOPED_TRACE(settings);
+        configHome = QString::fromLatin1(settings);
+        const QByteArray errors = quitOnceUpgraded(start());
+        expectOnlyTheStoreIn(errors);
+    }
+}
+
+// The store's file is gone when its first save comes (removed while the program read it): the
+// save makes the file where none is, as the first save of a new store does, and the next save
+// replaces it.
+TEST_F(ProgramSaveOnFuseExfat, AStoreWithoutAFileIsSavedWhereNoneIs) {
+    QProcess* program = startHeldAtTheFirstRead();
+    ASSERT_EQ(program->state(), QProcess::Running);
+    ASSERT_TRUE(QFile::remove(storePath()));
+    letTheReadGoOn();
+    expectOnlyTheStoreIn(quitOnceUpgraded(program));
+}
+
+// Another program's file renamed over the store while it is read sends the first save beside it,
+// told once; the copy's next save goes to that same file beside, never to a second one, and the
+// other's file is left as written.
+TEST_F(ProgramSaveOnFuseExfat, AnothersFileSendsTheSavesBesideToOneFile) {
+    QProcess* program = startHeldAtTheFirstRead();
+    ASSERT_EQ(program->state(), QProcess::Running);
+    const QByteArray others = inactivePlayersStore(3);
+    ASSERT_TRUE(replaceByAnotherProgramsSave(storePath(), others));
+    letTheReadGoOn();
+    const QByteArray errors = quitOnceUpgraded(program);
+
+    EXPECT_EQ(readFile(storePath()), others);
+    const QStringList beside = filesBeside();
+    ASSERT_EQ(beside.size(), 1) << folderFiles() << '\n' << errors.toStdString();
+    EXPECT_EQ(folderFiles(), "Quorvantell.storedata " + beside.front().toStdString());
+    expectWholeUpgradedStore(readFile(QDir(storeFolder()).filePath(beside.front())), Players, Seasons);
+    EXPECT_EQ(errors.count(TheOtherProgramWrote), 1) << errors.toStdString();
 }
