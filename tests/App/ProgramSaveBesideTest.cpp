@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char TheOtherProgramWrote[] = "Another program wrote the store file";
+constexpr char TheOtherProgramWrote[] = "Another program, or another copy of Quorvantell, changed a file";
 
 class ProgramSaveBeside : public ProgramRun {
 protected:
