@@ -84,19 +84,25 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The flags are user defaults, read here; the costly deciding reads the rows on the worker.
     const QStringList pending = pendingStartupUpgrades();
     auto plan = std::make_shared<LaunchUpgradePlan>();
+    auto savedBeside = std::make_shared<QStringList>();
     m_stack.openInBackground(
-        [pending, plan](ManagedObjectContext& context) {
+        [pending, plan, savedBeside](ManagedObjectContext& context) {
             prepareLookupIndexes(context);
             if (!pending.isEmpty())
                 *plan = planStartupUpgrades(context, pending);
+            // Looked for as the store was read, before any save of this copy: a save of its own that
+            // goes beside is told when it does. The folder is read here, off the main thread.
+            *savedBeside = context.filesSavedBeside();
         },
-        [this, plan] { finishLaunching(*plan); });
+        [this, plan, savedBeside] { finishLaunching(*plan, *savedBeside); });
     emit storeOpening(m_openingStoreBytes);
 }
 
-void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan) {
+void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside) {
     runStartupUpgrades(myDatabase, plan);
     emit upgradesFinished();
+    // Once the window is ready behind it: a start page due meanwhile waits for the alert to close.
+    tellFilesSavedBeside(managedObjectContext()->storePath(), m_openingStoreBytes < 0, savedBeside);
 }
 
 // Widgets commit their edits as they go, so there is never an edit left to commit here. The store

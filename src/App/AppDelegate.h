@@ -22,7 +22,8 @@ public:
     StoreStack& storeStack() { return m_stack; }
 
     // Starts opening the store in the background and returns at once; storeOpening tells the
-    // window. Once it is open, on the main thread: the launch upgrades run, then upgradesFinished.
+    // window. Once it is open, on the main thread: the launch upgrades run, then upgradesFinished,
+    // then the files found saved beside the store file, if any, are named (tellFilesSavedBeside).
     void applicationDidFinishLaunching();
     // The store is being opened in the background: nothing may read it yet.
     bool isOpeningStore() const { return m_stack.isOpening(); }
@@ -47,7 +48,7 @@ signals:
     void upgradesFinished();
 
 private:
-    void finishLaunching(const LaunchUpgradePlan& plan);
+    void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside);
 
     TerminateReply answerFailedQuitSave(const StoreError& error);
 

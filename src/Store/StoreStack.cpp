@@ -61,7 +61,68 @@ void tellWrittenBeside(const QString& changedFile, const QString& besideFile) {
     askUser(question);
 }
 
+// What a start says of the files saved beside its store file: an alert that names their folder once
+// and then each file by its name, one to a line (whole paths would wrap into each other), and the
+// same words on one console line.
+struct SavedBesideNotice {
+    UserQuestion question;
+    QString line;
+};
+
+SavedBesideNotice savedBesideNotice(const QString& storeFile, bool storeWasNew,
+                                    const QStringList& besideFiles) {
+    const bool one = besideFiles.size() == 1;
+    QStringList names;
+    for (const QString& file : besideFiles)
+        names << QFileInfo(file).fileName();
+    const QString storeName = QFileInfo(storeFile).fileName();
+    const QString found =
+        one ? QStringLiteral("Quorvantell found a file saved beside its store file.")
+            : QStringLiteral("Quorvantell found %1 files saved beside its store file.").arg(names.size());
+    const QString where =
+        QStringLiteral("In the folder %1:").arg(shownPath(QFileInfo(storeFile).absolutePath()));
+    const QString opened =
+        storeWasNew
+            ? QStringLiteral("There was no %1 in that folder, so Quorvantell opened a new, empty store.")
+            : QStringLiteral("Quorvantell opened %1, in that folder.");
+    const QString holds =
+        QStringLiteral(
+            "%1 the whole store as a copy of Quorvantell saved it when that copy could not save over the "
+            "store file, because another program, or another copy of Quorvantell, had written "
+            "that file. %2 Changes saved only in %3 are not in it.")
+            .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), opened.arg(storeName),
+                 one ? QStringLiteral("that file") : QStringLiteral("those files"));
+    const QString howTo =
+        QStringLiteral("To open %1 instead and keep both: quit Quorvantell, move %2 aside (to a new name or "
+                       "another folder, never over another file), then rename %3 to %2. One store opens at a "
+                       "time, so changes kept only in %4 you do not open must be entered again.")
+            .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"), storeName,
+                 one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
+                 one ? QStringLiteral("the file") : QStringLiteral("the files"));
+    const QString until =
+        QStringLiteral("This message comes at every start until %1 moved or removed from that folder.")
+            .arg(one ? QStringLiteral("that file is") : QStringLiteral("those files are"));
+    const QString paragraphs = QStringLiteral("\n\n");
+    return {{found,
+             where + QLatin1Char('\n') + names.join(QLatin1Char('\n')) + paragraphs + holds + paragraphs +
+                 howTo + paragraphs + until,
+             {QStringLiteral("OK")},
+             QuestionIcon::Information},
+            found + QLatin1Char(' ') + where + QLatin1Char(' ') + names.join(QStringLiteral(", ")) +
+                QStringLiteral(". ") + holds + QLatin1Char(' ') + howTo + QLatin1Char(' ') + until};
+}
+
 } // namespace
+
+void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStringList& besideFiles) {
+    if (besideFiles.isEmpty())
+        return;
+    const SavedBesideNotice notice = savedBesideNotice(storeFile, storeWasNew, besideFiles);
+    // The console line comes first: it is all a user gets whom nobody asks.
+    std::cerr << notice.line.toStdString() << std::endl;
+    // A question of one button, as a save that goes beside asks: its OK changes nothing.
+    askUser(notice.question);
+}
 
 void adoptStoreGameDateZone(ManagedObjectContext& context) {
     if (const std::optional<QString> id = context.metadataString(kGameDateZoneKey)) {

@@ -5,6 +5,7 @@
 #include "StoreOwner.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -107,6 +108,12 @@ private:
 QString setupErrorDetails(const StoreError& error);
 // The description and the details on one console line.
 QString setupErrorLine(const StoreError& error);
+
+// Tells a start that found files saved beside its store file (besideFiles, by this copy or another;
+// none: nothing is said) which they are, what they hold, which store it opened (storeWasNew: there
+// was no store file) and how to open one of them instead: one line on standard error first, then an
+// information alert with one OK.
+void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStringList& besideFiles);
 
 // The metadata key that names the time zone the store's game dates are written in (an IANA name).
 inline const QString kGameDateZoneKey = QStringLiteral("QuorvantellGameDateZone");

@@ -2,7 +2,9 @@
 #include "Alerts.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
+#include "Page.h"
 #include "UserDefaults.h"
+#include "View/ModalAlerts.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -370,6 +374,149 @@ TEST_F(LaunchTest, ClosingTheWindowWhileTheReaderIsHeldDoesNotWaitForIt) {
     EXPECT_EQ(managedContext, nullptr);
     EXPECT_FALSE(UserDefaults::contains(QStringLiteral("AddActive")));
     EXPECT_TRUE(storeBytes() == before) << "the store was written";
+}
+
+namespace {
+
+// What the code under test writes to std::cerr while this lives.
+class CapturedConsole {
+public:
+    CapturedConsole() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
+    ~CapturedConsole() { std::cerr.rdbuf(m_previous); }
+    CapturedConsole(const CapturedConsole&) = delete;
+    CapturedConsole& operator=(const CapturedConsole&) = delete;
+    QString text() const { return QString::fromStdString(m_text.str()); }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf* m_previous;
+};
+
+struct SavedBesideCase {
+    const char* name;
+    bool storeFile;          // false: there is none (the user moved it aside)
+    QStringList savedBeside; // what the start must name, in this order
+};
+
+// Names a save could have left in the store's folder that are no file saved beside the store file.
+const QStringList NearMisses{QStringLiteral("Quorvantell.storedata.bak"),
+                             QStringLiteral("Quorvantell.storedata.being-saved-0123456789abcdef"),
+                             QStringLiteral("Quorvantell.storedata.saved-beside-"),
+                             QStringLiteral("Other.storedata.saved-beside-2026-03-04-050607")};
+const QString BesideNamedFolder = QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050608");
+
+class SavedBesideAtLaunch : public LaunchTest, public testing::WithParamInterface<SavedBesideCase> {};
+
+} // namespace
+
+// A start names the files saves left beside the store file, by this copy or another, once the store is
+// open: exactly those the folder holds, in one line on standard error and in one information alert
+// with one OK, which changes nothing; the launch goes on. With none, nothing is said.
+TEST_P(SavedBesideAtLaunch, NamesExactlyTheFilesSavedBesideTheStoreFile) {
+    if (GetParam().storeFile)
+        writeInactivePlayers(3);
+    const QDir folder(delegate->storeStack().applicationDocumentsDirectory());
+    ASSERT_TRUE(folder.mkpath(BesideNamedFolder));
+    for (const QString& name : NearMisses + GetParam().savedBeside) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<database/>");
+    }
+    const QStringList& savedBeside = GetParam().savedBeside;
+
+    const CapturedConsole console;
+    launch();
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStoreReady(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }))
+        << "the launch went on";
+
+    if (savedBeside.isEmpty()) {
+        EXPECT_TRUE(Alerts::shown().isEmpty());
+        EXPECT_EQ(console.text(), QString());
+        return;
+    }
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& notice = Alerts::shown()[0].question;
+    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("ask"));
+    EXPECT_EQ(notice.icon, Alerts::Icon::Information);
+    EXPECT_EQ(notice.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(notice.message, savedBeside.size() == 1
+                                  ? QStringLiteral("Quorvantell found a file saved beside its store file.")
+                                  : QStringLiteral("Quorvantell found %1 files saved beside its store file.")
+                                        .arg(savedBeside.size()));
+    // The folder, the files by name one to a line, then what they hold and what to do.
+    const QString where = QStringLiteral("In the folder %1:").arg(folder.path());
+    EXPECT_EQ(notice.informative.section(QStringLiteral("\n\n"), 0, 0),
+              where + QLatin1Char('\n') + savedBeside.join(QLatin1Char('\n')));
+    // Which store it opened: a new one where the store file was moved aside.
+    EXPECT_TRUE(notice.informative.contains(
+        GetParam().storeFile
+            ? QStringLiteral(" Quorvantell opened Quorvantell.storedata, in that folder. ")
+            : QStringLiteral(
+                  " There was no Quorvantell.storedata in that folder, so Quorvantell opened a new, "
+                  "empty store. ")))
+        << notice.informative.toStdString();
+    EXPECT_TRUE(notice.informative.contains(QStringLiteral(
+        "move Quorvantell.storedata aside (to a new name or another folder, never over another "
+        "file), then rename ")));
+    EXPECT_TRUE(notice.informative.endsWith(QStringLiteral(" moved or removed from that folder.")));
+
+    const QString line = console.text();
+    EXPECT_EQ(line.count(QLatin1Char('\n')), 1) << line.toStdString();
+    EXPECT_TRUE(line.startsWith(notice.message + QLatin1Char(' ') + where + QLatin1Char(' ') +
+                                savedBeside.join(QStringLiteral(", ")) + QStringLiteral(". ")))
+        << line.toStdString();
+    const QString alertWords = notice.informative.section(QStringLiteral("\n\n"), 1)
+                                   .replace(QStringLiteral("\n\n"), QStringLiteral(" "));
+    EXPECT_TRUE(line.endsWith(alertWords + QLatin1Char('\n'))) << "the same words as the alert";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SavedBesideAtLaunch,
+    testing::Values(
+        SavedBesideCase{"none", true, {}},
+        SavedBesideCase{"two",
+                        true,
+                        {QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607"),
+                         QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607-1")}},
+        SavedBesideCase{"oneWithTheStoreFileMovedAside",
+                        false,
+                        {QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607")}}),
+    [](const testing::TestParamInfo<SavedBesideCase>& info) { return std::string(info.param.name); });
+
+// Shown for real over the Entry page, whose Return records a line: the alert's one button, OK, is its
+// default, Return answers it, and the page keeps the window's focus on a control of its own, never on
+// a button. The launch goes on.
+TEST_F(LaunchTest, TheRealNoticeTakesReturnAndLeavesNoButtonFocused) {
+    UserDefaults::setInteger(QStringLiteral("StartPage"), 2); // Entry
+    writeInactivePlayers(3);
+    QFile beside(storeFile() + QStringLiteral(".saved-beside-2026-03-04-050607"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    Alerts::setScripted(false);
+    QStringList buttons;
+    QString defaultButton;
+    whenMessageBoxShown([&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (!qEnvironmentVariableIsEmpty("QV_NOTICE_SHOT"))
+            box->grab().save(qEnvironmentVariable("QV_NOTICE_SHOT"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    launch();
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }));
+    Alerts::setScripted(true);
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(defaultButton, QStringLiteral("OK"));
+    EXPECT_EQ(shownMessageBox(), nullptr);
+    const Page* page = window->menuViewController()->currentPage();
+    EXPECT_EQ(page->objectName(), QStringLiteral("EntryID"));
+    const QWidget* focused = window->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(page->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_EQ(qobject_cast<const QAbstractButton*>(focused), nullptr) << focused->objectName().toStdString();
 }
 
 TEST(OpeningText, NamesTheSizeInMegabytesOnceThereIsOne) {

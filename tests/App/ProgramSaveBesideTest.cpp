@@ -1,7 +1,7 @@
 // The built program on a store file that another program replaces while it runs: its save leaves the
-// other's file as it is and writes the whole store beside it, saying so on standard error. On a
-// file system that keeps no inode numbers and gives neither links nor a rename that may not replace
-// (exFAT through FUSE), its own saves still go to its own file.
+// other's file as it is and writes the whole store beside it, saying so on standard error; the next
+// start names that file again. On a file system that keeps no inode numbers and gives neither links
+// nor a rename that may not replace (exFAT through FUSE), its own saves still go to its own file.
 #include "AnotherProgramsSave.h"
 #include "ProgramRun.h"
 
@@ -72,7 +72,8 @@ void expectWholeUpgradedStore(const QByteArray& saved, int players, PlayerSeason
 // The store file is replaced while the program reads it (the read held up by the shim, the file
 // already open): the launch upgrade's save finds another's file at the path. The program names both
 // files on standard error and, told to quit by a signal, ends with status 0; the replaced file stays
-// as written and the file beside it holds the program's whole store, upgraded.
+// as written and the file beside it holds the program's whole store, upgraded. Started again, the
+// program opens the replaced file and names the file beside it.
 TEST_F(ProgramSaveBeside, AStoreFileReplacedWhileTheProgramRunsIsLeftAndItsStoreGoesBeside) {
     constexpr int Players = 200;
     writeStore(inactivePlayersStore(Players));
@@ -99,6 +100,30 @@ TEST_F(ProgramSaveBeside, AStoreFileReplacedWhileTheProgramRunsIsLeftAndItsStore
     EXPECT_TRUE(told.contains(realFolder + QStringLiteral("/Quorvantell.storedata was left")))
         << errors.toStdString();
     EXPECT_TRUE(told.contains(realFolder + QLatin1Char('/') + beside.front())) << errors.toStdString();
+
+    // The next start opens the other program's file and names the file beside it on standard error
+    // while its alert waits; a signal answers the alert and ends it, writing nothing.
+    shimSettings.clear();
+    QProcess* again = start();
+    QByteArray toldAgain;
+    ASSERT_TRUE(
+        waitForOutput(again, QProcess::StandardError, " moved or removed from that folder.\n", &toldAgain))
+        << toldAgain.toStdString();
+    endWith(again, SIGTERM);
+    toldAgain += again->readAllStandardError();
+    EXPECT_EQ(again->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again->exitCode(), 0) << toldAgain.toStdString();
+    const QString notice = QString::fromLocal8Bit(toldAgain);
+    EXPECT_TRUE(notice.contains(QStringLiteral("Quorvantell found a file saved beside its store file. In the "
+                                               "folder %1: %2. ")
+                                    .arg(realFolder, beside.front())))
+        << toldAgain.toStdString();
+    EXPECT_TRUE(
+        notice.contains(QStringLiteral(" Quorvantell opened Quorvantell.storedata, in that folder. ")))
+        << toldAgain.toStdString();
+    EXPECT_EQ(readFile(storePath()), others);
+    expectWholeUpgradedStore(readFile(QDir(storeFolder()).filePath(beside.front())), Players,
+                             PlayerSeasons::Named);
 }
 
 namespace {
