@@ -87,9 +87,9 @@ SavedBesideNotice savedBesideNotice(const QString& storeFile, bool storeWasNew,
             : QStringLiteral("Quorvantell opened %1, in that folder.");
     const QString holds =
         QStringLiteral(
-            "%1 the whole store as a copy of Quorvantell saved it when that copy could not save over the "
-            "store file, because another program, or another copy of Quorvantell, had written "
-            "that file. %2 Changes saved only in %3 are not in it.")
+            "%1 the whole store as a copy of Quorvantell saved it when it could not save over the file "
+            "it had read or last saved, which another program, or another copy of Quorvantell, had "
+            "changed. %2 Changes saved only in %3 are not in it.")
             .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), opened.arg(storeName),
                  one ? QStringLiteral("that file") : QStringLiteral("those files"));
     const QString howTo =
