@@ -280,12 +280,17 @@ bool FileReplacement::makeNamedFile(mode_t mode) {
 }
 
 bool FileReplacement::keepOwner() {
-    if (::fchown(m_fd, m_old->st_uid, m_old->st_gid) == 0)
+    const auto giveOwner = [&](uid_t owner, gid_t group) {
+        return m_faults.noOwnersOrModes ? ENOSYS : errorOf(::fchown(m_fd, owner, group));
+    };
+    const int failure = giveOwner(m_old->st_uid, m_old->st_gid);
+    if (failure == 0)
         return true;
-    if (!meansOwnershipRefused(errno))
-        return fail(errno);
-    if (::fchown(m_fd, uid_t(-1), m_old->st_gid) != 0 && !meansOwnershipRefused(errno))
-        return fail(errno);
+    if (!meansOwnershipRefused(failure))
+        return fail(failure);
+    const int groupFailure = giveOwner(uid_t(-1), m_old->st_gid);
+    if (groupFailure != 0 && !meansOwnershipRefused(groupFailure))
+        return fail(groupFailure);
     return true;
 }
 
@@ -297,7 +302,9 @@ bool FileReplacement::keepMode() {
     struct stat made {};
     if (::fstat(m_fd, &made) != 0)
         return fail(errno);
-    return ::fchmod(m_fd, keptMode(*m_old, made)) == 0 || fail(errno);
+    const int failure = m_faults.noOwnersOrModes ? ENOSYS : errorOf(::fchmod(m_fd, keptMode(*m_old, made)));
+    // A file system that keeps no modes (fusefat) has none to keep.
+    return failure == 0 || failure == ENOSYS || fail(failure);
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {

@@ -18,6 +18,8 @@ struct FileReplacementFaults {
     bool noRenameWithoutReplacing = false;
     // As on a file system without hard links (link: EPERM), such as FAT and exFAT.
     bool noHardLinks = false;
+    // As on a file system that keeps no owners or modes (fusefat: fchown and fchmod answer ENOSYS).
+    bool noOwnersOrModes = false;
     // Closing the new file fails with this error number once it is in place.
     int closeFailure = 0;
     // Runs when the save finds the folder's turn taken by another save and starts to wait for it.

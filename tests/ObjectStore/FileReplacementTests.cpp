@@ -479,6 +479,12 @@ TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) 
           .noRenameWithoutReplacing = true,
           .noHardLinks = true,
           .besideMoment = BesideMoment}},
+        {"no unnamed files, no rename without replacing, no hard links, no owners or modes (fusefat)",
+         {.noUnnamedFiles = true,
+          .noRenameWithoutReplacing = true,
+          .noHardLinks = true,
+          .noOwnersOrModes = true,
+          .besideMoment = BesideMoment}},
     };
     const QByteArray mine = marked("mine", "new");
     for (const auto& fileSystem : fileSystems)

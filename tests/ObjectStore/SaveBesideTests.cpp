@@ -199,6 +199,11 @@ const FileSystem FileSystems[] = {
     {"unnamed files", {}},
     {"exFAT through FUSE: no unnamed files, no rename without replacing, no hard links",
      {.noUnnamedFiles = true, .noRenameWithoutReplacing = true, .noHardLinks = true}},
+    {"FAT through fusefat: as exFAT, and no owners or modes either",
+     {.noUnnamedFiles = true,
+      .noRenameWithoutReplacing = true,
+      .noHardLinks = true,
+      .noOwnersOrModes = true}},
 };
 
 } // namespace
