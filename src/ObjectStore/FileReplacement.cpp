@@ -158,8 +158,11 @@ std::optional<QByteArray> saveMarkOf(int fd) {
     if (opening < 0 || closing < opening)
         return std::nullopt;
     const qsizetype start = opening + qsizetype(sizeof "<metadata>" - 1);
-    const std::optional<QString> mark =
-        MetadataDict::stringValue(head.mid(start, closing - start), QString::fromLatin1(SaveMarkKey));
+    return saveMarkIn(head.mid(start, closing - start));
+}
+
+std::optional<QByteArray> saveMarkIn(const QByteArray& metadata) {
+    const std::optional<QString> mark = MetadataDict::stringValue(metadata, QString::fromLatin1(SaveMarkKey));
     if (!mark)
         return std::nullopt;
     return mark->toUtf8();

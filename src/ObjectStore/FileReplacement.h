@@ -50,6 +50,8 @@ struct FileIdentity {
 // The mark a store file's head holds, read from the open file: the text of the metadata key
 // `SaveMarkKey`. None when the head holds no such key.
 std::optional<QByteArray> saveMarkOf(int fd);
+// The same, in the metadata itself (the XML inside <metadata>); none in a file an earlier build wrote.
+std::optional<QByteArray> saveMarkIn(const QByteArray& metadata);
 inline constexpr char SaveMarkKey[] = "QuorvantellSaveMark";
 
 // Where a save puts its new file: the name it replaces (the store file's own, or the file a save put

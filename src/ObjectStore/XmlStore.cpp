@@ -112,14 +112,6 @@ int syncFolder(int folderFd, bool injectFailure) {
     return failure;
 }
 
-// The mark a save wrote into the metadata; none in a file an earlier build wrote.
-std::optional<QByteArray> saveMarkIn(const QByteArray& metadata) {
-    const std::optional<QString> mark = MetadataDict::stringValue(metadata, QString::fromLatin1(SaveMarkKey));
-    if (!mark)
-        return std::nullopt;
-    return mark->toUtf8();
-}
-
 // 128 random bits: no other save, of this copy or another, writes the same.
 QString newSaveMark() {
     quint64 bits[2];

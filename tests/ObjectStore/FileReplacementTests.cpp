@@ -405,18 +405,6 @@ QByteArray marked(const QByteArray& mark, const QByteArray& rest) {
            "</string></dict></plist>\n        </metadata>\n    </databaseInfo>\n" + rest;
 }
 
-// The same bytes and modification time in a new file renamed over the old: all a save can tell of a
-// file that FUSE or FAT read back under a new inode number.
-void renumber(const QString& store) {
-    QFile file(store);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const timespec modified = modifiedTimeOf(store);
-    file.close();
-    ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes));
-    setModifiedTime(store, modified);
-}
-
 } // namespace
 
 // Only the file this copy read or last wrote is replaced, known by its mark, size and time whatever
@@ -432,7 +420,10 @@ TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) 
     const QByteArray othersOfTheSameSize = marked("othr", "abc");
     const ChangeAtTheName changes[] = {
         {"unchanged", true, [](const QString&) {}, {}},
-        {"the same file under a new inode number", true, renumber, {}},
+        {"the same file under a new inode number",
+         true,
+         [](const QString& store) { ASSERT_TRUE(readBackUnderANewInode(store)); },
+         {}},
         {"replaced by a rename", true, rewrite("other's"), "other's"},
         {"replaced by a rename, same size", true, rewrite(othersOfTheSameSize), othersOfTheSameSize},
         {"replaced by a rename, same size and second", true,

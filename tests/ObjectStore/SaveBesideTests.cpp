@@ -176,20 +176,6 @@ TEST_F(SavingBeside, ABesideFileChangedInTurnSendsTheNextSaveBesideIt) {
 
 namespace {
 
-// The same bytes and modification time under a new inode number: all a save can tell of its own file
-// that FUSE (sshfs, exfat-fuse) or FAT read back after forgetting it.
-void readBackUnderANewInode(const QString& store) {
-    QFile file(store);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    struct stat status {};
-    ASSERT_EQ(::fstat(file.handle(), &status), 0);
-    file.close();
-    ASSERT_TRUE(replaceByAnotherProgramsSave(store, bytes));
-    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(store).constData(), times, 0), 0);
-}
-
 struct FileSystem {
     const char* name;
     FileReplacementFaults faults;
@@ -223,7 +209,7 @@ TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
             insertItem(*context, QStringLiteral("waited%1").arg(round), round);
             StoreError error;
             ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
-            readBackUnderANewInode(path());
+            ASSERT_TRUE(readBackUnderANewInode(path()));
         }
         int finished = 0;
         for (int round = 0; round < 5; ++round) {
@@ -233,7 +219,7 @@ TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
                 [&](const StoreError& written) {
                     EXPECT_FALSE(written.isSet()) << written.userInfoText().toStdString();
                     ++finished;
-                    readBackUnderANewInode(path());
+                    ASSERT_TRUE(readBackUnderANewInode(path()));
                 },
                 &error))
                 << error.userInfoText().toStdString();
