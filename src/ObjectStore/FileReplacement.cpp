@@ -1,10 +1,9 @@
 #include "FileReplacement.h"
 
 #include "FileKind.h"
-#include "MetadataDict.h"
+#include "SystemCalls.h"
 
 #include <QRandomGenerator>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <utility>
+#include <xxhash.h>
 
 namespace {
 
@@ -34,88 +34,19 @@ bool meansNoUnnamedFiles(int errorNumber) {
     return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
 }
 
-// An owner only root may give, a group only its members; EINVAL: an id this user namespace does not
-// map; ENOSYS: a file system that keeps no owners (fusefat). The file then stays as the system made it.
-bool meansOwnershipRefused(int errorNumber) {
-    return errorNumber == EPERM || errorNumber == EINVAL || errorNumber == ENOSYS;
-}
-
-// What a file system without hard links (FAT, exFAT, some FUSE file systems) answers to one.
-bool meansNoHardLinks(int errorNumber) {
-    return errorNumber == EPERM || errorNumber == EOPNOTSUPP || errorNumber == ENOSYS;
-}
-
-// What flock answers where the file system gives none: NFS without its lock service (ENOLCK), NFS
-// on a folder (EBADF, as its locks need a file open for writing), others.
-bool meansNoFlock(int errorNumber) {
-    return errorNumber == ENOLCK || errorNumber == EOPNOTSUPP || errorNumber == EBADF ||
-           errorNumber == EINVAL || errorNumber == ENOSYS;
-}
-
-// A save holds the folder only for a few system calls; a copy stopped while it holds it (in a
-// debugger, say) must not hold every other copy's save, and their quit, for ever.
-constexpr int FolderWaitMilliseconds = 10'000;
-constexpr int FolderPollMilliseconds = 5;
-
-// The folder's flock: every copy's save holds it from its look at the name through the placing, and
-// a start holds it while it removes the leftovers of killed saves, so that on one machine no other
-// copy's save lands in between. Where the file system gives no flock, nothing is held and the save
-// goes on as it did without it.
-class FolderTurn {
-public:
-    explicit FolderTurn(int folderFd, const std::function<void()>& waiting = {}) {
-        m_fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        for (int waited = 0;; waited += FolderPollMilliseconds) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || meansNoFlock(errno))
-                return;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return;
-            if (waited >= FolderWaitMilliseconds) {
-                m_timedOut = true;
-                return;
-            }
-            if (waited == 0 && waiting)
-                waiting();
-            QThread::msleep(FolderPollMilliseconds);
-        }
-    }
-    ~FolderTurn() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderTurn(const FolderTurn&) = delete;
-    FolderTurn& operator=(const FolderTurn&) = delete;
-    // Another copy's save held the folder for the whole wait.
-    bool timedOut() const { return m_timedOut; }
-
-private:
-    int m_fd = -1;
-    bool m_timedOut = false;
-};
-
-QString folderHeldReason() {
-    return QStringLiteral("another copy of Quorvantell held the store's folder for %1 seconds while it saved")
-        .arg(FolderWaitMilliseconds / 1000);
-}
-
-// A running save holds its new file's flock from its making to its placing.
+// A running save holds its new file's flock from its making until it is closed, in the folder's turn.
 bool isHeldByASave(int folderFd, const char* name) {
-    int fd = ::openat(folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const SystemCalls& system = systemCalls();
+    int fd = system.openat(folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0)
-        fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = system.openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     // Where it cannot be told, it is a killed save's, as it always was.
     if (fd < 0)
         return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
+    const bool held = system.flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    system.close(fd);
     return held;
 }
-
-// A store file's head is its declaration and database info; far past it is no store of ours.
-constexpr qsizetype HeadStep = 64 * 1024;
-constexpr qsizetype MostHeadRead = 16 * 1024 * 1024;
 
 int errorOf(int result) {
     return result == 0 ? 0 : errno;
@@ -132,46 +63,53 @@ mode_t keptMode(const struct stat& old, const struct stat& made) {
     return mode;
 }
 
+constexpr size_t DigestReadStep = 1024 * 1024;
+
 } // namespace
 
-FileIdentity FileIdentity::of(const struct stat& status, std::optional<QByteArray> mark) {
-    return {std::move(mark), status.st_size, status.st_mtim};
+ContentDigest::ContentDigest() : m_state(XXH3_createState()) {
+    XXH3_128bits_reset(static_cast<XXH3_state_t*>(m_state));
 }
 
-std::optional<QByteArray> saveMarkOf(int fd) {
-    QByteArray head;
-    qsizetype closing = -1;
-    while (closing < 0 && head.size() < MostHeadRead) {
-        const qsizetype from = head.size();
-        head.resize(from + HeadStep);
-        const ssize_t got = ::pread(fd, head.data() + from, size_t(HeadStep), off_t(from));
-        if (got < 0 && errno == EINTR) {
-            head.resize(from);
+ContentDigest::~ContentDigest() {
+    XXH3_freeState(static_cast<XXH3_state_t*>(m_state));
+}
+
+void ContentDigest::add(const char* data, size_t length) {
+    XXH3_128bits_update(static_cast<XXH3_state_t*>(m_state), data, length);
+}
+
+QByteArray ContentDigest::value() const {
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(static_cast<const XXH3_state_t*>(m_state)));
+    return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
+}
+
+FileDigest digestOfFile(int fd) {
+    ContentDigest digest;
+    QByteArray buffer(qsizetype(DigestReadStep), Qt::Uninitialized);
+    for (off_t from = 0;;) {
+        const ssize_t got = systemCalls().pread(fd, buffer.data(), DigestReadStep, from);
+        if (got < 0 && errno == EINTR)
             continue;
-        }
-        head.resize(from + std::max<qsizetype>(got, 0));
-        if (got <= 0)
-            break;
-        closing = head.indexOf("</metadata>", std::max<qsizetype>(0, from - 16));
+        if (got < 0)
+            return {{}, errno};
+        if (got == 0)
+            return {digest.value(), 0};
+        digest.add(buffer.constData(), size_t(got));
+        from += got;
     }
-    const qsizetype opening = head.indexOf("<metadata>");
-    if (opening < 0 || closing < opening)
-        return std::nullopt;
-    const qsizetype start = opening + qsizetype(sizeof "<metadata>" - 1);
-    return saveMarkIn(head.mid(start, closing - start));
 }
 
-std::optional<QByteArray> saveMarkIn(const QByteArray& metadata) {
-    const std::optional<QString> mark = MetadataDict::stringValue(metadata, QString::fromLatin1(SaveMarkKey));
-    if (!mark)
-        return std::nullopt;
-    return mark->toUtf8();
+FileIdentity FileIdentity::of(const struct stat& status, std::optional<QByteArray> mark) {
+    return {std::move(mark), status.st_size, status.st_mtim, std::nullopt};
 }
 
 FileReplacement::FileReplacement(int folderFd, QByteArray name, SaveTarget target,
-                                 std::optional<QByteArray> mark, FileReplacementFaults faults)
+                                 std::optional<QByteArray> mark, FileReplacementHooks hooks,
+                                 WithoutTurn withoutTurn)
     : m_folderFd(folderFd), m_name(std::move(name)), m_target(std::move(target)), m_mark(std::move(mark)),
-      m_faults(std::move(faults)) {}
+      m_hooks(std::move(hooks)), m_withoutTurn(withoutTurn) {}
 
 FileReplacement::~FileReplacement() {
     discard();
@@ -184,43 +122,77 @@ bool FileReplacement::open() {
     // gets what the user's mask leaves.
     if (!makeFile(m_old ? 0600 : 0666))
         return false;
-    return !m_old || keepOwner();
+    if (m_old)
+        keepOwner();
+    return true;
 }
 
 // Opened as the store is read: no link followed, nothing waited on. Only a regular file can be the
-// file expected, and only its head is read, where its size and time already agree.
+// file expected.
 FileReplacement::Look FileReplacement::lookAtTheName() const {
+    const int fd = systemCalls().openat(m_folderFd, m_target.name.constData(),
+                                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return lookAtTheUnopenedName(errno);
+    const Look look = lookAtTheOpenedName(fd);
+    systemCalls().close(fd);
+    return look;
+}
+
+// The head is read only where the size agrees, a few KB; the whole file only where the mark agrees
+// too and nothing but the time moved since this copy wrote it.
+FileReplacement::Look FileReplacement::lookAtTheOpenedName(int fd) const {
     Look look;
-    if (m_faults.statusFailure) {
-        look.failure = m_faults.statusFailure;
-        return look;
-    }
-    const int fd = ::openat(m_folderFd, m_target.name.constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int failure = errno;
-        if (failure == ENOENT)
-            return look;
-        // A link, a socket, a file this user may not read: not a file this copy wrote.
-        if (failure == ELOOP || failure == ENXIO || failure == EACCES || failure == EPERM ||
-            failure == EWOULDBLOCK || failure == ETXTBSY) {
-            look.standing = Standing::Other;
-            return look;
-        }
+    look.standing = Standing::Other;
+    const auto failed = [&](int failure, const char* step) {
         look.failure = failure;
+        look.failedStep = step;
+        return look;
+    };
+    if (systemCalls().fstat(fd, &look.status) != 0)
+        return failed(errno, "cannot read the status of the file");
+    const std::optional<FileIdentity>& expected = m_target.expected;
+    if (!S_ISREG(look.status.st_mode) || !expected || look.status.st_size != expected->size)
+        return look;
+    const SaveMarkRead read = readSaveMark(fd);
+    if (read.failure != 0)
+        return failed(read.failure, "cannot read the file");
+    if (read.mark != expected->mark)
+        return look;
+    if (expected->sameTimeAs(look.status)) {
+        look.standing = Standing::Expected;
         return look;
     }
-    if (::fstat(fd, &look.status) != 0) {
-        look.failure = errno;
-    } else {
-        const std::optional<FileIdentity>& expected = m_target.expected;
-        const bool agrees = S_ISREG(look.status.st_mode) && expected &&
-                            FileIdentity::of(look.status, expected->mark) == *expected;
-        look.standing = agrees && FileIdentity::of(look.status, saveMarkOf(fd)) == *expected
-                            ? Standing::Expected
-                            : Standing::Other;
-    }
-    ::close(fd);
+    if (!expected->digest)
+        return look;
+    const FileDigest digest = digestOfFile(fd);
+    if (digest.failure != 0)
+        return failed(digest.failure, "cannot read the file");
+    if (digest.digest == *expected->digest)
+        look.standing = Standing::Expected;
+    return look;
+}
+
+FileReplacement::Look FileReplacement::lookAtTheUnopenedName(int failure) const {
+    Look look;
+    if (failure == ENOENT)
+        return look;
+    look.standing = Standing::Other;
+    // A link, a socket, a FIFO with no writer: not a file this copy wrote.
+    if (failure == ELOOP || failure == ENXIO || failure == EWOULDBLOCK || failure == ETXTBSY)
+        return look;
+    struct stat standing {};
+    const bool statusRead =
+        systemCalls().fstatat(m_folderFd, m_target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0;
+    const std::optional<FileIdentity>& expected = m_target.expected;
+    const bool mayBeExpected = statusRead && S_ISREG(standing.st_mode) && expected &&
+                               standing.st_size == expected->size && expected->sameTimeAs(standing);
+    // Another's file this user may not read is another's; this copy's own that it no longer may
+    // read cannot be told from a change, and the user must hear why.
+    if ((failure == EACCES || failure == EPERM) && !mayBeExpected)
+        return look;
+    look.failure = failure;
+    look.failedStep = mayBeExpected ? "cannot read the file" : "cannot read the status of the file";
     return look;
 }
 
@@ -229,7 +201,7 @@ bool FileReplacement::readOldStatus() {
     // Saved without it, the file would lose its owner, group and mode.
     if (look.failure != 0)
         return failWith(
-            QStringLiteral("cannot read the status of the file: %1").arg(systemErrorText(look.failure)));
+            QStringLiteral("%1: %2").arg(QLatin1String(look.failedStep), systemErrorText(look.failure)));
     if (look.standing != Standing::Expected) {
         // Another's file is not judged: the save will go beside it, as this copy's store file was.
         m_old = m_target.status;
@@ -243,223 +215,235 @@ bool FileReplacement::readOldStatus() {
 // system lets write it, keeps it too. Any other must be one this user may write.
 bool FileReplacement::mayReplaceOldFile() {
     if ((m_old->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return failWith(QStringLiteral("the file is read-only"));
-    if (::faccessat(m_folderFd, m_target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return failWith(QStringLiteral("the file is read-only: make it writable again (in its properties, or "
+                                       "with chmod u+w) and save again"));
+    if (systemCalls().faccessat(m_folderFd, m_target.name.constData(), W_OK, AT_EACCESS) != 0)
         return failWith(QStringLiteral("the file may not be written: %1").arg(systemErrorText(errno)));
     return true;
 }
 
-// The new file's flock is taken before anyone can see it, and held until it is in place: a start
+// The new file's flock is taken before anyone can see it, and held until it is closed: a start
 // removes only the leftovers no running save holds.
 bool FileReplacement::makeFile(mode_t mode) {
-    if (!m_faults.noUnnamedFiles) {
-        m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (m_fd >= 0) {
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
-            return true;
-        }
-        if (!meansNoUnnamedFiles(errno))
-            return fail(errno);
+    const SystemCalls& system = systemCalls();
+    m_fd = system.openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (m_fd >= 0) {
+        system.flock(m_fd, LOCK_EX | LOCK_NB);
+        return true;
     }
+    if (!meansNoUnnamedFiles(errno))
+        return fail(errno);
     return makeNamedFile(mode);
 }
 
 // Made and held in the folder's turn, so that a start judging leftovers never finds it made and not
 // yet held.
 bool FileReplacement::makeNamedFile(mode_t mode) {
-    const FolderTurn turn(m_folderFd, m_faults.waitingForTheFolder);
-    if (turn.timedOut())
-        return failWith(folderHeldReason());
+    const FolderTurn turn(m_folderFd, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
+    if (!turn.mayGoOn() &&
+        !(turn.state() == FolderTurn::State::TimedOut && m_withoutTurn == WithoutTurn::GoBeside))
+        return failWith(turn.failureReason());
     const int failure = underAFreshName([&](const QByteArray& name) {
-        m_fd = ::openat(m_folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        mode);
+        m_fd = systemCalls().openat(m_folderFd, name.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         return m_fd >= 0 ? 0 : errno;
     });
     if (failure != 0)
         return fail(failure);
     m_named = true;
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    systemCalls().flock(m_fd, LOCK_EX | LOCK_NB);
     return true;
 }
 
-bool FileReplacement::keepOwner() {
-    const auto giveOwner = [&](uid_t owner, gid_t group) {
-        return m_faults.noOwnersOrModes ? ENOSYS : errorOf(::fchown(m_fd, owner, group));
-    };
-    const int failure = giveOwner(m_old->st_uid, m_old->st_gid);
-    if (failure == 0)
-        return true;
-    if (!meansOwnershipRefused(failure))
-        return fail(failure);
-    const int groupFailure = giveOwner(uid_t(-1), m_old->st_gid);
-    if (groupFailure != 0 && !meansOwnershipRefused(groupFailure))
-        return fail(groupFailure);
-    return true;
+// An owner only root may give, a group only its members, and a file system may keep none at all
+// (fusefat: ENOSYS; gvfs: EOPNOTSUPP): whatever the answer, the file stays as the system made it,
+// with what could be kept.
+void FileReplacement::keepOwner() {
+    if (systemCalls().fchown(m_fd, m_old->st_uid, m_old->st_gid) != 0)
+        systemCalls().fchown(m_fd, uid_t(-1), m_old->st_gid);
 }
 
 // A change of owner, and a write by a process without CAP_FSETID, clear the set-id bits: the mode
-// comes after both, before the file is synced.
-bool FileReplacement::keepMode() {
-    if (!m_old)
-        return true;
+// comes after both, before the file is synced. Where the file system refuses it, the file keeps the
+// private mode it was made with: never more open than the old one.
+void FileReplacement::keepMode() {
     struct stat made {};
-    if (::fstat(m_fd, &made) != 0)
-        return fail(errno);
-    const int failure = m_faults.noOwnersOrModes ? ENOSYS : errorOf(::fchmod(m_fd, keptMode(*m_old, made)));
-    // A file system that keeps no modes (fusefat) has none to keep.
-    return failure == 0 || failure == ENOSYS || fail(failure);
+    if (m_old && systemCalls().fstat(m_fd, &made) == 0)
+        systemCalls().fchmod(m_fd, keptMode(*m_old, made));
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {
+    m_digest.add(data, size_t(length));
     while (length > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(length));
+        const ssize_t written = systemCalls().write(m_fd, data, size_t(length));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return fail(written < 0 ? errno : ENOSPC);
+            return failWithNewFile(written < 0 ? errno : ENOSPC);
         data += written;
         length -= qsizetype(written);
     }
     return true;
 }
 
+// Named, synced once more (a file system may log a file without a name apart from its name) and
+// closed before any rename: SMB refuses to rename an open file, and its server stamps the time at
+// close.
 bool FileReplacement::commit() {
-    if (!keepMode() || !syncFile())
+    keepMode();
+    if (!syncFile())
         return false;
     struct stat written {};
-    if (::fstat(m_fd, &written) != 0)
-        return fail(errno);
+    if (systemCalls().fstat(m_fd, &written) != 0)
+        return failWithNewFile(errno);
     m_placed.expected = FileIdentity::of(written, m_mark);
+    m_placed.expected->digest = m_digest.value();
     m_placed.status = written;
-    const FolderTurn turn(m_folderFd, m_faults.waitingForTheFolder);
-    if (turn.timedOut())
-        return failWith(folderHeldReason());
-    return place();
+    const FolderTurn turn(m_folderFd, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
+    const bool withoutTurn =
+        turn.state() == FolderTurn::State::TimedOut && m_withoutTurn == WithoutTurn::GoBeside;
+    if (!turn.mayGoOn() && !withoutTurn)
+        return failWith(turn.failureReason());
+    if (!m_named) {
+        if (const int failure = giveName())
+            return fail(failure);
+        if (!syncFile())
+            return false;
+    }
+    if (!closeFile())
+        return false;
+    return place(withoutTurn);
 }
 
 // The file at the target's name is judged in the folder's turn, right before the new one takes its
-// place: only the file expected there is replaced.
-bool FileReplacement::place() {
+// place: only the file expected there is replaced. Without the turn nothing is replaced.
+bool FileReplacement::place(bool withoutTurn) {
+    if (withoutTurn)
+        return putBeside();
     const Look look = lookAtTheName();
-    if (m_faults.afterTheLook)
-        m_faults.afterTheLook();
+    if (m_hooks.afterTheLook)
+        m_hooks.afterTheLook();
     if (look.failure != 0)
-        return fail(look.failure);
+        return failWith(
+            QStringLiteral("%1: %2").arg(QLatin1String(look.failedStep), systemErrorText(look.failure)));
     if (look.standing == Standing::Expected)
         return replaceExpectedFile();
     // The file expected there was removed, or none was and none is: nothing of another's is lost.
     if (look.standing == Standing::Nothing) {
-        const int taken = placeWithoutReplacing(m_target.name);
+        const int taken = renameWithoutReplacing(m_target.name);
+        if (taken == 0) {
+            placedAt(m_target.name, false);
+            return true;
+        }
         if (taken != EEXIST)
-            return taken == 0 ? placedAt(m_target.name, false) : failRenaming(taken);
+            return failWithNewFile(taken);
     }
     return putBeside();
 }
 
 bool FileReplacement::syncFile() {
-    while (::fsync(m_fd) != 0)
+    while (systemCalls().fsync(m_fd) != 0)
         if (errno != EINTR)
-            return fail(errno);
+            return failWithNewFile(errno);
     return true;
 }
 
 bool FileReplacement::replaceExpectedFile() {
-    // A file without a name can be renamed over the old one only once it has one.
-    if (!m_named)
-        if (const int failure = giveName())
-            return fail(failure);
-    if (!closeFile())
-        return false;
-    if (::renameat(m_folderFd, m_temporaryName.constData(), m_folderFd, m_target.name.constData()) != 0)
-        return failRenaming(errno);
-    m_named = false;
-    m_placed.name = m_target.name;
+    if (systemCalls().renameat2(m_folderFd, m_temporaryName.constData(), m_folderFd,
+                                m_target.name.constData(), 0) != 0)
+        return failWithNewFile(errno);
+    placedAt(m_target.name, false);
     return true;
 }
 
 bool FileReplacement::putBeside() {
     const QDateTime moment =
-        m_faults.besideMoment.isValid() ? m_faults.besideMoment : QDateTime::currentDateTime();
+        m_hooks.besideMoment.isValid() ? m_hooks.besideMoment : QDateTime::currentDateTime();
     const QByteArray stem =
         m_name + BesideMark + moment.toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toLatin1();
     for (int number = 1; number <= NameAttempts; ++number) {
         const QByteArray name = number == 1 ? stem : stem + '-' + QByteArray::number(number);
-        const int failure = placeWithoutReplacing(name);
-        if (failure == 0)
-            return placedAt(name, true);
+        const int failure = renameWithoutReplacing(name);
+        if (failure == 0) {
+            placedAt(name, true);
+            return true;
+        }
         if (failure != EEXIST)
-            return failRenaming(failure);
+            return failWithNewFile(failure);
     }
     return fail(EEXIST);
 }
 
-// A file without a name is linked straight to it; a named one is renamed without replacing.
-int FileReplacement::placeWithoutReplacing(const QByteArray& name) {
-    return m_named ? renameWithoutReplacing(name) : linkDescriptorTo(name);
-}
-
-// Where the file system refuses a rename that may not replace, the file is linked and its old name
-// removed; where it has no links either (exFAT through FUSE), it is renamed once the name is seen
-// free, in the folder's turn.
+// Judged by what each step did, not by what a file system answers when it lacks one: a rename that
+// may not replace; where that fails for any reason but the name being taken, a link and the save's
+// own name removed; where that fails too, a plain rename once the name is seen free, in the folder's
+// turn.
 int FileReplacement::renameWithoutReplacing(const QByteArray& name) {
+    const SystemCalls& system = systemCalls();
     const char* from = m_temporaryName.constData();
-    int failure =
-        m_faults.noRenameWithoutReplacing
-            ? EINVAL
-            : errorOf(::renameat2(m_folderFd, from, m_folderFd, name.constData(), RENAME_NOREPLACE));
-    if (failure != EINVAL)
-        return failure;
-    failure =
-        m_faults.noHardLinks ? EPERM : errorOf(::linkat(m_folderFd, from, m_folderFd, name.constData(), 0));
-    if (failure == 0) {
-        ::unlinkat(m_folderFd, from, 0);
+    const char* to = name.constData();
+    if (system.renameat2(m_folderFd, from, m_folderFd, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return EEXIST;
+    if (system.linkat(m_folderFd, from, m_folderFd, to, 0) == 0) {
+        system.unlinkat(m_folderFd, from, 0);
         return 0;
     }
-    if (!meansNoHardLinks(failure))
-        return failure;
+    if (errno == EEXIST)
+        return EEXIST;
     struct stat standing {};
-    if (::fstatat(m_folderFd, name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0)
+    if (system.fstatat(m_folderFd, to, &standing, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     if (errno != ENOENT)
         return errno;
-    return errorOf(::renameat(m_folderFd, from, m_folderFd, name.constData()));
+    return errorOf(system.renameat2(m_folderFd, from, m_folderFd, to, 0));
 }
 
-// From here on the file stays where it stands, whatever fails: it holds the whole store, synced.
-bool FileReplacement::placedAt(const QByteArray& name, bool beside) {
+// From here on the file stays where it stands: it holds the whole store, synced.
+void FileReplacement::placedAt(const QByteArray& name, bool beside) {
     m_named = false;
     m_placed.name = name;
     m_wentBeside = beside;
-    const int fd = std::exchange(m_fd, -1);
-    int failure = errorOf(::close(fd));
-    if (m_faults.closeFailure)
-        failure = m_faults.closeFailure;
-    if (failure == 0 || failure == EINTR)
-        return true;
-    return failWith(QStringLiteral("the new file was put in place, but closing it failed: %1")
-                        .arg(systemErrorText(failure)));
+    recordPlacedIdentity(name);
+}
+
+// Still in the folder's turn: no other copy's save has come since. Where the file at the name is not
+// the one written (another program at this very moment), what fstat gave stays, and the next save's
+// look decides.
+void FileReplacement::recordPlacedIdentity(const QByteArray& name) {
+    const SystemCalls& system = systemCalls();
+    const int fd = system.openat(m_folderFd, name.constData(),
+                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    struct stat status {};
+    if (system.fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size == m_placed.expected->size && readSaveMark(fd).mark == m_mark) {
+        m_placed.expected->modified = status.st_mtim;
+        m_placed.status = status;
+    }
+    system.close(fd);
 }
 
 bool FileReplacement::closeFile() {
     const int fd = std::exchange(m_fd, -1);
-    return ::close(fd) == 0 || errno == EINTR || fail(errno);
+    return systemCalls().close(fd) == 0 || errno == EINTR || failWithNewFile(errno);
 }
 
 // Linked through the process's descriptors, which needs no privilege; without them mounted, the
 // descriptor itself, which needs CAP_DAC_READ_SEARCH.
 int FileReplacement::giveName() {
-    const int failure = underAFreshName([&](const QByteArray& name) { return linkDescriptorTo(name); });
+    const int failure = underAFreshName([&](const QByteArray& name) {
+        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
+        const int throughDescriptors = errorOf(systemCalls().linkat(
+            AT_FDCWD, descriptor.constData(), m_folderFd, name.constData(), AT_SYMLINK_FOLLOW));
+        return throughDescriptors == ENOENT
+                   ? errorOf(systemCalls().linkat(m_fd, "", m_folderFd, name.constData(), AT_EMPTY_PATH))
+                   : throughDescriptors;
+    });
     m_named = failure == 0;
     return failure;
-}
-
-int FileReplacement::linkDescriptorTo(const QByteArray& name) {
-    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_fd);
-    const int throughDescriptors =
-        errorOf(::linkat(AT_FDCWD, descriptor.constData(), m_folderFd, name.constData(), AT_SYMLINK_FOLLOW));
-    return throughDescriptors == ENOENT
-               ? errorOf(::linkat(m_fd, "", m_folderFd, name.constData(), AT_EMPTY_PATH))
-               : throughDescriptors;
 }
 
 int FileReplacement::underAFreshName(const std::function<int(const QByteArray&)>& make) {
@@ -476,13 +460,22 @@ bool FileReplacement::fail(int errorNumber) {
     return failWith(systemErrorText(errorNumber));
 }
 
-bool FileReplacement::failRenaming(int errorNumber) {
-    if (errorNumber != ENOENT || !m_named)
+// Some file systems act on a file by its name (sshfs), so a step on a new file another removed
+// fails with whatever that gives; the words say what happened.
+bool FileReplacement::failWithNewFile(int errorNumber) {
+    if (!m_named || !newFileIsGone())
         return fail(errorNumber);
     m_named = false;
     return failWith(QStringLiteral("its new file %1 was removed while it was saved, by another program or "
                                    "another copy of Quorvantell")
                         .arg(QString::fromUtf8(m_temporaryName)));
+}
+
+bool FileReplacement::newFileIsGone() const {
+    struct stat standing {};
+    return systemCalls().fstatat(m_folderFd, m_temporaryName.constData(), &standing, AT_SYMLINK_NOFOLLOW) !=
+               0 &&
+           errno == ENOENT;
 }
 
 bool FileReplacement::failWith(const QString& reason) {
@@ -491,11 +484,12 @@ bool FileReplacement::failWith(const QString& reason) {
     return false;
 }
 
+// Closed before it is removed: a file system may refuse to remove an open file (SMB).
 void FileReplacement::discard() {
     if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
+        systemCalls().close(std::exchange(m_fd, -1));
     if (m_named)
-        ::unlinkat(m_folderFd, m_temporaryName.constData(), 0);
+        systemCalls().unlinkat(m_folderFd, m_temporaryName.constData(), 0);
     m_named = false;
 }
 
@@ -514,7 +508,7 @@ namespace {
 // a link.
 void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&)>& matches,
                         const std::function<void(const QByteArray&)>& visit) {
-    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = systemCalls().openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return;
     DIR* folder = ::fdopendir(fd);
@@ -525,7 +519,8 @@ void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&
     while (const dirent* entry = ::readdir(folder)) {
         struct stat status {};
         const QByteArray name(entry->d_name);
-        if (matches(name) && ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (matches(name) &&
+            systemCalls().fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode))
             visit(name);
     }
@@ -537,14 +532,14 @@ void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&
 // In the folder's turn: no save makes a named file meanwhile, and one made before is held.
 void FileReplacement::removeLeftovers(int folderFd, const QByteArray& name) {
     const FolderTurn turn(folderFd);
-    if (turn.timedOut())
+    if (!turn.mayGoOn())
         return;
     // The removal of a name never follows a link either.
     forEachRegularFile(
         folderFd, [&](const QByteArray& entry) { return isLeftoverOf(name, entry); },
         [&](const QByteArray& entry) {
             if (!isHeldByASave(folderFd, entry.constData()))
-                ::unlinkat(folderFd, entry.constData(), 0);
+                systemCalls().unlinkat(folderFd, entry.constData(), 0);
         });
 }
 

@@ -1,27 +1,21 @@
 #pragma once
 
+#include "FolderTurn.h"
+#include "XmlStoreHeader.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
-// Faults a test can force on a replacement.
-struct FileReplacementFaults {
-    // As on a file system that cannot make a file without a name.
-    bool noUnnamedFiles = false;
-    // The look at the old file's status fails with this error number.
-    int statusFailure = 0;
-    // As on a file system that refuses a rename which may not replace (RENAME_NOREPLACE: EINVAL).
-    bool noRenameWithoutReplacing = false;
-    // As on a file system without hard links (link: EPERM), such as FAT and exFAT.
-    bool noHardLinks = false;
-    // As on a file system that keeps no owners or modes (fusefat: fchown and fchmod answer ENOSYS).
-    bool noOwnersOrModes = false;
-    // Closing the new file fails with this error number once it is in place.
-    int closeFailure = 0;
+// Moments a test can act at, and what a save is named after; the file system's own behaviour is
+// modelled by replacing system calls (SystemCalls.h).
+struct FileReplacementHooks {
     // Runs when the save finds the folder's turn taken by another save and starts to wait for it.
     std::function<void()> waitingForTheFolder = {};
     // Runs right after the save looked at the name it replaces, before it acts on what it saw: a
@@ -29,30 +23,34 @@ struct FileReplacementFaults {
     std::function<void()> afterTheLook = {};
     // The moment a file put beside another's is named after; now when invalid.
     QDateTime besideMoment = QDateTime();
+    // How long a save waits for the folder's turn.
+    std::chrono::milliseconds folderDeadline = FolderTurn::Deadline;
 };
 
 // A store file as a save last knew it at its name: the mark that save wrote into the file (a random
 // text each save makes anew; none in a file an earlier build wrote), its size and its modification
 // time. While all three stay the same, nobody else has written there. Device and inode numbers
-// decide nothing: FUSE file systems and FAT give a file new ones whenever they read it back.
+// decide nothing: FUSE file systems and FAT give a file new ones whenever they read it back. Nor
+// does the time alone: a server may stamp it at close or at an upload seconds later, so a file this
+// copy wrote also keeps a digest of its bytes (in memory only), and where only the time moved, the
+// bytes decide.
 struct FileIdentity {
     std::optional<QByteArray> mark;
     off_t size = 0;
     timespec modified{};
+    // Of the bytes this copy wrote there; none for a file it read.
+    std::optional<QByteArray> digest;
 
     static FileIdentity of(const struct stat& status, std::optional<QByteArray> mark);
+    bool sameTimeAs(const struct stat& status) const {
+        return modified.tv_sec == status.st_mtim.tv_sec && modified.tv_nsec == status.st_mtim.tv_nsec;
+    }
+    // The digest is left out: it only vouches for the same file under a new time.
     friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
         return a.mark == b.mark && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
                a.modified.tv_nsec == b.modified.tv_nsec;
     }
 };
-
-// The mark a store file's head holds, read from the open file: the text of the metadata key
-// `SaveMarkKey`. None when the head holds no such key.
-std::optional<QByteArray> saveMarkOf(int fd);
-// The same, in the metadata itself (the XML inside <metadata>); none in a file an earlier build wrote.
-std::optional<QByteArray> saveMarkIn(const QByteArray& metadata);
-inline constexpr char SaveMarkKey[] = "QuorvantellSaveMark";
 
 // Where a save puts its new file: the name it replaces (the store file's own, or the file a save put
 // beside it), what it expects to find there (the file this copy read or last wrote at it, or nothing
@@ -64,14 +62,35 @@ struct SaveTarget {
     std::optional<struct stat> status;
 };
 
+// A digest of bytes added in order (XXH3, 128 bits): not to stand against an adversary, only to tell
+// a file rewritten in place (the same size and mark, another time) from this copy's own, at memory
+// speed.
+class ContentDigest {
+public:
+    ContentDigest();
+    ~ContentDigest();
+    ContentDigest(const ContentDigest&) = delete;
+    ContentDigest& operator=(const ContentDigest&) = delete;
+    void add(const char* data, size_t length);
+    QByteArray value() const;
+
+private:
+    void* m_state;
+};
+
 // A whole new file written inside a folder held open, then put in the old one's place in one step:
-// a failure at any point before that leaves the old file as it was. Where the file system allows it,
-// the new file has no name until it is whole, so a killed save leaves nothing; elsewhere it is
-// written under a name of the save's own (`<name>.being-saved-<16 hex digits>`), which
-// removeLeftovers clears once no save holds it. The old name is replaced, never opened for writing,
-// so a link that appears at either name is never written through. The new file keeps the old one's
-// owner (where root saves), group (where this user may give it) and mode, set-id bits only where it
-// keeps the owner or group they name.
+// a failure at any point before that leaves the old file as it was, and removes the new one. Where
+// the file system allows it, the new file has no name until it is whole, so a killed save leaves
+// nothing; elsewhere it is written under a name of the save's own (`<name>.being-saved-<16 hex
+// digits>`), which removeLeftovers clears once no save holds it. The old name is replaced, never
+// opened for writing, so a link that appears at either name is never written through. The new file
+// keeps the old one's owner (where root saves), group (where this user may give it) and mode, set-id
+// bits only where it keeps the owner or group they name; a file system that keeps no owners or modes
+// has none to keep, whatever it answers.
+//
+// The new file is closed before it is renamed (SMB refuses to rename an open file, and stamps a
+// file's time at close), and placed by the outcome of each step, not by a list of errors: a rename
+// that may not replace, else a link, else, the name seen free in the folder's turn, a plain rename.
 //
 // Only the file the target expects is judged and replaced: that one, made read-only or not writable
 // by this user, is kept and the save fails. Anything else found at the name (another copy's save, an
@@ -79,14 +98,20 @@ struct SaveTarget {
 // is left as it is, and the new file goes beside it under a name that says so
 // (`<name>.saved-beside-<yyyy-MM-dd-HHmmss>`, then `-2`, `-3`…), which nothing ever removes; where
 // nothing stands, the new file takes the name. Neither ever replaces a file. Saves of every copy
-// take one lock of the folder (its `flock`) from the look at the name through the placing, so that
+// take one lock of the folder (FolderTurn) from the look at the name through the placing, so that
 // on one machine no other copy's save lands in between.
 class FileReplacement {
 public:
+    // What the save does where the folder's turn cannot be had in time.
+    enum class WithoutTurn {
+        Fail,    // fails, naming why: the changes stay pending for a later save
+        GoBeside // puts the new file beside whatever stands at the name, replacing nothing (a quit)
+    };
+
     // name: the store file's own, after which the save's own names are made. mark: the one the new
     // file holds (SaveMarkKey in its metadata), none where its metadata could not hold one.
     FileReplacement(int folderFd, QByteArray name, SaveTarget target, std::optional<QByteArray> mark,
-                    FileReplacementFaults faults = {});
+                    FileReplacementHooks hooks = {}, WithoutTurn withoutTurn = WithoutTurn::Fail);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -95,14 +120,13 @@ public:
     bool open();
     // Appends every byte; false with the system's reason (a full disk, a file size limit).
     bool write(const char* data, qsizetype length);
-    // Syncs the new file to disk, names it and renames it over the old one, or puts it beside
-    // another's; false with the reason. A failure before the file is in place removes it; one after
-    // (wasPlaced) leaves it where it stands. The rename is on disk only once the folder is synced too.
+    // Syncs the new file to disk, names it, closes it and renames it over the old one, or puts it
+    // beside another's; false with the reason, the new file removed. The rename is on disk only once
+    // the folder is synced too.
     bool commit();
 
     const QString& failureReason() const { return m_reason; }
-    // After a commit, or a failure once the file was in place: where the new file is and what it is,
-    // the next save's target.
+    // After a commit: where the new file is and what it is, the next save's target.
     const SaveTarget& placed() const { return m_placed; }
     bool wasPlaced() const { return !m_placed.name.isEmpty(); }
     // The new file was put beside another's, under a name made for it.
@@ -124,40 +148,49 @@ private:
     struct Look {
         Standing standing = Standing::Nothing;
         struct stat status {};
-        int failure = 0; // the system's error number when the look itself failed
+        // The system's error number when the look itself failed, and what it could not do.
+        int failure = 0;
+        const char* failedStep = "";
     };
     Look lookAtTheName() const;
+    Look lookAtTheOpenedName(int fd) const;
+    // A file at the name that cannot be opened for reading: this user's own store made unreadable
+    // is a failure to report; anything else is another's.
+    Look lookAtTheUnopenedName(int failure) const;
     bool readOldStatus();
     bool mayReplaceOldFile();
     bool makeFile(mode_t mode);
     bool makeNamedFile(mode_t mode);
-    bool keepOwner();
-    bool keepMode();
+    void keepOwner();
+    void keepMode();
     bool syncFile();
-    bool place();
+    bool place(bool withoutTurn);
     bool replaceExpectedFile();
     bool putBeside();
-    // Gives the whole file the name unless something has it: 0, or the system's error number.
-    int placeWithoutReplacing(const QByteArray& name);
+    // Gives the whole, closed file the name unless something has it: 0, or the system's error number.
     int renameWithoutReplacing(const QByteArray& name);
-    bool placedAt(const QByteArray& name, bool beside);
+    void placedAt(const QByteArray& name, bool beside);
+    // The identity of the file this save put at `name`, as the file system shows it now that it is
+    // closed and renamed (a server may have stamped a new time meanwhile).
+    void recordPlacedIdentity(const QByteArray& name);
     bool closeFile();
     int giveName();
-    int linkDescriptorTo(const QByteArray& name);
     // Tries make(name) under fresh names of the save's own naming until one is free: 0, or the
     // system's error number.
     int underAFreshName(const std::function<int(const QByteArray&)>& make);
     bool fail(int errorNumber);
     bool failWith(const QString& reason);
-    // The new file vanished from under its own name: someone removed it.
-    bool failRenaming(int errorNumber);
+    // The new file vanished from under its own name (someone removed it) or the step failed.
+    bool failWithNewFile(int errorNumber);
+    bool newFileIsGone() const;
     void discard();
 
     int m_folderFd;
     QByteArray m_name;
     SaveTarget m_target;
     std::optional<QByteArray> m_mark;
-    FileReplacementFaults m_faults;
+    FileReplacementHooks m_hooks;
+    WithoutTurn m_withoutTurn;
     // The status whose owner, group and mode the new file takes: the expected file's as it stands,
     // else as the target last knew it; none for a store's first file.
     std::optional<struct stat> m_old;
@@ -165,7 +198,17 @@ private:
     QByteArray m_temporaryName;
     int m_fd = -1;
     bool m_named = false;
+    // Of every byte written, in order.
+    ContentDigest m_digest;
     QString m_reason;
     SaveTarget m_placed;
     bool m_wentBeside = false;
 };
+
+// The digest a save keeps of the bytes it wrote, for the same bytes read back from the file open at
+// fd: equal digests mean the same bytes. failure: the system's error number where a read failed.
+struct FileDigest {
+    QByteArray digest;
+    int failure = 0;
+};
+FileDigest digestOfFile(int fd);

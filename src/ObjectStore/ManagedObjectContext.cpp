@@ -405,6 +405,11 @@ bool ManagedObjectContext::hasChanges() const {
 }
 
 bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error) {
+    return saveInBackground(finished, error, SaveMoment::Ordinary);
+}
+
+bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error,
+                                            SaveMoment moment) {
     clearError(error);
     if (takeInjectedFailure(&m_impl->failingSaves, error, QStringLiteral("save")))
         return false;
@@ -439,12 +444,15 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     ++m_impl->savesInFlight;
     // Set on the store's thread, read here once the queue reports the writing.
     const auto beside = std::make_shared<SavedBeside>();
+    const FileReplacement::WithoutTurn withoutTurn = moment == SaveMoment::Quitting
+                                                         ? FileReplacement::WithoutTurn::GoBeside
+                                                         : FileReplacement::WithoutTurn::Fail;
     m_impl->saves.submit(
-        [store, snapshot, failBeforeWriting, failFolderSync, beside] {
+        [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError, beside.get(), failFolderSync);
+            store->write(*snapshot, &writeError, beside.get(), withoutTurn, failFolderSync);
             return writeError;
         },
         [impl, written, generation, takenChanges, finished, beside](const StoreError& writeError) {
@@ -464,11 +472,11 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     return true;
 }
 
-bool ManagedObjectContext::save(StoreError* error) {
+bool ManagedObjectContext::save(StoreError* error, SaveMoment moment) {
     clearError(error);
     waitForSaves();
     StoreError outcome;
-    if (!saveInBackground([&outcome](const StoreError& written) { outcome = written; }, error))
+    if (!saveInBackground([&outcome](const StoreError& written) { outcome = written; }, error, moment))
         return false;
     waitForSaves();
     setError(error, outcome);
@@ -498,9 +506,9 @@ void ManagedObjectContext::failNextWrites(int n, WriteStep step) {
     m_impl->failingWriteStep = step;
 }
 
-void ManagedObjectContext::setFileSystemFaults(const FileReplacementFaults& faults) {
+void ManagedObjectContext::setReplacementHooks(const FileReplacementHooks& hooks) {
     waitForSaves();
-    m_impl->store.setReplacementFaults(faults);
+    m_impl->store.setReplacementHooks(hooks);
 }
 
 void ManagedObjectContext::failNextFetches(int n) {

@@ -17,7 +17,7 @@
 // The rows of one store file, with the unsaved work on top. Fetches and counts see pending
 // inserts and changes and leave out pending deletes. Main thread only; saves are written on a
 // thread of the store's own.
-struct FileReplacementFaults;
+struct FileReplacementHooks;
 
 class ManagedObjectContext {
 public:
@@ -64,6 +64,7 @@ public:
     bool hasChanges() const;
 
     using SaveFinished = std::function<void(const StoreError&)>;
+    enum class SaveMoment { Ordinary, Quitting };
     // Takes what the store holds now, in a moment, and writes the whole store atomically on the
     // store's own thread, after the saves asked for before it. finished runs on this thread once
     // the file is written (an unset error) or the writing failed; a failed writing keeps the old
@@ -71,8 +72,11 @@ public:
     // writes nothing and finished runs at once. False, without finished, when the save fails
     // before anything is written (the changes stay pending).
     bool saveInBackground(const SaveFinished& finished, StoreError* error = nullptr);
-    // The same, waiting until the store is written.
-    bool save(StoreError* error = nullptr);
+    bool saveInBackground(const SaveFinished& finished, StoreError* error, SaveMoment moment);
+    // The same, waiting until the store is written. A quit's save that cannot have the folder's turn
+    // in time (another copy's save holds it) puts the whole store beside the file instead of failing,
+    // replacing nothing, and says so as any save beside does: the quit loses no change for a wait.
+    bool save(StoreError* error = nullptr, SaveMoment moment = SaveMoment::Ordinary);
     // Blocks until every save asked for is written and its finished has run. Reading the file,
     // opening a store and closing this one wait like this first.
     void waitForSaves();
@@ -98,9 +102,8 @@ public:
     // before anything is written, or in syncing the folder once the new file has replaced the old.
     enum class WriteStep { Writing, SyncingFolder };
     void failNextWrites(int n, WriteStep step = WriteStep::Writing);
-    // Test seam: every later save meets these faults of the file system (FileReplacement). Before
-    // any save is asked for.
-    void setFileSystemFaults(const FileReplacementFaults& faults);
+    // Test seam: every later save runs these hooks (FileReplacement). Before any save is asked for.
+    void setReplacementHooks(const FileReplacementHooks& hooks);
 
 private:
     friend class ManagedObject;

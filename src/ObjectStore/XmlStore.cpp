@@ -8,6 +8,7 @@
 #include "MetadataDict.h"
 #include "ParallelWork.h"
 #include "ResolvedPath.h"
+#include "SystemCalls.h"
 #include "XmlStoreReader.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ QString readFailureReason(int failure) {
 // position alone, so several threads can read their own ranges at once.
 int readRange(int fd, char* into, size_t from, size_t length) {
     while (length > 0) {
-        const ssize_t got = ::pread(fd, into, length, off_t(from));
+        const ssize_t got = systemCalls().pread(fd, into, length, off_t(from));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -82,7 +83,7 @@ public:
     explicit OpenFile(int fd) : m_fd(fd) {}
     ~OpenFile() {
         if (m_fd >= 0)
-            ::close(m_fd);
+            systemCalls().close(m_fd);
     }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -98,17 +99,18 @@ private:
 int syncFolder(int folderFd, bool injectFailure) {
     if (injectFailure)
         return EIO;
-    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const SystemCalls& system = systemCalls();
+    const int fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
     int failure = 0;
-    while (::fsync(fd) != 0) {
+    while (system.fsync(fd) != 0) {
         if (errno != EINTR) {
             failure = errno == EINVAL ? 0 : errno;
             break;
         }
     }
-    ::close(fd);
+    system.close(fd);
     return failure;
 }
 
@@ -215,11 +217,12 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     const char* name = m_fileName.constData();
     // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
     // The links on the way were followed when the file was taken: none is followed again.
-    OpenFile file(::openat(m_folder.fd(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    OpenFile file(
+        systemCalls().openat(m_folder.fd(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0));
     struct stat status {};
     if (file.fd() < 0) {
         const int failure = errno;
-        if (::fstatat(m_folder.fd(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        if (systemCalls().fstatat(m_folder.fd(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             return failure == ENOENT || refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
         // The link of a store on a drive that is not there: a new store in its place would be
         // taken for the user's. One that appeared after the file was taken is not followed.
@@ -231,11 +234,11 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
                           "it became a symbolic link after the store was located, and is not followed")
                     : QStringLiteral("it is ") + linkToNowhereWords(m_path));
         // A socket cannot be opened at all.
-        if (::fstatat(m_folder.fd(), name, &status, 0) == 0 && !S_ISREG(status.st_mode))
+        if (systemCalls().fstatat(m_folder.fd(), name, &status, 0) == 0 && !S_ISREG(status.st_mode))
             return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
     }
-    if (::fstat(file.fd(), &status) != 0)
+    if (systemCalls().fstat(file.fd(), &status) != 0)
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
     if (!S_ISREG(status.st_mode))
         return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
@@ -305,13 +308,13 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
 }
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside,
-                     bool failFolderSync) {
+                     FileReplacement::WithoutTurn withoutTurn, bool failFolderSync) {
     // Only a store that was read knows its file.
     Q_ASSERT(!m_fileName.isEmpty());
     if (!m_folder.isHeld() && !holdMissingFolder(error))
         return false;
     FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget, saveMarkIn(snapshot.header().metadata),
-                         m_faults);
+                         m_hooks, withoutTurn);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;

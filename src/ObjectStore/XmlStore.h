@@ -63,10 +63,13 @@ public:
     // name (another's file, a link), the whole store goes beside it (FileReplacement), *beside tells
     // both files, and every later save goes there, the store's path staying as it is. A new file
     // once in place stays there whatever fails after, and the next save goes to it. failFolderSync
-    // is a test seam, and so are the replacement's faults.
+    // is a test seam, and so are the replacement's hooks.
+    // withoutTurn: what the save does where another copy's save holds the folder past the wait (a
+    // quit puts the store beside rather than lose it).
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside = nullptr,
+               FileReplacement::WithoutTurn withoutTurn = FileReplacement::WithoutTurn::Fail,
                bool failFolderSync = false);
-    void setReplacementFaults(FileReplacementFaults faults) { m_faults = std::move(faults); }
+    void setReplacementHooks(FileReplacementHooks hooks) { m_hooks = std::move(hooks); }
 
     // The files saves of this store put beside another's file at its path, by this copy or any
     // other, as they stand in the store's folder now; empty before the store was read.
@@ -97,7 +100,7 @@ private:
     // one last written. After the load only the writing thread touches it.
     SaveTarget m_saveTarget;
     XmlStoreHeader m_header;
-    FileReplacementFaults m_faults;
+    FileReplacementHooks m_hooks;
     // Bytes and rows of the file as last read or written; after the load only the writing
     // thread touches them.
     qsizetype m_lastSize = 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // What a store file says about itself besides its rows.
 struct XmlStoreHeader {
@@ -13,3 +14,19 @@ struct XmlStoreHeader {
     qint64 nextObjectID = 1; // the number the next new row's "z" id takes; MaxObjectID + 1 when none is left
     QByteArray metadata;     // the XML inside <metadata>, written back as it was read
 };
+
+// The metadata key of the mark each save writes anew, by which the next save knows the file as the
+// one it wrote.
+inline constexpr char SaveMarkKey[] = "QuorvantellSaveMark";
+
+// The mark in a store's metadata (the XML inside <metadata>); none in a file an earlier build wrote.
+std::optional<QByteArray> saveMarkIn(const QByteArray& metadata);
+
+// The mark a store file holds, read from the file open at fd through its head, as far as the reader
+// takes a head: to the end of its metadata, or, where it has none, to its first object. failure: the
+// system's error number where a read failed (the mark is then unknown).
+struct SaveMarkRead {
+    std::optional<QByteArray> mark;
+    int failure = 0;
+};
+SaveMarkRead readSaveMark(int fd);

@@ -1,10 +1,13 @@
 #include "XmlStoreReader.h"
 
+#include "MetadataDict.h"
 #include "ParallelWork.h"
 #include "StoreValueText.h"
+#include "SystemCalls.h"
 #include "XmlNodes.h"
 #include "XmlRowReader.h"
 #include "XmlTextDecoder.h"
+#include <cerrno>
 
 #include <QUuid>
 #include <algorithm>
@@ -846,4 +849,58 @@ bool XmlStoreReader::readBytes(Impl& impl, const FileSource& source, XmlStoreHea
     *header = std::move(read);
     *rows = std::move(objects);
     return true;
+}
+
+std::optional<QByteArray> saveMarkIn(const QByteArray& metadata) {
+    const std::optional<QString> mark = MetadataDict::stringValue(metadata, QString::fromLatin1(SaveMarkKey));
+    if (!mark)
+        return std::nullopt;
+    return mark->toUtf8();
+}
+
+namespace {
+
+constexpr qsizetype MarkReadStep = 64 * 1024;
+constexpr std::string_view MetadataOpening = "<metadata>";
+constexpr std::string_view MetadataClosing = "</metadata>";
+
+// The end of what the head can hold in `head` read so far: where the metadata closes, or the first
+// object starts (the head holds no metadata then); -1 while neither was read.
+qsizetype endOfHeadIn(const QByteArray& head, qsizetype lookFrom) {
+    const char* begin = head.constData();
+    const std::string_view text(begin, size_t(head.size()));
+    const size_t closing = text.find(MetadataClosing, size_t(lookFrom));
+    const char* object = findObjectTag(begin + lookFrom, begin + head.size());
+    const qsizetype objectAt = object ? qsizetype(object - begin) : -1;
+    if (closing != std::string_view::npos && (objectAt < 0 || qsizetype(closing) < objectAt))
+        return qsizetype(closing);
+    return objectAt;
+}
+
+} // namespace
+
+SaveMarkRead readSaveMark(int fd) {
+    QByteArray head;
+    qsizetype end = -1;
+    while (end < 0) {
+        const qsizetype from = head.size();
+        head.resize(from + MarkReadStep);
+        const ssize_t got = systemCalls().pread(fd, head.data() + from, size_t(MarkReadStep), off_t(from));
+        if (got < 0 && errno == EINTR) {
+            head.resize(from);
+            continue;
+        }
+        if (got < 0)
+            return {std::nullopt, errno};
+        head.resize(from + got);
+        if (got == 0)
+            break;
+        // A tag cut by the step's end is found whole in the next look.
+        end = endOfHeadIn(head, std::max<qsizetype>(0, from - qsizetype(MetadataClosing.size())));
+    }
+    const qsizetype opening = head.indexOf(MetadataOpening.data());
+    if (opening < 0 || end < opening || !head.mid(end).startsWith(MetadataClosing.data()))
+        return {};
+    const qsizetype start = opening + qsizetype(MetadataOpening.size());
+    return {saveMarkIn(head.mid(start, end - start)), 0};
 }

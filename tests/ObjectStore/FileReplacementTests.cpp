@@ -2,6 +2,8 @@
 #include "FileKind.h"
 #include "FileReplacement.h"
 #include "HeldFolder.h"
+#include "ModelledFileSystem.h"
+#include "XmlStoreHeader.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <mutex>
+#include <set>
+#include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -53,7 +58,7 @@ protected:
                 ::close(fd);
             return {name, std::nullopt, std::nullopt};
         }
-        const std::optional<QByteArray> mark = saveMarkOf(fd);
+        const std::optional<QByteArray> mark = readSaveMark(fd).mark;
         ::close(fd);
         return {name, FileIdentity::of(status, mark), status};
     }
@@ -159,17 +164,18 @@ constexpr gid_t OtherGroup = 8765;
 TEST_F(FileReplacementTest, TheNewFileHasANameOnlyWhereTheFileSystemCannotDoWithout) {
     const struct {
         const char* name;
-        FileReplacementFaults faults;
+        FileSystemTraits traits;
         qsizetype namesWhileWriting;
     } cases[] = {
         {"unnamed", {}, 0},
-        {"on a file system without unnamed files", {.noUnnamedFiles = true}, 1},
+        {"on a file system without unnamed files", {.unnamedFiles = false}, 1},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
+        const ModelledFileSystem fileSystem(each.traits);
         write(path("store"), "old");
         for (const bool committed : {false, true}) {
-            FileReplacement file(folder.fd(), "store", current(), {}, each.faults);
+            FileReplacement file(folder.fd(), "store", current(), {});
             ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
             ASSERT_TRUE(file.write("new", 3));
             QStringList others = names();
@@ -265,32 +271,22 @@ TEST_F(FileReplacementTest, TheNewFileKeepsTheOldOnesOwnerGroupAndMode) {
 // the system would let write it. One this user may not write is kept too, and so is one whose
 // status cannot be read (the new file would lose its owner, group and mode). Nothing is left.
 TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
+    const QString readOnly =
+        QStringLiteral("the file is read-only: make it writable again (in its properties, or with chmod u+w) "
+                       "and save again");
     const struct {
         const char* name;
         uid_t owner;
         mode_t mode;
-        FileReplacementFaults faults;
+        bool statusFails;
         bool asAUser;
         QString reason;
     } cases[] = {
-        {"read-only", ::geteuid(), 0444, {}, false, QStringLiteral("the file is read-only")},
-        {"read-only to its owner alone",
-         ::geteuid(),
-         0400,
-         {},
-         false,
-         QStringLiteral("the file is read-only")},
-        {"another user's",
-         OtherUser,
-         0644,
-         {},
-         true,
+        {"read-only", ::geteuid(), 0444, false, false, readOnly},
+        {"read-only to its owner alone", ::geteuid(), 0400, false, false, readOnly},
+        {"another user's", OtherUser, 0644, false, true,
          QStringLiteral("the file may not be written: ") + systemErrorText(EACCES)},
-        {"status unread",
-         ::geteuid(),
-         0600,
-         {.statusFailure = EIO},
-         false,
+        {"status unread", ::geteuid(), 0600, true, false,
          QStringLiteral("cannot read the status of the file: ") + systemErrorText(EIO)},
     };
     for (const auto& each : cases) {
@@ -302,8 +298,15 @@ TEST_F(FileReplacementTest, AFileThatMayNotBeReplacedIsKeptWithTheReason) {
             continue;
         }
         ASSERT_EQ(::chmod(store.constData(), each.mode), 0);
+        const SaveTarget read = current();
+        ReplacedSystemCalls calls;
+        if (each.statusFails)
+            calls->fstat = [](int, struct stat*) {
+                errno = EIO;
+                return -1;
+            };
         const auto replace = [&] {
-            FileReplacement file(folder.fd(), "store", current(), {}, each.faults);
+            FileReplacement file(folder.fd(), "store", read, {});
             EXPECT_FALSE(file.open() && file.write("new", 3) && file.commit());
             EXPECT_EQ(file.failureReason(), each.reason);
         };
@@ -457,33 +460,15 @@ TEST_F(FileReplacementTest, AnotherFileAtTheNameIsLeftAndTheNewOneGoesBesideIt) 
         {"removed", true, [](const QString& store) { ASSERT_TRUE(QFile::remove(store)); }, {}},
         {"none, and none there", false, [](const QString&) {}, {}},
     };
-    const struct {
-        const char* name;
-        FileReplacementFaults faults;
-    } fileSystems[] = {
-        {"unnamed files", {.besideMoment = BesideMoment}},
-        {"no unnamed files", {.noUnnamedFiles = true, .besideMoment = BesideMoment}},
-        {"no unnamed files, no rename without replacing",
-         {.noUnnamedFiles = true, .noRenameWithoutReplacing = true, .besideMoment = BesideMoment}},
-        {"no unnamed files, no rename without replacing, no hard links (exFAT through FUSE)",
-         {.noUnnamedFiles = true,
-          .noRenameWithoutReplacing = true,
-          .noHardLinks = true,
-          .besideMoment = BesideMoment}},
-        {"no unnamed files, no rename without replacing, no hard links, no owners or modes (fusefat)",
-         {.noUnnamedFiles = true,
-          .noRenameWithoutReplacing = true,
-          .noHardLinks = true,
-          .noOwnersOrModes = true,
-          .besideMoment = BesideMoment}},
-    };
     const QByteArray mine = marked("mine", "new");
-    for (const auto& fileSystem : fileSystems)
+    for (const FileSystemKind& kind : FileSystemKinds)
         for (const ChangeAtTheName& each : changes) {
-            SCOPED_TRACE(std::string(fileSystem.name) + ", " + each.name);
+            SCOPED_TRACE(std::string(kind.name) + ", " + each.name);
+            const ModelledFileSystem fileSystem(kind.traits);
             if (each.fileAtTheRead)
                 write(path("store"), read);
-            FileReplacement file(folder.fd(), "store", current(), QByteArray("mine"), fileSystem.faults);
+            FileReplacement file(folder.fd(), "store", current(), QByteArray("mine"),
+                                 {.besideMoment = BesideMoment});
             ASSERT_TRUE(file.open()) << file.failureReason().toStdString();
             ASSERT_TRUE(file.write(mine.constData(), mine.size()));
             each.change(path("store"));
@@ -516,8 +501,8 @@ TEST_F(FileReplacementTest, AFileBesideAnothersTakesTheFirstFreeName) {
         write(path(taken.constData()), "an earlier copy's");
         ASSERT_TRUE(QFile::link(path("store"), path((taken + "-2").constData())));
         ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(taken + "-3")));
-        FileReplacement file(folder.fd(), "store", read, {},
-                             {.noUnnamedFiles = !unnamed, .besideMoment = BesideMoment});
+        const ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
+        FileReplacement file(folder.fd(), "store", read, {}, {.besideMoment = BesideMoment});
         ASSERT_TRUE(file.open() && file.write("new", 3) && file.commit())
             << file.failureReason().toStdString();
         EXPECT_EQ(file.placed().name, taken + "-4");
@@ -604,37 +589,38 @@ TEST_F(FileReplacementTest, WhatElseStandsAtTheNameIsNotJudgedAndTheSaveGoesBesi
     }
 }
 
-// A new file once in place holds the whole store, synced: a failure after that (closing it) is
-// reported, naming where it stands, and never removes it.
-TEST_F(FileReplacementTest, AFileInPlaceStaysWhateverFailsAfter) {
-    const struct {
-        const char* name;
-        bool anothersFile;
-        QByteArray placedAt;
-    } cases[] = {
-        {"a store's first file", false, "store"},
-        {"beside another's", true, BesideName},
-    };
-    for (const auto& each : cases)
-        for (const bool unnamed : {true, false}) {
-            SCOPED_TRACE(std::string(each.name) + (unnamed ? ", unnamed" : ", named"));
-            const SaveTarget read = current();
-            if (each.anothersFile)
-                write(path("store"), "other's");
-            FileReplacement file(
-                folder.fd(), "store", read, {},
-                {.noUnnamedFiles = !unnamed, .closeFailure = EIO, .besideMoment = BesideMoment});
-            ASSERT_TRUE(file.open() && file.write("new", 3));
-            EXPECT_FALSE(file.commit());
-            EXPECT_EQ(file.failureReason(),
-                      QStringLiteral("the new file was put in place, but closing it failed: ") +
-                          systemErrorText(EIO));
-            ASSERT_TRUE(file.wasPlaced());
-            EXPECT_EQ(file.placed().name, each.placedAt);
-            EXPECT_EQ(bytesOf(path(each.placedAt.constData())), QByteArray("new"));
-            EXPECT_EQ(file.placed().expected, current(each.placedAt).expected);
-            emptyTheFolder();
-        }
+// The new file is closed before it is renamed, so a close that fails (a network file system
+// reporting a lost write) fails the save before anything is placed: the old file stays, and the new
+// one is removed, named or not.
+TEST_F(FileReplacementTest, AFailedCloseKeepsTheOldFileAndLeavesNothing) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        write(path("store"), "old");
+        ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
+        const SystemCalls beneath = fileSystem.calls();
+        int newFile = -1;
+        fileSystem.calls().openat = [&](int at, const char* name, int flags, mode_t mode) {
+            const int fd = beneath.openat(at, name, flags, mode);
+            if ((flags & O_ACCMODE) != O_RDONLY)
+                newFile = fd;
+            return fd;
+        };
+        fileSystem.calls().close = [&](int fd) {
+            const int result = beneath.close(fd);
+            if (fd != newFile)
+                return result;
+            errno = EIO;
+            return -1;
+        };
+        FileReplacement file(folder.fd(), "store", current(), {});
+        ASSERT_TRUE(file.open() && file.write("new", 3));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.failureReason(), systemErrorText(EIO));
+        EXPECT_FALSE(file.wasPlaced());
+        EXPECT_EQ(bytesOf(path("store")), QByteArray("old"));
+        EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+        emptyTheFolder();
+    }
 }
 
 // Two copies saving the same store at once take turns from the look to the placing: the second
@@ -643,6 +629,7 @@ TEST_F(FileReplacementTest, AFileInPlaceStaysWhateverFailsAfter) {
 TEST_F(FileReplacementTest, TwoCopiesSavingAtOnceNeverPlaceOverEachOther) {
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        const ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
         write(path("store"), "read by both");
         const SaveTarget read = current();
         std::mutex lock;
@@ -654,8 +641,7 @@ TEST_F(FileReplacementTest, TwoCopiesSavingAtOnceNeverPlaceOverEachOther) {
         const auto startTheSecond = [&] {
             second = std::thread([&] {
                 FileReplacement file(folder.fd(), "store", read, {},
-                                     {.noUnnamedFiles = !unnamed,
-                                      .waitingForTheFolder =
+                                     {.waitingForTheFolder =
                                           [&] {
                                               const std::lock_guard held(lock);
                                               secondWaits = true;
@@ -673,8 +659,7 @@ TEST_F(FileReplacementTest, TwoCopiesSavingAtOnceNeverPlaceOverEachOther) {
             std::unique_lock held(lock);
             changed.wait(held, [&] { return secondWaits || secondDone; });
         };
-        FileReplacement first(folder.fd(), "store", read, {},
-                              {.noUnnamedFiles = !unnamed, .afterTheLook = startTheSecond});
+        FileReplacement first(folder.fd(), "store", read, {}, {.afterTheLook = startTheSecond});
         ASSERT_TRUE(first.open() && first.write("first", 5) && first.commit())
             << first.failureReason().toStdString();
         second.join();
@@ -690,7 +675,8 @@ TEST_F(FileReplacementTest, TwoCopiesSavingAtOnceNeverPlaceOverEachOther) {
 TEST_F(FileReplacementTest, AStartLeavesTheFileOfASaveInProgress) {
     write(path("store"), "old");
     write(path("store.being-saved-00000000000000aa"), "a killed save's");
-    FileReplacement running(folder.fd(), "store", current(), {}, {.noUnnamedFiles = true});
+    const ModelledFileSystem fileSystem({.unnamedFiles = false});
+    FileReplacement running(folder.fd(), "store", current(), {});
     ASSERT_TRUE(running.open() && running.write("new", 3));
     FileReplacement::removeLeftovers(folder.fd(), "store");
     QStringList saving = names();
@@ -700,7 +686,7 @@ TEST_F(FileReplacementTest, AStartLeavesTheFileOfASaveInProgress) {
     ASSERT_TRUE(running.commit()) << running.failureReason().toStdString();
     EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
 
-    FileReplacement removed(folder.fd(), "store", current(), {}, {.noUnnamedFiles = true});
+    FileReplacement removed(folder.fd(), "store", current(), {});
     ASSERT_TRUE(removed.open() && removed.write("newer", 5));
     for (const QString& name : names()) {
         if (FileReplacement::isLeftoverOf("store", QFile::encodeName(name))) {
@@ -712,4 +698,283 @@ TEST_F(FileReplacementTest, AStartLeavesTheFileOfASaveInProgress) {
         << removed.failureReason().toStdString();
     EXPECT_EQ(bytesOf(path("store")), QByteArray("new"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+}
+
+namespace {
+
+// A save of `bytes` to the target, as XmlStore makes one: false with the reason.
+struct Saved {
+    bool saved = false;
+    bool beside = false;
+    SaveTarget placed;
+    QString reason;
+};
+
+Saved saveTo(int folderFd, const SaveTarget& target, const QByteArray& mark, const QByteArray& bytes,
+             FileReplacementHooks hooks = {},
+             FileReplacement::WithoutTurn withoutTurn = FileReplacement::WithoutTurn::Fail) {
+    FileReplacement file(folderFd, "store", target, mark, std::move(hooks), withoutTurn);
+    Saved outcome;
+    outcome.saved = file.open() && file.write(bytes.constData(), bytes.size()) && file.commit();
+    outcome.beside = file.wentBeside();
+    outcome.placed = file.placed();
+    outcome.reason = file.failureReason();
+    return outcome;
+}
+
+} // namespace
+
+// This copy's own file stays its own whatever the file system does to its time after the save's
+// fstat (a server stamping it at close, a rename setting it, an upload landing before the next save)
+// and whatever inode number it shows: saves in a row all go to the name, a store's first included.
+TEST_F(FileReplacementTest, ACopysOwnFileStaysItsOwnWhateverItsTimeDoes) {
+    for (const FileSystemKind& kind : FileSystemKinds) {
+        SCOPED_TRACE(kind.name);
+        const ModelledFileSystem fileSystem(kind.traits);
+        SaveTarget target = current();
+        for (int round = 0; round < 3; ++round) {
+            const QByteArray mark = "mine" + QByteArray::number(round);
+            const Saved saved =
+                saveTo(folder.fd(), target, mark, marked(mark, "round " + QByteArray::number(round)));
+            ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
+            EXPECT_FALSE(saved.beside);
+            EXPECT_EQ(saved.placed.name, QByteArray("store"));
+            target = saved.placed;
+            ASSERT_TRUE(readBackUnderANewInode(path("store")));
+        }
+        EXPECT_EQ(bytesOf(path("store")), marked("mine2", "round 2"));
+        EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+        emptyTheFolder();
+    }
+}
+
+// Where times move, a change by another program that keeps the size, and even the mark, is still
+// seen by its bytes: an edit in place (dd conv=notrunc), a rewrite renamed over it (sed -i), an
+// older copy put back with its time (cp -p). The save goes beside it.
+TEST_F(FileReplacementTest, AnotherProgramsChangeOfTheSameSizeIsSeenWhereTimesMove) {
+    const QByteArray ownBytes = marked("mine", "abc");
+    const QByteArray olderBytes = marked("past", "abc");
+    const struct {
+        const char* name;
+        std::function<void(const QString& store)> change;
+        QByteArray others;
+    } changes[] = {
+        {"an edit in place",
+         [](const QString& store) {
+             QFile file(store);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.seek(file.size() - 3));
+             ASSERT_EQ(file.write("xyz"), 3);
+         },
+         marked("mine", "xyz")},
+        {"a rewrite renamed over it",
+         [](const QString& store) {
+             ASSERT_TRUE(replaceByAnotherProgramsSave(store, marked("mine", "xyz")));
+         },
+         marked("mine", "xyz")},
+        {"an older copy put back with its time",
+         [&](const QString& store) {
+             const timespec then = modifiedTimeOf(store);
+             ASSERT_TRUE(replaceByAnotherProgramsSave(store, olderBytes));
+             setModifiedTime(store, then);
+         },
+         olderBytes},
+    };
+    for (const FileSystemKind& kind : FileSystemKinds)
+        for (const auto& each : changes) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + each.name);
+            const ModelledFileSystem fileSystem(kind.traits);
+            const Saved first = saveTo(folder.fd(), current(), "mine", ownBytes);
+            ASSERT_TRUE(first.saved) << first.reason.toStdString();
+            each.change(path("store"));
+            const Saved second = saveTo(folder.fd(), first.placed, "next", marked("next", "def"),
+                                        {.besideMoment = BesideMoment});
+            ASSERT_TRUE(second.saved) << second.reason.toStdString();
+            EXPECT_TRUE(second.beside);
+            EXPECT_EQ(bytesOf(path("store")), each.others);
+            EXPECT_EQ(bytesOf(path(BesideName)), marked("next", "def"));
+            emptyTheFolder();
+        }
+}
+
+// What stops the look at the name fails the save with the system's reason, the old file kept and
+// nothing left: a read of the file that fails, this copy's own file it may no longer read. Another's
+// file it may not read is another's, and the save goes beside it.
+TEST_F(FileReplacementTest, ALookThatCannotReadTheFileFailsWithTheReason) {
+    const struct {
+        const char* name;
+        bool anothersFile;
+        int openFailure;
+        int readFailure;
+        QString reason; // empty: the save goes beside
+    } cases[] = {
+        {"a read that fails", false, 0, EIO, QStringLiteral("cannot read the file: ") + systemErrorText(EIO)},
+        {"its own file no longer readable", false, EACCES, 0,
+         QStringLiteral("cannot read the file: ") + systemErrorText(EACCES)},
+        {"an open that fails", false, EIO, 0,
+         QStringLiteral("cannot read the file: ") + systemErrorText(EIO)},
+        {"another's file it may not read", true, EACCES, 0, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        write(path("store"), marked("mine", "old"));
+        const SaveTarget read = current();
+        if (each.anothersFile) {
+            ASSERT_TRUE(replaceByAnotherProgramsSave(path("store"), "another's, longer"));
+        }
+        const QByteArray before = bytesOf(path("store"));
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        std::set<int> storeReads;
+        calls->openat = [&](int at, const char* name, int flags, mode_t mode) {
+            const bool theStore = QByteArray(name) == "store" && (flags & O_ACCMODE) == O_RDONLY;
+            if (theStore && each.openFailure != 0) {
+                errno = each.openFailure;
+                return -1;
+            }
+            const int fd = beneath.openat(at, name, flags, mode);
+            if (theStore)
+                storeReads.insert(fd);
+            return fd;
+        };
+        calls->pread = [&](int fd, void* into, size_t length, off_t offset) -> ssize_t {
+            if (each.readFailure != 0 && storeReads.count(fd) > 0) {
+                errno = each.readFailure;
+                return -1;
+            }
+            return beneath.pread(fd, into, length, offset);
+        };
+        const Saved saved =
+            saveTo(folder.fd(), read, "new", marked("new", "new"), {.besideMoment = BesideMoment});
+        EXPECT_EQ(bytesOf(path("store")), before);
+        if (each.reason.isEmpty()) {
+            EXPECT_TRUE(saved.saved) << saved.reason.toStdString();
+            EXPECT_TRUE(saved.beside);
+        } else {
+            EXPECT_FALSE(saved.saved);
+            EXPECT_EQ(saved.reason, each.reason);
+            EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+        }
+        emptyTheFolder();
+    }
+}
+
+// The mark is read as far as the reader takes a head, however long: blanks the head holds before
+// the metadata (here 17 MB) do not hide it.
+TEST_F(FileReplacementTest, TheMarkIsFoundPastALongHead) {
+    const QByteArray bytes = "<database>\n    <databaseInfo>" + QByteArray(17 * 1024 * 1024, ' ') +
+                             "<metadata><plist version=\"1.0\"><dict><key>" + QByteArray(SaveMarkKey) +
+                             "</key><string>far</string></dict></plist></metadata></databaseInfo>\n"
+                             "<object type=\"X\" id=\"z1\"></object></database>\n";
+    write(path("store"), bytes);
+    const int fd = ::open(QFile::encodeName(path("store")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const SaveMarkRead read = readSaveMark(fd);
+    ::close(fd);
+    EXPECT_EQ(read.failure, 0);
+    EXPECT_EQ(read.mark, std::optional<QByteArray>("far"));
+}
+
+// A save waits for the folder's turn by the clock, up to its deadline, and goes on without one only
+// where the file system gives no flock. Any other failure to open or lock the folder fails the save
+// with its reason, the old file kept and nothing left. A quit's save that cannot have its turn puts
+// the store beside the file, replacing nothing.
+TEST_F(FileReplacementTest, TheFoldersTurnIsTakenOrTheSaveSaysWhy) {
+    const struct {
+        const char* name;
+        int openFailure;
+        int flockFailure;
+        bool heldByAnother;
+        FileReplacement::WithoutTurn withoutTurn;
+        QString reason; // empty: saved
+        bool beside;
+    } cases[] = {
+        {"the turn free", 0, 0, false, FileReplacement::WithoutTurn::Fail, {}, false},
+        {"no flock on this file system", 0, ENOLCK, false, FileReplacement::WithoutTurn::Fail, {}, false},
+        {"no flock on a folder (NFS)", 0, EBADF, false, FileReplacement::WithoutTurn::Fail, {}, false},
+        {"too many files open", EMFILE, 0, false, FileReplacement::WithoutTurn::Fail,
+         QStringLiteral("cannot lock the store's folder for the save: ") + systemErrorText(EMFILE), false},
+        {"a failing flock", 0, EIO, false, FileReplacement::WithoutTurn::Fail,
+         QStringLiteral("cannot lock the store's folder for the save: ") + systemErrorText(EIO), false},
+        {"held by another copy's save", 0, 0, true, FileReplacement::WithoutTurn::Fail,
+         QStringLiteral("another copy of Quorvantell held the store's folder for 0 seconds while it saved"),
+         false},
+        {"held by another copy's save at a quit",
+         0,
+         0,
+         true,
+         FileReplacement::WithoutTurn::GoBeside,
+         {},
+         true},
+    };
+    for (const bool unnamed : {true, false})
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed, " : "named, ") + each.name);
+            write(path("store"), marked("mine", "old"));
+            const SaveTarget read = current();
+            ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
+            const SystemCalls beneath = fileSystem.calls();
+            fileSystem.calls().openat = [&](int at, const char* name, int flags, mode_t mode) {
+                const bool theFolder = (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0;
+                if (theFolder && each.openFailure != 0) {
+                    errno = each.openFailure;
+                    return -1;
+                }
+                return beneath.openat(at, name, flags, mode);
+            };
+            fileSystem.calls().flock = [&](int fd, int operation) {
+                struct stat status {};
+                if (each.flockFailure != 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+                    errno = each.flockFailure;
+                    return -1;
+                }
+                return beneath.flock(fd, operation);
+            };
+            const int another =
+                ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(another, 0);
+            if (each.heldByAnother) {
+                ASSERT_EQ(::flock(another, LOCK_EX), 0);
+            }
+            const Saved saved =
+                saveTo(folder.fd(), read, "new", marked("new", "new"),
+                       {.besideMoment = BesideMoment, .folderDeadline = std::chrono::milliseconds(50)},
+                       each.withoutTurn);
+            ::close(another);
+            EXPECT_EQ(saved.saved, each.reason.isEmpty()) << saved.reason.toStdString();
+            EXPECT_EQ(saved.reason, each.reason);
+            EXPECT_EQ(saved.beside, each.beside);
+            EXPECT_EQ(bytesOf(path("store")),
+                      each.reason.isEmpty() && !each.beside ? marked("new", "new") : marked("mine", "old"));
+            QStringList expected{QStringLiteral("store")};
+            if (each.beside)
+                expected << QString::fromLatin1(BesideName);
+            EXPECT_EQ(names(), expected);
+            emptyTheFolder();
+        }
+}
+
+// A file without a name is synced once more once it has one, before the rename: a file system may
+// log a file without links apart from the name it is given (btrfs), and a power cut after the rename
+// must not leave the name empty.
+TEST_F(FileReplacementTest, AnUnnamedFileIsSyncedAgainOnceNamedBeforeTheRename) {
+    write(path("store"), "old");
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    std::vector<std::string> steps;
+    calls->linkat = [&](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+        steps.push_back("link");
+        return beneath.linkat(fromFolder, from, toFolder, to, flags);
+    };
+    calls->fsync = [&](int fd) {
+        steps.push_back("sync");
+        return beneath.fsync(fd);
+    };
+    calls->renameat2 = [&](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+        steps.push_back("rename");
+        return beneath.renameat2(fromFolder, from, toFolder, to, flags);
+    };
+    const Saved saved = saveTo(folder.fd(), current(), "new", "new");
+    ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync", "link", "sync", "rename"}));
 }

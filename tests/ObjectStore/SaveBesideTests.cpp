@@ -2,6 +2,7 @@
 // it is, and this copy's whole store goes beside it, where its later saves go too.
 #include "AnotherProgramsSave.h"
 #include "FileReplacement.h"
+#include "ModelledFileSystem.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
@@ -174,46 +175,51 @@ TEST_F(SavingBeside, ABesideFileChangedInTurnSendsTheNextSaveBesideIt) {
     EXPECT_EQ(itemsIn(secondBeside), (std::vector<QString>{"first", "second", "third"}));
 }
 
-namespace {
-
-struct FileSystem {
-    const char* name;
-    FileReplacementFaults faults;
-};
-
-const FileSystem FileSystems[] = {
-    {"unnamed files", {}},
-    {"exFAT through FUSE: no unnamed files, no rename without replacing, no hard links",
-     {.noUnnamedFiles = true, .noRenameWithoutReplacing = true, .noHardLinks = true}},
-    {"FAT through fusefat: as exFAT, and no owners or modes either",
-     {.noUnnamedFiles = true,
-      .noRenameWithoutReplacing = true,
-      .noHardLinks = true,
-      .noOwnersOrModes = true}},
-};
-
-} // namespace
-
 // This copy's own saves never take its file for another's: a store's first save, then saves one
 // after another, waited for or queued in the background (one dropped for the next while another is
 // written), each with the file read back under a new inode number in between, all go to the path,
 // on a file system with every means and on one with none but a plain rename.
 TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
-    for (const FileSystem& fileSystem : FileSystems) {
-        SCOPED_TRACE(fileSystem.name);
+    for (const FileSystemKind& kind : FileSystemKinds) {
+        SCOPED_TRACE(kind.name);
+        const ModelledFileSystem fileSystem(kind.traits);
         QFile::remove(path());
         reports.told.clear();
         std::unique_ptr<ManagedObjectContext> context = openListened();
-        context->setFileSystemFaults(fileSystem.faults);
+        size_t items = 0;
+        // Each save on its own, never merged with the next: every one must land at the path.
+        const auto expectAllAtThePath = [&] {
+            EXPECT_TRUE(reports.told.empty());
+            EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
+            EXPECT_EQ(itemsIn(path()).size(), items);
+        };
         for (int round = 0; round < 3; ++round) {
             insertItem(*context, QStringLiteral("waited%1").arg(round), round);
+            ++items;
             StoreError error;
             ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+            expectAllAtThePath();
             ASSERT_TRUE(readBackUnderANewInode(path()));
         }
+        for (int round = 0; round < 3; ++round) {
+            insertItem(*context, QStringLiteral("one by one%1").arg(round), round);
+            ++items;
+            StoreError error;
+            ASSERT_TRUE(context->saveInBackground(
+                [&](const StoreError& written) {
+                    EXPECT_FALSE(written.isSet()) << written.userInfoText().toStdString();
+                },
+                &error))
+                << error.userInfoText().toStdString();
+            context->waitForSaves();
+            expectAllAtThePath();
+            ASSERT_TRUE(readBackUnderANewInode(path()));
+        }
+        // Then queued, one dropped for the next while another is written.
         int finished = 0;
         for (int round = 0; round < 5; ++round) {
             insertItem(*context, QStringLiteral("queued%1").arg(round), round);
+            ++items;
             StoreError error;
             ASSERT_TRUE(context->saveInBackground(
                 [&](const StoreError& written) {
@@ -226,9 +232,7 @@ TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
         }
         context->waitForSaves();
         EXPECT_EQ(finished, 5);
-        EXPECT_TRUE(reports.told.empty());
-        EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
-        EXPECT_EQ(itemsIn(path()).size(), 8u);
+        expectAllAtThePath();
     }
 }
 
@@ -236,8 +240,9 @@ TEST_F(SavingBeside, ACopysOwnSavesInARowStayAtThePath) {
 // file (whole-second times, a freed inode number reused) is still another's: its mark differs, and
 // this copy's save goes beside it, on either file system; the later save goes to that same file.
 TEST_F(SavingBeside, AnotherCopysSaveOfTheSameSizeInTheSameSecondIsAnothers) {
-    for (const FileSystem& fileSystem : FileSystems) {
-        SCOPED_TRACE(fileSystem.name);
+    for (const FileSystemKind& kind : FileSystemKinds) {
+        SCOPED_TRACE(kind.name);
+        const ModelledFileSystem fileSystem(kind.traits);
         QFile::remove(path());
         for (const QString& name : names())
             QFile::remove(folder() + QLatin1Char('/') + name);
@@ -246,7 +251,6 @@ TEST_F(SavingBeside, AnotherCopysSaveOfTheSameSizeInTheSameSecondIsAnothers) {
         insertItem(*other, QStringLiteral("shared"), 1);
         ASSERT_TRUE(other->save());
         std::unique_ptr<ManagedObjectContext> context = openListened();
-        context->setFileSystemFaults(fileSystem.faults);
         // Another copy saves the same rows: a file of the same size but for its own mark, put back
         // to this copy's second.
         struct stat read {};

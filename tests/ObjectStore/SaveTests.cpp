@@ -164,7 +164,8 @@ TEST_F(Saving, AReadOnlyStoreFileIsRefusedAndKept) {
     EXPECT_EQ(error.code, StoreErrorCode::WriteFailed);
     EXPECT_EQ(error.description, QStringLiteral("The store file could not be saved."));
     EXPECT_EQ(error.filePath(), path());
-    EXPECT_EQ(error.reasonText(), QStringLiteral("the file is read-only"));
+    EXPECT_EQ(error.reasonText(), QStringLiteral("the file is read-only: make it writable again (in its "
+                                                 "properties, or with chmod u+w) and save again"));
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(context->hasChanges());
 

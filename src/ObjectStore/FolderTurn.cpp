@@ -1,0 +1,61 @@
+#include "FolderTurn.h"
+
+#include "FileKind.h"
+#include "SystemCalls.h"
+
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds PollInterval{5};
+
+} // namespace
+
+FolderTurn::FolderTurn(int folderFd, std::chrono::milliseconds deadline, const std::function<void()>& waiting)
+    : m_deadline(deadline) {
+    const SystemCalls& system = systemCalls();
+    m_fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (m_fd < 0) {
+        m_error = errno;
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (bool first = true;; first = false) {
+        if (system.flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_state = State::Held;
+            return;
+        }
+        const int failure = errno;
+        if (meansNoFlock(failure)) {
+            m_state = State::NoFlockHere;
+            return;
+        }
+        if (failure != EWOULDBLOCK && failure != EINTR) {
+            m_error = failure;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            m_state = State::TimedOut;
+            return;
+        }
+        if (first && waiting)
+            waiting();
+        QThread::msleep(PollInterval.count());
+    }
+}
+
+FolderTurn::~FolderTurn() {
+    if (m_fd >= 0)
+        systemCalls().close(m_fd);
+}
+
+QString FolderTurn::failureReason() const {
+    if (m_state == State::TimedOut)
+        return QStringLiteral(
+                   "another copy of Quorvantell held the store's folder for %1 seconds while it saved")
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(m_deadline).count());
+    return QStringLiteral("cannot lock the store's folder for the save: %1").arg(systemErrorText(m_error));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/vfs.h>
+
+// The system calls the store's files and its lock go through, one entry a call. Each answers as the
+// system does (-1 with errno set on failure), so code reads as it would calling the system. A test
+// replaces entries one at a time (ReplacedSystemCalls) to model a file system: one that refuses a
+// link, renames nothing open, moves a file's time after a save, or keeps flock to one view of a
+// folder. Paths are relative to the folder descriptor given, AT_FDCWD for a path as it stands.
+struct SystemCalls {
+    std::function<int(int folder, const char* path, int flags, mode_t mode)> openat;
+    std::function<int(int fd)> close;
+    std::function<int(int fd, struct stat* status)> fstat;
+    std::function<int(int folder, const char* path, struct stat* status, int flags)> fstatat;
+    std::function<int(int fd, struct statfs* status)> fstatfs;
+    std::function<ssize_t(int fd, void* into, size_t length, off_t offset)> pread;
+    std::function<ssize_t(int fd, const void* from, size_t length)> write;
+    std::function<ssize_t(int fd, const void* from, size_t length, off_t offset)> pwrite;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd, uid_t owner, gid_t group)> fchown;
+    std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(int folder, const char* path, int mode, int flags)> faccessat;
+    // flags 0 is a plain rename, RENAME_NOREPLACE one that never replaces.
+    std::function<int(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)>
+        renameat2;
+    std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
+    std::function<int(int folder, const char* path, int flags)> unlinkat;
+    std::function<int(int fd, int operation)> flock;
+
+    // The system's own calls.
+    static SystemCalls ofTheSystem();
+};
+
+// The table in use: the system's, unless a test replaced entries.
+const SystemCalls& systemCalls();
+
+// Replaces entries of the table in use for the object's life, then puts the earlier table back.
+// Set the entries before the code under test runs on any thread; `system()` reaches the real
+// calls, so that an entry can fail some calls and pass the rest on.
+class ReplacedSystemCalls {
+public:
+    ReplacedSystemCalls();
+    ~ReplacedSystemCalls();
+    ReplacedSystemCalls(const ReplacedSystemCalls&) = delete;
+    ReplacedSystemCalls& operator=(const ReplacedSystemCalls&) = delete;
+
+    SystemCalls* operator->();
+    SystemCalls& calls();
+    // The table as it was before this replacement.
+    const SystemCalls& earlier() const { return *m_earlier; }
+
+private:
+    SystemCalls* m_earlier;
+};
+
+// What flock answers where the file system gives none: NFS without its lock service (ENOLCK), NFS
+// on a folder (EBADF, as its locks need a file open for writing), SMB and some FUSE mounts
+// (EOPNOTSUPP), others (EINVAL, ENOSYS). Anything else (EIO) is a failure, not an absence.
+bool meansNoFlock(int errorNumber);
+
+// Whether flock on files of the folder (or file) open at fd reaches every way to them on this
+// machine. On FUSE file systems it is the kernel's, kept on the FUSE inode: another mount of the
+// same share, a bind view (bindfs) and its source, a pool (mergerfs) and its branch each have their
+// own, and a free flock there proves nothing about a copy that came another way.
+bool flockReachesEveryView(int fd);

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "SystemCalls.h"
+
+#include <QByteArray>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What a file system lets the store do, as the kinds users keep stores on answer. Each error number
+// is what that call answers there; 0 where it works.
+struct FileSystemTraits {
+    bool unnamedFiles = true;       // O_TMPFILE; else EOPNOTSUPP (NFS, SMB, every FUSE file system)
+    int renameWithoutReplacing = 0; // renameat2 with RENAME_NOREPLACE (FUSE: EINVAL; seccomp: EPERM)
+    int links = 0;                  // link (exFAT: EPERM; rclone: EIO)
+    int owners = 0;                 // fchown (fusefat: ENOSYS; gvfs: EOPNOTSUPP)
+    int modes = 0;                  // fchmod (fusefat: ENOSYS; gvfs: EOPNOTSUPP)
+    bool busyWhileOpen = false;     // a rename or removal of a file open here: EBUSY (SMB)
+    // When the file's modification time moves away from what the save's fstat saw: the server
+    // stamps it at close (SMB), the rename sets it (rclone, FAT's 2-second step), or an upload lands
+    // later, before the next save looks (WebDAV).
+    enum class TimeMoves { Never, AtClose, AtRename, Later };
+    TimeMoves timeMoves = TimeMoves::Never;
+};
+
+// Models a file system for the store's calls (SystemCalls) for the object's life, on the real one
+// underneath: the calls its traits refuse answer as that file system does, the rest go through.
+class ModelledFileSystem {
+public:
+    explicit ModelledFileSystem(FileSystemTraits traits) : m_state(std::make_shared<State>()) {
+        m_state->traits = traits;
+        const SystemCalls system = m_calls.earlier();
+        const std::shared_ptr<State> state = m_state;
+        SystemCalls& calls = m_calls.calls();
+        calls.openat = [system, state](int folder, const char* path, int flags, mode_t mode) {
+            if ((flags & O_TMPFILE) == O_TMPFILE && !state->traits.unnamedFiles)
+                return refuse(EOPNOTSUPP);
+            const std::string place = placeOf(folder, path);
+            if ((flags & O_ACCMODE) == O_RDONLY)
+                state->uploadIfDue(place);
+            const int fd = system.openat(folder, path, flags, mode);
+            if (fd >= 0)
+                state->opened(fd, place, (flags & O_ACCMODE) != O_RDONLY);
+            return fd;
+        };
+        calls.close = [system, state](int fd) {
+            if (state->closing(fd) && state->traits.timeMoves == FileSystemTraits::TimeMoves::AtClose)
+                stampLater(fd);
+            return system.close(fd);
+        };
+        calls.renameat2 = [system, state](int fromFolder, const char* from, int toFolder, const char* to,
+                                          unsigned flags) {
+            if (flags != 0 && state->traits.renameWithoutReplacing != 0)
+                return refuse(state->traits.renameWithoutReplacing);
+            const std::string target = placeOf(toFolder, to);
+            if (state->traits.busyWhileOpen &&
+                (state->isOpen(placeOf(fromFolder, from)) || state->isOpen(target)))
+                return refuse(EBUSY);
+            const int result = system.renameat2(fromFolder, from, toFolder, to, flags);
+            if (result == 0)
+                state->renamedTo(target);
+            return result;
+        };
+        calls.linkat = [system, state](int fromFolder, const char* from, int toFolder, const char* to,
+                                       int flags) {
+            if (state->traits.links != 0)
+                return refuse(state->traits.links);
+            return system.linkat(fromFolder, from, toFolder, to, flags);
+        };
+        calls.unlinkat = [system, state](int folder, const char* path, int flags) {
+            if (state->traits.busyWhileOpen && state->isOpen(placeOf(folder, path)))
+                return refuse(EBUSY);
+            return system.unlinkat(folder, path, flags);
+        };
+        calls.fchown = [system, state](int fd, uid_t owner, gid_t group) {
+            return state->traits.owners != 0 ? refuse(state->traits.owners) : system.fchown(fd, owner, group);
+        };
+        calls.fchmod = [system, state](int fd, mode_t mode) {
+            return state->traits.modes != 0 ? refuse(state->traits.modes) : system.fchmod(fd, mode);
+        };
+    }
+
+    // Replaces more of the calls, on top of the model.
+    SystemCalls& calls() { return m_calls.calls(); }
+    // The calls beneath the model: the system's, or what an earlier replacement made of them.
+    const SystemCalls& system() const { return m_calls.earlier(); }
+
+    // The file's modification time is set a little after now, as a server's clock stamps it.
+    static void stampLater(int fd) {
+        timespec later{};
+        ::clock_gettime(CLOCK_REALTIME, &later);
+        later.tv_nsec += 50'000'000;
+        if (later.tv_nsec >= 1'000'000'000) {
+            later.tv_nsec -= 1'000'000'000;
+            ++later.tv_sec;
+        }
+        const timespec times[2] = {{0, UTIME_OMIT}, later};
+        ::futimens(fd, times);
+    }
+
+private:
+    struct State {
+        FileSystemTraits traits;
+        std::mutex guard;
+        std::map<int, std::string> open;      // descriptors and what they were opened on
+        std::set<int> writable;               // those opened for writing
+        std::set<std::string> awaitingUpload; // renamed here since, their time not yet moved
+
+        void opened(int fd, const std::string& place, bool forWriting) {
+            const std::lock_guard held(guard);
+            open[fd] = place;
+            if (forWriting)
+                writable.insert(fd);
+        }
+        // Whether the descriptor was open for writing.
+        bool closing(int fd) {
+            const std::lock_guard held(guard);
+            open.erase(fd);
+            return writable.erase(fd) > 0;
+        }
+        bool isOpen(const std::string& place) {
+            const std::lock_guard held(guard);
+            for (const auto& [fd, opened] : open)
+                if (opened == place)
+                    return true;
+            return false;
+        }
+        void renamedTo(const std::string& place) {
+            if (traits.timeMoves == FileSystemTraits::TimeMoves::AtRename)
+                setTimeLater(place);
+            if (traits.timeMoves == FileSystemTraits::TimeMoves::Later) {
+                const std::lock_guard held(guard);
+                awaitingUpload.insert(place);
+            }
+        }
+        void uploadIfDue(const std::string& place) {
+            {
+                const std::lock_guard held(guard);
+                if (awaitingUpload.erase(place) == 0)
+                    return;
+            }
+            setTimeLater(place);
+        }
+        static void setTimeLater(const std::string& place) {
+            const int fd = ::open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            stampLater(fd);
+            ::close(fd);
+        }
+    };
+
+    static int refuse(int error) {
+        errno = error;
+        return -1;
+    }
+
+    // The path a call names, from the folder it is relative to.
+    static std::string placeOf(int folder, const char* path) {
+        if (path[0] == '/' || folder == AT_FDCWD)
+            return path;
+        char target[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(folder);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        return length > 0 ? std::string(target, size_t(length)) + '/' + path : std::string(path);
+    }
+
+    ReplacedSystemCalls m_calls;
+    std::shared_ptr<State> m_state;
+};
+
+// The kinds of file system users keep stores on, as the store's calls meet them.
+struct FileSystemKind {
+    const char* name;
+    FileSystemTraits traits;
+};
+
+inline const FileSystemKind FileSystemKinds[] = {
+    {"a local file system", {}},
+    {"no unnamed files (NFS)", {.unnamedFiles = false}},
+    {"no rename without replacing (an old kernel or a seccomp profile: ENOSYS)",
+     {.unnamedFiles = false, .renameWithoutReplacing = ENOSYS}},
+    {"exFAT through FUSE: no rename without replacing, no links",
+     {.unnamedFiles = false, .renameWithoutReplacing = EINVAL, .links = EPERM}},
+    {"FAT through fusefat: as exFAT, no owners or modes, the rename sets the time to its step",
+     {.unnamedFiles = false,
+      .renameWithoutReplacing = EINVAL,
+      .links = EPERM,
+      .owners = ENOSYS,
+      .modes = ENOSYS,
+      .timeMoves = FileSystemTraits::TimeMoves::AtRename}},
+    {"SMB through FUSE: nothing open is renamed or removed, the server stamps the time at close",
+     {.unnamedFiles = false,
+      .renameWithoutReplacing = EINVAL,
+      .links = EPERM,
+      .busyWhileOpen = true,
+      .timeMoves = FileSystemTraits::TimeMoves::AtClose}},
+    {"an rclone mount: links answer EIO, the rename moves the time",
+     {.unnamedFiles = false,
+      .renameWithoutReplacing = EINVAL,
+      .links = EIO,
+      .timeMoves = FileSystemTraits::TimeMoves::AtRename}},
+    {"WebDAV through rclone: the time moves when the upload lands",
+     {.unnamedFiles = false,
+      .renameWithoutReplacing = EINVAL,
+      .links = EIO,
+      .timeMoves = FileSystemTraits::TimeMoves::Later}},
+    {"GNOME's network folders: no owners or modes (EOPNOTSUPP)",
+     {.unnamedFiles = false,
+      .renameWithoutReplacing = EINVAL,
+      .links = EOPNOTSUPP,
+      .owners = EOPNOTSUPP,
+      .modes = EOPNOTSUPP,
+      .busyWhileOpen = true,
+      .timeMoves = FileSystemTraits::TimeMoves::AtClose}},
+};
