@@ -81,9 +81,11 @@ bool meansNoFlock(int errorNumber) {
            errorNumber == EINVAL || errorNumber == ENOSYS;
 }
 
-bool flockReachesEveryView(int fd) {
+bool isOnFuse(int fd) {
     struct statfs status {};
-    if (systemCalls().fstatfs(fd, &status) != 0)
-        return true;
-    return long(status.f_type) != FuseSuperMagic;
+    return systemCalls().fstatfs(fd, &status) == 0 && long(status.f_type) == FuseSuperMagic;
+}
+
+bool flockReachesEveryView(int fd) {
+    return !isOnFuse(fd);
 }

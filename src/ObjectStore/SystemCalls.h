@@ -67,3 +67,7 @@ bool meansNoFlock(int errorNumber);
 // same share, a bind view (bindfs) and its source, a pool (mergerfs) and its branch each have their
 // own, and a free flock there proves nothing about a copy that came another way.
 bool flockReachesEveryView(int fd);
+
+// Whether the file (or folder) open at fd is on a FUSE file system, as statfs tells: there times
+// may move after a save (a server stamping them, an upload landing) and flock reaches one view only.
+bool isOnFuse(int fd);

@@ -278,3 +278,44 @@ TEST_F(SavingBeside, AnotherCopysSaveOfTheSameSizeInTheSameSecondIsAnothers) {
                                         QStringLiteral("shared")}));
     }
 }
+
+// A copy started right after another quit, through FUSE, may read the file before its upload lands
+// (WebDAV): the time then moves under it, the bytes staying the same. Its first save still takes
+// the file for the one it read. Where the bytes changed too, it is another's.
+TEST_F(SavingBeside, AFileReadBeforeItsUploadLandedStaysTheOneRead) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "its bytes changed too" : "only its time moved");
+        QFile::remove(path());
+        reports.told.clear();
+        {
+            std::unique_ptr<ManagedObjectContext> earlier = open();
+            insertItem(*earlier, QStringLiteral("earlier"), 1);
+            ASSERT_TRUE(earlier->save());
+        }
+        ModelledFileSystem fileSystem({});
+        fileSystem.calls().fstatfs = [](int, struct statfs* status) {
+            *status = {};
+            status->f_type = 0x65735546; // FUSE
+            return 0;
+        };
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        if (changed) {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray bytes = file.readAll();
+            const qsizetype at = bytes.indexOf("earlier");
+            ASSERT_GE(at, 0);
+            ASSERT_TRUE(file.seek(at));
+            ASSERT_EQ(file.write("EARLIER"), 7);
+        }
+        const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+        insertItem(*context, QStringLiteral("later"), 2);
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(reports.told.size(), changed ? 1u : 0u);
+        if (!changed) {
+            EXPECT_EQ(itemsIn(path()),
+                      (std::vector<QString>{QStringLiteral("earlier"), QStringLiteral("later")}));
+        }
+    }
+}
