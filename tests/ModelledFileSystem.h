@@ -18,6 +18,7 @@
 // What a file system lets the store do, as the kinds users keep stores on answer. Each error number
 // is what that call answers there; 0 where it works.
 struct FileSystemTraits {
+    bool fuse = false;              // statfs tells FUSE
     bool unnamedFiles = true;       // O_TMPFILE; else EOPNOTSUPP (NFS, SMB, every FUSE file system)
     int renameWithoutReplacing = 0; // renameat2 with RENAME_NOREPLACE (FUSE: EINVAL; seccomp: EPERM)
     int links = 0;                  // link (exFAT: EPERM; rclone: EIO)
@@ -86,7 +87,15 @@ public:
         calls.fchmod = [system, state](int fd, mode_t mode) {
             return state->traits.modes != 0 ? refuse(state->traits.modes) : system.fchmod(fd, mode);
         };
+        if (traits.fuse)
+            calls.fstatfs = [](int, struct statfs* status) {
+                *status = {};
+                status->f_type = FuseMagic;
+                return 0;
+            };
     }
+
+    static constexpr long FuseMagic = 0x65735546;
 
     // Replaces more of the calls, on top of the model.
     SystemCalls& calls() { return m_calls.calls(); }
@@ -189,32 +198,37 @@ inline const FileSystemKind FileSystemKinds[] = {
     {"no rename without replacing (an old kernel or a seccomp profile: ENOSYS)",
      {.unnamedFiles = false, .renameWithoutReplacing = ENOSYS}},
     {"exFAT through FUSE: no rename without replacing, no links",
-     {.unnamedFiles = false, .renameWithoutReplacing = EINVAL, .links = EPERM}},
+     {.fuse = true, .unnamedFiles = false, .renameWithoutReplacing = EINVAL, .links = EPERM}},
     {"FAT through fusefat: as exFAT, no owners or modes, the rename sets the time to its step",
-     {.unnamedFiles = false,
+     {.fuse = true,
+      .unnamedFiles = false,
       .renameWithoutReplacing = EINVAL,
       .links = EPERM,
       .owners = ENOSYS,
       .modes = ENOSYS,
       .timeMoves = FileSystemTraits::TimeMoves::AtRename}},
     {"SMB through FUSE: nothing open is renamed or removed, the server stamps the time at close",
-     {.unnamedFiles = false,
+     {.fuse = true,
+      .unnamedFiles = false,
       .renameWithoutReplacing = EINVAL,
       .links = EPERM,
       .busyWhileOpen = true,
       .timeMoves = FileSystemTraits::TimeMoves::AtClose}},
     {"an rclone mount: links answer EIO, the rename moves the time",
-     {.unnamedFiles = false,
+     {.fuse = true,
+      .unnamedFiles = false,
       .renameWithoutReplacing = EINVAL,
       .links = EIO,
       .timeMoves = FileSystemTraits::TimeMoves::AtRename}},
     {"WebDAV through rclone: the time moves when the upload lands",
-     {.unnamedFiles = false,
+     {.fuse = true,
+      .unnamedFiles = false,
       .renameWithoutReplacing = EINVAL,
       .links = EIO,
       .timeMoves = FileSystemTraits::TimeMoves::Later}},
     {"GNOME's network folders: no owners or modes (EOPNOTSUPP)",
-     {.unnamedFiles = false,
+     {.fuse = true,
+      .unnamedFiles = false,
       .renameWithoutReplacing = EINVAL,
       .links = EOPNOTSUPP,
       .owners = EOPNOTSUPP,

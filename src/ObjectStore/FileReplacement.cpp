@@ -116,6 +116,11 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::open() {
+    // Only through FUSE does a file's time move after its save is closed and renamed (a server's
+    // stamp, an upload landing); elsewhere the time read once renamed stays, and the bytes need no
+    // digest.
+    if (isOnFuse(m_folderFd))
+        m_digest.emplace();
     if (!readOldStatus())
         return false;
     // The new file is this user's alone until it has the old one's owner and mode; a first file
@@ -273,7 +278,8 @@ void FileReplacement::keepMode() {
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {
-    m_digest.add(data, size_t(length));
+    if (m_digest)
+        m_digest->add(data, size_t(length));
     while (length > 0) {
         const ssize_t written = systemCalls().write(m_fd, data, size_t(length));
         if (written < 0 && errno == EINTR)
@@ -297,7 +303,8 @@ bool FileReplacement::commit() {
     if (systemCalls().fstat(m_fd, &written) != 0)
         return failWithNewFile(errno);
     m_placed.expected = FileIdentity::of(written, m_mark);
-    m_placed.expected->digest = m_digest.value();
+    if (m_digest)
+        m_placed.expected->digest = m_digest->value();
     m_placed.status = written;
     const FolderTurn turn(m_folderFd, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
     const bool withoutTurn =

@@ -198,8 +198,8 @@ private:
     QByteArray m_temporaryName;
     int m_fd = -1;
     bool m_named = false;
-    // Of every byte written, in order.
-    ContentDigest m_digest;
+    // Of every byte written, in order, where the file system may move the file's time.
+    std::optional<ContentDigest> m_digest;
     QString m_reason;
     SaveTarget m_placed;
     bool m_wentBeside = false;

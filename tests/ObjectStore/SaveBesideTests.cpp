@@ -292,12 +292,7 @@ TEST_F(SavingBeside, AFileReadBeforeItsUploadLandedStaysTheOneRead) {
             insertItem(*earlier, QStringLiteral("earlier"), 1);
             ASSERT_TRUE(earlier->save());
         }
-        ModelledFileSystem fileSystem({});
-        fileSystem.calls().fstatfs = [](int, struct statfs* status) {
-            *status = {};
-            status->f_type = 0x65735546; // FUSE
-            return 0;
-        };
+        const ModelledFileSystem fileSystem({.fuse = true});
         std::unique_ptr<ManagedObjectContext> context = openListened();
         if (changed) {
             QFile file(path());
