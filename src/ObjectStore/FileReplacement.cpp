@@ -292,11 +292,15 @@ bool FileReplacement::write(const char* data, qsizetype length) {
     return true;
 }
 
-// Named, synced once more (a file system may log a file without a name apart from its name) and
-// closed before any rename: SMB refuses to rename an open file, and its server stamps the time at
-// close.
+// Named before its one sync (btrfs logs a file without links apart from the name it is given later,
+// so a power cut after the rename could leave the name empty), outside the folder's turn: its flock,
+// held since it was made, keeps a start from taking it for a killed save's. Closed before any rename:
+// SMB refuses to rename an open file, and its server stamps the time at close.
 bool FileReplacement::commit() {
     keepMode();
+    if (!m_named)
+        if (const int failure = giveName())
+            return fail(failure);
     if (!syncFile())
         return false;
     struct stat written {};
@@ -311,12 +315,6 @@ bool FileReplacement::commit() {
         turn.state() == FolderTurn::State::TimedOut && m_withoutTurn == WithoutTurn::GoBeside;
     if (!turn.mayGoOn() && !withoutTurn)
         return failWith(turn.failureReason());
-    if (!m_named) {
-        if (const int failure = giveName())
-            return fail(failure);
-        if (!syncFile())
-            return false;
-    }
     if (!closeFile())
         return false;
     return place(withoutTurn);

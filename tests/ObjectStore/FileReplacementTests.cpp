@@ -954,10 +954,10 @@ TEST_F(FileReplacementTest, TheFoldersTurnIsTakenOrTheSaveSaysWhy) {
         }
 }
 
-// A file without a name is synced once more once it has one, before the rename: a file system may
-// log a file without links apart from the name it is given (btrfs), and a power cut after the rename
-// must not leave the name empty.
-TEST_F(FileReplacementTest, AnUnnamedFileIsSyncedAgainOnceNamedBeforeTheRename) {
+// A file without a name is given one before it is synced: a file system may log a file without
+// links apart from the name it is given later (btrfs), and a power cut after the rename must not
+// leave the name empty.
+TEST_F(FileReplacementTest, AnUnnamedFileIsNamedBeforeItIsSynced) {
     write(path("store"), "old");
     ReplacedSystemCalls calls;
     const SystemCalls beneath = calls.earlier();
@@ -976,5 +976,5 @@ TEST_F(FileReplacementTest, AnUnnamedFileIsSyncedAgainOnceNamedBeforeTheRename) 
     };
     const Saved saved = saveTo(folder.fd(), current(), "new", "new");
     ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
-    EXPECT_EQ(steps, (std::vector<std::string>{"sync", "link", "sync", "rename"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"link", "sync", "rename"}));
 }

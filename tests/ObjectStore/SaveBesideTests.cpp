@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -313,4 +314,32 @@ TEST_F(SavingBeside, AFileReadBeforeItsUploadLandedStaysTheOneRead) {
                       (std::vector<QString>{QStringLiteral("earlier"), QStringLiteral("later")}));
         }
     }
+}
+
+// While another copy's save holds the folder past the wait (a copy stopped in a debugger), a save
+// fails saying why and keeps its changes; the quit's save instead puts the whole store beside the
+// file, replacing nothing, and says so: no quit loses its changes for another copy's wait.
+TEST_F(SavingBeside, AQuitThatCannotHaveItsTurnSavesBeside) {
+    std::unique_ptr<ManagedObjectContext> context = openListened();
+    insertItem(*context, QStringLiteral("first"), 1);
+    ASSERT_TRUE(context->save());
+    const QByteArray saved = bytesOf(path());
+    context->setReplacementHooks({.folderDeadline = std::chrono::milliseconds(50)});
+    const int another = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(another, 0);
+    ASSERT_EQ(::flock(another, LOCK_EX), 0);
+    insertItem(*context, QStringLiteral("second"), 2);
+    StoreError error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_TRUE(error.reasonText().contains(QStringLiteral("held the store's folder")))
+        << error.reasonText().toStdString();
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(context->save(&error, ManagedObjectContext::SaveMoment::Quitting))
+        << error.userInfoText().toStdString();
+    ::close(another);
+    EXPECT_FALSE(context->hasChanges());
+    ASSERT_EQ(reports.told.size(), 1u);
+    EXPECT_EQ(bytesOf(path()), saved);
+    EXPECT_EQ(itemsIn(reports.told[0].second),
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
 }
