@@ -101,8 +101,24 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside) {
     runStartupUpgrades(myDatabase, plan);
     emit upgradesFinished();
-    // Once the window is ready behind it: a start page due meanwhile waits for the alert to close.
-    tellFilesSavedBeside(managedObjectContext()->storePath(), m_openingStoreBytes < 0, savedBeside);
+    const QString storeFile = managedObjectContext()->storePath();
+    const bool storeWasNew = m_openingStoreBytes < 0;
+    // Told once the window is ready behind it: a start page due meanwhile waits for the alert to close.
+    // A new store where one was opened before may stand in a folder whose drive is not mounted.
+    if (!storeWasNew)
+        rememberStoreFileOpened(storeFile);
+    else if (storeFileWasOpenedBefore(storeFile))
+        tellStoreFileMissing(storeFile);
+    tellFilesSavedBeside(storeFile, storeWasNew, savedBeside);
+}
+
+// A store that started without a file may have one now that its changes are saved: a later start that
+// finds none there then tells it.
+void AppDelegate::rememberSavedStoreFile(ManagedObjectContext& context) const {
+    if (m_openingStoreBytes >= 0 || context.changeCount() == 0)
+        return; // remembered at the start, or nothing was ever saved
+    if (QFileInfo(context.storePath()).isFile())
+        rememberStoreFileOpened(context.storePath());
 }
 
 // Widgets commit their edits as they go, so there is never an edit left to commit here. The store
@@ -139,10 +155,13 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     StoreError error;
     {
         const HeldErrorReports held;
-        // A save still being written may yet fail and leave changes to save or lose.
+        // A save still being written may yet fail and leave changes to save or lose. Where another
+        // copy's save holds the folder past the wait, this one goes beside rather than lose them.
         context->waitForSaves();
-        if (!context->hasChanges() || context->save(&error))
+        if (!context->hasChanges() || context->save(&error, ManagedObjectContext::SaveMoment::Quitting)) {
+            rememberSavedStoreFile(*context);
             return TerminateNow;
+        }
     }
     return answerFailedQuitSave(error);
 }
@@ -165,4 +184,34 @@ AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& 
          {QCoreApplication::translate("AppDelegate", "Quit anyway", "Quit anyway button title"),
           QCoreApplication::translate("AppDelegate", "Cancel", "Cancel button title")}});
     return answer == 0 ? TerminateNow : TerminateCancel;
+}
+
+int refuseToStart(const QString& description, const QString& details) {
+    printError(description, details);
+    Alerts::showError(description, details);
+    return 1;
+}
+
+int stepAsideFor(const RunningHolder& holder, bool raised) {
+    QString description =
+        QStringLiteral("The store %1 is in use by another running copy of Quorvantell").arg(holder.storeFile);
+    if (holder.inAnotherPidNamespace)
+        description += QStringLiteral(" in another PID namespace");
+    else if (holder.pid > 0)
+        description += QStringLiteral(" (process %1)").arg(holder.pid);
+    if (holder.seen && raised)
+        description += QStringLiteral(", whose window was asked to come to the front");
+    description += QLatin1Char('.');
+    // The lock file is named only for a user who may know that no copy runs: where a running holder
+    // was seen, removing it would let a second copy in beside that one.
+    const QString details = holder.seen ? QStringLiteral("Quit that copy before starting Quorvantell again.")
+                                        : QStringLiteral("If no copy runs %1, remove its lock file %2.")
+                                              .arg(holder.inAnotherPidNamespace ? QStringLiteral("there")
+                                                                                : QStringLiteral("here"),
+                                                   holder.lockFile);
+    if (!raised)
+        return refuseToStart(description, details);
+    // The window in front says enough.
+    printError(description, details);
+    return 1;
 }

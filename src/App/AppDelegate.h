@@ -22,8 +22,10 @@ public:
     StoreStack& storeStack() { return m_stack; }
 
     // Starts opening the store in the background and returns at once; storeOpening tells the
-    // window. Once it is open, on the main thread: the launch upgrades run, then upgradesFinished,
-    // then the files found saved beside the store file, if any, are named (tellFilesSavedBeside).
+    // window. Once it is open, on the main thread: the launch upgrades run, then upgradesFinished; a
+    // store file read is remembered in the settings, and a new store where one was read or saved
+    // before is told (tellStoreFileMissing); then the files found saved beside the store file, if
+    // any, are named (tellFilesSavedBeside).
     void applicationDidFinishLaunching();
     // The store is being opened in the background: nothing may read it yet.
     bool isOpeningStore() const { return m_stack.isOpening(); }
@@ -51,6 +53,7 @@ private:
     void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside);
 
     TerminateReply answerFailedQuitSave(const StoreError& error);
+    void rememberSavedStoreFile(ManagedObjectContext& context) const;
 
     StoreStack m_stack;
     qint64 m_openingStoreBytes = -1;
@@ -60,3 +63,22 @@ private:
 
 // What a user is told of a failed save below its description: the reason, then the file.
 QString saveFailureDetails(const StoreError& error);
+
+// A start that does not open its store: told on standard error first (the line stays when the alert is
+// never answered), then in an error alert, which a signal answers. The status it leaves with: 1.
+int refuseToStart(const QString& description, const QString& details);
+
+// A running copy on this machine that holds the store's lock, as a later start sees it.
+struct RunningHolder {
+    QString storeFile; // as the user knows it
+    QString lockFile;
+    qint64 pid = 0; // its process, where the number means it here; 0 otherwise
+    bool inAnotherPidNamespace = false;
+    bool seen = false; // its lock is held: it runs
+};
+
+// A later start steps aside for that copy, having asked it to show its window (raised: the ask reached
+// it), since a second copy would save its whole store over the first one's. Where the window came to
+// the front it says enough, and the refusal goes to standard error alone; otherwise it is told as every
+// refusal is (refuseToStart). The status it leaves with: 1.
+int stepAsideFor(const RunningHolder& holder, bool raised);

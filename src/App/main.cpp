@@ -9,28 +9,31 @@
 #include "StoreStack.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <iostream>
+#include <QThread>
 #include <optional>
 
 namespace {
 
-// Told on standard error first (the line stays when the alert is never answered), then in an
-// alert; a signal answers the alert. The program then leaves without touching the store or the
-// settings.
-int refuseToStart(const QString& description, const QString& details) {
-    std::cerr << description.toStdString() << ' '
-              << QString(details).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() << std::endl;
-    Alerts::showError(description, details);
-    return 1;
+// A copy that has just taken the lock listens for later launches a moment later: it is asked again for as
+// long as a lock being made is looked at again (StoreLock), before its window is taken to be out of reach
+// (another account's copy, or one held up before it listens). An ask that finds no listener fails at once.
+bool askedToShow(const RunningCopyChannel& channel) {
+    const QDeadlineTimer patience(2000);
+    while (!channel.askToShow()) {
+        if (patience.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
-// A second copy would save its whole store over the first one's: it shows the running copy
-// instead, and leaves without touching the store or the settings. The lock file is named only for a
-// user who may know that no copy runs: where a running holder was seen, removing it would let a
-// second copy in beside that one, so the user is told to quit it instead.
-int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
+// A second copy would save its whole store over the first one's: it shows the running copy instead
+// (stepAsideFor), and leaves without touching the store or the settings. A copy on another machine
+// cannot be shown; its lock file is named for a user who may know that no copy runs there.
+int stepAsideForTheHolder(const StoreLock& lock, const StoreLocation& store) {
     if (!lock.holderHost().isEmpty())
         return refuseToStart(
             (lock.holderHost() == QSysInfo::machineHostName()
@@ -40,20 +43,10 @@ int stepAsideFor(const StoreLock& lock, const StoreLocation& store) {
                 .arg(shownPath(store.file), lock.holderHost()),
             QStringLiteral("If no copy runs there, remove its lock file %1.")
                 .arg(shownPath(lock.blockingFile())));
-    const bool shown = RunningCopyChannel(store.channelKey).askToShow();
-    std::cerr << "The store " << shownPath(store.file).toStdString()
-              << " is in use by another running copy of Quorvantell";
-    if (lock.holderInAnotherPidNamespace())
-        std::cerr << " in another PID namespace";
-    else if (lock.holderPid() > 0)
-        std::cerr << " (process " << lock.holderPid() << ")";
-    if (lock.holderSeen())
-        std::cerr << (shown ? ", whose window was asked to come to the front" : "")
-                  << ". Quit that copy before starting Quorvantell again." << std::endl;
-    else
-        std::cerr << ". If no copy runs " << (lock.holderInAnotherPidNamespace() ? "there" : "here")
-                  << ", remove its lock file " << shownPath(lock.path()).toStdString() << "." << std::endl;
-    return 1;
+    const bool raised = askedToShow(RunningCopyChannel(store.channelKey));
+    return stepAsideFor({shownPath(store.file), shownPath(lock.path()), lock.holderPid(),
+                         lock.holderInAnotherPidNamespace(), lock.holderSeen()},
+                        raised);
 }
 
 // Without its lock a second copy could run on the store and the later save would silently
@@ -127,7 +120,7 @@ int refuseFor(StoreLock::Outcome outcome, const StoreLock& lock, const StoreLoca
         break;
     case StoreLock::Outcome::HeldByAnother:
     case StoreLock::Outcome::HeldElsewhere:
-        return stepAsideFor(lock, store);
+        return stepAsideForTheHolder(lock, store);
     case StoreLock::Outcome::Unavailable:
         return refuseWithoutLock(lock, storeFolder);
     case StoreLock::Outcome::Unremovable:
@@ -179,14 +172,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Later launches reach this copy from the moment it holds the lock, so that one starting right
+    // after it can show its window rather than tell that it cannot; an ask is read once the event
+    // loop runs, the window made by then.
+    RunningCopyChannel channel(store.channelKey);
+    channel.listen();
     Alerts::installAsUserPrompts();
     AppDelegate delegate;
     delegate.storeStack().setStoreFile(store.file);
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);
-    RunningCopyChannel channel(store.channelKey);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
-    channel.listen();
     // A refused store, or a quit while the store opens, ends the process at once: what an
     // orderly end gives up goes first.
     delegate.storeStack().setBeforeLeaving([&channel, &lock, &besideLink] {

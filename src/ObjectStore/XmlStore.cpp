@@ -194,6 +194,18 @@ QStringList XmlStore::filesSavedBeside() const {
     return files;
 }
 
+QStringList XmlStore::filesSavedBesideOf(const QString& file) {
+    const QByteArray bytes = QFile::encodeName(file);
+    const QByteArray folderPath = folderOf(bytes);
+    const HeldFolder folder(folderPath);
+    QStringList files;
+    if (!folder.isHeld())
+        return files;
+    for (const QByteArray& name : FileReplacement::filesSavedBeside(folder.fd(), lastNameOf(bytes)))
+        files << QFile::decodeName(folderPath + '/' + name);
+    return files;
+}
+
 bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* context,
                     std::vector<ManagedObjectPtr>* rows, StoreError* error) {
     rows->clear();

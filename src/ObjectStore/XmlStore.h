@@ -74,6 +74,9 @@ public:
     // The files saves of this store put beside another's file at its path, by this copy or any
     // other, as they stand in the store's folder now; empty before the store was read.
     QStringList filesSavedBeside() const;
+    // The same for the store file at `file`, a path already located, as its folder holds them now:
+    // for a store refused before it was read, which holds no folder.
+    static QStringList filesSavedBesideOf(const QString& file);
 
 private:
     StoreError fileError(qint64 code, const QString& description, const QString& reason) const;

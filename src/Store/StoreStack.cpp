@@ -1,7 +1,9 @@
 #include "StoreStack.h"
 
+#include "XmlStore.h"
 #include "GameDate.h"
 #include "ResolvedPath.h"
+#include "UserDefaults.h"
 #include "UserPrompts.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 static void initStoreResources() {
@@ -61,67 +64,161 @@ void tellWrittenBeside(const QString& changedFile, const QString& besideFile) {
     askUser(question);
 }
 
-// What a start says of the files saved beside its store file: an alert that names their folder once
-// and then each file by its name, one to a line (whole paths would wrap into each other), and the
-// same words on one console line.
-struct SavedBesideNotice {
-    UserQuestion question;
+// The words every mention of the files saved beside a store file shares: how many were found, where,
+// what they hold and how to open one of them instead.
+QString besideFoundWords(qsizetype count) {
+    return count == 1 ? QStringLiteral("Quorvantell found a file saved beside its store file.")
+                      : QStringLiteral("Quorvantell found %1 files saved beside its store file.").arg(count);
+}
+
+QString besideFolderWords(const QString& storeFile) {
+    return QStringLiteral("In the folder %1:").arg(shownPath(QFileInfo(storeFile).absolutePath()));
+}
+
+QStringList namesOf(const QStringList& files) {
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).fileName();
+    return names;
+}
+
+QString besideHoldsWords(bool one) {
+    return QStringLiteral(
+               "%1 the whole store as a copy of Quorvantell saved it when it could not save over the "
+               "file it had read or last saved, which another program, or another copy of "
+               "Quorvantell, had changed.")
+        .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"));
+}
+
+// The steps, after firstStep (which ends this copy), that put one of those files in the store file's place
+// while the store file is kept under another name.
+QString openBesideInsteadWords(const QString& storeName, bool one, const QString& firstStep) {
+    return QStringLiteral(
+               "To open %1 instead and keep both: %2, move %3 aside (to a new name or another folder, "
+               "never over another file), then rename %4 to %3")
+        .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"), firstStep, storeName,
+             one ? QStringLiteral("that file") : QStringLiteral("the file you want"));
+}
+
+// What is told of files saved beside a store file: for an alert, the folder once and then each file by its
+// name, one to a line (whole paths would wrap into each other), then paragraphs; and the same words on one
+// console line.
+struct BesideWords {
+    QString alert;
     QString line;
 };
 
-SavedBesideNotice savedBesideNotice(const QString& storeFile, bool storeWasNew,
-                                    const QStringList& besideFiles) {
+BesideWords besideListing(const QString& storeFile, const QStringList& besideFiles,
+                          const QStringList& paragraphs) {
+    const QStringList names = namesOf(besideFiles);
+    const QString where = besideFolderWords(storeFile);
+    const QString blankLine = QStringLiteral("\n\n");
+    return {where + QLatin1Char('\n') + names.join(QLatin1Char('\n')) + blankLine +
+                paragraphs.join(blankLine),
+            where + QLatin1Char(' ') + names.join(QStringLiteral(", ")) + QStringLiteral(". ") +
+                paragraphs.join(QLatin1Char(' '))};
+}
+
+// What a start says of the files saved beside its store file, below the count it found.
+BesideWords savedBesideNotice(const QString& storeFile, bool storeWasNew, const QStringList& besideFiles) {
     const bool one = besideFiles.size() == 1;
-    QStringList names;
-    for (const QString& file : besideFiles)
-        names << QFileInfo(file).fileName();
     const QString storeName = QFileInfo(storeFile).fileName();
-    const QString found =
-        one ? QStringLiteral("Quorvantell found a file saved beside its store file.")
-            : QStringLiteral("Quorvantell found %1 files saved beside its store file.").arg(names.size());
-    const QString where =
-        QStringLiteral("In the folder %1:").arg(shownPath(QFileInfo(storeFile).absolutePath()));
     const QString opened =
         storeWasNew
             ? QStringLiteral("There was no %1 in that folder, so Quorvantell opened a new, empty store.")
             : QStringLiteral("Quorvantell opened %1, in that folder.");
     const QString holds =
-        QStringLiteral(
-            "%1 the whole store as a copy of Quorvantell saved it when it could not save over the file "
-            "it had read or last saved, which another program, or another copy of Quorvantell, had "
-            "changed. %2 Changes saved only in %3 are not in it.")
-            .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), opened.arg(storeName),
-                 one ? QStringLiteral("that file") : QStringLiteral("those files"));
+        besideHoldsWords(one) +
+        QStringLiteral(" %1 Changes saved only in %2 are not in it.")
+            .arg(opened.arg(storeName), one ? QStringLiteral("that file") : QStringLiteral("those files"));
     const QString howTo =
-        QStringLiteral("To open %1 instead and keep both: quit Quorvantell, move %2 aside (to a new name or "
-                       "another folder, never over another file), then rename %3 to %2. One store opens at a "
-                       "time, so changes kept only in %4 you do not open must be entered again.")
-            .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"), storeName,
-                 one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
-                 one ? QStringLiteral("the file") : QStringLiteral("the files"));
+        openBesideInsteadWords(storeName, one, QStringLiteral("quit Quorvantell")) +
+        QStringLiteral(
+            ". One store opens at a time, so changes kept only in %1 you do not open must be entered "
+            "again.")
+            .arg(one ? QStringLiteral("the file") : QStringLiteral("the files"));
     const QString until =
         QStringLiteral("This message comes at every start until %1 moved or removed from that folder.")
             .arg(one ? QStringLiteral("that file is") : QStringLiteral("those files are"));
-    const QString paragraphs = QStringLiteral("\n\n");
-    return {{found,
-             where + QLatin1Char('\n') + names.join(QLatin1Char('\n')) + paragraphs + holds + paragraphs +
-                 howTo + paragraphs + until,
-             {QStringLiteral("OK")},
-             QuestionIcon::Information},
-            found + QLatin1Char(' ') + where + QLatin1Char(' ') + names.join(QStringLiteral(", ")) +
-                QStringLiteral(". ") + holds + QLatin1Char(' ') + howTo + QLatin1Char(' ') + until};
+    return besideListing(storeFile, besideFiles, {holds, howTo, until});
+}
+
+// What a refused start says of the files saved beside the store file it refused: one of them may hold
+// the whole store that file no longer does (a save that went beside a file cut short since).
+BesideWords refusalBesideWords(const QString& storeFile, const QStringList& besideFiles) {
+    const bool one = besideFiles.size() == 1;
+    const QString howTo =
+        openBesideInsteadWords(QFileInfo(storeFile).fileName(), one,
+                               QStringLiteral("close this message (Quorvantell then quits)")) +
+        QStringLiteral(", and start Quorvantell again.");
+    const BesideWords listing = besideListing(storeFile, besideFiles, {besideHoldsWords(one), howTo});
+    const QString found = besideFoundWords(besideFiles.size());
+    return {found + QLatin1Char('\n') + listing.alert, found + QLatin1Char(' ') + listing.line};
+}
+
+// The files saves put beside the store file, as its folder holds them now, as the user knows them.
+QStringList filesSavedBesideIn(const QString& storeFile) {
+    QStringList files = XmlStore::filesSavedBesideOf(storeFile);
+    for (QString& file : files)
+        file = shownPath(file);
+    return files;
+}
+
+// What a start tells once the store is open: the console line first, as it is all a user gets whom nobody
+// asks, then a question of one button, as a save that goes beside asks: its OK changes nothing.
+void tellAtStart(const QString& message, const QString& informative, const QString& line) {
+    std::cerr << (message + QLatin1Char(' ') + line).toStdString() << std::endl;
+    askUser({message, informative, {QStringLiteral("OK")}, QuestionIcon::Information});
+}
+
+// Where a refusal's error keeps the files found saved beside the refused store file.
+const QString kSavedBesideKey = QStringLiteral("savedBeside");
+
+// The settings key that lists the store files (as the user knows them) that have held a store: read at a
+// start, or saved there.
+const QString kStoreFilesHeldKey = QStringLiteral("StoreFilesOpened");
+
+QStringList storeFilesHeld() {
+    return UserDefaults::object(kStoreFilesHeldKey).toStringList();
 }
 
 } // namespace
 
+bool storeFileWasOpenedBefore(const QString& storeFile) {
+    return storeFilesHeld().contains(shownPath(storeFile));
+}
+
+void rememberStoreFileOpened(const QString& storeFile) {
+    QStringList held = storeFilesHeld();
+    const QString shown = shownPath(storeFile);
+    if (held.contains(shown))
+        return; // the settings file is written only the first time
+    held << shown;
+    UserDefaults::setObject(kStoreFilesHeldKey, held);
+}
+
+void tellStoreFileMissing(const QString& storeFile) {
+    const QString message = QStringLiteral(
+        "Quorvantell found no store file where it opened one before, so it opened a new, empty store.");
+    const QStringList paragraphs{
+        QStringLiteral(
+            "In the folder %1 there is no %2, though Quorvantell opened a store from there before.")
+            .arg(shownPath(QFileInfo(storeFile).absolutePath()), QFileInfo(storeFile).fileName()),
+        QStringLiteral("A drive or network share that is not mounted there would explain it, or the file may "
+                       "have been moved or removed. What you enter now goes into the new, empty store, not "
+                       "into the store you had."),
+        QStringLiteral(
+            "To open your store: quit Quorvantell without entering anything, mount the drive or share "
+            "(or put the file back in that folder), then start Quorvantell again. To start anew "
+            "there instead, go on: this message no longer comes once the new store is saved.")};
+    tellAtStart(message, paragraphs.join(QStringLiteral("\n\n")), paragraphs.join(QLatin1Char(' ')));
+}
+
 void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStringList& besideFiles) {
     if (besideFiles.isEmpty())
         return;
-    const SavedBesideNotice notice = savedBesideNotice(storeFile, storeWasNew, besideFiles);
-    // The console line comes first: it is all a user gets whom nobody asks.
-    std::cerr << notice.line.toStdString() << std::endl;
-    // A question of one button, as a save that goes beside asks: its OK changes nothing.
-    askUser(notice.question);
+    const BesideWords notice = savedBesideNotice(storeFile, storeWasNew, besideFiles);
+    tellAtStart(besideFoundWords(besideFiles.size()), notice.alert, notice.line);
 }
 
 void adoptStoreGameDateZone(ManagedObjectContext& context) {
@@ -236,6 +333,10 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
     if (failed) {
         *error = setupError(failureReason, underlying.isSet() ? shownPath(store.file) : shownFolder,
                             underlying.isSet() ? &underlying : nullptr);
+        // Listed here, off the main thread: a file saved beside may hold the whole store this one does not.
+        if (underlying.isSet())
+            if (const QStringList beside = filesSavedBesideIn(store.file); !beside.isEmpty())
+                error->userInfo.insert(kSavedBesideKey, beside);
         return nullptr;
     }
     context->setWrittenBesideHandler(tellWrittenBeside);
@@ -353,16 +454,39 @@ bool StoreStack::leftAReaderBehind() const {
     return m_abandoned && !m_abandoned->ended;
 }
 
-QString setupErrorDetails(const StoreError& error) {
+namespace {
+
+// The failure reason, the path at fault and the store's own reason, one to a line.
+QStringList setupErrorLines(const StoreError& error) {
     QStringList lines{error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString(),
                       error.filePath()};
     const QString reason = error.reasonText();
     if (!reason.isEmpty())
         lines << reason;
-    return lines.join(QLatin1Char('\n'));
+    return lines;
+}
+
+// What the refusal says of the files found saved beside the refused store file; nothing without any.
+std::optional<BesideWords> refusedStoresBesideWords(const StoreError& error) {
+    const QStringList beside = error.userInfo.value(kSavedBesideKey).toStringList();
+    if (beside.isEmpty())
+        return std::nullopt;
+    return refusalBesideWords(error.filePath(), beside);
+}
+
+} // namespace
+
+QString setupErrorDetails(const StoreError& error) {
+    QString details = setupErrorLines(error).join(QLatin1Char('\n'));
+    if (const std::optional<BesideWords> beside = refusedStoresBesideWords(error))
+        details += QStringLiteral("\n\n") + beside->alert;
+    return details;
 }
 
 QString setupErrorLine(const StoreError& error) {
-    return error.description + QStringLiteral(": ") +
-           setupErrorDetails(error).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString line = error.description + QStringLiteral(": ") +
+                   setupErrorLines(error).join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (const std::optional<BesideWords> beside = refusedStoresBesideWords(error))
+        line += QLatin1Char(' ') + beside->line;
+    return line;
 }

@@ -104,10 +104,21 @@ private:
 };
 
 // What a failed set-up tells below its description: the failure reason, the path at fault and,
-// when the store refused the file, its reason and place, one to a line.
+// when the store refused the file, its reason and place, one to a line; then, when the refused file's
+// folder holds files saved beside it, which they are and how to open one of them instead.
 QString setupErrorDetails(const StoreError& error);
 // The description and the details on one console line.
 QString setupErrorLine(const StoreError& error);
+
+// The program's settings remember each store file (as the user knows it) that has held a store, read at a
+// start or saved there, so that a start finding none there can tell a share that is not mounted from a
+// first start. Main thread; remembering writes the settings only the first time.
+bool storeFileWasOpenedBefore(const QString& storeFile);
+void rememberStoreFileOpened(const QString& storeFile);
+// Tells a start that found no file where a store was opened before (storeFileWasOpenedBefore) that it
+// opened a new, empty store, why the file may be missing and what to do: one line on standard error
+// first, then an information alert with one OK.
+void tellStoreFileMissing(const QString& storeFile);
 
 // Tells a start that found files saved beside its store file (besideFiles, by this copy or another;
 // none: nothing is said) which they are, what they hold, which store it opened (storeWasNew: there

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
+#include "StoreLocation.h"
 #include "UserDefaults.h"
 #include "View/ModalAlerts.h"
 
@@ -16,10 +17,12 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -485,31 +488,80 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607")}}),
     [](const testing::TestParamInfo<SavedBesideCase>& info) { return std::string(info.param.name); });
 
-// Shown for real over the Entry page, whose Return records a line: the alert's one button, OK, is its
-// default, Return answers it, and the page keeps the window's focus on a control of its own, never on
-// a button. The launch goes on.
-TEST_F(LaunchTest, TheRealNoticeTakesReturnAndLeavesNoButtonFocused) {
-    UserDefaults::setInteger(QStringLiteral("StartPage"), 2); // Entry
-    writeInactivePlayers(3);
-    QFile beside(storeFile() + QStringLiteral(".saved-beside-2026-03-04-050607"));
-    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
-    Alerts::setScripted(false);
+namespace {
+
+// The settings key that remembers the store files that held a store.
+const QString StoreFilesOpened = QStringLiteral("StoreFilesOpened");
+
+QStringList rememberedStoreFiles() {
+    return UserDefaults::object(StoreFilesOpened).toStringList();
+}
+
+// What a real message box showed, and where its focus was, once shown: grabbed to a PNG in the folder
+// QV_ALERT_SHOTS names, when it names one, then answered by Return.
+struct RealAlert {
     QStringList buttons;
     QString defaultButton;
-    whenMessageBoxShown([&](QMessageBox* box) {
-        for (QAbstractButton* button : box->buttons())
-            buttons << button->text();
-        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        if (!qEnvironmentVariableIsEmpty("QV_NOTICE_SHOT"))
-            box->grab().save(qEnvironmentVariable("QV_NOTICE_SHOT"));
+    QString focusedButton;
+    QString text;
+};
+
+void answerTheNextRealAlert(RealAlert* seen, const QString& shotName) {
+    whenMessageBoxShown([seen, shotName](QMessageBox* box) {
+        // The alert takes the focus once the platform activates it.
+        if (!QTest::qWaitFor([box] { return box->focusWidget() != nullptr; }))
+            ADD_FAILURE() << "the alert took no focus";
+        for (QAbstractButton* button : box->buttons()) {
+            seen->buttons << button->text();
+            if (const auto* push = qobject_cast<const QPushButton*>(button); push && push->isDefault())
+                seen->defaultButton = push->text();
+        }
+        const auto* focused = qobject_cast<const QAbstractButton*>(box->focusWidget());
+        seen->focusedButton = focused ? focused->text() : QString();
+        seen->text = box->text();
+        if (!qEnvironmentVariableIsEmpty("QV_ALERT_SHOTS"))
+            box->grab().save(QDir(qEnvironmentVariable("QV_ALERT_SHOTS")).filePath(shotName + ".png"));
         QTest::keyClick(box, Qt::Key_Return);
     });
+}
+
+// The one button, OK, is the default and has the focus: nothing else in the alert can take a Return.
+void expectOnlyOKFocused(const RealAlert& alert) {
+    EXPECT_EQ(alert.buttons.join(' ').toStdString(), "OK");
+    EXPECT_EQ(alert.defaultButton.toStdString(), "OK");
+    EXPECT_EQ(alert.focusedButton.toStdString(), "OK");
+}
+
+// What a start tells once its store is open.
+enum class StartNotice { SavedBeside, StoreFileMissing };
+
+class RealNotice : public LaunchTest, public testing::WithParamInterface<StartNotice> {};
+
+} // namespace
+
+// Shown for real over the Entry page, whose Return records a line: the alert's one button, OK, is its
+// default and has the focus, Return answers it, and the page keeps the window's focus on a control of
+// its own, never on a button. The launch goes on.
+TEST_P(RealNotice, TakesReturnAndLeavesNoButtonFocused) {
+    UserDefaults::setInteger(QStringLiteral("StartPage"), 2); // Entry
+    if (GetParam() == StartNotice::SavedBeside) {
+        writeInactivePlayers(3);
+        QFile beside(storeFile() + QStringLiteral(".saved-beside-2026-03-04-050607"));
+        ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    } else {
+        UserDefaults::setObject(StoreFilesOpened, QStringList{storeFile()});
+    }
+    Alerts::setScripted(false);
+    RealAlert alert;
+    answerTheNextRealAlert(&alert, GetParam() == StartNotice::SavedBeside
+                                       ? QStringLiteral("saved-beside")
+                                       : QStringLiteral("store-file-missing"));
     launch();
     release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }));
     Alerts::setScripted(true);
-    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_EQ(defaultButton, QStringLiteral("OK"));
+    expectOnlyOKFocused(alert);
+    EXPECT_TRUE(alert.text.startsWith(QStringLiteral("Quorvantell found "))) << alert.text.toStdString();
     EXPECT_EQ(shownMessageBox(), nullptr);
     const Page* page = window->menuViewController()->currentPage();
     EXPECT_EQ(page->objectName(), QStringLiteral("EntryID"));
@@ -518,6 +570,383 @@ TEST_F(LaunchTest, TheRealNoticeTakesReturnAndLeavesNoButtonFocused) {
     EXPECT_TRUE(page->isAncestorOf(focused)) << focused->objectName().toStdString();
     EXPECT_EQ(qobject_cast<const QAbstractButton*>(focused), nullptr) << focused->objectName().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Notices, RealNotice,
+                         testing::Values(StartNotice::SavedBeside, StartNotice::StoreFileMissing),
+                         [](const testing::TestParamInfo<StartNotice>& info) {
+                             return std::string(info.param == StartNotice::SavedBeside ? "savedBeside"
+                                                                                       : "storeFileMissing");
+                         });
+
+namespace {
+
+// Which store files the settings remember before the start.
+enum class Remembered { Nothing, ThisStore, AnotherStore };
+
+struct StoreFileMemoryCase {
+    const char* name;
+    bool storeFile; // false: there is none at the store path
+    Remembered remembered;
+    bool told; // the start says that the store file it opened before is missing
+};
+
+class StoreFileMemoryTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        UserDefaults::remove(StoreFilesOpened);
+    }
+    void launchUntilOpen() {
+        launch();
+        release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isStoreReady(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }))
+            << "the launch went on";
+    }
+};
+
+class StoreFileMemory : public StoreFileMemoryTest,
+                        public testing::WithParamInterface<StoreFileMemoryCase> {};
+
+} // namespace
+
+// A start remembers a store file it read; one that later finds no file there (a drive or share not
+// mounted over an empty mount point) opens a new, empty store as before, and says so on one line of
+// standard error and in one information alert with one OK: the folder and the file, why it may be
+// missing, and what to do. Never on a first start, nor for another store's file.
+TEST_P(StoreFileMemory, AStartTellsAStoreFileMissingWhereOneWasOpenedBefore) {
+    const StoreFileMemoryCase& c = GetParam();
+    if (c.storeFile)
+        writeInactivePlayers(3);
+    else
+        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
+    const QString anotherStore = dataHome.filePath(QStringLiteral("other/Quorvantell.storedata"));
+    if (c.remembered != Remembered::Nothing)
+        UserDefaults::setObject(
+            StoreFilesOpened,
+            QStringList{c.remembered == Remembered::ThisStore ? storeFile() : anotherStore});
+
+    const CapturedConsole console;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+
+    const bool rememberedAfter = c.storeFile || c.remembered == Remembered::ThisStore;
+    EXPECT_EQ(rememberedStoreFiles().count(storeFile()), rememberedAfter ? 1 : 0)
+        << rememberedStoreFiles().join(' ').toStdString();
+    EXPECT_EQ(rememberedStoreFiles().contains(anotherStore), c.remembered == Remembered::AnotherStore);
+    EXPECT_EQ(QFileInfo::exists(storeFile()), c.storeFile) << "a new store is saved only with changes";
+    if (!c.told) {
+        EXPECT_TRUE(Alerts::shown().isEmpty());
+        EXPECT_EQ(console.text(), QString());
+        return;
+    }
+    const QString folder = delegate->storeStack().applicationDocumentsDirectory();
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& notice = Alerts::shown()[0].question;
+    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("ask"));
+    EXPECT_EQ(notice.icon, Alerts::Icon::Information);
+    EXPECT_EQ(notice.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(notice.message,
+              QStringLiteral("Quorvantell found no store file where it opened one before, so it "
+                             "opened a new, empty store."));
+    const QStringList paragraphs{
+        QStringLiteral(
+            "In the folder %1 there is no Quorvantell.storedata, though Quorvantell opened a store "
+            "from there before.")
+            .arg(folder),
+        QStringLiteral(
+            "A drive or network share that is not mounted there would explain it, or the file may have "
+            "been moved or removed. What you enter now goes into the new, empty store, not into the "
+            "store you had."),
+        QStringLiteral(
+            "To open your store: quit Quorvantell without entering anything, mount the drive or share "
+            "(or put the file back in that folder), then start Quorvantell again. To start anew there "
+            "instead, go on: this message no longer comes once the new store is saved.")};
+    EXPECT_EQ(notice.informative.toStdString(), paragraphs.join(QStringLiteral("\n\n")).toStdString());
+    EXPECT_EQ(console.text().toStdString(),
+              (notice.message + QLatin1Char(' ') + paragraphs.join(QLatin1Char(' ')) + QLatin1Char('\n'))
+                  .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StoreFileMemory,
+    testing::Values(StoreFileMemoryCase{"firstStart", false, Remembered::Nothing, false},
+                    StoreFileMemoryCase{"fileRead", true, Remembered::Nothing, false},
+                    StoreFileMemoryCase{"fileReadAgain", true, Remembered::ThisStore, false},
+                    StoreFileMemoryCase{"fileOpenedBeforeIsGone", false, Remembered::ThisStore, true},
+                    StoreFileMemoryCase{"anotherStoresFileOpenedBefore", false, Remembered::AnotherStore,
+                                        false}),
+    [](const testing::TestParamInfo<StoreFileMemoryCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class NewStoreAtQuit : public StoreFileMemoryTest, public testing::WithParamInterface<bool> {};
+
+} // namespace
+
+// A store that started without a file is remembered once a save put its file there, at the quit: a
+// quit with nothing entered writes no file and remembers nothing, so the next start tells again.
+TEST_P(NewStoreAtQuit, RemembersTheStoreFileOnceASavePutItThere) {
+    const bool entered = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    if (entered)
+        addPendingSeason();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_EQ(QFileInfo::exists(storeFile()), entered);
+    EXPECT_EQ(rememberedStoreFiles().contains(storeFile()), entered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NewStoreAtQuit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "somethingEntered" : "nothingEntered");
+                         });
+
+namespace {
+
+struct StepAsideCase {
+    const char* name;
+    RunningHolder holder;
+    bool raised;
+    QString description;
+    QString details;
+};
+
+class StepAside : public AppDelegateTest, public testing::WithParamInterface<StepAsideCase> {};
+
+const QString InUseStore = QStringLiteral("/data/Wembrit-Software.Quorvantell/Quorvantell.storedata");
+const QString InUseLock = InUseStore + QStringLiteral(".lock");
+
+} // namespace
+
+// A start that finds its store held by a running copy on this machine asks it to show its window and
+// leaves with status 1. Where the window came to the front, standard error alone says why; where it
+// could not be raised (another account's copy), the refusal comes in an error alert too, as every
+// refusal does, in the same words.
+TEST_P(StepAside, TellsInAnAlertUnlessTheRunningCopysWindowCameToTheFront) {
+    const StepAsideCase& c = GetParam();
+    const CapturedConsole console;
+    EXPECT_EQ(stepAsideFor(c.holder, c.raised), 1);
+    EXPECT_EQ(console.text().toStdString(),
+              (c.description + QLatin1Char(' ') + c.details + QLatin1Char('\n')).toStdString());
+    if (c.raised) {
+        EXPECT_TRUE(Alerts::shown().isEmpty());
+        return;
+    }
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    EXPECT_EQ(Alerts::shown()[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(Alerts::shown()[0].question.message.toStdString(), c.description.toStdString());
+    EXPECT_EQ(Alerts::shown()[0].question.informative.toStdString(), c.details.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, StepAside,
+    testing::Values(
+        StepAsideCase{
+            "raised",
+            {InUseStore, InUseLock, 4242, false, true},
+            true,
+            QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process 4242), "
+                           "whose window was asked to come to the front.")
+                .arg(InUseStore),
+            QStringLiteral("Quit that copy before starting Quorvantell again.")},
+        StepAsideCase{
+            "notRaised",
+            {InUseStore, InUseLock, 4242, false, true},
+            false,
+            QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process 4242).")
+                .arg(InUseStore),
+            QStringLiteral("Quit that copy before starting Quorvantell again.")},
+        StepAsideCase{
+            "notRaisedInAnotherPidNamespace",
+            {InUseStore, InUseLock, 0, true, true},
+            false,
+            QStringLiteral("The store %1 is in use by another running copy of Quorvantell in another PID "
+                           "namespace.")
+                .arg(InUseStore),
+            QStringLiteral("Quit that copy before starting Quorvantell again.")},
+        StepAsideCase{
+            "holderNotSeenNotRaised",
+            {InUseStore, InUseLock, 4242, false, false},
+            false,
+            QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process 4242).")
+                .arg(InUseStore),
+            QStringLiteral("If no copy runs here, remove its lock file %1.").arg(InUseLock)},
+        StepAsideCase{
+            "holderNotSeenRaised",
+            {InUseStore, InUseLock, 4242, false, false},
+            true,
+            QStringLiteral("The store %1 is in use by another running copy of Quorvantell (process 4242).")
+                .arg(InUseStore),
+            QStringLiteral("If no copy runs here, remove its lock file %1.").arg(InUseLock)}),
+    [](const testing::TestParamInfo<StepAsideCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What stands at the store's path when the store is refused.
+enum class RefusedFile { Damaged, Fifo };
+
+struct RefusedBesideCase {
+    const char* name;
+    RefusedFile refused;
+    bool located; // reached through its folder held open, as the program reaches it
+    QStringList savedBeside;
+};
+
+class RefusedStoreBeside : public AppDelegateTest, public testing::WithParamInterface<RefusedBesideCase> {
+protected:
+    QString folder() const { return delegate->storeStack().applicationDocumentsDirectory(); }
+};
+
+} // namespace
+
+// A refused store was never read, yet its refusal names the files saves left beside it, which may hold
+// the whole store the refused file no longer does, exactly those its folder holds, and how to open one:
+// below the reason in the alert's words and on the console line. Nothing in the folder changes.
+TEST_P(RefusedStoreBeside, NamesTheFilesSavedBesideAndHowToOpenOne) {
+    const RefusedBesideCase& c = GetParam();
+    const QDir storeFolder(folder());
+    ASSERT_TRUE(storeFolder.mkpath(BesideNamedFolder));
+    for (const QString& name : NearMisses + c.savedBeside) {
+        QFile file(storeFolder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<database/>");
+    }
+    // A link with such a name is no file saved beside.
+    ASSERT_TRUE(QFile::link(
+        storeFolder.filePath(NearMisses.front()),
+        storeFolder.filePath(QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050609"))));
+    const QByteArray damaged = "<?xml version=\"1.0\"?>\n<database>\n<databaseInfo>";
+    if (c.refused == RefusedFile::Damaged) {
+        QFile store(storeFile());
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        store.write(damaged);
+    } else {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(storeFile()).constData(), 0600), 0);
+    }
+    const StoreLocation location = StoreLocation::of(folder(), QStringLiteral("Quorvantell.storedata"));
+    if (c.located)
+        delegate->storeStack().setStoreFile(location.file);
+
+    StoreError error;
+    ASSERT_EQ(delegate->storeStack().buildContext(&error), nullptr);
+    const QString details = setupErrorDetails(error);
+    const QString line = setupErrorLine(error);
+    const QString base = details.section(QStringLiteral("\n\n"), 0, 0);
+    EXPECT_TRUE(
+        base.startsWith(QStringLiteral("There was an error creating or loading the application's saved "
+                                       "data.\n") +
+                        storeFile() + QStringLiteral("\nThe file is not a store this program can open.")))
+        << details.toStdString();
+    for (const QString& name : c.savedBeside)
+        EXPECT_EQ(QFileInfo(storeFolder.filePath(name)).size(), qint64(sizeof "<database/>" - 1))
+            << name.toStdString();
+    if (c.refused == RefusedFile::Damaged) {
+        QFile store(storeFile());
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_EQ(store.readAll(), damaged);
+    }
+    if (c.savedBeside.isEmpty()) {
+        EXPECT_EQ(details.toStdString(), base.toStdString());
+        EXPECT_EQ(
+            line.toStdString(),
+            (error.description + QStringLiteral(": ") + QString(base).replace('\n', ' ')).toStdString());
+        return;
+    }
+    const bool one = c.savedBeside.size() == 1;
+    const QString found = one ? QStringLiteral("Quorvantell found a file saved beside its store file.")
+                              : QStringLiteral("Quorvantell found %1 files saved beside its store file.")
+                                    .arg(c.savedBeside.size());
+    const QString where = QStringLiteral("In the folder %1:").arg(folder());
+    const QString holds =
+        (one ? QStringLiteral("It holds") : QStringLiteral("Each holds")) +
+        QStringLiteral(
+            " the whole store as a copy of Quorvantell saved it when it could not save over the file it "
+            "had read or last saved, which another program, or another copy of Quorvantell, had "
+            "changed.");
+    const QString howTo =
+        QStringLiteral(
+            "To open %1 instead and keep both: close this message (Quorvantell then quits), move "
+            "Quorvantell.storedata aside (to a new name or another folder, never over another file), "
+            "then rename %2 to Quorvantell.storedata, and start Quorvantell again.")
+            .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"),
+                 one ? QStringLiteral("that file") : QStringLiteral("the file you want"));
+    EXPECT_EQ(details.toStdString(), (base + QStringLiteral("\n\n") + found + QLatin1Char('\n') + where +
+                                      QLatin1Char('\n') + c.savedBeside.join(QLatin1Char('\n')) +
+                                      QStringLiteral("\n\n") + holds + QStringLiteral("\n\n") + howTo)
+                                         .toStdString());
+    EXPECT_EQ(line.toStdString(),
+              (error.description + QStringLiteral(": ") + QString(base).replace('\n', ' ') +
+               QLatin1Char(' ') + found + QLatin1Char(' ') + where + QLatin1Char(' ') +
+               c.savedBeside.join(QStringLiteral(", ")) + QStringLiteral(". ") + holds + QLatin1Char(' ') +
+               howTo)
+                  .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RefusedStoreBeside,
+    testing::Values(
+        RefusedBesideCase{"damagedWithNone", RefusedFile::Damaged, true, {}},
+        RefusedBesideCase{"damagedWithOne",
+                          RefusedFile::Damaged,
+                          true,
+                          {QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607")}},
+        RefusedBesideCase{"fifoWithTwo",
+                          RefusedFile::Fifo,
+                          false,
+                          {QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607"),
+                           QStringLiteral("Quorvantell.storedata.saved-beside-2026-03-04-050607-2")}}),
+    [](const testing::TestParamInfo<RefusedBesideCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A refusal's error alert, shown for real.
+struct RealRefusalCase {
+    const char* name;
+    std::function<void(const QString& storeFile)> refuse;
+};
+
+class RealRefusal : public AppDelegateTest, public testing::WithParamInterface<RealRefusalCase> {};
+
+} // namespace
+
+// The refusals' alerts, shown for real: one button, OK, the default, with the focus.
+TEST_P(RealRefusal, HasOnlyOKFocused) {
+    Alerts::setScripted(false);
+    RealAlert alert;
+    answerTheNextRealAlert(&alert, QString::fromLatin1(GetParam().name));
+    GetParam().refuse(storeFile());
+    Alerts::setScripted(true);
+    expectOnlyOKFocused(alert);
+    EXPECT_EQ(shownMessageBox(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alerts, RealRefusal,
+    testing::Values(
+        RealRefusalCase{
+            "running-copy-not-raised",
+            [](const QString& storeFile) {
+                stepAsideFor({storeFile, storeFile + QStringLiteral(".lock"), 4242, false, true}, false);
+            }},
+        // As the store stack reports a refused store, whose process then ends.
+        RealRefusalCase{"refused-store-with-files-saved-beside",
+                        [](const QString& storeFile) {
+                            const QString folder = QFileInfo(storeFile).absolutePath();
+                            QDir().mkpath(folder);
+                            for (const QString& name :
+                                 {storeFile, storeFile + QStringLiteral(".saved-beside-2026-03-04-050607"),
+                                  storeFile + QStringLiteral(".saved-beside-2026-03-04-050607-2")}) {
+                                QFile file(name);
+                                file.open(QIODevice::WriteOnly);
+                                file.write("<?xml version=\"1.0\"?>\n<database>\n<databaseInfo>");
+                            }
+                            StoreStack stack;
+                            StoreError error;
+                            if (stack.buildContext(&error) == nullptr)
+                                Alerts::showError(error.description, setupErrorDetails(error));
+                        }}),
+    [](const testing::TestParamInfo<RealRefusalCase>& info) {
+        return QString::fromLatin1(info.param.name).remove('-').toStdString();
+    });
 
 TEST(OpeningText, NamesTheSizeInMegabytesOnceThereIsOne) {
     const std::pair<qint64, const char*> cases[] = {

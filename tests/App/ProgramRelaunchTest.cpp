@@ -1,12 +1,15 @@
 // The built program ended in the middle of its work (killed, or its save failing) and launched
 // again on what it left: a launch upgrade's flag is in the settings only once the store file holds
-// its work, and the page shown is there even when nothing ended the program the orderly way.
+// its work, and the page shown is there even when nothing ended the program the orderly way. Launched
+// again after its store file went missing (a share not mounted), or was cut short beside a file a save
+// put there, it says so.
 #include "ManagedObjectContext.h"
 #include "StoreLock.h"
 #include "StoreStack.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +125,19 @@ protected:
         });
     }
 
+    // All the program wrote on standard error by the time it wrote text, or ended.
+    QByteArray standardErrorOnceItSaid(const QByteArray& text) const {
+        QByteArray seen;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                seen += program->readAllStandardError();
+                return seen.contains(text) || program->state() == QProcess::NotRunning;
+            },
+            LongWait));
+        EXPECT_TRUE(seen.contains(text)) << seen.toStdString();
+        return seen;
+    }
+
     void end(int signal) const {
         ASSERT_EQ(::kill(pid_t(program->processId()), signal), 0);
         ASSERT_TRUE(program->waitForFinished(LongWait));
@@ -208,4 +224,70 @@ TEST_F(ProgramRelaunch, ThePageShownSurvivesAKill) {
     EXPECT_TRUE(left.contains("LastPage=7")) << left.toStdString();
     EXPECT_TRUE(left.contains("StartPage=7")) << left.toStdString();
     EXPECT_TRUE(left.contains("AddActive=1")) << left.toStdString();
+}
+
+// The store's folder is a mount point whose share is not mounted: the store file read at the last
+// start is not there. Each start opens a new, empty store, as a first start does, but says so, naming
+// the folder and the file; quitting without entering anything writes no file there, so the next start
+// says it again.
+TEST_F(ProgramRelaunch, AStoreFileOpenedBeforeAndMissingNowIsTold) {
+    writeInactivePlayers(50);
+    relaunchUntilUpgraded();
+    ASSERT_TRUE(QFile::rename(storePath(), root.filePath(QStringLiteral("on-the-share"))));
+
+    const QByteArray told =
+        "Quorvantell found no store file where it opened one before, so it opened a new, empty store. In the "
+        "folder " +
+        QFile::encodeName(QFileInfo(storeFolder()).canonicalFilePath()) +
+        " there is no Quorvantell.storedata, though Quorvantell opened a store from there before. A drive or "
+        "network share that is not mounted there would explain it";
+    for (const char* start : {"first start without it", "second start without it"}) {
+        SCOPED_TRACE(start);
+        launch();
+        QByteArray errors = standardErrorOnceItSaid("once the new store is saved.\n");
+        end(SIGTERM);
+        errors += program->readAllStandardError();
+        EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(told)) << errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(storePath())) << "nothing was entered, yet a store file was written";
+    }
+}
+
+// A save went beside another's file, which was cut short since: the start refuses it, and its refusal
+// names the file beside, which holds the whole store, and how to open it, writing nothing: the store
+// file, the file beside and the settings stay as they were.
+TEST_F(ProgramRelaunch, ARefusedStoreNamesTheFileSavedBesideIt) {
+    writeInactivePlayers(50);
+    const QString beside = storePath() + QStringLiteral(".saved-beside-2026-03-04-050607");
+    ASSERT_TRUE(QFile::rename(storePath(), beside));
+    const QByteArray whole = contentsOf(beside);
+    const QByteArray cutShort = whole.left(whole.indexOf("<object"));
+    {
+        QFile store(storePath());
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        ASSERT_EQ(store.write(cutShort), cutShort.size());
+    }
+
+    launch();
+    QByteArray errors = standardErrorOnceItSaid(", and start Quorvantell again.\n");
+    end(SIGTERM);
+    errors += program->readAllStandardError();
+    EXPECT_EQ(program->exitCode(), 1) << errors.toStdString();
+    const QByteArray folder = QFile::encodeName(QFileInfo(storeFolder()).canonicalFilePath());
+    EXPECT_TRUE(errors.contains("Failed to initialize the application's saved data: "))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(" Quorvantell found a file saved beside its store file. In the folder " +
+                                folder +
+                                ": Quorvantell.storedata.saved-beside-2026-03-04-050607. It holds the whole "
+                                "store "))
+        << errors.toStdString();
+    EXPECT_TRUE(
+        errors.contains(" To open that file instead and keep both: close this message (Quorvantell then "
+                        "quits), move Quorvantell.storedata aside (to a new name or another folder, never "
+                        "over another file), then rename that file to Quorvantell.storedata, and start "
+                        "Quorvantell again.\n"))
+        << errors.toStdString();
+    EXPECT_TRUE(contentsOf(storePath()) == cutShort) << "the store file was written";
+    EXPECT_TRUE(contentsOf(beside) == whole) << "the file beside was written";
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << settings().toStdString();
 }
