@@ -1,10 +1,10 @@
 #include "StoreStack.h"
 
-#include "XmlStore.h"
 #include "GameDate.h"
 #include "ResolvedPath.h"
 #include "UserDefaults.h"
 #include "UserPrompts.h"
+#include "XmlStore.h"
 
 #include <QDir>
 #include <QFileInfo>
