@@ -2,11 +2,13 @@
 
 #include "FileKind.h"
 #include "ResolvedPath.h"
+#include "SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QThread>
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,8 +39,16 @@ constexpr qsizetype LockFileBytesRead = 4096;
 constexpr qint64 LargestProcessNumber = 4'194'304;
 // How often a flock a signal interrupted is tried again.
 constexpr int FlockAttempts = 8;
-// The line a copy holding its lock file without flock adds after QLockFile's and the namespace's.
+// The lines a copy adds after QLockFile's and the namespace's: that it holds its lock file without
+// flock, and why; that its flock is FUSE's, which only copies that came the same way see; and, last,
+// the file's own random line, by which it is known.
 const QByteArray NoFlockMark = QByteArrayLiteral("no-flock");
+const QByteArray ThisViewOnlyMark = QByteArrayLiteral("flock-this-view-only");
+const QByteArray IdentityMark = QByteArrayLiteral("lock-id");
+// QLockFile's five lines and the PID namespace's stand first, in that order; the others follow.
+constexpr qsizetype FixedLines = 6;
+// The bits of a lock file's own line.
+constexpr int IdentityWords = 4;
 
 QDateTime changedAt(const struct stat& status) {
     return QDateTime::fromMSecsSinceEpoch(
@@ -55,37 +66,72 @@ bool isRunning(qint64 pid) {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool isStillAt(const QByteArray& name, const struct stat& file) {
-    struct stat atPath {};
-    return ::lstat(name.constData(), &atPath) == 0 && sameFile(file, atPath);
-}
-
-// NFS without its lock service answers ENOLCK, some FUSE and SMB mounts EOPNOTSUPP: there a lock
-// file stands for its holder by being there.
-bool isFlockUnsupported(int error) {
-    return error == ENOLCK || error == EOPNOTSUPP;
-}
-
-int flockOnce(int fd, int operation, const StoreLockFaults& faults) {
-    if (faults.flockFailure != 0)
-        return faults.flockFailure;
-    if (faults.flockFault)
-        if (const int failure = faults.flockFault(fd, operation))
-            return failure;
-    return ::flock(fd, operation) == 0 ? 0 : errno;
-}
-
 // 0, or the system's error number. A call a signal interrupted is made again at once, a few times
-// at most: only a held flock (EWOULDBLOCK) means a holder, and only ENOLCK or EOPNOTSUPP none.
-int flockFailure(int fd, int operation, const StoreLockFaults& faults) {
+// at most: only a held flock (EWOULDBLOCK) means a holder, and only what means no flock here none.
+int flockFailure(int fd, int operation) {
     int failure = EINTR;
     for (int attempt = 0; attempt < FlockAttempts && failure == EINTR; ++attempt)
-        failure = flockOnce(fd, operation, faults);
+        failure = systemCalls().flock(fd, operation) == 0 ? 0 : errno;
     return failure;
+}
+
+// Closes a descriptor of one of the lock's files, once: -1 stands for one closed. A removal on a file
+// system that removes no open file closes it early.
+void closeOnce(int& fd) {
+    if (fd >= 0)
+        systemCalls().close(std::exchange(fd, -1));
+}
+
+// A descriptor of one of the lock's files, closed through the system calls' table once, whenever
+// that comes.
+class OpenFile {
+public:
+    OpenFile() = default;
+    explicit OpenFile(int fd) : m_fd(fd) {}
+    ~OpenFile() { close(); }
+    OpenFile(OpenFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    OpenFile& operator=(OpenFile&& other) noexcept {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return m_fd; }
+    // The descriptor itself, for a removal that closes it early.
+    int& descriptor() { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    void close() { closeOnce(m_fd); }
+    // The descriptor, no longer closed by this object.
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd = -1;
+};
+
+// Opened to be read, through no link and waiting on nothing (a FIFO there would wait for a writer);
+// closed where it cannot be, errno telling why.
+OpenFile openedToRead(const QByteArray& name) {
+    return OpenFile(
+        systemCalls().openat(AT_FDCWD, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+}
+
+// The start of a lock file, as far as its lines go; false where it cannot be read.
+bool readStart(int fd, QByteArray* start) {
+    start->resize(LockFileBytesRead);
+    const ssize_t length = systemCalls().pread(fd, start->data(), size_t(start->size()), 0);
+    start->truncate(length > 0 ? qsizetype(length) : 0);
+    return length >= 0;
+}
+
+// The start of a lock file; empty where it cannot be read.
+QByteArray startOf(int fd) {
+    QByteArray start;
+    readStart(fd, &start);
+    return start;
 }
 
 QByteArray linkTarget(const QByteArray& link) {
@@ -94,21 +140,11 @@ QByteArray linkTarget(const QByteArray& link) {
     return length > 0 ? QByteArray(target, length) : QByteArray();
 }
 
-// The start of a small file (a lock file, one of /proc's); empty when it cannot be read.
-QByteArray startOf(int fd) {
-    QByteArray start(LockFileBytesRead, Qt::Uninitialized);
-    const ssize_t length = ::pread(fd, start.data(), size_t(start.size()), 0);
-    start.truncate(length > 0 ? qsizetype(length) : 0);
-    return start;
-}
-
-QByteArray startOfFile(const QByteArray& name) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray start = startOf(fd);
-    ::close(fd);
-    return start;
+// The start of one of /proc's files; empty when it cannot be read.
+QByteArray startOfProcFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.read(LockFileBytesRead)
+                                                                  : QByteArray();
 }
 
 // As the system names this process's PID namespace ("pid:[4026531836]"); empty without /proc.
@@ -127,17 +163,33 @@ QByteArray programOf(const QByteArray& process) {
     return program.mid(program.lastIndexOf('/') + 1);
 }
 
+// 128 random bits in hex: no other lock file, of any copy on any machine, holds the same line.
+QByteArray newIdentity() {
+    quint32 bits[IdentityWords];
+    QRandomGenerator::system()->fillRange(bits);
+    return QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex();
+}
+
+// How a copy holds its lock file: without flock (for this reason), or with a flock that only the
+// copies coming to the folder the same way see (FUSE), or with one every copy on this machine sees.
+struct FlockHeld {
+    int noFlockBecause = 0;
+    bool thisViewOnly = false;
+};
+
 // QLockFile's lines, which older copies read (process, program, host, machine, boot), and the PID
-// namespace the process number means something in. A copy that holds the file without flock says
-// so, and why, on one more line: a copy whose flock works then judges it by what is certain, since
-// its free flock tells nothing.
-QByteArray lockFileContents(int noFlockBecause) {
+// namespace the process number means something in. A copy whose free flock tells other copies
+// nothing says so, and why, on one more line: they then judge its lock by what is certain. The
+// file's own line comes last: QLockFile and older copies read only the lines before it.
+QByteArray lockFileContents(const FlockHeld& held, const QByteArray& identity) {
     QByteArray contents = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programOf("self") +
                           '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
                           '\n' + QSysInfo::bootUniqueId() + '\n' + pidNamespace() + '\n';
-    if (noFlockBecause != 0)
-        contents += NoFlockMark + ' ' + QByteArray::number(noFlockBecause) + '\n';
-    return contents;
+    if (held.noFlockBecause != 0)
+        contents += NoFlockMark + ' ' + QByteArray::number(held.noFlockBecause) + '\n';
+    if (held.thisViewOnly)
+        contents += ThisViewOnlyMark + '\n';
+    return contents + IdentityMark + ' ' + identity + '\n';
 }
 
 // The error a holder without flock wrote, ENOLCK where it gave none it knows; 0 where it has flock.
@@ -151,7 +203,7 @@ int noFlockBecauseIn(const QByteArray& line) {
 
 // 0, or the system's error number: a write cut short stands for a full disk.
 int writeWhole(int fd, const QByteArray& bytes) {
-    const ssize_t written = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
+    const ssize_t written = systemCalls().pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
     return written < 0 ? errno : written < bytes.size() ? ENOSPC : 0;
 }
 
@@ -163,12 +215,35 @@ struct LockHolder {
     QByteArray machine;
     QByteArray boot;
     QByteArray pidNamespace;
-    // Held without flock, for this reason: 0 where its holder holds its flock.
-    int noFlockBecause = 0;
+    FlockHeld flock;
+    QByteArray identity;
+
+    // Its holder's free flock tells nothing: it held none, or one that the other ways to the folder
+    // do not see.
+    bool freeFlockTellsNothing() const { return flock.noFlockBecause != 0 || flock.thisViewOnly; }
 };
 
-LockHolder holderNamedIn(int fd) {
-    const QList<QByteArray> lines = startOf(fd).split('\n');
+// How the holder says it holds the file, on the lines after the namespace's, in any order.
+FlockHeld flockHeldIn(const QList<QByteArray>& lines) {
+    FlockHeld held;
+    for (const QByteArray& line : lines.mid(FixedLines)) {
+        if (held.noFlockBecause == 0)
+            held.noFlockBecause = noFlockBecauseIn(line);
+        held.thisViewOnly = held.thisViewOnly || line == ThisViewOnlyMark;
+    }
+    return held;
+}
+
+// The file's own line; empty in an older copy's.
+QByteArray identityIn(const QList<QByteArray>& lines) {
+    for (const QByteArray& line : lines.mid(FixedLines))
+        if (line.startsWith(IdentityMark + ' '))
+            return line.mid(IdentityMark.size() + 1);
+    return {};
+}
+
+LockHolder holderNamedIn(const QByteArray& start) {
+    const QList<QByteArray> lines = start.split('\n');
     bool isNumber = false;
     const qint64 pid = lines.value(0).toLongLong(&isNumber);
     if (!isNumber || pid <= 0 || pid > LargestProcessNumber)
@@ -179,7 +254,63 @@ LockHolder holderNamedIn(int fd) {
             lines.value(3),
             lines.value(4),
             lines.value(5),
-            noFlockBecauseIn(lines.value(6))};
+            flockHeldIn(lines),
+            identityIn(lines)};
+}
+
+// Whether the file at a path is the one that holds the bytes given: exactly those, or (a file this
+// copy was writing when that failed) any start of them.
+enum class Holds { Exactly, AStartOf };
+enum class Found { Holding, Other, Nothing };
+
+// A lock file is known by what it holds, never by its device and inode numbers: FUSE and network
+// file systems may show another file, made at the name through another mount, with the very
+// numbers of the one held here. Only a regular file that can be read is anybody's lock file.
+Found fileAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds::Exactly) {
+    const OpenFile file = openedToRead(name);
+    if (!file.isOpen())
+        return errno == ENOENT ? Found::Nothing : Found::Other;
+    struct stat status {};
+    QByteArray start;
+    if (systemCalls().fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        !readStart(file.fd(), &start))
+        return Found::Other;
+    const bool holding = holds == Holds::Exactly ? start == held : held.startsWith(start);
+    return holding ? Found::Holding : Found::Other;
+}
+
+enum class Unlinked { Removed, Gone, Replaced, Failed };
+
+struct Unlinking {
+    Unlinked result = Unlinked::Failed;
+    int error = 0; // Failed: the system's reason
+};
+
+// Removes the file at name only while it still holds those bytes.
+Unlinking unlinkIfStillAt(const QByteArray& name, const QByteArray& held, Holds holds) {
+    switch (fileAt(name, held, holds)) {
+    case Found::Nothing:
+        return {Unlinked::Gone};
+    case Found::Other:
+        return {Unlinked::Replaced};
+    case Found::Holding:
+        break;
+    }
+    if (systemCalls().unlinkat(AT_FDCWD, name.constData(), 0) == 0)
+        return {Unlinked::Removed};
+    return errno == ENOENT ? Unlinking{Unlinked::Gone} : Unlinking{Unlinked::Failed, errno};
+}
+
+// Removes the file open at fd from name, only while the file there still holds those bytes, and
+// closes it. It is removed while still open, its flock held, so that no copy takes it for nobody's
+// meanwhile; where that fails (SMB removes no file that is open: EBUSY), once it is closed.
+Unlinking removedAndClosed(const QByteArray& name, const QByteArray& held, int& fd,
+                           Holds holds = Holds::Exactly) {
+    const Unlinking whileOpen = unlinkIfStillAt(name, held, holds);
+    closeOnce(fd);
+    if (whileOpen.result != Unlinked::Failed)
+        return whileOpen;
+    return unlinkIfStillAt(name, held, holds);
 }
 
 // Where a lock was written. Its boot line tells best: a copy in a container has a host name of its
@@ -209,7 +340,7 @@ bool writtenInThisPidNamespace(const LockHolder& holder) {
 bool hasEnded(qint64 pid) {
     if (!isRunning(pid))
         return true;
-    const QByteArray status = startOfFile("/proc/" + QByteArray::number(pid) + "/stat");
+    const QByteArray status = startOfProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
     const qsizetype state = status.lastIndexOf(") ") + 2;
     return state >= 2 && state < status.size() && (status.at(state) == 'Z' || status.at(state) == 'X');
 }
@@ -232,32 +363,31 @@ qint64 flockHolderOf(const struct stat& file) {
     return 0;
 }
 
-// The lock files this process holds. Without flock, only this tells a lock naming this very
-// process from a killed copy's that had the same number in this namespace.
+// The lock files this process holds, by their own lines. Where a free flock tells nothing, only
+// this tells a lock naming this very process from a killed copy's that had the same number in this
+// namespace.
 class HeldHere {
 public:
-    static void add(const struct stat& file) {
+    static void add(const QByteArray& identity) {
         const std::lock_guard<std::mutex> guard(mutex());
-        files().insert(key(file));
+        files().insert(identity);
     }
-    static void remove(const struct stat& file) {
+    static void remove(const QByteArray& identity) {
         const std::lock_guard<std::mutex> guard(mutex());
-        files().erase(key(file));
+        files().erase(identity);
     }
-    static bool contains(const struct stat& file) {
+    static bool contains(const QByteArray& identity) {
         const std::lock_guard<std::mutex> guard(mutex());
-        return files().count(key(file)) > 0;
+        return !identity.isEmpty() && files().count(identity) > 0;
     }
 
 private:
-    using Key = std::pair<dev_t, ino_t>;
-    static Key key(const struct stat& file) { return {file.st_dev, file.st_ino}; }
     static std::mutex& mutex() {
         static std::mutex guard;
         return guard;
     }
-    static std::set<Key>& files() {
-        static std::set<Key> held;
+    static std::set<QByteArray>& files() {
+        static std::set<QByteArray> held;
         return held;
     }
 };
@@ -288,7 +418,7 @@ Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
     if (!writtenInThisPidNamespace(named))
         return Holder::Unknown;
     if (named.pid == QCoreApplication::applicationPid())
-        return HeldHere::contains(opened) ? Holder::Running : Holder::Ended;
+        return HeldHere::contains(named.identity) ? Holder::Running : Holder::Ended;
     if (hasEnded(named.pid))
         return Holder::Ended;
     const QByteArray running = programOf(QByteArray::number(named.pid));
@@ -296,83 +426,59 @@ Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
                                                                                       : Holder::Running;
 }
 
-// Found ended, and judged again as it is now right before it is removed: a copy held up while it
-// made it may have named itself in it since, and one without flock may have said so (its free flock
-// told nothing then).
-bool stillEnded(int fd, bool judgedByFlock) {
-    const LockHolder named = holderNamedIn(fd);
-    if (judgedByFlock && named.noFlockBecause == 0)
-        return true;
+// What a file found ended holds as it is now, judged again right before it is removed: a copy held
+// up while it made it may have named itself in it since, and one whose free flock tells nothing may
+// have said so. Nothing where it no longer counts as ended.
+std::optional<QByteArray> stillEndedHolding(int fd, bool judgedByFlock) {
+    const QByteArray start = startOf(fd);
+    const LockHolder named = holderNamedIn(start);
+    if (judgedByFlock && !named.freeFlockTellsNothing())
+        return start;
     struct stat now {};
-    return ::fstat(fd, &now) == 0 && judgedWithoutFlock(named, now) == Holder::Ended;
+    if (systemCalls().fstat(fd, &now) != 0 || judgedWithoutFlock(named, now) != Holder::Ended)
+        return std::nullopt;
+    return start;
+}
+
+// Why a free flock tells nothing on FUSE, where the judging copy or the holder came through.
+QString flockOfOneViewReason() {
+    return QStringLiteral("a file lock taken through FUSE does not reach the other ways to this folder");
 }
 
 struct Judgement {
     Holder holder = Holder::Unknown;
     // Its flock is held: a running holder is seen.
     bool flockHeld = false;
-    // Why no flock tells (none here, its holder had none, or the call failed); 0 where it told.
-    int uncheckedBecause = 0;
+    // Why its flock told nothing (none here, its holder's told nothing, or the call failed); empty
+    // where it told.
+    QString unchecked{};
 };
 
 // How a lock file opened at fd stands. Where the file system gives flock, its flock tells: a copy
-// holds it from the moment it makes the file, unless the file says its holder had none. A free one
-// is held here (operation: shared, so that copies judging at once do not take each other for
-// holders; whole, so that only one copy removes it) until the descriptor is closed. A held flock
-// means a running holder, whatever the file says. Another machine's lock is respected where
-// flock works (on some network file systems it is this machine's only), and cannot be checked
-// where it does not.
-Judgement judged(int fd, const struct stat& opened, const LockHolder& named, int operation,
-                 const StoreLockFaults& faults) {
+// holds it from the moment it makes the file, unless the file says its holder's tells nothing. A
+// free one is held here (operation: shared, so that copies judging at once do not take each other
+// for holders; whole, so that only one copy removes it) until the descriptor is closed. A held flock
+// means a running holder, whatever the file says. Another machine's lock is respected where flock
+// works (on some network file systems it is this machine's only), and cannot be checked where it
+// does not. On FUSE a flock is kept on the FUSE inode, so one free through one way to the folder
+// proves nothing about a holder that came another way: the lock is judged as one without flock.
+Judgement judged(int fd, const struct stat& opened, const LockHolder& named, int operation) {
     const Origin origin = originOf(named);
     if (origin == Origin::AnotherHost)
         return {Holder::Elsewhere};
     const bool elsewhere = origin == Origin::AnotherMachine;
-    const int failure = flockFailure(fd, operation, faults);
+    const int failure = flockFailure(fd, operation);
     if (failure == EWOULDBLOCK)
         return {elsewhere ? Holder::Elsewhere : named.pid > 0 ? Holder::Running : Holder::Starting, true};
-    if (failure != 0 && !isFlockUnsupported(failure))
-        return {Holder::Unknown, false, failure};
-    const int unchecked = failure != 0 ? failure : named.noFlockBecause;
-    if (unchecked == 0)
-        return {elsewhere ? Holder::Elsewhere : Holder::Ended};
-    return {judgedWithoutFlock(named, opened), false, unchecked};
-}
-
-enum class Unlinked { Removed, Gone, Replaced, Failed };
-
-// Removes the file at name only while it is still the one held (same device and inode); Failed
-// leaves the system's error number in errno.
-Unlinked unlinkIfStillAt(const QByteArray& name, const struct stat& held) {
-    struct stat atPath {};
-    if (::lstat(name.constData(), &atPath) != 0)
-        return errno == ENOENT ? Unlinked::Gone : Unlinked::Replaced;
-    if (!sameFile(held, atPath))
-        return Unlinked::Replaced;
-    if (::unlink(name.constData()) == 0)
-        return Unlinked::Removed;
-    return errno == ENOENT ? Unlinked::Gone : Unlinked::Failed;
-}
-
-// 0, or the system's error number.
-int statusOfMade(int fd, struct stat* made, const StoreLockFaults& faults) {
-    if (faults.fstatFailure != 0)
-        return faults.fstatFailure;
-    return ::fstat(fd, made) == 0 ? 0 : errno;
-}
-
-// A file this copy has just made, whose status fstat did not give, is removed all the same: found
-// by its descriptor's name in /proc, or, without it, only while an empty regular file stands there.
-void removeMadeWithoutStatus(const QByteArray& name, int fd, const StoreLockFaults& faults) {
-    struct stat made {};
-    if (!faults.noStatusThroughProc &&
-        ::stat(("/proc/self/fd/" + QByteArray::number(fd)).constData(), &made) == 0) {
-        unlinkIfStillAt(name, made);
-        return;
-    }
-    struct stat atPath {};
-    if (::lstat(name.constData(), &atPath) == 0 && S_ISREG(atPath.st_mode) && atPath.st_size == 0)
-        ::unlink(name.constData());
+    if (failure != 0 && !meansNoFlock(failure))
+        return {Holder::Unknown, false, systemErrorText(failure)};
+    if (const int noFlock = failure != 0 ? failure : named.flock.noFlockBecause)
+        return {judgedWithoutFlock(named, opened), false, systemErrorText(noFlock)};
+    if (elsewhere)
+        return {Holder::Elsewhere};
+    if (named.flock.thisViewOnly || !flockReachesEveryView(fd))
+        return {judgedWithoutFlock(named, opened), false, flockOfOneViewReason()};
+    return {Holder::Ended};
 }
 
 struct Holding {
@@ -380,47 +486,50 @@ struct Holding {
     Result result = Result::Failed;
     // Failed: why. Held: why it is held without flock (0 where with it).
     int error = 0;
+    // Held: what the file holds, by which it is known, and its own line.
+    QByteArray contents{};
+    QByteArray identity{};
 };
 
-// holdMade, once the file's status is known.
-Holding holdMadeAndKnown(const QByteArray& name, int fd, const struct stat& made,
-                         const StoreLockFaults& faults) {
-    const int flockFailed = flockFailure(fd, LOCK_EX | LOCK_NB, faults);
+// holdMade, once the file is counted as held here.
+Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& identity) {
+    const int flockFailed = flockFailure(made.fd(), LOCK_EX | LOCK_NB);
     // Being judged by another copy at this moment: it is nobody's, and that copy removes it.
     if (flockFailed == EWOULDBLOCK)
         return {Holding::Result::Lost};
-    if (flockFailed != 0 && !isFlockUnsupported(flockFailed)) {
-        unlinkIfStillAt(name, made);
+    if (flockFailed != 0 && !meansNoFlock(flockFailed)) {
+        removedAndClosed(name, {}, made.descriptor());
         return {Holding::Result::Failed, flockFailed};
     }
-    if (flockFailed == 0 && !isStillAt(name, made))
-        return {Holding::Result::Lost};
-    if (const int failure = writeWhole(fd, lockFileContents(flockFailed))) {
-        unlinkIfStillAt(name, made);
+    const FlockHeld held{flockFailed, flockFailed == 0 && !flockReachesEveryView(made.fd())};
+    const QByteArray contents = lockFileContents(held, identity);
+    if (const int failure = writeWhole(made.fd(), contents)) {
+        removedAndClosed(name, contents, made.descriptor(), Holds::AStartOf);
         return {Holding::Result::Failed, failure};
     }
-    if (flockFailed != 0 && !isStillAt(name, made))
+    // Held up between the making and now, this copy may find its file removed as nobody's and
+    // another copy's made there: its own line is not at the path then.
+    if (fileAt(name, contents) != Found::Holding)
         return {Holding::Result::Lost};
-    return {Holding::Result::Held, flockFailed};
+    return {Holding::Result::Held, flockFailed, contents, identity};
 }
 
 // A file this copy has just made (O_EXCL), held as a running copy holds its lock: its flock taken
 // before it names its holder, so that a copy judging it meanwhile finds it held and waits for the
 // name. A copy held up between the making and the flock (stopped, in a debugger, on a suspended
 // machine) may find its file removed as nobody's meanwhile and another copy's made there: it holds
-// nothing then (Lost). Without flock the name stands for the hold, and is checked so. A file that
-// cannot be held is removed, and nothing is left of it.
-Holding holdMade(const QByteArray& name, int fd, struct stat* made, const StoreLockFaults& faults) {
-    if (const int failure = statusOfMade(fd, made, faults)) {
-        removeMadeWithoutStatus(name, fd, faults);
-        return {Holding::Result::Failed, failure};
+// nothing then (Lost). A file that cannot be held is removed while it is still this copy's (empty,
+// or holding what it began to write), and nothing is left of it. Only a held file stays open.
+Holding holdMade(const QByteArray& name, OpenFile& made) {
+    const QByteArray identity = newIdentity();
+    // Counted as held here before it names this process: another copy in this process, judging it
+    // without flock, would otherwise take it for a killed copy's.
+    HeldHere::add(identity);
+    const Holding holding = holdAndName(name, made, identity);
+    if (holding.result != Holding::Result::Held) {
+        HeldHere::remove(identity);
+        made.close();
     }
-    // Counted as held here from the start: another copy in this process, judging it without flock,
-    // would otherwise take a file naming this process for a killed copy's.
-    HeldHere::add(*made);
-    const Holding holding = holdMadeAndKnown(name, fd, *made, faults);
-    if (holding.result != Holding::Result::Held)
-        HeldHere::remove(*made);
     return holding;
 }
 
@@ -440,10 +549,9 @@ struct Refusal {
 
 // A file left at name, judged as a lock is, its flock taken whole so that only one copy removes
 // that very file, and removed once its holder has ended (None), judged again right before.
-Refusal removedIfEnded(const QByteArray& name, int fd, const struct stat& opened,
-                       const StoreLockFaults& faults) {
-    const LockHolder named = holderNamedIn(fd);
-    const Judgement judgement = judged(fd, opened, named, LOCK_EX | LOCK_NB, faults);
+Refusal removedIfEnded(const QByteArray& name, int& fd, const struct stat& opened) {
+    const LockHolder named = holderNamedIn(startOf(fd));
+    const Judgement judgement = judged(fd, opened, named, LOCK_EX | LOCK_NB);
     switch (judgement.holder) {
     case Holder::Running:
     case Holder::Starting:
@@ -451,13 +559,15 @@ Refusal removedIfEnded(const QByteArray& name, int fd, const struct stat& opened
     case Holder::Elsewhere:
         return Refusal::elsewhere(named.host);
     case Holder::Unknown:
-        return Refusal::unchecked(systemErrorText(judgement.uncheckedBecause));
+        return Refusal::unchecked(judgement.unchecked);
     case Holder::Ended:
         break;
     }
-    if (!stillEnded(fd, judgement.uncheckedBecause == 0))
+    const std::optional<QByteArray> ended = stillEndedHolding(fd, judgement.unchecked.isEmpty());
+    if (!ended)
         return Refusal::busy();
-    switch (unlinkIfStillAt(name, opened)) {
+    const Unlinking unlinking = removedAndClosed(name, *ended, fd);
+    switch (unlinking.result) {
     case Unlinked::Removed:
     case Unlinked::Gone:
         return Refusal::none();
@@ -466,29 +576,29 @@ Refusal removedIfEnded(const QByteArray& name, int fd, const struct stat& opened
     case Unlinked::Failed:
         break;
     }
-    return Refusal::unremovable(systemErrorText(errno));
+    return Refusal::unremovable(systemErrorText(unlinking.error));
 }
 
 // The removal lock a copy left at name, if any, removed once its holder has ended (None). One that
 // cannot be opened (another account's) or is not a regular file cannot be judged: Unremovable.
-Refusal removedIfLeft(const QByteArray& name, const StoreLockFaults& faults) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+Refusal removedIfLeft(const QByteArray& name) {
+    OpenFile file = openedToRead(name);
+    if (!file.isOpen()) {
         const int failure = errno;
         struct stat atPath {};
         if (failure == ENOENT)
             return Refusal::none();
-        if (failure == ELOOP && ::lstat(name.constData(), &atPath) == 0)
+        if (failure == ELOOP &&
+            systemCalls().fstatat(AT_FDCWD, name.constData(), &atPath, AT_SYMLINK_NOFOLLOW) == 0)
             return Refusal::unremovable(notARegularFileReason(atPath.st_mode));
         return Refusal::unremovable(systemErrorText(failure));
     }
     struct stat opened {};
-    const Refusal refusal = ::fstat(fd, &opened) != 0 ? Refusal::unremovable(systemErrorText(errno))
-                            : !S_ISREG(opened.st_mode)
-                                ? Refusal::unremovable(notARegularFileReason(opened.st_mode))
-                                : removedIfEnded(name, fd, opened, faults);
-    ::close(fd);
-    return refusal;
+    if (systemCalls().fstat(file.fd(), &opened) != 0)
+        return Refusal::unremovable(systemErrorText(errno));
+    if (!S_ISREG(opened.st_mode))
+        return Refusal::unremovable(notARegularFileReason(opened.st_mode));
+    return removedIfEnded(name, file.descriptor(), opened);
 }
 
 // Older copies remove a lock they judge stale by its path, whatever stands there by then, only
@@ -498,16 +608,12 @@ Refusal removedIfLeft(const QByteArray& name, const StoreLockFaults& faults) {
 // it so), and never taken for a running copy's. Where none can be had the lock is not removed.
 class RemovalLock {
 public:
-    RemovalLock(const QByteArray& name, const StoreLockFaults& faults) : m_name(name), m_faults(faults) {
-        m_refusal = take();
-    }
+    explicit RemovalLock(const QByteArray& name) : m_name(name) { m_refusal = take(); }
     ~RemovalLock() {
         if (m_held) {
-            HeldHere::remove(m_status);
-            unlinkIfStillAt(m_name, m_status);
+            HeldHere::remove(m_identity);
+            removedAndClosed(m_name, m_contents, m_file.descriptor());
         }
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
     RemovalLock(const RemovalLock&) = delete;
     RemovalLock& operator=(const RemovalLock&) = delete;
@@ -518,21 +624,21 @@ public:
 private:
     Refusal take() {
         for (int attempt = 0; attempt < Attempts; ++attempt) {
-            const int made = ::open(m_name.constData(),
-                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-            if (made >= 0)
+            OpenFile made(
+                systemCalls().openat(AT_FDCWD, m_name.constData(),
+                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+            if (made.isOpen())
                 return hold(made);
             if (errno != EEXIST)
                 return Refusal::unremovable(systemErrorText(errno));
-            if (const Refusal left = removedIfLeft(m_name, m_faults); left.kind != Refusal::Kind::None)
+            if (const Refusal left = removedIfLeft(m_name); left.kind != Refusal::Kind::None)
                 return left;
         }
         return Refusal::busy();
     }
 
-    Refusal hold(int made) {
-        m_fd = made;
-        const Holding holding = holdMade(m_name, m_fd, &m_status, m_faults);
+    Refusal hold(OpenFile& made) {
+        const Holding holding = holdMade(m_name, made);
         switch (holding.result) {
         case Holding::Result::Held:
             break;
@@ -541,14 +647,17 @@ private:
         case Holding::Result::Failed:
             return Refusal::unremovable(systemErrorText(holding.error));
         }
+        m_file = std::move(made);
+        m_identity = holding.identity;
+        m_contents = holding.contents;
         m_held = true;
         return Refusal::none();
     }
 
     QByteArray m_name;
-    const StoreLockFaults& m_faults;
-    int m_fd = -1;
-    struct stat m_status {};
+    OpenFile m_file;
+    QByteArray m_identity;
+    QByteArray m_contents;
     bool m_held = false;
     Refusal m_refusal;
 };
@@ -575,8 +684,8 @@ int StoreLock::makeFolders(const QByteArray& path) {
     return errno;
 }
 
-StoreLock::StoreLock(const QString& path, StoreLockFaults faults)
-    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_faults(faults), m_blockingFile(path) {}
+StoreLock::StoreLock(const QString& path)
+    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_blockingFile(path) {}
 
 bool StoreLock::isStaleWithoutHolder(const QDateTime& changed, const QDateTime& now, const QDateTime& boot) {
     return changed < boot || qAbs(changed.msecsTo(now)) > StartingSeconds * 1000;
@@ -596,7 +705,8 @@ StoreLock::Outcome StoreLock::take() {
         // Looked at first, and never removed: reading a FIFO there would wait for a writer for
         // ever, and a folder is nobody's lock file.
         struct stat status {};
-        if (::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        if (systemCalls().fstatat(AT_FDCWD, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(status.st_mode))
             return unavailable(notARegularFileReason(status.st_mode));
         switch (makeLockFile()) {
         case Making::Made:
@@ -625,67 +735,66 @@ StoreLock::Outcome StoreLock::take() {
 }
 
 // Made with O_EXCL and held as holdMade says; one held without flock says so in its file, and with
-// a warning that names it as the user knows it.
+// a warning that names it as the user knows it. One held through FUSE says so too, without a
+// warning: its flock works, it only does not reach the other ways to the folder.
 StoreLock::Making StoreLock::makeLockFile() {
     const QByteArray name = QFile::encodeName(m_path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    OpenFile made(systemCalls().openat(AT_FDCWD, name.constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!made.isOpen()) {
         if (errno == EEXIST)
             return Making::Exists;
         m_failureReason = systemErrorText(errno);
         return Making::Failed;
     }
-    struct stat made {};
-    const Holding holding = holdMade(name, fd, &made, m_faults);
-    if (holding.result != Holding::Result::Held) {
-        ::close(fd);
-        if (holding.result == Holding::Result::Lost)
-            return Making::Exists;
+    const Holding holding = holdMade(name, made);
+    switch (holding.result) {
+    case Holding::Result::Held:
+        break;
+    case Holding::Result::Lost:
+        return Making::Exists;
+    case Holding::Result::Failed:
         m_failureReason = systemErrorText(holding.error);
         return Making::Failed;
     }
     if (holding.error != 0)
         qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
                  qPrintable(shownPath(m_path)), qPrintable(systemErrorText(holding.error)));
-    ::fdatasync(fd);
-    m_fd = fd;
-    m_held = made;
+    systemCalls().fsync(made.fd());
+    m_fd = made.release();
+    m_identity = holding.identity;
+    m_contents = holding.contents;
     return Making::Made;
 }
 
 void StoreLock::release() {
     if (m_fd < 0)
         return;
-    HeldHere::remove(m_held);
-    unlinkIfStillAt(QFile::encodeName(m_path), m_held);
-    ::close(m_fd);
-    m_fd = -1;
+    HeldHere::remove(m_identity);
+    removedAndClosed(QFile::encodeName(m_path), m_contents, m_fd);
 }
 
 StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     *outcome = Outcome::HeldByAnother;
     forgetLastFinding();
-    const int fd =
-        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) { // gone, or a link now, which the next look refuses
+    OpenFile file = openedToRead(QFile::encodeName(m_path));
+    if (!file.isOpen()) { // gone, or a link now, which the next look refuses
         if (errno == ENOENT || errno == ELOOP)
             return Attempt::TryAgain;
         return unreadable(errno, outcome);
     }
-    const Attempt attempt = judgeOpened(fd, outcome);
-    ::close(fd);
-    return attempt;
+    return judgeOpened(file.descriptor(), outcome);
 }
 
-// Judged on what was opened, so that whatever is removed is the very file judged.
-StoreLock::Attempt StoreLock::judgeOpened(int fd, Outcome* outcome) {
+// Judged on what was opened, so that whatever is removed holds what was judged.
+StoreLock::Attempt StoreLock::judgeOpened(int& fd, Outcome* outcome) {
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
+    if (systemCalls().fstat(fd, &opened) != 0)
         return Attempt::LookAgainSoon;
     if (!S_ISREG(opened.st_mode))
         return Attempt::TryAgain; // the next look refuses it
-    const LockHolder named = holderNamedIn(fd);
-    const Judgement judgement = judged(fd, opened, named, LOCK_SH | LOCK_NB, m_faults);
+    const LockHolder named = holderNamedIn(startOf(fd));
+    const Judgement judgement = judged(fd, opened, named, LOCK_SH | LOCK_NB);
     m_holderSeen = judgement.flockHeld;
     switch (judgement.holder) {
     case Holder::Elsewhere:
@@ -706,9 +815,9 @@ StoreLock::Attempt StoreLock::judgeOpened(int fd, Outcome* outcome) {
             m_holderPid = flockHolderOf(opened);
         return Attempt::LookAgainSoon;
     case Holder::Unknown:
-        return unverifiable(m_path, systemErrorText(judgement.uncheckedBecause), outcome);
+        return unverifiable(m_path, judgement.unchecked, outcome);
     case Holder::Ended:
-        return removeAbandoned(fd, opened, judgement.uncheckedBecause == 0, outcome);
+        return removeAbandoned(fd, judgement.unchecked.isEmpty(), outcome);
     }
     return Attempt::LookAgainSoon;
 }
@@ -717,7 +826,9 @@ StoreLock::Attempt StoreLock::judgeOpened(int fd, Outcome* outcome) {
 // flock held on it, which /proc/locks shows without reading it, still tells of a running holder.
 StoreLock::Attempt StoreLock::unreadable(int error, Outcome* outcome) {
     struct stat atPath {};
-    if (::lstat(QFile::encodeName(m_path).constData(), &atPath) == 0 && S_ISREG(atPath.st_mode)) {
+    if (systemCalls().fstatat(AT_FDCWD, QFile::encodeName(m_path).constData(), &atPath,
+                              AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(atPath.st_mode)) {
         if (const qint64 holder = flockHolderOf(atPath)) {
             m_holderSeen = true;
             m_holderPid = holder;
@@ -729,12 +840,11 @@ StoreLock::Attempt StoreLock::unreadable(int error, Outcome* outcome) {
     return Attempt::LookAgainSoon;
 }
 
-// Removed under the removal lock older copies use, and only while it is still the file at the path,
-// once judged again under that lock (stillEnded). Where no removal lock can be had, it is left in
-// place.
-StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock,
-                                              Outcome* outcome) {
-    const RemovalLock removing(QFile::encodeName(removalLockPath()), m_faults);
+// Removed under the removal lock older copies use, and only while the file at the path still holds
+// what it holds, once judged again under that lock (stillEndedHolding). Where no removal lock can be
+// had, it is left in place.
+StoreLock::Attempt StoreLock::removeAbandoned(int& fd, bool judgedByFlock, Outcome* outcome) {
+    const RemovalLock removing(QFile::encodeName(removalLockPath()));
     const Refusal& refusal = removing.refusal();
     switch (refusal.kind) {
     case Refusal::Kind::None:
@@ -752,9 +862,11 @@ StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened,
         *outcome = Outcome::HeldElsewhere;
         return Attempt::LookAgainSoon;
     }
-    if (!stillEnded(fd, judgedByFlock))
+    const std::optional<QByteArray> ended = stillEndedHolding(fd, judgedByFlock);
+    if (!ended)
         return Attempt::LookAgainSoon;
-    switch (unlinkIfStillAt(QFile::encodeName(m_path), opened)) {
+    const Unlinking unlinking = removedAndClosed(QFile::encodeName(m_path), *ended, fd);
+    switch (unlinking.result) {
     case Unlinked::Removed:
     case Unlinked::Gone:
         return Attempt::TryAgain;
@@ -763,7 +875,7 @@ StoreLock::Attempt StoreLock::removeAbandoned(int fd, const struct stat& opened,
     case Unlinked::Failed:
         break;
     }
-    return unremovable(systemErrorText(errno), outcome);
+    return unremovable(systemErrorText(unlinking.error), outcome);
 }
 
 // Looked at again all the same: a copy that may remove it can be taking it over now.
@@ -784,7 +896,7 @@ StoreLock::Attempt StoreLock::unverifiable(const QString& blocking, const QStrin
 // A removal lock nobody holds any more (a copy killed between removing a dead copy's lock and
 // making its own) would stay for good: the copy that now holds the lock removes it.
 void StoreLock::removeEndedRemovalLock() const {
-    removedIfLeft(QFile::encodeName(removalLockPath()), m_faults);
+    removedIfLeft(QFile::encodeName(removalLockPath()));
 }
 
 void StoreLock::forgetLastFinding() {

@@ -1,22 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <functional>
-#include <sys/stat.h>
-
-// Faults a test can force on a lock.
-struct StoreLockFaults {
-    // flock on the lock files fails with this error number, as on NFS without its lock service.
-    int flockFailure = 0;
-    // Asked before each flock (the descriptor, the operation): an error number it gives is that
-    // call's failure (EINTR once, EIO), 0 lets the call run.
-    std::function<int(int fd, int operation)> flockFault;
-    // fstat of a file this copy has just made fails with this error number.
-    int fstatFailure = 0;
-    // Nor does /proc/self/fd give that file's status (no /proc mounted).
-    bool noStatusThroughProc = false;
-};
 
 // One running copy per store: a lock file beside the store file, named after it, held for as long
 // as the program runs. It is taken for the file the store's path leads to (StoreLocation), so that
@@ -29,14 +15,20 @@ struct StoreLockFaults {
 // there is no flock, a lock is taken for a dead copy's only where that is certain: written in an
 // earlier boot of this machine, or naming a process of this very PID namespace that has ended or
 // runs another program. A copy holding its lock without flock says so in the file, and every copy
-// judges that lock so, its own flock working or not. A lock belongs to the machine that wrote it, as
-// its boot and machine lines tell (a container names a host of its own on the same kernel); another
-// machine's numbers mean nothing here, so its lock is respected, or where flock cannot tell, refused
-// as unverifiable. A copy checks, once it holds its new file, that the file is still the one at the
-// path: held up meanwhile, it may find it removed as nobody's and another copy's made there.
-// A lock file is removed only by a copy that judged it so, under the removal lock older copies use,
-// and only while it is still the file at the path: neither a copy that quits nor one taking a lock
-// over ever removes a lock another copy made; where no removal lock can be had, a dead lock stays.
+// judges that lock so, its own flock working or not. So is a lock reached through FUSE, or held
+// through it (its holder says so too): FUSE keeps a flock on its own inode, which copies coming to
+// the folder another way (another mount, a bind view's source, a pool's branch) never see.
+// A lock belongs to the machine that wrote it, as its boot and machine lines tell (a container
+// names a host of its own on the same kernel); another machine's numbers mean nothing here, so its
+// lock is respected, or where flock cannot tell, refused as unverifiable.
+// A lock file is known by what it holds, its own random line last, never by device and inode
+// numbers, which FUSE and network file systems share between files. A copy checks, once it has
+// named itself in its new file, that the file at the path holds its lines: held up meanwhile, it may
+// find its file removed as nobody's and another copy's made there. A lock file is removed only by a
+// copy that judged it so, under the removal lock older copies use, and only while the file at the
+// path still holds what was judged: neither a copy that quits nor one taking a lock over ever
+// removes a lock another copy made; where no removal lock can be had, a dead lock stays. A file is
+// removed however the file system treats a file that is open: while held, or (SMB) once closed.
 // The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
 // PID namespace its process number means something in.
 class StoreLock {
@@ -56,7 +48,7 @@ public:
         Unreadable     // the lock file cannot be read, so its holder cannot be judged (failureReason)
     };
 
-    explicit StoreLock(const QString& path, StoreLockFaults faults = {});
+    explicit StoreLock(const QString& path);
     ~StoreLock() { release(); }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -64,7 +56,8 @@ public:
     // Makes the folder when needed and takes the lock without waiting.
     Outcome take();
     // Gives the lock up at once (it is given up with the object too): its file is removed while
-    // its flock is still held, and only if it is still the one at the path.
+    // its flock is still held, or, where the file system removes no open file, once it is closed;
+    // and only while the file at the path holds this copy's lines.
     void release();
 
     const QString& path() const { return m_path; }
@@ -109,8 +102,9 @@ private:
 
     Making makeLockFile();
     Attempt judgeExistingLock(Outcome* outcome);
-    Attempt judgeOpened(int fd, Outcome* outcome);
-    Attempt removeAbandoned(int fd, const struct stat& opened, bool judgedByFlock, Outcome* outcome);
+    // fd is closed where the lock was removed.
+    Attempt judgeOpened(int& fd, Outcome* outcome);
+    Attempt removeAbandoned(int& fd, bool judgedByFlock, Outcome* outcome);
     Attempt unreadable(int error, Outcome* outcome);
     Attempt unremovable(const QString& reason, Outcome* outcome);
     Attempt unverifiable(const QString& blocking, const QString& reason, Outcome* outcome);
@@ -123,9 +117,9 @@ private:
 
     QString m_folder;
     QString m_path;
-    StoreLockFaults m_faults;
-    int m_fd = -1; // the lock file this copy made and holds
-    struct stat m_held {};
+    int m_fd = -1;         // the lock file this copy made and holds
+    QByteArray m_identity; // its own line
+    QByteArray m_contents; // what it holds
     qint64 m_holderPid = 0;
     bool m_holderInAnotherPidNamespace = false;
     bool m_holderSeen = false;

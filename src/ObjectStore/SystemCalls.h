@@ -39,8 +39,8 @@ struct SystemCalls {
 const SystemCalls& systemCalls();
 
 // Replaces entries of the table in use for the object's life, then puts the earlier table back.
-// Set the entries before the code under test runs on any thread; `system()` reaches the real
-// calls, so that an entry can fail some calls and pass the rest on.
+// Set the entries before the code under test runs on any thread; `earlier()` reaches the
+// calls beneath, so that an entry can fail some calls and pass the rest on.
 class ReplacedSystemCalls {
 public:
     ReplacedSystemCalls();

@@ -1,9 +1,11 @@
 #include "StoreLock.h"
 #include "FileTypes.h"
 #include "HeldFolder.h"
+#include "ModelledFileSystem.h"
 #include "ResolvedPath.h"
 #include "RunningCopyChannel.h"
 #include "StoreLocation.h"
+#include "SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +33,12 @@
 
 namespace {
 
+// What the file holds; nothing where it cannot be read.
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class StoreLockTest : public testing::Test {
 protected:
     QString folder() const { return dir.filePath("Wembrit-Software.Quorvantell"); }
@@ -50,8 +58,7 @@ protected:
     QByteArray thisProcesssLock() const {
         StoreLock made(lockPath());
         EXPECT_EQ(made.take(), StoreLock::Outcome::Taken);
-        QFile file(lockPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return contentsOf(lockPath());
     }
 
     QTemporaryDir dir;
@@ -70,12 +77,37 @@ void holdFlockOf(QFile& file) {
     ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0) << file.fileName().toStdString();
 }
 
-// A file system whose flock fails with this error number (0: one that gives flock).
-StoreLockFaults flockFailing(int error) {
-    StoreLockFaults faults;
-    faults.flockFailure = error;
-    return faults;
+// Takes the lock on a file system whose flock fails with this error number (0: one that gives flock,
+// as the system does). Only the take meets it: a lock that was held so is released as usual.
+StoreLock::Outcome takeWhereFlockFails(StoreLock& lock, int error) {
+    ReplacedSystemCalls calls;
+    if (error != 0)
+        calls->flock = [error](int, int) {
+            errno = error;
+            return -1;
+        };
+    return lock.take();
 }
+
+// What a warning handler gathers while the object lives.
+class CaughtWarnings {
+public:
+    CaughtWarnings() : m_previous(qInstallMessageHandler(&CaughtWarnings::catchOne)) { caught().clear(); }
+    ~CaughtWarnings() { qInstallMessageHandler(m_previous); }
+    CaughtWarnings(const CaughtWarnings&) = delete;
+    CaughtWarnings& operator=(const CaughtWarnings&) = delete;
+
+    const QStringList& texts() const { return caught(); }
+
+private:
+    static QStringList& caught() {
+        static QStringList texts;
+        return texts;
+    }
+    static void catchOne(QtMsgType, const QMessageLogContext&, const QString& text) { caught() << text; }
+
+    QtMessageHandler m_previous;
+};
 
 // Takes the lock as a user who may not change a read-only folder, read another account's file or
 // remove it from a sticky folder. Root may do all that, unless the thread lacks the capabilities for
@@ -162,8 +194,8 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMa
         if (c.heldByItsMaker) {
             ASSERT_NO_FATAL_FAILURE(holdFlockOf(maker));
         }
-        StoreLock lock(lockPath(), flockFailing(c.flockFailure));
-        EXPECT_EQ(lock.take(), c.outcome);
+        StoreLock lock(lockPath());
+        EXPECT_EQ(takeWhereFlockFails(lock, c.flockFailure), c.outcome);
         maker.close();
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
@@ -172,9 +204,7 @@ TEST_F(StoreLockTest, ALockFileThatNamesNoHolderKeepsTheStoreOnlyWhileItsMakerMa
             // A maker seen holding it is named before it names itself: /proc/locks shows it.
             EXPECT_EQ(lock.holderSeen(), c.heldByItsMaker);
             EXPECT_EQ(lock.holderPid(), c.heldByItsMaker ? QCoreApplication::applicationPid() : 0);
-            QFile file(lockPath());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), c.content);
+            EXPECT_EQ(contentsOf(lockPath()), c.content);
         }
     }
 }
@@ -323,9 +353,7 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
             EXPECT_EQ(lock.failureReason(), QString::fromLocal8Bit(std::strerror(EACCES))) << c.name;
             EXPECT_EQ(lock.blockingFile(), removalLock) << c.name << ": no removal lock can be made there";
         }
-        QFile file(lockPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
-        EXPECT_EQ(file.readAll(), content) << c.name;
+        EXPECT_EQ(contentsOf(lockPath()), content) << c.name;
     }
 }
 
@@ -516,8 +544,8 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
         if (c.heldHere) {
             ASSERT_NO_FATAL_FAILURE(holdFlockOf(held));
         }
-        StoreLock lock(lockPath(), flockFailing(c.flockFailure));
-        EXPECT_EQ(lock.take(), c.outcome);
+        StoreLock lock(lockPath());
+        EXPECT_EQ(takeWhereFlockFails(lock, c.flockFailure), c.outcome);
         held.close();
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
@@ -539,9 +567,7 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
             EXPECT_EQ(lock.failureReason(),
                       QString::fromLocal8Bit(std::strerror(c.flockFailure != 0 ? c.flockFailure : ENOLCK)));
         }
-        QFile file(lockPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), c.content);
+        EXPECT_EQ(contentsOf(lockPath()), c.content);
     }
 }
 
@@ -608,16 +634,14 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
         } else {
             ASSERT_TRUE(left.open(QIODevice::ReadOnly));
         }
-        StoreLock lock(lockPath(), flockFailing(c.flockFailure));
-        EXPECT_EQ(lock.take(), c.outcome);
+        StoreLock lock(lockPath());
+        EXPECT_EQ(takeWhereFlockFails(lock, c.flockFailure), c.outcome);
         EXPECT_EQ(QFileInfo::exists(removalLock), c.removalKept);
         EXPECT_EQ(left.readAll(), c.removal) << "written over";
         left.close();
         if (c.outcome == StoreLock::Outcome::Unverifiable) {
             EXPECT_EQ(lock.blockingFile(), removalLock);
-            QFile file(lockPath());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), c.lock);
+            EXPECT_EQ(contentsOf(lockPath()), c.lock);
         }
         lock.release();
         QFile::remove(lockPath());
@@ -628,8 +652,8 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
 // A copy that holds its lock without flock says so in it: a copy whose flock works finds that flock
 // free, and would otherwise take the lock of a running copy over.
 TEST_F(StoreLockTest, ALockHeldWithoutFlockKeepsOutACopyWhoseFlockWorks) {
-    StoreLock first(lockPath(), flockFailing(ENOLCK));
-    ASSERT_EQ(first.take(), StoreLock::Outcome::Taken);
+    StoreLock first(lockPath());
+    ASSERT_EQ(takeWhereFlockFails(first, ENOLCK), StoreLock::Outcome::Taken);
     StoreLock second(lockPath());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
@@ -644,18 +668,13 @@ TEST_F(StoreLockTest, TheWarningForALockHeldWithoutFlockNamesItAsTheUserKnowsIt)
     ASSERT_TRUE(QDir().mkpath(folder()));
     const HeldFolder held(QFile::encodeName(folder()));
     ASSERT_FALSE(held.pathThrough().isEmpty());
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-    StoreLock lock(held.pathThrough() + QStringLiteral("/Quorvantell.storedata.lock"), flockFailing(ENOLCK));
-    const StoreLock::Outcome outcome = lock.take();
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(outcome, StoreLock::Outcome::Taken);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(
-        warnings[0].contains(QDir(folder()).canonicalPath() + QStringLiteral("/Quorvantell.storedata.lock ")))
-        << warnings[0].toStdString();
+    const CaughtWarnings warnings;
+    StoreLock lock(held.pathThrough() + QStringLiteral("/Quorvantell.storedata.lock"));
+    EXPECT_EQ(takeWhereFlockFails(lock, ENOLCK), StoreLock::Outcome::Taken);
+    ASSERT_EQ(warnings.texts().size(), 1);
+    EXPECT_TRUE(warnings.texts()[0].contains(QDir(folder()).canonicalPath() +
+                                             QStringLiteral("/Quorvantell.storedata.lock ")))
+        << warnings.texts()[0].toStdString();
 }
 
 // Another account's files (a copy run with sudo, another user sharing the folder) are judged where
@@ -740,9 +759,7 @@ TEST_F(StoreLockTest, WhatAnotherAccountLeftIsJudgedWhereItCanBeReadAndNamedWher
             lock.release();
             EXPECT_FALSE(QFileInfo::exists(lockPath()));
         } else {
-            QFile file(lockPath());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), dead) << "the dead lock was not left in place";
+            EXPECT_EQ(contentsOf(lockPath()), dead) << "the dead lock was not left in place";
         }
         QFile::remove(lockPath());
         if (QFileInfo(removalLock).isDir())
@@ -752,39 +769,56 @@ TEST_F(StoreLockTest, WhatAnotherAccountLeftIsJudgedWhereItCanBeReadAndNamedWher
     }
 }
 
+// A change to the system calls, made for one case of a table.
+using SystemFault = std::function<void(ReplacedSystemCalls&)>;
+
+// Whether the file open at fd is one whose name ends so.
+bool isOpenOn(int fd, const char* ending) {
+    return linkTargetOf(("/proc/self/fd/" + QByteArray::number(fd)).constData()).endsWith(ending);
+}
+
 // flock fails for the files whose names end so with error, for the operation (LOCK_SH or LOCK_EX;
 // 0: either), on the first `times` calls.
-StoreLockFaults flockFailingOn(const char* ending, int operation, int error, int times = INT_MAX) {
-    StoreLockFaults faults;
-    const auto calls = std::make_shared<int>(0);
-    faults.flockFault = [=](int fd, int called) {
-        const QByteArray file = linkTargetOf(("/proc/self/fd/" + QByteArray::number(fd)).constData());
-        if (!file.endsWith(ending) || (operation != 0 && (called & ~LOCK_NB) != operation))
-            return 0;
-        return (*calls)++ < times ? error : 0;
+SystemFault flockFailingOn(const char* ending, int operation, int error, int times = INT_MAX) {
+    return [=](ReplacedSystemCalls& calls) {
+        const auto failed = std::make_shared<int>(0);
+        calls->flock = [=, system = calls.earlier().flock](int fd, int called) {
+            const bool named = isOpenOn(fd, ending) && (operation == 0 || (called & ~LOCK_NB) == operation);
+            if (!named || (*failed)++ >= times)
+                return system(fd, called);
+            errno = error;
+            return -1;
+        };
     };
-    return faults;
 }
 
-// fstat of a file just made fails with error, and /proc gives no status of it either where so.
-StoreLockFaults statusFailing(int error, bool noStatusThroughProc) {
-    StoreLockFaults faults;
-    faults.fstatFailure = error;
-    faults.noStatusThroughProc = noStatusThroughProc;
-    return faults;
+// Writing the lines of a file just made whose name ends so fails with error, or, cut short, writes
+// half of them (a full disk).
+SystemFault writeFailingOn(const char* ending, int error, bool cutShort = false) {
+    return [=](ReplacedSystemCalls& calls) {
+        calls->pwrite = [=, system = calls.earlier().pwrite](int fd, const void* from, size_t length,
+                                                             off_t offset) -> ssize_t {
+            if (!isOpenOn(fd, ending))
+                return system(fd, from, length, offset);
+            if (cutShort)
+                return system(fd, from, length / 2, offset);
+            errno = error;
+            return -1;
+        };
+    };
 }
 
-// Only a held flock means a holder, and only ENOLCK or EOPNOTSUPP means none: a call a signal
-// interrupted is made again, and any other failure is refused with the system's reason, never
-// taken for a copy judging the lock or holding it. A file this copy made and cannot hold (its flock
-// or its status failing) is removed, and a dead lock is left in place where no removal lock can be
-// had.
-TEST_F(StoreLockTest, AFailingFlockOrStatusIsRefusedWithItsReasonAndLeavesNothing) {
+// Only a held flock means a holder, and only what means no flock here (ENOLCK, EOPNOTSUPP) means
+// none: a call a signal interrupted is made again, and any other failure is refused with the
+// system's reason, never taken for a copy judging the lock or holding it. A file this copy made and
+// cannot hold (its flock or the write of its lines failing, or cut short) is removed, and a dead
+// lock is left in place where no removal lock can be had.
+TEST_F(StoreLockTest, AFailingFlockOrWriteIsRefusedWithItsReasonAndLeavesNothing) {
     const struct {
         const char* name;
         bool deadLock;
         bool deadRemovalLock;
-        StoreLockFaults faults;
+        SystemFault fault;
         StoreLock::Outcome outcome;
         bool blockedByRemovalLock;
         int reason;
@@ -803,11 +837,11 @@ TEST_F(StoreLockTest, AFailingFlockOrStatusIsRefusedWithItsReasonAndLeavesNothin
          StoreLock::Outcome::Unverifiable, true, EIO},
         {"EIO on the removal lock made", true, false, flockFailingOn(".rmlock", 0, EIO),
          StoreLock::Outcome::Unremovable, true, EIO},
-        {"fstat failing on the lock made", false, false, statusFailing(EIO, false),
+        {"a write failing on the lock made", false, false, writeFailingOn(".lock", EIO),
          StoreLock::Outcome::Unavailable, false, EIO},
-        {"fstat failing on the lock made, no status through /proc", false, false, statusFailing(EIO, true),
-         StoreLock::Outcome::Unavailable, false, EIO},
-        {"fstat failing on the removal lock made", true, false, statusFailing(EIO, false),
+        {"a write cut short on the lock made", false, false, writeFailingOn(".lock", 0, true),
+         StoreLock::Outcome::Unavailable, false, ENOSPC},
+        {"a write failing on the removal lock made", true, false, writeFailingOn(".rmlock", EIO),
          StoreLock::Outcome::Unremovable, true, EIO},
     };
     const QByteArray dead = aDeadProcesssLock();
@@ -821,8 +855,12 @@ TEST_F(StoreLockTest, AFailingFlockOrStatusIsRefusedWithItsReasonAndLeavesNothin
                 ASSERT_NO_FATAL_FAILURE(writeFile(path, dead));
             }
         }
-        StoreLock lock(lockPath(), c.faults);
-        EXPECT_EQ(lock.take(), c.outcome);
+        StoreLock lock(lockPath());
+        {
+            ReplacedSystemCalls calls;
+            c.fault(calls);
+            EXPECT_EQ(lock.take(), c.outcome);
+        }
         if (c.outcome == StoreLock::Outcome::Taken) {
             lock.release();
             EXPECT_FALSE(QFileInfo::exists(lockPath()));
@@ -851,57 +889,267 @@ TEST_F(StoreLockTest, ALockNamedWithoutFlockWhileItIsJudgedIsKept) {
         QFile made(lockPath());
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     }
-    StoreLockFaults faults;
+    ReplacedSystemCalls calls;
     // Its maker names itself while the judging copy takes the removal lock.
-    faults.flockFault = [&](int fd, int) {
-        if (linkTargetOf(("/proc/self/fd/" + QByteArray::number(fd)).constData()).endsWith(".rmlock")) {
+    calls->flock = [&, system = calls.earlier().flock](int fd, int operation) {
+        if (isOpenOn(fd, ".rmlock")) {
             QFile file(lockPath());
             if (file.size() == 0 && file.open(QIODevice::WriteOnly))
                 file.write(named);
         }
-        return 0;
+        return system(fd, operation);
     };
-    StoreLock lock(lockPath(), faults);
+    StoreLock lock(lockPath());
     EXPECT_EQ(lock.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(lock.holderPid(), processes.running);
-    QFile file(lockPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), named);
+    EXPECT_EQ(contentsOf(lockPath()), named);
 }
 
-// A copy in another PID namespace may take the lock over the moment this one lets it go, and make
-// its own lock file at the path: releasing, this copy removes only the file it holds.
+namespace {
+
+// Every status the calls give answers one inode number, as sshfs gives a file made at a name
+// through another mount the number of the file held here.
+void givingOneInodeNumber(ReplacedSystemCalls& calls) {
+    calls->fstat = [system = calls.earlier().fstat](int fd, struct stat* status) {
+        const int result = system(fd, status);
+        status->st_ino = 1;
+        return result;
+    };
+    calls->fstatat = [system = calls.earlier().fstatat](int folder, const char* path, struct stat* status,
+                                                        int flags) {
+        const int result = system(folder, path, status, flags);
+        status->st_ino = 1;
+        return result;
+    };
+}
+
+} // namespace
+
+// A copy in another PID namespace, or through another mount of the folder, may take the lock over
+// the moment this one lets it go, and make its own lock file at the path: releasing, this copy
+// removes only the file it holds, known by what it holds, whatever numbers the file system gives.
 TEST_F(StoreLockTest, ReleasingRemovesOnlyTheLockFileHeld) {
     const QByteArray anothers = "1\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const auto renamedOverIt = [&](const QString& another) {
+        const QByteArray lock = QFile::encodeName(lockPath());
+        return ::rename(QFile::encodeName(another).constData(), lock.constData()) == 0;
+    };
+    const auto removedAndAnotherMade = [&](const QString& another) {
+        return QFile::remove(lockPath()) && QFile::rename(another, lockPath());
+    };
     const struct {
         const char* name;
         std::function<bool(const QString& anotherFile)> replace;
+        bool oneInodeNumber;
     } cases[] = {
-        {"another file renamed over it",
-         [&](const QString& another) {
-             return ::rename(QFile::encodeName(another).constData(),
-                             QFile::encodeName(lockPath()).constData()) == 0;
-         }},
-        {"removed, and another made there",
-         [&](const QString& another) {
-             return QFile::remove(lockPath()) && QFile::rename(another, lockPath());
-         }},
+        {"another file renamed over it", renamedOverIt, false},
+        {"removed, and another made there", removedAndAnotherMade, false},
+        {"another file with its inode number renamed over it", renamedOverIt, true},
+        {"removed, and another made there with its inode number", removedAndAnotherMade, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplacedSystemCalls calls;
+        if (c.oneInodeNumber)
+            givingOneInodeNumber(calls);
         StoreLock lock(lockPath());
-        ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken) << c.name;
+        ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
         const QString another = folder() + QStringLiteral("/another");
         {
             QFile file(another);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(anothers);
         }
-        ASSERT_TRUE(c.replace(another)) << c.name;
+        ASSERT_TRUE(c.replace(another));
         lock.release();
-        QFile file(lockPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
-        EXPECT_EQ(file.readAll(), anothers) << c.name;
-        file.remove();
+        EXPECT_EQ(contentsOf(lockPath()), anothers);
+        QFile::remove(lockPath());
+    }
+}
+
+// Without flock only the lock files this process holds tell a lock naming this very process from a
+// killed copy's that had its number (in a PID namespace every copy may start as the same process):
+// they are known by what they hold, never by a number another file may share.
+TEST_F(StoreLockTest, AKilledCopysLockNamingThisProcessIsNotTakenForOneHeldHere) {
+    const QByteArray killed = thisProcesssLock();
+    ReplacedSystemCalls calls;
+    givingOneInodeNumber(calls);
+    StoreLock heldHere(dir.filePath(QStringLiteral("another.storedata.lock")));
+    ASSERT_EQ(heldHere.take(), StoreLock::Outcome::Taken);
+    ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), killed));
+    StoreLock lock(lockPath());
+    EXPECT_EQ(takeWhereFlockFails(lock, ENOLCK), StoreLock::Outcome::Taken);
+    lock.release();
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+}
+
+// SMB removes no file that is open (EBUSY), its holder's own included: a lock is removed all the
+// same, so that neither a copy that quit nor one that was killed keeps every later one out, and no
+// removal lock is left behind.
+TEST_F(StoreLockTest, WhereNoOpenFileCanBeRemovedNoLockKeepsTheNextCopyOut) {
+    const QByteArray dead = aDeadProcesssLock();
+    const QString removalLock = lockPath() + QStringLiteral(".rmlock");
+    ModelledFileSystem smb({.busyWhileOpen = true});
+    const auto refused = std::make_shared<int>(0);
+    smb.calls().unlinkat = [refused, modelled = smb.calls().unlinkat](int folder, const char* path,
+                                                                      int flags) {
+        const int result = modelled(folder, path, flags);
+        if (result != 0 && errno == EBUSY)
+            ++*refused;
+        return result;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"released by the copy that held it",
+         [&] {
+             StoreLock quitting(lockPath());
+             ASSERT_EQ(quitting.take(), StoreLock::Outcome::Taken);
+             quitting.release();
+             EXPECT_FALSE(QFileInfo::exists(lockPath())) << "left by the copy that quit";
+         }},
+        {"left by a killed copy", [&] { ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), dead)); }},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.leave());
+        StoreLock next(lockPath());
+        EXPECT_EQ(next.take(), StoreLock::Outcome::Taken);
+        EXPECT_FALSE(QFileInfo::exists(removalLock));
+        next.release();
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+        QFile::remove(lockPath());
+    }
+    EXPECT_GT(*refused, 0) << "nothing open was ever removed: the model was not met";
+}
+
+namespace {
+
+// What statfs answers for FUSE (and for ext4, a local file system).
+constexpr long FuseFileSystem = 0x65735546;
+constexpr long LocalFileSystem = 0xEF53;
+
+// Two ways to one folder whose flocks do not meet: a FUSE view (bindfs, mergerfs) and the folder it
+// shows, or two mounts of one share, each of the kind given. Calls come through one way at a time:
+// the first way's flocks are the system's, the second's meet none of them, and nobody else comes
+// that way, so they are always free.
+class TwoWaysToOneFolder {
+public:
+    TwoWaysToOneFolder(long firstKind, long secondKind) : m_kinds{firstKind, secondKind} {
+        m_calls->flock = [this, system = m_calls.earlier().flock](int fd, int operation) {
+            return m_way == 0 ? system(fd, operation) : 0;
+        };
+        m_calls->fstatfs = [this, system = m_calls.earlier().fstatfs](int fd, struct statfs* status) {
+            const int result = system(fd, status);
+            status->f_type = m_kinds[m_way];
+            return result;
+        };
+    }
+    void comeThroughTheSecond() { m_way = 1; }
+
+private:
+    ReplacedSystemCalls m_calls;
+    long m_kinds[2];
+    int m_way = 0;
+};
+
+} // namespace
+
+// flock on FUSE is kept on the FUSE inode: a copy coming to the folder another way finds it free
+// while a copy holds the lock. That copy is respected all the same, whichever way each came, since
+// a holder through FUSE says so in its file; flock works there, so no warning is given.
+TEST_F(StoreLockTest, OneCopyRunsOnAStoreWhicheverWayToItsFolderEachCame) {
+    const struct {
+        const char* name;
+        long holderCameThrough;
+        long laterCameThrough;
+    } cases[] = {
+        {"the holder through FUSE, a later copy through the folder it shows", FuseFileSystem,
+         LocalFileSystem},
+        {"the holder through the folder, a later copy through a FUSE view of it", LocalFileSystem,
+         FuseFileSystem},
+        {"each through a FUSE mount of its own", FuseFileSystem, FuseFileSystem},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaughtWarnings warnings;
+        TwoWaysToOneFolder ways(c.holderCameThrough, c.laterCameThrough);
+        StoreLock holder(lockPath());
+        ASSERT_EQ(holder.take(), StoreLock::Outcome::Taken);
+        ways.comeThroughTheSecond();
+        StoreLock later(lockPath());
+        EXPECT_EQ(later.take(), StoreLock::Outcome::HeldByAnother);
+        EXPECT_EQ(later.holderPid(), QCoreApplication::applicationPid());
+        holder.release();
+        EXPECT_EQ(later.take(), StoreLock::Outcome::Taken) << "kept out once the holder quit";
+        later.release();
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+        EXPECT_EQ(warnings.texts(), QStringList());
+    }
+}
+
+// Where a free flock proves nothing (the judging copy comes through FUSE, or the holder said it
+// did), a lock is judged by what is certain, as where there is no flock: its process of this boot
+// and PID namespace running this program keeps the store, one that has ended or runs another
+// program does not, and one of another namespace cannot be checked.
+TEST_F(StoreLockTest, WhereAFreeFlockProvesNothingALockIsJudgedByItsProcess) {
+    const ProcessesNamed processes;
+    const QByteArray thisProgram = linkTargetOf("/proc/self/exe").split('/').last();
+    const QByteArray thisBoot = QSysInfo::bootUniqueId();
+    const QByteArray here = linkTargetOf("/proc/self/ns/pid");
+    const struct {
+        const char* name;
+        QByteArray content;
+        StoreLock::Outcome outcome;
+        qint64 named;
+    } cases[] = {
+        {"a process that has ended", lockNaming(processes.dead, thisProgram, thisBoot, here),
+         StoreLock::Outcome::Taken, 0},
+        {"a zombie", lockNaming(processes.zombie, thisProgram, thisBoot, here), StoreLock::Outcome::Taken, 0},
+        {"a running process of another program", lockNaming(processes.running, "quorvantell", thisBoot, here),
+         StoreLock::Outcome::Taken, 0},
+        {"a running process of this program, an earlier boot",
+         lockNaming(processes.running, thisProgram, EarlierBoot, here), StoreLock::Outcome::Taken, 0},
+        {"a running process of this program", lockNaming(processes.running, thisProgram, thisBoot, here),
+         StoreLock::Outcome::HeldByAnother, processes.running},
+        {"process 1 of another namespace", lockNaming(1, thisProgram, thisBoot, AnotherPidNamespace),
+         StoreLock::Outcome::Unverifiable, 0},
+    };
+    const struct {
+        const char* name;
+        long judgedThrough;
+        QByteArray holderSaid;
+    } ways[] = {
+        {"judged through FUSE", FuseFileSystem, {}},
+        {"judged through a local folder, held through a FUSE view of it", LocalFileSystem,
+         "flock-this-view-only\n"},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            const QByteArray content = c.content + way.holderSaid;
+            ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), content));
+            // Only the first way is taken: the folder as this copy reaches it.
+            TwoWaysToOneFolder through(way.judgedThrough, way.judgedThrough);
+            StoreLock lock(lockPath());
+            EXPECT_EQ(lock.take(), c.outcome);
+            EXPECT_EQ(lock.holderPid(), c.named);
+            EXPECT_FALSE(lock.holderSeen());
+            if (c.outcome == StoreLock::Outcome::Unverifiable) {
+                EXPECT_EQ(lock.blockingFile(), lockPath());
+                EXPECT_TRUE(lock.failureReason().contains(QStringLiteral("FUSE")))
+                    << lock.failureReason().toStdString();
+            }
+            lock.release();
+            EXPECT_EQ(QFileInfo::exists(lockPath()), c.outcome != StoreLock::Outcome::Taken);
+            if (c.outcome != StoreLock::Outcome::Taken) {
+                EXPECT_EQ(contentsOf(lockPath()), content);
+            }
+            QFile::remove(lockPath());
+        }
     }
 }
 
