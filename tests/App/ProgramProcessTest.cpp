@@ -22,6 +22,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,10 +150,16 @@ protected:
     }
 
     // A later copy steps aside for a running holder it saw: status 1, that holder named, and no
-    // advice to remove its lock, which would let a second copy in beside the one that runs.
-    static void stepsAsideNaming(QProcess* later, qint64 holder) {
+    // advice to remove its lock, which would let a second copy in beside the one that runs. Where
+    // the holder's window could not be raised (it does not listen yet), the later copy also shows
+    // an alert, which a signal answers.
+    enum class Holder { Raised, NotRaised };
+    static void stepsAsideNaming(QProcess* later, qint64 holder, Holder window = Holder::Raised) {
         QByteArray errors;
-        EXPECT_TRUE(waitForOutput(later, QProcess::StandardError, "Quorvantell", &errors));
+        EXPECT_TRUE(waitForOutput(later, QProcess::StandardError,
+                                  window == Holder::Raised ? "Quorvantell" : "Quit that copy", &errors));
+        if (window == Holder::NotRaised)
+            ::kill(pid_t(later->processId()), SIGTERM);
         ASSERT_TRUE(later->waitForFinished(LongWait));
         errors += later->readAllStandardError();
         EXPECT_EQ(later->exitCode(), 1);
@@ -376,7 +383,7 @@ TEST_F(ProgramProcess, ACopyHeldUpBeforeItNamesItselfIsNamedWithoutAdviceToRemov
     ASSERT_EQ(lockHolder(), 0);
 
     shimSettings = QProcessEnvironment();
-    stepsAsideNaming(start(), heldUp->processId());
+    stepsAsideNaming(start(), heldUp->processId(), Holder::NotRaised);
     ASSERT_NO_FATAL_FAILURE(letGoOn());
     takesTheLockAndLeavesNothing(heldUp);
 }
@@ -1109,13 +1116,12 @@ TEST_F(LinkedStore, ALockThatCannotBeMadeBesideTheTargetKeepsTheStoreClosed) {
 TEST_F(LinkedStore, ALiveLockBesideTheLinkIsRespected) {
     StoreLock besideLink(StoreLock::pathFor(storePath()));
     ASSERT_EQ(besideLink.take(), StoreLock::Outcome::Taken);
-    QProcess* program = start();
-    ASSERT_TRUE(program->waitForFinished(LongWait));
-    EXPECT_EQ(program->exitCode(), 1);
-    EXPECT_TRUE(program->readAllStandardError().contains(
-        QStringLiteral("is in use by another running copy of Quorvantell (process %1).")
-            .arg(QCoreApplication::applicationPid())
-            .toUtf8()));
+    // This process shows no window to raise: the program says so in an alert too, which a signal
+    // answers.
+    EXPECT_TRUE(refusalSaying(QStringLiteral("is in use by another running copy of Quorvantell (process %1).")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .toUtf8())
+                    .contains("Quit that copy"));
     EXPECT_TRUE(readFile(sharedStore()) == store) << "the store was written";
     EXPECT_FALSE(QFileInfo::exists(sharedLock()));
 }
@@ -1591,29 +1597,6 @@ class StoreFolderAfterSaves : public ProgramProcess {
 protected:
     static constexpr int Players = 12000;
 
-    // The bytes of the new file the program is writing in the store's folder; -1 while it writes
-    // none. Read through the program's descriptor, which reaches a file without a name too.
-    qint64 newFileBytes(const QProcess& program) const {
-        const QString fds = QStringLiteral("/proc/%1/fd/").arg(program.processId());
-        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
-            const QString target = QFile::symLinkTarget(fds + fd);
-            struct stat status {};
-            if (target.startsWith(storeFolder() + QLatin1Char('/')) && target != storePath() &&
-                target != lockPath() && ::stat(QFile::encodeName(fds + fd).constData(), &status) == 0)
-                return status.st_size;
-        }
-        return -1;
-    }
-
-    // Polls without the event loop, so as to stop the save where it is.
-    void waitUntilTheNewFileHolds(const QProcess& program, qint64 bytes) const {
-        QDeadlineTimer deadline(LongWait);
-        while (newFileBytes(program) < bytes && !deadline.hasExpired() &&
-               program.state() == QProcess::Running)
-            ::usleep(200);
-        ASSERT_GE(newFileBytes(program), bytes) << "the save was not seen";
-    }
-
     QStringList folderEntries() const {
         QStringList entries =
             QDir(storeFolder())
@@ -1631,16 +1614,51 @@ protected:
     }
 };
 
-// The share of the store's size the new file holds when the save is killed: as soon as it is made,
-// half way, and whole (being synced, named and renamed; the kill may come after the rename).
-class KilledSave : public StoreFolderAfterSaves, public testing::WithParamInterface<int> {};
+// A moment of a save, at which the shim holds it for the kill: a write of the new file past a share
+// of the store's size, or the rename that puts it in place, before it is done or once it is.
+struct KilledSaveCase {
+    const char* name;
+    const char* stall;
+    // Where the stall is a write's: the bytes the new file may hold, in per mille of the store's
+    // size, plus what a head of the file takes (so that a lock file never reaches it).
+    int perMilleWritten;
+    // The store holds the new bytes at the kill, not the old.
+    bool newBytesInPlace;
+};
+
+void PrintTo(const KilledSaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr qint64 HeadBytes = 4096;
+
+class KilledSave : public StoreFolderAfterSaves, public testing::WithParamInterface<KilledSaveCase> {
+protected:
+    QString stalledPath() const { return root.filePath(QStringLiteral("stalled")); }
+
+    // The programs started from now on stall at the case's moment of their first save.
+    void stallTheSave(qint64 storeBytes) {
+        const QString setting = QString::fromLatin1(GetParam().stall);
+        if (setting == QStringLiteral("QV_SHIM_STALL_WRITES_IN")) {
+            preloadShim(setting, QFileInfo(storeFolder()).canonicalFilePath());
+            preloadShim(QStringLiteral("QV_SHIM_STALL_PAST_BYTES"),
+                        QString::number(HeadBytes + storeBytes * GetParam().perMilleWritten / 1000));
+        } else {
+            preloadShim(setting, QFileInfo(storePath()).canonicalFilePath());
+        }
+        preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalledPath());
+    }
+};
+
+} // namespace
 
 // A kill -9 at any moment of a save, then a launch: the folder holds the store, its old bytes or the
 // new, and the user's own copies beside it, nothing else. A file of the save's own naming, which a
-// killed save leaves where the file system cannot make a file without a name, goes at that launch.
+// killed save leaves where the file system cannot make a file without a name or when it is killed
+// before the rename, goes at that launch.
 TEST_P(KilledSave, LeavesNothingBesideTheStoreOnceLaunchedAgain) {
     const QByteArray store = inactivePlayersStore(Players);
-    writeStore(store);
+    ASSERT_NO_FATAL_FAILURE(writeStore(store));
     const QStringList copies{QStringLiteral("Quorvantell.storedata.bak"),
                              QStringLiteral("Quorvantell.storedata.old")};
     for (const QString& copy : copies) {
@@ -1648,18 +1666,23 @@ TEST_P(KilledSave, LeavesNothingBesideTheStoreOnceLaunchedAgain) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the user's own copy");
     }
+    stallTheSave(store.size());
     QProcess* killed = start();
-    waitUntilTheNewFileHolds(*killed, qint64(store.size()) * GetParam() / 100);
-    endWith(killed, SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(waitUntilHeldUp(killed, stalledPath()));
+    ASSERT_NO_FATAL_FAILURE(endWith(killed, SIGKILL));
+    shimSettings = QProcessEnvironment();
     const QByteArray left = readFile(storePath());
-    EXPECT_TRUE(left == store || (left.endsWith("</database>\n") &&
-                                  !left.contains("<attribute name=\"active\" type=\"int64\">0</attribute>")))
-        << "the store is neither its old bytes nor the new";
+    if (GetParam().newBytesInPlace)
+        EXPECT_TRUE(left.endsWith("</database>\n") &&
+                    !left.contains("<attribute name=\"active\" type=\"int64\">0</attribute>"))
+            << "the store does not hold the new bytes";
+    else
+        EXPECT_TRUE(left == store) << "the store does not hold its old bytes";
     QFile leftover(storePath() + QStringLiteral(".being-saved-0123456789abcdef"));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
 
-    launchAndQuit();
+    ASSERT_NO_FATAL_FAILURE(launchAndQuit());
     EXPECT_EQ(folderEntries(), QStringList({QStringLiteral("Quorvantell.storedata")}) + copies)
         << folderEntries().join(QLatin1Char(' ')).toStdString();
     for (const QString& copy : copies)
@@ -1668,10 +1691,15 @@ TEST_P(KilledSave, LeavesNothingBesideTheStoreOnceLaunchedAgain) {
               Players);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, KilledSave, testing::Values(0, 50, 100),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "percent" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, KilledSave,
+    testing::Values(KilledSaveCase{"justMade", "QV_SHIM_STALL_WRITES_IN", 0, false},
+                    KilledSaveCase{"halfWritten", "QV_SHIM_STALL_WRITES_IN", 500, false},
+                    KilledSaveCase{"wholeBeforeTheRename", "QV_SHIM_STALL_RENAMING_TO", 0, false},
+                    KilledSaveCase{"renamedInPlace", "QV_SHIM_STALL_RENAMED_TO", 0, true}),
+    [](const testing::TestParamInfo<KilledSaveCase>& info) { return std::string(info.param.name); });
+
+namespace {
 
 // Runs the programs started from now on as an account that is not root, with the given groups.
 class AsAnotherAccount : public StoreFolderAfterSaves {

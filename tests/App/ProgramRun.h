@@ -4,6 +4,7 @@
 // own under a temporary root, and optionally the system call shim preloaded.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,9 @@
 inline constexpr int LongWait = 180 * 1000; // a sanitized build reading and writing a large store
 // What the program says on standard output when a save fails.
 inline constexpr char SaveFailureLine[] = "Could not save";
+// What the program says when a save found another program's file at the name and went beside it.
+inline constexpr char TheOtherProgramWrote[] =
+    "Another program, or another copy of Quorvantell, changed a file";
 
 // Where the players of a store of an earlier layout find their season: in their own rows, or, of a
 // layout earlier still, only in the rows of their teams.
@@ -199,6 +203,46 @@ protected:
                seen->contains(text);
     }
 
+    // Starts the program with its first read of the store held by the shim, the file already open,
+    // until letTheReadGoOn; the hold is this start's alone.
+    QProcess* startHeldAtTheFirstRead() {
+        const QProcessEnvironment settings = shimSettings;
+        preloadShim(QStringLiteral("QV_SHIM_STALL_FIRST_READ_OF"),
+                    QFileInfo(storePath()).canonicalFilePath());
+        preloadShim(QStringLiteral("QV_SHIM_RESUME"), heldReadResume());
+        preloadShim(QStringLiteral("QV_SHIM_STALLED"), heldReadMarker());
+        QProcess* program = start();
+        shimSettings = settings;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(heldReadMarker()) || program->state() == QProcess::NotRunning; },
+            LongWait));
+        EXPECT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+        return program;
+    }
+    void letTheReadGoOn() const { QFile(heldReadResume()).open(QIODevice::WriteOnly); }
+
+    // Once its launch upgrade is in the file, every save having worked, the program is told to quit
+    // by SIGTERM and must end with status 0. All it said on standard error, from `seen` on.
+    QByteArray quitOnceUpgraded(QProcess* program, QByteArray seen = {}) const {
+        QByteArray out;
+        EXPECT_TRUE(waitUntilLaunched(program, &out));
+        EXPECT_FALSE(out.contains(SaveFailureLine)) << out.toStdString();
+        endWith(program, SIGTERM);
+        seen += program->readAllStandardError();
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0) << seen.toStdString();
+        return seen;
+    }
+
+    // The names of the files in the store's folder, hidden ones too, by name (the store's own
+    // first), one space apart.
+    std::string folderFiles() const {
+        return QDir(storeFolder())
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+            .join(QLatin1Char(' '))
+            .toStdString();
+    }
+
     static void endWith(QProcess* process, int signal) {
         // An ended process has no id: kill(0) would signal the test itself.
         ASSERT_GT(process->processId(), 0) << "the program has already ended";
@@ -213,4 +257,18 @@ protected:
     QString configHome = QStringLiteral("config");
     std::vector<std::unique_ptr<QProcess>> processes;
     QProcessEnvironment shimSettings;
+
+private:
+    QString heldReadResume() const { return root.filePath(QStringLiteral("read-resume")); }
+    QString heldReadMarker() const { return root.filePath(QStringLiteral("read-stalled")); }
 };
+
+// The store as the launch upgrade leaves it, whole: every player there and active, each in a season.
+inline void expectWholeUpgradedStore(const QByteArray& saved, int players, PlayerSeasons seasons) {
+    EXPECT_TRUE(saved.endsWith("</database>\n"));
+    EXPECT_EQ(saved.count("<object type=\"PLAYER\""), players);
+    EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), players);
+    EXPECT_EQ(saved.count(QByteArray("<attribute name=\"season_id\" type=\"string\">") +
+                          EarlierLayoutSeasonID + "</attribute>"),
+              players + earlierLayoutTeams(players, seasons));
+}

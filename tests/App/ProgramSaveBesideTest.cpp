@@ -10,62 +10,13 @@
 
 namespace {
 
-constexpr char TheOtherProgramWrote[] = "Another program, or another copy of Quorvantell, changed a file";
-
 class ProgramSaveBeside : public ProgramRun {
 protected:
-    // Starts the program with its first read of the store held by the shim, the file already open,
-    // until letTheReadGoOn.
-    QProcess* startHeldAtTheFirstRead() {
-        preloadShim(QStringLiteral("QV_SHIM_STALL_FIRST_READ_OF"),
-                    QFileInfo(storePath()).canonicalFilePath());
-        preloadShim(QStringLiteral("QV_SHIM_RESUME"), resumePath());
-        preloadShim(QStringLiteral("QV_SHIM_STALLED"), stalledPath());
-        QProcess* program = start();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(stalledPath()) || program->state() == QProcess::NotRunning; },
-            LongWait));
-        EXPECT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
-        return program;
-    }
-    void letTheReadGoOn() const { QFile(resumePath()).open(QIODevice::WriteOnly); }
-
-    // Once its launch upgrade is in the file, every save having worked, the program is told to quit
-    // by SIGTERM and must end with status 0. All it said on standard error, from `seen` on.
-    QByteArray quitOnceUpgraded(QProcess* program, QByteArray seen = {}) const {
-        QByteArray out;
-        EXPECT_TRUE(waitUntilLaunched(program, &out));
-        EXPECT_FALSE(out.contains(SaveFailureLine)) << out.toStdString();
-        endWith(program, SIGTERM);
-        seen += program->readAllStandardError();
-        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program->exitCode(), 0) << seen.toStdString();
-        return seen;
-    }
-
-    // The names of the files in the store's folder, by name (the store's own first), one space apart.
-    std::string folderFiles() const {
-        return QDir(storeFolder()).entryList(QDir::Files, QDir::Name).join(' ').toStdString();
-    }
     QStringList filesBeside() const {
         return QDir(storeFolder())
             .entryList({QStringLiteral("Quorvantell.storedata.saved-beside-*")}, QDir::Files);
     }
-
-private:
-    QString resumePath() const { return root.filePath(QStringLiteral("resume")); }
-    QString stalledPath() const { return root.filePath(QStringLiteral("stalled")); }
 };
-
-// The store as the launch upgrade leaves it, whole: every player there and active, each in a season.
-void expectWholeUpgradedStore(const QByteArray& saved, int players, PlayerSeasons seasons) {
-    EXPECT_TRUE(saved.endsWith("</database>\n"));
-    EXPECT_EQ(saved.count("<object type=\"PLAYER\""), players);
-    EXPECT_EQ(saved.count("<attribute name=\"active\" type=\"int64\">1</attribute>"), players);
-    EXPECT_EQ(saved.count(QByteArray("<attribute name=\"season_id\" type=\"string\">") +
-                          EarlierLayoutSeasonID + "</attribute>"),
-              players + earlierLayoutTeams(players, seasons));
-}
 
 } // namespace
 

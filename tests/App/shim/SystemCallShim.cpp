@@ -2,10 +2,15 @@
 // needs it to, on a real file system and without privileges:
 //   QV_SHIM_FAIL_CREATE=<path> and QV_SHIM_FAIL_ERRNO=<number>: creating that file fails with that
 //     error, as on a full disk or a read-only file system; opening it otherwise works.
-//   QV_SHIM_FAIL_REMOVE=<path> and QV_SHIM_FAIL_ERRNO=<number>: removing that file (unlink) fails
-//     with that error, as in a folder this user may not change.
+//   QV_SHIM_FAIL_REMOVE=<path> and QV_SHIM_FAIL_ERRNO=<number>: removing that file (unlink,
+//     unlinkat) fails with that error, as in a folder this user may not change.
 //   QV_SHIM_STALL_REMOVE=<path>: removing that file never returns, so that the program can be
 //     killed at that moment; QV_SHIM_STALLED=<path> is created then.
+//   QV_SHIM_STALL_WRITES_IN=<folder> and QV_SHIM_STALL_PAST_BYTES=<number>: a write that would take
+//     a file of that folder (one without a name too) past that many bytes never returns, so that a
+//     save can be killed with that much of its new file written; QV_SHIM_STALLED is created then.
+//   QV_SHIM_STALL_RENAMING_TO=<path> or QV_SHIM_STALL_RENAMED_TO=<path>: a rename onto that file
+//     never returns, before it is done or once it is; QV_SHIM_STALLED is created then.
 //   QV_SHIM_FAIL_FLOCK=<path> and QV_SHIM_FAIL_ERRNO=<number>: flock on that file, or on any file in
 //     that folder, fails with that error, as on NFS without its lock service (ENOLCK).
 //   QV_SHIM_STALL_READS_OF=<path>: a read of that file never returns, as on a drive that stopped
@@ -21,14 +26,37 @@
 //     moment it is made, so that copies started together race for the file.
 //   QV_SHIM_FAIL_FIRST_FLOCK=<path> and QV_SHIM_FAIL_ERRNO=<number>: the first flock on that file
 //     fails with that error, as on a file system whose lock service failed once; later ones work.
-//   QV_SHIM_LIKE_FUSE_EXFAT=<folder>, named as the system names it (its links followed): the files
-//     in that folder, named by path, through a descriptor of the folder or through
-//     /proc/self/fd/N/..., behave as on exFAT through FUSE. A file gets a new inode number at every
-//     status call (stat, lstat, fstat, fstatat, statx and their other names) unless this process
-//     holds it open since its last one, as FUSE numbers a file anew whenever the kernel forgets it
-//     and looks it up again; the other fields stay true. A rename with flags (RENAME_NOREPLACE)
-//     fails with EINVAL, a link into the folder with EPERM, a file without a name (O_TMPFILE)
-//     there with EOPNOTSUPP, and a change of owner (chown, fchown, fchownat, lchown) with ENOSYS.
+// The folders below behave as a file system mounted there would. Each is named as the system names
+// it (its links followed), and applies to the files in it named by path, through a descriptor of the
+// folder or through /proc/self/fd/N/...; a status of the file system (fstatfs, statfs) of the folder
+// or a file in it answers that file system's type.
+//   QV_SHIM_LIKE_FUSE_EXFAT=<folder>: exFAT through FUSE. Every open of a file gets a new inode
+//     number unless this process holds the file open already (then it gets that open's), as FUSE
+//     numbers a file anew whenever the kernel forgot it and looks it up again: a status call on a
+//     descriptor answers the number its open got, one by path a new number at every call unless the
+//     file is held open here; the other fields stay true. A rename with flags (RENAME_NOREPLACE)
+//     fails with EINVAL, a link into the folder with EPERM, a file without a name (O_TMPFILE) there
+//     with EOPNOTSUPP, and a change of owner (chown, fchown, fchownat, lchown) with ENOSYS. Its type
+//     is FUSE's.
+//   QV_SHIM_LIKE_SMB=<folder>: a samba share through FUSE (smbnetfs). A rename or removal of a file
+//     this process holds open (for a rename, its source or its target) fails with EBUSY; closing a
+//     descriptor opened for writing on a file there sets the file's modification time to 50 ms
+//     after the close, as the server stamps it then; a file without a name fails with EOPNOTSUPP.
+//     Its type is FUSE's.
+//   QV_SHIM_LIKE_RCLONE=<folder>: a cloud or local remote mounted through FUSE (rclone mount). A link
+//     into the folder fails with EIO, a rename with flags with EINVAL, a file without a name with
+//     EOPNOTSUPP; a rename into the folder sets the file's modification time to 1 ms after the
+//     rename. With QV_SHIM_TIME_MOVES_LATER=<n> the time moves again as the upload lands, seconds
+//     later: the n-th time (1: the first) a file this process renamed into the folder is opened
+//     for reading again, its modification time first moves to now (at least 1 ms past the time it
+//     had). Its type is FUSE's.
+//   QV_SHIM_FLOCK_VIEW=<name> and QV_SHIM_FLOCK_VIEW_FOLDER=<folder>: the folder seen through one of
+//     several views of it, as bindfs gives one over a local folder. flock on a file of the folder,
+//     or on the folder itself, takes instead the flock of a file kept for that view under
+//     QV_SHIM_FLOCK_VIEW_ROOT=<folder> (by default <folder>/../.flock-views): programs through views
+//     of different names never see each other's flock, programs through the same view do. That file
+//     is closed with the descriptor. A view whose name starts with "fuse" has FUSE's type (the view),
+//     any other ext4's (the folder itself).
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -36,6 +64,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -43,6 +72,7 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -50,21 +80,62 @@
 namespace {
 
 using OpenFunction = int (*)(const char*, int, ...);
+using CloseFunction = int (*)(int);
+using ReadFunction = ssize_t (*)(int, void*, size_t);
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 using PwriteFunction = ssize_t (*)(int, const void*, size_t, off_t);
 using UnlinkFunction = int (*)(const char*);
+using UnlinkatFunction = int (*)(int, const char*, int);
 using FlockFunction = int (*)(int, int);
 using OpenatFunction = int (*)(int, const char*, int, ...);
+using RenameFunction = int (*)(const char*, const char*);
+using RenameatFunction = int (*)(int, const char*, int, const char*);
 using Renameat2Function = int (*)(int, const char*, int, const char*, unsigned int);
 using LinkFunction = int (*)(const char*, const char*);
 using LinkatFunction = int (*)(int, const char*, int, const char*, int);
 using ChownFunction = int (*)(const char*, uid_t, gid_t);
 using FchownFunction = int (*)(int, uid_t, gid_t);
 using FchownatFunction = int (*)(int, const char*, uid_t, gid_t, int);
+using FstatFunction = int (*)(int, struct stat*);
+using FstatatFunction = int (*)(int, const char*, struct stat*, int);
 
 template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
+
+// The shim's own calls go straight to the system, past its own versions of them.
+int realClose(int fd) {
+    static const CloseFunction real = next<CloseFunction>("close");
+    return real(fd);
+}
+
+int realOpen(const char* path, int flags, mode_t mode) {
+    static const OpenFunction real = next<OpenFunction>("open");
+    return real(path, flags, mode);
+}
+
+int realFstat(int fd, struct stat* status) {
+    static const FstatFunction real = next<FstatFunction>("fstat");
+    return real(fd, status);
+}
+
+int realStatusAt(int dirfd, const char* path, struct stat* status, int flags) {
+    static const FstatatFunction real = next<FstatatFunction>("fstatat");
+    return real(dirfd, path, status, flags);
+}
+
+// Keeps errno as the program's own call left it while the shim makes calls of its own.
+class KeptErrno {
+public:
+    KeptErrno() : m_errno(errno) {}
+    ~KeptErrno() { errno = m_errno; }
+    KeptErrno(const KeptErrno&) = delete;
+    KeptErrno& operator=(const KeptErrno&) = delete;
+
+private:
+    int m_errno;
+};
 
 // The path with its folder's links followed: the program reaches its files through the folder it
 // holds open ("/proc/self/fd/N/name"), the tests name them by where they are.
@@ -79,18 +150,14 @@ std::string placeOf(const char* path) {
     return folder + given.substr(slash);
 }
 
-bool isNamedBy(const char* setting, const char* path) {
-    const char* named = std::getenv(setting);
-    return named != nullptr && path != nullptr && (std::strcmp(path, named) == 0 || placeOf(path) == named);
-}
-
-bool creationFails(const char* path, int flags) {
-    return (flags & O_CREAT) != 0 && isNamedBy("QV_SHIM_FAIL_CREATE", path);
-}
-
 int failWithTheNamedError() {
     const char* number = std::getenv("QV_SHIM_FAIL_ERRNO");
     errno = number != nullptr ? std::atoi(number) : EIO;
+    return -1;
+}
+
+int refuseWith(int error) {
+    errno = error;
     return -1;
 }
 
@@ -100,104 +167,6 @@ std::string pathOf(int fd) {
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
     return length > 0 ? std::string(target, size_t(length)) : std::string();
-}
-
-bool readsStall(int fd) {
-    const char* stalled = std::getenv("QV_SHIM_STALL_READS_OF");
-    return stalled != nullptr && pathOf(fd) == stalled;
-}
-
-bool flockFails(int fd) {
-    const char* named = std::getenv("QV_SHIM_FAIL_FLOCK");
-    if (named == nullptr)
-        return false;
-    const std::string path = pathOf(fd);
-    const std::string folder = std::string(named) + '/';
-    return path == named || path.compare(0, folder.size(), folder) == 0;
-}
-
-void markStalled() {
-    if (const char* marker = std::getenv("QV_SHIM_STALLED")) {
-        const int fd = next<OpenFunction>("open")(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
-}
-
-void stallForEver() {
-    markStalled();
-    while (true)
-        ::sleep(60);
-}
-
-// Woken by the resume file's creation, so that every program waiting goes on at once; polled
-// where the system gives no such notice.
-void waitUntilMade(const char* resume) {
-    const std::string given(resume);
-    const std::string::size_type slash = given.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
-    const int notices = ::inotify_init1(IN_CLOEXEC);
-    const bool noticed =
-        notices >= 0 && ::inotify_add_watch(notices, folder.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
-    char events[4096];
-    while (::access(resume, F_OK) != 0) {
-        if (!noticed || ::read(notices, events, sizeof events) <= 0)
-            ::usleep(10'000);
-    }
-    if (notices >= 0)
-        ::close(notices);
-}
-
-// The first call on the file the setting names (isNamed) waits until the test lets it go on.
-void stallOnceUntilResumed(bool* stalled, bool isNamed) {
-    const char* resume = std::getenv("QV_SHIM_RESUME");
-    if (*stalled || !isNamed || resume == nullptr)
-        return;
-    *stalled = true;
-    markStalled();
-    waitUntilMade(resume);
-}
-
-bool isOpenedAs(const char* setting, int fd) {
-    const char* named = std::getenv(setting);
-    return named != nullptr && pathOf(fd) == named;
-}
-
-bool isExclusiveCreation(int flags) {
-    return (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
-}
-
-bool firstFlockFails(int fd) {
-    static bool failed = false;
-    if (failed || !isOpenedAs("QV_SHIM_FAIL_FIRST_FLOCK", fd))
-        return false;
-    failed = true;
-    return true;
-}
-
-// As the system reads it: only a creation, or a file without a name, takes a mode.
-mode_t modeOf(int flags, va_list arguments) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
-}
-
-// ---- exFAT through FUSE (QV_SHIM_LIKE_FUSE_EXFAT) ----
-
-const char* fuseFolder() {
-    return std::getenv("QV_SHIM_LIKE_FUSE_EXFAT");
-}
-
-int refuseWith(int error) {
-    errno = error;
-    return -1;
-}
-
-// A file of the folder, "<folder>/<name>"; the folder itself is none.
-bool isEntryOf(const std::string& place, const char* folder) {
-    const size_t length = std::strlen(folder);
-    if (place.size() <= length + 1 || place.compare(0, length, folder) != 0 || place[length] != '/')
-        return false;
-    const std::string name = place.substr(length + 1);
-    return name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
 std::string currentFolder() {
@@ -224,37 +193,243 @@ int descriptorNamedBy(const std::string& place) {
                : -1;
 }
 
-// Whether a call names a file of the folder: by its path from dirfd, or, with AT_EMPTY_PATH and an
-// empty path, by the descriptor dirfd itself.
-bool namesFuseFile(int dirfd, const char* path, int flags) {
-    const char* folder = fuseFolder();
-    if (folder == nullptr || path == nullptr)
-        return false;
+// What a call names, as the system names it: the path from dirfd (or the current folder), its
+// folder's links followed, "/proc/self/fd/N" being what N is open on; with AT_EMPTY_PATH and an
+// empty path, what dirfd itself is open on. Empty where it cannot be told.
+std::string placeNamed(int dirfd, const char* path, int flags) {
+    if (path == nullptr)
+        return {};
     if (path[0] == '\0')
-        return (flags & AT_EMPTY_PATH) != 0 && isEntryOf(pathOf(dirfd), folder);
+        return (flags & AT_EMPTY_PATH) != 0 ? pathOf(dirfd) : std::string();
     const std::string written = fromFolder(dirfd, path);
     if (written.empty())
-        return false;
+        return {};
     const std::string place = placeOf(written.c_str());
     const int descriptor = descriptorNamedBy(place);
-    return isEntryOf(descriptor >= 0 ? pathOf(descriptor) : place, folder);
+    return descriptor >= 0 ? pathOf(descriptor) : place;
 }
 
-bool isFuseFile(int fd) {
-    const char* folder = fuseFolder();
+// The call names the file the setting names.
+bool namesTheFileOf(const char* setting, int dirfd, const char* path) {
+    const char* named = std::getenv(setting);
+    return named != nullptr && path != nullptr &&
+           ((path[0] == '/' && std::strcmp(path, named) == 0) || placeNamed(dirfd, path, 0) == named);
+}
+
+bool creationFails(int dirfd, const char* path, int flags) {
+    return (flags & O_CREAT) != 0 && namesTheFileOf("QV_SHIM_FAIL_CREATE", dirfd, path);
+}
+
+// A file of the folder, "<folder>/<name>"; the folder itself is none.
+bool isEntryOf(const std::string& place, const char* folder) {
+    const size_t length = std::strlen(folder);
+    if (place.size() <= length + 1 || place.compare(0, length, folder) != 0 || place[length] != '/')
+        return false;
+    const std::string name = place.substr(length + 1);
+    return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+bool isFolderOrEntryOf(const std::string& place, const char* folder) {
+    return place == folder || isEntryOf(place, folder);
+}
+
+bool readsStall(int fd) {
+    const char* stalled = std::getenv("QV_SHIM_STALL_READS_OF");
+    return stalled != nullptr && pathOf(fd) == stalled;
+}
+
+bool flockFails(int fd) {
+    const char* named = std::getenv("QV_SHIM_FAIL_FLOCK");
+    if (named == nullptr)
+        return false;
+    const std::string path = pathOf(fd);
+    const std::string folder = std::string(named) + '/';
+    return path == named || path.compare(0, folder.size(), folder) == 0;
+}
+
+void markStalled() {
+    if (const char* marker = std::getenv("QV_SHIM_STALLED")) {
+        const int fd = realOpen(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            realClose(fd);
+    }
+}
+
+void stallForEver() {
+    markStalled();
+    while (true)
+        ::sleep(60);
+}
+
+// Woken by the resume file's creation, so that every program waiting goes on at once; polled
+// where the system gives no such notice.
+void waitUntilMade(const char* resume) {
+    const std::string given(resume);
+    const std::string::size_type slash = given.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
+    const int notices = ::inotify_init1(IN_CLOEXEC);
+    const bool noticed =
+        notices >= 0 && ::inotify_add_watch(notices, folder.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
+    static const ReadFunction realRead = next<ReadFunction>("read");
+    char events[4096];
+    while (::access(resume, F_OK) != 0) {
+        if (!noticed || realRead(notices, events, sizeof events) <= 0)
+            ::usleep(10'000);
+    }
+    if (notices >= 0)
+        realClose(notices);
+}
+
+// The first call on the file the setting names (isNamed) waits until the test lets it go on.
+void stallOnceUntilResumed(bool* stalled, bool isNamed) {
+    const char* resume = std::getenv("QV_SHIM_RESUME");
+    if (*stalled || !isNamed || resume == nullptr)
+        return;
+    *stalled = true;
+    markStalled();
+    waitUntilMade(resume);
+}
+
+bool isOpenedAs(const char* setting, int fd) {
+    const char* named = std::getenv(setting);
+    return named != nullptr && pathOf(fd) == named;
+}
+
+bool isExclusiveCreation(int flags) {
+    return (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+}
+
+// However the file is made (open, openat).
+void stallTheFirstExclusiveCreation(int dirfd, const char* path, int flags) {
+    static bool creationStalled = false;
+    stallOnceUntilResumed(&creationStalled,
+                          isExclusiveCreation(flags) && namesTheFileOf("QV_SHIM_STALL_CREATE", dirfd, path));
+}
+
+bool firstFlockFails(int fd) {
+    static bool failed = false;
+    if (failed || !isOpenedAs("QV_SHIM_FAIL_FIRST_FLOCK", fd))
+        return false;
+    failed = true;
+    return true;
+}
+
+// A write that would take a file of the folder QV_SHIM_STALL_WRITES_IN names past the bytes
+// QV_SHIM_STALL_PAST_BYTES gives, from offset on (-1: where the descriptor stands).
+void stallWritingPastTheBytes(int fd, size_t length, off_t offset) {
+    const char* folder = std::getenv("QV_SHIM_STALL_WRITES_IN");
+    const char* bytes = std::getenv("QV_SHIM_STALL_PAST_BYTES");
+    if (folder == nullptr || bytes == nullptr || !isEntryOf(pathOf(fd), folder))
+        return;
+    const off_t from = offset >= 0 ? offset : ::lseek(fd, 0, SEEK_CUR);
+    if (from >= 0 && from + off_t(length) > off_t(std::atoll(bytes)))
+        stallForEver();
+}
+
+// As the system reads it: only a creation, or a file without a name, takes a mode.
+mode_t modeOf(int flags, va_list arguments) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+timespec momentAfter(const timespec& moment, long milliseconds) {
+    timespec later = moment;
+    later.tv_nsec += milliseconds * 1'000'000;
+    later.tv_sec += later.tv_nsec / 1'000'000'000;
+    later.tv_nsec %= 1'000'000'000;
+    return later;
+}
+
+timespec now() {
+    timespec moment{};
+    ::clock_gettime(CLOCK_REALTIME, &moment);
+    return moment;
+}
+
+bool isBefore(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// ---- the folders that behave as another file system ----
+
+const char* exfatFolder() {
+    return std::getenv("QV_SHIM_LIKE_FUSE_EXFAT");
+}
+
+const char* smbFolder() {
+    return std::getenv("QV_SHIM_LIKE_SMB");
+}
+
+const char* rcloneFolder() {
+    return std::getenv("QV_SHIM_LIKE_RCLONE");
+}
+
+const char* flockView() {
+    return std::getenv("QV_SHIM_FLOCK_VIEW");
+}
+
+const char* viewedFolder() {
+    return flockView() != nullptr ? std::getenv("QV_SHIM_FLOCK_VIEW_FOLDER") : nullptr;
+}
+
+// Whether a call names a file of the folder (none where the mode is off).
+bool namesFileIn(const char* folder, int dirfd, const char* path, int flags) {
+    return folder != nullptr && path != nullptr && isEntryOf(placeNamed(dirfd, path, flags), folder);
+}
+
+bool isFileIn(const char* folder, int fd) {
     return folder != nullptr && isEntryOf(pathOf(fd), folder);
 }
 
-// O_TMPFILE names the folder the file is made in.
-bool makesUnnamedFuseFile(int dirfd, const char* path, int flags) {
-    const char* folder = fuseFolder();
-    if (folder == nullptr || path == nullptr || (flags & O_TMPFILE) != O_TMPFILE)
+// O_TMPFILE names the folder the file is made in. None of these file systems makes one.
+bool makesUnnamedFileWhereNoneIs(int dirfd, const char* path, int flags) {
+    if (path == nullptr || (flags & O_TMPFILE) != O_TMPFILE)
+        return false;
+    const char* folders[] = {exfatFolder(), smbFolder(), rcloneFolder()};
+    if (folders[0] == nullptr && folders[1] == nullptr && folders[2] == nullptr)
         return false;
     const std::string written = fromFolder(dirfd, path);
     char place[PATH_MAX];
-    return !written.empty() && ::realpath(written.c_str(), place) != nullptr &&
-           std::strcmp(place, folder) == 0;
+    if (written.empty() || ::realpath(written.c_str(), place) == nullptr)
+        return false;
+    for (const char* folder : folders)
+        if (folder != nullptr && std::strcmp(place, folder) == 0)
+            return true;
+    return false;
 }
+
+// FUSE's magic number and ext4's, as statfs gives them.
+constexpr long FuseMagic = 0x65735546;
+constexpr long Ext4Magic = 0xEF53;
+
+// The type of the file system a mode puts at the place; 0 where none does.
+long modelledTypeAt(const std::string& place) {
+    if (const char* folder = viewedFolder(); folder != nullptr && isFolderOrEntryOf(place, folder))
+        return std::strncmp(flockView(), "fuse", 4) == 0 ? FuseMagic : Ext4Magic;
+    for (const char* folder : {exfatFolder(), smbFolder(), rcloneFolder()})
+        if (folder != nullptr && isFolderOrEntryOf(place, folder))
+            return FuseMagic;
+    return 0;
+}
+
+bool modelsAFileSystem() {
+    return viewedFolder() != nullptr || exfatFolder() != nullptr || smbFolder() != nullptr ||
+           rcloneFolder() != nullptr;
+}
+
+// The system's answer to a status of a file system (call), with the type a mode puts at the place
+// the call names (placeOfCall, asked only then).
+template <typename Status, typename Call, typename PlaceOfCall>
+int fileSystemAsModelled(Status* status, const Call& call, const PlaceOfCall& placeOfCall) {
+    const int result = call();
+    if (result != 0 || !modelsAFileSystem())
+        return result;
+    const KeptErrno kept;
+    if (const long type = modelledTypeAt(placeOfCall()))
+        status->f_type = decltype(status->f_type)(type);
+    return result;
+}
+
+// ---- exFAT through FUSE: inode numbers ----
 
 // The shim's own calls while it looks at a status call go straight to the system, whatever the
 // functions it uses call in turn.
@@ -262,23 +437,130 @@ thread_local bool lookingAtStatus __attribute__((tls_model("initial-exec"))) = f
 
 class LookingAtStatus {
 public:
-    LookingAtStatus() : m_errno(errno) { lookingAtStatus = true; }
-    ~LookingAtStatus() {
-        lookingAtStatus = false;
-        errno = m_errno;
-    }
+    LookingAtStatus() { lookingAtStatus = true; }
+    ~LookingAtStatus() { lookingAtStatus = false; }
     LookingAtStatus(const LookingAtStatus&) = delete;
     LookingAtStatus& operator=(const LookingAtStatus&) = delete;
 
 private:
-    int m_errno;
+    KeptErrno m_errno;
 };
 
-using FstatFunction = int (*)(int, struct stat*);
+// The descriptors open here on files of the folder, with the number each open got. Plain data and
+// a mutex, set up before any call: a call may come before any constructor, or after the destructors.
+struct NumberedOpen {
+    bool used;
+    int fd;
+    dev_t device;
+    ino_t inode;
+    ino_t number;
+};
+constexpr size_t OpensKept = 256;
+NumberedOpen numberedOpens[OpensKept];
+uint64_t numbersGiven = 0;
+std::mutex numbersGuard;
 
-// The kernel keeps a file it has open, and FUSE its number with it.
+// A number never given before: the real one with a count above it. Under numbersGuard.
+ino_t newNumberFor(ino_t inode) {
+    return inode + (ino_t(++numbersGiven) << 40);
+}
+
+// The number the file has while a descriptor here holds it, 0 where none does. Under numbersGuard.
+ino_t heldNumberOf(dev_t device, ino_t inode) {
+    for (const NumberedOpen& open : numberedOpens)
+        if (open.used && open.device == device && open.inode == inode)
+            return open.number;
+    return 0;
+}
+
+// The kernel keeps a file it holds open, and FUSE its number with it; a file it holds nowhere is
+// looked up anew at its next open and numbered anew.
+void numberTheOpen(int fd) {
+    struct stat status {};
+    if (!isFileIn(exfatFolder(), fd) || realFstat(fd, &status) != 0)
+        return;
+    const std::lock_guard<std::mutex> guard(numbersGuard);
+    ino_t number = heldNumberOf(status.st_dev, status.st_ino);
+    if (number == 0)
+        number = newNumberFor(status.st_ino);
+    for (NumberedOpen& open : numberedOpens)
+        if (!open.used || open.fd == fd) {
+            open = {true, fd, status.st_dev, status.st_ino, number};
+            return;
+        }
+}
+
+void forgetTheOpen(int fd) {
+    if (exfatFolder() == nullptr)
+        return;
+    const std::lock_guard<std::mutex> guard(numbersGuard);
+    for (NumberedOpen& open : numberedOpens)
+        if (open.used && open.fd == fd)
+            open.used = false;
+}
+
+// The number FUSE gives the file now: the one its open got where the call looks at a descriptor
+// (fd, -1 for a path), else the one it has while held open here, else a new one.
+ino_t fuseNumberOf(int fd, dev_t device, ino_t inode) {
+    const std::lock_guard<std::mutex> guard(numbersGuard);
+    for (const NumberedOpen& open : numberedOpens)
+        if (fd >= 0 && open.used && open.fd == fd && open.device == device && open.inode == inode)
+            return open.number;
+    const ino_t held = heldNumberOf(device, inode);
+    return held != 0 ? held : newNumberFor(inode);
+}
+
+template <typename Status> void giveFuseNumber(int fd, Status* status) {
+    status->st_ino = fuseNumberOf(fd, status->st_dev, status->st_ino);
+}
+
+void giveFuseNumber(int fd, struct statx* status) {
+    status->stx_ino =
+        fuseNumberOf(fd, makedev(status->stx_dev_major, status->stx_dev_minor), status->stx_ino);
+}
+
+// The system's answer to a status call (call) on what dirfd, path and flags name, with the number
+// FUSE would give where that is a file of the folder.
+template <typename Status, typename Call>
+int statusAsOnFuse(Status* status, const Call& call, int dirfd, const char* path, int flags) {
+    if (lookingAtStatus || exfatFolder() == nullptr)
+        return call();
+    const int result = call();
+    if (result != 0)
+        return result;
+    const LookingAtStatus looking;
+    if (namesFileIn(exfatFolder(), dirfd, path, flags))
+        giveFuseNumber(path[0] == '\0' ? dirfd : -1, status);
+    return result;
+}
+
+template <typename Status> using PathStatusFunction = int (*)(const char*, Status*);
+template <typename Status> using DescriptorStatusFunction = int (*)(int, Status*);
+template <typename Status> using FolderStatusFunction = int (*)(int, const char*, Status*, int);
+
+template <typename Status>
+int pathStatusAsOnFuse(PathStatusFunction<Status> real, const char* path, Status* status) {
+    return statusAsOnFuse(
+        status, [&] { return real(path, status); }, AT_FDCWD, path, 0);
+}
+
+template <typename Status>
+int descriptorStatusAsOnFuse(DescriptorStatusFunction<Status> real, int fd, Status* status) {
+    return statusAsOnFuse(
+        status, [&] { return real(fd, status); }, fd, "", AT_EMPTY_PATH);
+}
+
+template <typename Status>
+int folderStatusAsOnFuse(FolderStatusFunction<Status> real, int dirfd, const char* path, Status* status,
+                         int flags) {
+    return statusAsOnFuse(
+        status, [&] { return real(dirfd, path, status, flags); }, dirfd, path, flags);
+}
+
+// ---- SMB: open files stay, and the server stamps them at close ----
+
+// Whether a descriptor of this process is open on the file.
 bool isOpenHere(dev_t device, ino_t inode) {
-    static const FstatFunction realFstat = next<FstatFunction>("fstat");
     DIR* descriptors = ::opendir("/proc/self/fd");
     if (descriptors == nullptr)
         return false;
@@ -296,76 +578,207 @@ bool isOpenHere(dev_t device, ino_t inode) {
     return open;
 }
 
-// The numbers given last, with whether the file was open here then. Plain data and a mutex, set
-// up before any call: a status call may come before any constructor, or after the destructors.
-struct GivenNumber {
+// A file of the share that this process holds open is busy: it can be neither renamed nor removed.
+bool isBusyOnSmb(int dirfd, const char* path) {
+    if (!namesFileIn(smbFolder(), dirfd, path, 0))
+        return false;
+    const KeptErrno kept;
+    struct stat status {};
+    return realStatusAt(dirfd, path, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           isOpenHere(status.st_dev, status.st_ino);
+}
+
+void stampAsTheServerDoesAtClose(int fd) {
+    if (smbFolder() == nullptr)
+        return;
+    const KeptErrno kept;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || !isFileIn(smbFolder(), fd))
+        return;
+    const timespec times[2] = {{0, UTIME_OMIT}, momentAfter(now(), 50)};
+    ::futimens(fd, times);
+}
+
+// ---- rclone: links refused, the time stamped at a rename and again as the upload lands ----
+
+// The files this process renamed into the folder, whose upload has not landed yet, with the opens
+// for reading still to come before it lands.
+struct Upload {
+    bool used;
     dev_t device;
     ino_t inode;
-    ino_t number;
-    bool open;
+    long readsToLanding;
 };
-constexpr size_t NumbersKept = 64;
-GivenNumber givenNumbers[NumbersKept];
-size_t nextNumberSlot = 0;
-uint64_t numbersGiven = 0;
-std::mutex numbersGuard;
+constexpr size_t UploadsKept = 64;
+Upload uploads[UploadsKept];
+size_t nextUploadSlot = 0;
+std::mutex uploadsGuard;
 
-// The number FUSE gives the file now: the same as last time while it stayed open here, else a new
-// one (the real number with a count above it, so that it is never the same twice).
-ino_t fuseNumberOf(dev_t device, ino_t inode) {
-    const bool open = isOpenHere(device, inode);
-    const std::lock_guard<std::mutex> guard(numbersGuard);
-    GivenNumber* given = nullptr;
-    for (GivenNumber& kept : givenNumbers)
-        if (kept.number != 0 && kept.device == device && kept.inode == inode)
-            given = &kept;
-    if (given != nullptr && given->open && open)
-        return given->number;
-    if (given == nullptr)
-        given = &givenNumbers[nextNumberSlot++ % NumbersKept];
-    *given = {device, inode, inode + (ino_t(++numbersGiven) << 40), open};
-    return given->number;
+// The open for reading at which an upload lands; 0 where uploads land before the rename returns.
+long readsToLanding() {
+    const char* setting = std::getenv("QV_SHIM_TIME_MOVES_LATER");
+    return setting != nullptr ? std::atol(setting) : 0;
 }
 
-template <typename Status> void giveFuseNumber(Status* status) {
-    status->st_ino = fuseNumberOf(status->st_dev, status->st_ino);
+void stampRenamedIntoRclone(int dirfd, const char* path, const timespec& renamed) {
+    if (!namesFileIn(rcloneFolder(), dirfd, path, 0))
+        return;
+    const KeptErrno kept;
+    const timespec times[2] = {{0, UTIME_OMIT}, momentAfter(renamed, 1)};
+    ::utimensat(dirfd, path, times, AT_SYMLINK_NOFOLLOW);
+    struct stat status {};
+    if (readsToLanding() <= 0 || realStatusAt(dirfd, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const std::lock_guard<std::mutex> guard(uploadsGuard);
+    uploads[nextUploadSlot++ % UploadsKept] = {true, status.st_dev, status.st_ino, readsToLanding()};
 }
 
-void giveFuseNumber(struct statx* status) {
-    status->stx_ino = fuseNumberOf(makedev(status->stx_dev_major, status->stx_dev_minor), status->stx_ino);
+// Whether the file's upload lands at this open for reading: once, at the one it waited for.
+bool landsNow(const struct stat& status) {
+    const std::lock_guard<std::mutex> guard(uploadsGuard);
+    for (Upload& upload : uploads)
+        if (upload.used && upload.device == status.st_dev && upload.inode == status.st_ino) {
+            upload.used = --upload.readsToLanding > 0;
+            return !upload.used;
+        }
+    return false;
 }
 
-// The system's answer to a status call (call), with the number FUSE would give where the call is
-// on a file of the folder (isFuseCall, asked only then).
-template <typename Status, typename Call, typename IsFuseCall>
-int statusAsOnFuse(Status* status, const Call& call, const IsFuseCall& isFuseCall) {
-    if (lookingAtStatus || fuseFolder() == nullptr)
-        return call();
-    const int result = call();
+void landTheUploadOnRead(int fd, int flags) {
+    if (readsToLanding() <= 0 || (flags & O_ACCMODE) != O_RDONLY || (flags & O_PATH) != 0 ||
+        !isFileIn(rcloneFolder(), fd))
+        return;
+    const KeptErrno kept;
+    struct stat status {};
+    if (realFstat(fd, &status) != 0 || !landsNow(status))
+        return;
+    const timespec past = momentAfter(status.st_mtim, 1);
+    const timespec moment = now();
+    const timespec times[2] = {{0, UTIME_OMIT}, isBefore(moment, past) ? past : moment};
+    ::futimens(fd, times);
+}
+
+int linkRefusal(int dirfd, const char* path) {
+    if (namesFileIn(exfatFolder(), dirfd, path, 0))
+        return EPERM;
+    if (namesFileIn(rcloneFolder(), dirfd, path, 0))
+        return EIO;
+    return 0;
+}
+
+bool refusesRenameFlags(int fromFolder, const char* from, int toFolder, const char* to) {
+    for (const char* folder : {exfatFolder(), rcloneFolder()})
+        if (namesFileIn(folder, toFolder, to, 0) || namesFileIn(folder, fromFolder, from, 0))
+            return true;
+    return false;
+}
+
+// Every kind of rename (rename: the system's, given the same paths) as the folders' file systems
+// and the stalls have it.
+template <typename Rename>
+int renameAsModelled(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags,
+                     const Rename& rename) {
+    if (flags != 0 && refusesRenameFlags(fromFolder, from, toFolder, to))
+        return refuseWith(EINVAL);
+    if (isBusyOnSmb(fromFolder, from) || isBusyOnSmb(toFolder, to))
+        return refuseWith(EBUSY);
+    if (namesTheFileOf("QV_SHIM_STALL_RENAMING_TO", toFolder, to))
+        stallForEver();
+    const timespec moment = now();
+    const int result = rename();
     if (result != 0)
         return result;
-    const LookingAtStatus looking;
-    if (isFuseCall())
-        giveFuseNumber(status);
+    stampRenamedIntoRclone(toFolder, to, moment);
+    if (namesTheFileOf("QV_SHIM_STALL_RENAMED_TO", toFolder, to))
+        stallForEver();
     return result;
 }
 
-template <typename Status> using PathStatusFunction = int (*)(const char*, Status*);
-template <typename Status> using DescriptorStatusFunction = int (*)(int, Status*);
-template <typename Status> using FolderStatusFunction = int (*)(int, const char*, Status*, int);
-
-template <typename Status>
-int pathStatusAsOnFuse(PathStatusFunction<Status> real, const char* path, Status* status) {
-    return statusAsOnFuse(
-        status, [&] { return real(path, status); }, [&] { return namesFuseFile(AT_FDCWD, path, 0); });
+template <typename Unlink>
+int unlinkAsModelled(int dirfd, const char* path, int flags, const Unlink& unlink) {
+    if (namesTheFileOf("QV_SHIM_STALL_REMOVE", dirfd, path))
+        stallForEver();
+    if (namesTheFileOf("QV_SHIM_FAIL_REMOVE", dirfd, path))
+        return failWithTheNamedError();
+    if ((flags & AT_REMOVEDIR) == 0 && isBusyOnSmb(dirfd, path))
+        return refuseWith(EBUSY);
+    return unlink();
 }
 
-template <typename Status>
-int folderStatusAsOnFuse(FolderStatusFunction<Status> real, int dirfd, const char* path, Status* status,
-                         int flags) {
-    return statusAsOnFuse(
-        status, [&] { return real(dirfd, path, status, flags); },
-        [&] { return namesFuseFile(dirfd, path, flags); });
+// ---- flock through one view of a folder ----
+
+// The file whose flock stands for that of a descriptor through the view. Plain data and a mutex.
+struct ViewedLock {
+    bool used;
+    int fd;
+    int standIn;
+};
+constexpr size_t ViewedLocksKept = 64;
+ViewedLock viewedLocks[ViewedLocksKept];
+std::mutex viewedLocksGuard;
+
+std::string viewsRoot(const char* folder) {
+    if (const char* root = std::getenv("QV_SHIM_FLOCK_VIEW_ROOT"))
+        return root;
+    const std::string place(folder);
+    return place.substr(0, place.rfind('/')) + "/.flock-views";
+}
+
+// The view's stand-in for the place: "<root>/<view>/folder" for the folder itself,
+// "<root>/<view>/files/<name>" for its file <name>; made where missing.
+int openStandIn(const std::string& place, const char* folder) {
+    const std::string view = viewsRoot(folder) + '/' + flockView();
+    const std::string files = view + "/files";
+    for (const std::string& made : {viewsRoot(folder), view, files})
+        ::mkdir(made.c_str(), 0700);
+    const std::string standIn = place == folder ? view + "/folder" : files + place.substr(place.rfind('/'));
+    return realOpen(standIn.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// The descriptor whose flock stands for fd's: fd itself outside the view, else its stand-in (-1,
+// errno set, where none can be made).
+int lockedThroughTheView(int fd) {
+    const char* folder = viewedFolder();
+    if (folder == nullptr)
+        return fd;
+    const std::string place = pathOf(fd);
+    if (!isFolderOrEntryOf(place, folder))
+        return fd;
+    const std::lock_guard<std::mutex> guard(viewedLocksGuard);
+    for (const ViewedLock& lock : viewedLocks)
+        if (lock.used && lock.fd == fd)
+            return lock.standIn;
+    for (ViewedLock& lock : viewedLocks)
+        if (!lock.used) {
+            const int standIn = openStandIn(place, folder);
+            if (standIn >= 0)
+                lock = {true, fd, standIn};
+            return standIn;
+        }
+    return refuseWith(ENOLCK);
+}
+
+// The stand-in of a descriptor being closed, no longer kept; -1 where it has none.
+int standInLeftBy(int fd) {
+    if (viewedFolder() == nullptr)
+        return -1;
+    const std::lock_guard<std::mutex> guard(viewedLocksGuard);
+    for (ViewedLock& lock : viewedLocks)
+        if (lock.used && lock.fd == fd) {
+            lock.used = false;
+            return lock.standIn;
+        }
+    return -1;
+}
+
+// What every open does in the folders: a new number for exFAT, an upload landing for rclone.
+int opened(int fd, int flags) {
+    if (fd >= 0 && (exfatFolder() != nullptr || rcloneFolder() != nullptr)) {
+        const KeptErrno kept;
+        numberTheOpen(fd);
+        landTheUploadOnRead(fd, flags);
+    }
+    return fd;
 }
 
 } // namespace
@@ -377,24 +790,48 @@ int open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
-    static const OpenFunction real = next<OpenFunction>("open");
-    if (creationFails(path, flags))
+    if (creationFails(AT_FDCWD, path, flags))
         return failWithTheNamedError();
-    if (makesUnnamedFuseFile(AT_FDCWD, path, flags))
+    if (makesUnnamedFileWhereNoneIs(AT_FDCWD, path, flags))
         return refuseWith(EOPNOTSUPP);
-    static bool creationStalled = false;
-    stallOnceUntilResumed(&creationStalled,
-                          isExclusiveCreation(flags) && isNamedBy("QV_SHIM_STALL_CREATE", path));
-    return real(path, flags, mode);
+    stallTheFirstExclusiveCreation(AT_FDCWD, path, flags);
+    return opened(realOpen(path, flags, mode), flags);
+}
+
+int openat(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    static const OpenatFunction real = next<OpenatFunction>("openat");
+    if (creationFails(dirfd, path, flags))
+        return failWithTheNamedError();
+    if (makesUnnamedFileWhereNoneIs(dirfd, path, flags))
+        return refuseWith(EOPNOTSUPP);
+    stallTheFirstExclusiveCreation(dirfd, path, flags);
+    return opened(real(dirfd, path, flags, mode), flags);
+}
+
+int close(int fd) {
+    stampAsTheServerDoesAtClose(fd);
+    forgetTheOpen(fd);
+    const int standIn = standInLeftBy(fd);
+    const int result = realClose(fd);
+    if (standIn >= 0) {
+        const KeptErrno kept;
+        realClose(standIn);
+    }
+    return result;
 }
 
 int unlink(const char* path) {
     static const UnlinkFunction real = next<UnlinkFunction>("unlink");
-    if (isNamedBy("QV_SHIM_STALL_REMOVE", path))
-        stallForEver();
-    if (isNamedBy("QV_SHIM_FAIL_REMOVE", path))
-        return failWithTheNamedError();
-    return real(path);
+    return unlinkAsModelled(AT_FDCWD, path, 0, [&] { return real(path); });
+}
+
+int unlinkat(int dirfd, const char* path, int flags) {
+    static const UnlinkatFunction real = next<UnlinkatFunction>("unlinkat");
+    return unlinkAsModelled(dirfd, path, flags, [&] { return real(dirfd, path, flags); });
 }
 
 int flock(int fd, int operation) {
@@ -403,13 +840,21 @@ int flock(int fd, int operation) {
     stallOnceUntilResumed(&flockStalled, isOpenedAs("QV_SHIM_STALL_FLOCK", fd));
     if (flockFails(fd) || firstFlockFails(fd))
         return failWithTheNamedError();
-    return real(fd, operation);
+    const int locked = lockedThroughTheView(fd);
+    return locked >= 0 ? real(locked, operation) : -1;
+}
+
+ssize_t write(int fd, const void* from, size_t length) {
+    static const WriteFunction real = next<WriteFunction>("write");
+    stallWritingPastTheBytes(fd, length, -1);
+    return real(fd, from, length);
 }
 
 ssize_t pwrite(int fd, const void* from, size_t length, off_t offset) {
     static const PwriteFunction real = next<PwriteFunction>("pwrite");
     static bool writeStalled = false;
     stallOnceUntilResumed(&writeStalled, isOpenedAs("QV_SHIM_STALL_WRITES_TO", fd));
+    stallWritingPastTheBytes(fd, length, offset);
     return real(fd, from, length, offset);
 }
 
@@ -422,62 +867,61 @@ ssize_t pread(int fd, void* into, size_t length, off_t offset) {
     return real(fd, into, length, offset);
 }
 
-int openat(int dirfd, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    static const OpenatFunction real = next<OpenatFunction>("openat");
-    if (makesUnnamedFuseFile(dirfd, path, flags))
-        return refuseWith(EOPNOTSUPP);
-    return real(dirfd, path, flags, mode);
+int rename(const char* from, const char* to) {
+    static const RenameFunction real = next<RenameFunction>("rename");
+    return renameAsModelled(AT_FDCWD, from, AT_FDCWD, to, 0, [&] { return real(from, to); });
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    static const RenameatFunction real = next<RenameatFunction>("renameat");
+    return renameAsModelled(fromFolder, from, toFolder, to, 0,
+                            [&] { return real(fromFolder, from, toFolder, to); });
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
     static const Renameat2Function real = next<Renameat2Function>("renameat2");
-    if (flags != 0 && (namesFuseFile(toFolder, to, 0) || namesFuseFile(fromFolder, from, 0)))
-        return refuseWith(EINVAL);
-    return real(fromFolder, from, toFolder, to, flags);
+    return renameAsModelled(fromFolder, from, toFolder, to, flags,
+                            [&] { return real(fromFolder, from, toFolder, to, flags); });
 }
 
 int link(const char* from, const char* to) {
     static const LinkFunction real = next<LinkFunction>("link");
-    if (namesFuseFile(AT_FDCWD, to, 0))
-        return refuseWith(EPERM);
+    if (const int refusal = linkRefusal(AT_FDCWD, to))
+        return refuseWith(refusal);
     return real(from, to);
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     static const LinkatFunction real = next<LinkatFunction>("linkat");
-    if (namesFuseFile(toFolder, to, 0))
-        return refuseWith(EPERM);
+    if (const int refusal = linkRefusal(toFolder, to))
+        return refuseWith(refusal);
     return real(fromFolder, from, toFolder, to, flags);
 }
 
 int chown(const char* path, uid_t owner, gid_t group) {
     static const ChownFunction real = next<ChownFunction>("chown");
-    if (namesFuseFile(AT_FDCWD, path, 0))
+    if (namesFileIn(exfatFolder(), AT_FDCWD, path, 0))
         return refuseWith(ENOSYS);
     return real(path, owner, group);
 }
 
 int lchown(const char* path, uid_t owner, gid_t group) {
     static const ChownFunction real = next<ChownFunction>("lchown");
-    if (namesFuseFile(AT_FDCWD, path, 0))
+    if (namesFileIn(exfatFolder(), AT_FDCWD, path, 0))
         return refuseWith(ENOSYS);
     return real(path, owner, group);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
     static const FchownFunction real = next<FchownFunction>("fchown");
-    if (isFuseFile(fd))
+    if (isFileIn(exfatFolder(), fd))
         return refuseWith(ENOSYS);
     return real(fd, owner, group);
 }
 
 int fchownat(int dirfd, const char* path, uid_t owner, gid_t group, int flags) {
     static const FchownatFunction real = next<FchownatFunction>("fchownat");
-    if (namesFuseFile(dirfd, path, flags))
+    if (namesFileIn(exfatFolder(), dirfd, path, flags))
         return refuseWith(ENOSYS);
     return real(dirfd, path, owner, group, flags);
 }
@@ -505,14 +949,12 @@ int lstat64(const char* path, struct stat64* status) {
 
 int fstat(int fd, struct stat* status) {
     static const auto real = next<DescriptorStatusFunction<struct stat>>("fstat");
-    return statusAsOnFuse(
-        status, [&] { return real(fd, status); }, [&] { return isFuseFile(fd); });
+    return descriptorStatusAsOnFuse(real, fd, status);
 }
 
 int fstat64(int fd, struct stat64* status) {
     static const auto real = next<DescriptorStatusFunction<struct stat64>>("fstat64");
-    return statusAsOnFuse(
-        status, [&] { return real(fd, status); }, [&] { return isFuseFile(fd); });
+    return descriptorStatusAsOnFuse(real, fd, status);
 }
 
 int fstatat(int dirfd, const char* path, struct stat* status, int flags) {
@@ -528,8 +970,32 @@ int fstatat64(int dirfd, const char* path, struct stat64* status, int flags) {
 int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* status) {
     static const auto real = next<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
     return statusAsOnFuse(
-        status, [&] { return real(dirfd, path, flags, mask, status); },
-        [&] { return namesFuseFile(dirfd, path, flags); });
+        status, [&] { return real(dirfd, path, flags, mask, status); }, dirfd, path, flags);
+}
+
+// The status of the file system, under both its names.
+int fstatfs(int fd, struct statfs* status) {
+    static const auto real = next<DescriptorStatusFunction<struct statfs>>("fstatfs");
+    return fileSystemAsModelled(
+        status, [&] { return real(fd, status); }, [&] { return pathOf(fd); });
+}
+
+int fstatfs64(int fd, struct statfs64* status) {
+    static const auto real = next<DescriptorStatusFunction<struct statfs64>>("fstatfs64");
+    return fileSystemAsModelled(
+        status, [&] { return real(fd, status); }, [&] { return pathOf(fd); });
+}
+
+int statfs(const char* path, struct statfs* status) {
+    static const auto real = next<PathStatusFunction<struct statfs>>("statfs");
+    return fileSystemAsModelled(
+        status, [&] { return real(path, status); }, [&] { return placeNamed(AT_FDCWD, path, 0); });
+}
+
+int statfs64(const char* path, struct statfs64* status) {
+    static const auto real = next<PathStatusFunction<struct statfs64>>("statfs64");
+    return fileSystemAsModelled(
+        status, [&] { return real(path, status); }, [&] { return placeNamed(AT_FDCWD, path, 0); });
 }
 
 // The same calls under their large-file names, which the system's own libraries use.
