@@ -266,7 +266,11 @@ enum class Found { Holding, Other, Nothing };
 // A lock file is known by what it holds, never by its device and inode numbers: FUSE and network
 // file systems may show another file, made at the name through another mount, with the very
 // numbers of the one held here. Only a regular file that can be read is anybody's lock file.
-Found fileAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds::Exactly) {
+//
+// One file system shows what is written only once it is closed (gvfs's WebDAV uploads then): the file
+// still open here reads empty at its name. There, and only for a file empty at the name, the
+// descriptor this copy holds (heldFd) tells by its numbers, as nothing else can.
+Found fileAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds::Exactly, int heldFd = -1) {
     const OpenFile file = openedToRead(name);
     if (!file.isOpen())
         return errno == ENOENT ? Found::Nothing : Found::Other;
@@ -276,7 +280,13 @@ Found fileAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds
         !readStart(file.fd(), &start))
         return Found::Other;
     const bool holding = holds == Holds::Exactly ? start == held : held.startsWith(start);
-    return holding ? Found::Holding : Found::Other;
+    if (holding)
+        return Found::Holding;
+    struct stat own {};
+    const bool writtenOnlyAtClose = start.isEmpty() && heldFd >= 0 &&
+                                    systemCalls().fstat(heldFd, &own) == 0 && own.st_size > 0 &&
+                                    own.st_dev == status.st_dev && own.st_ino == status.st_ino;
+    return writtenOnlyAtClose ? Found::Holding : Found::Other;
 }
 
 enum class Unlinked { Removed, Gone, Replaced, Failed };
@@ -287,8 +297,8 @@ struct Unlinking {
 };
 
 // Removes the file at name only while it still holds those bytes.
-Unlinking unlinkIfStillAt(const QByteArray& name, const QByteArray& held, Holds holds) {
-    switch (fileAt(name, held, holds)) {
+Unlinking unlinkIfStillAt(const QByteArray& name, const QByteArray& held, Holds holds, int heldFd = -1) {
+    switch (fileAt(name, held, holds, heldFd)) {
     case Found::Nothing:
         return {Unlinked::Gone};
     case Found::Other:
@@ -306,7 +316,7 @@ Unlinking unlinkIfStillAt(const QByteArray& name, const QByteArray& held, Holds 
 // meanwhile; where that fails (SMB removes no file that is open: EBUSY), once it is closed.
 Unlinking removedAndClosed(const QByteArray& name, const QByteArray& held, int& fd,
                            Holds holds = Holds::Exactly) {
-    const Unlinking whileOpen = unlinkIfStillAt(name, held, holds);
+    const Unlinking whileOpen = unlinkIfStillAt(name, held, holds, fd);
     closeOnce(fd);
     if (whileOpen.result != Unlinked::Failed)
         return whileOpen;
@@ -440,6 +450,19 @@ std::optional<QByteArray> stillEndedHolding(int fd, bool judgedByFlock) {
     return start;
 }
 
+// Asked of the folder that holds the file, never of a lock file itself: gvfs's FUSE daemon never
+// answers a statfs of a file open for writing that it has yet to upload (WebDAV).
+bool flockReachesEveryViewTo(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    const int fd = systemCalls().openat(AT_FDCWD, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool reaches = flockReachesEveryView(fd);
+    systemCalls().close(fd);
+    return reaches;
+}
+
 // Why a free flock tells nothing on FUSE, where the judging copy or the holder came through.
 QString flockOfOneViewReason() {
     return QStringLiteral("a file lock taken through FUSE does not reach the other ways to this folder");
@@ -462,7 +485,8 @@ struct Judgement {
 // works (on some network file systems it is this machine's only), and cannot be checked where it
 // does not. On FUSE a flock is kept on the FUSE inode, so one free through one way to the folder
 // proves nothing about a holder that came another way: the lock is judged as one without flock.
-Judgement judged(int fd, const struct stat& opened, const LockHolder& named, int operation) {
+Judgement judged(const QByteArray& name, int fd, const struct stat& opened, const LockHolder& named,
+                 int operation) {
     const Origin origin = originOf(named);
     if (origin == Origin::AnotherHost)
         return {Holder::Elsewhere};
@@ -476,7 +500,7 @@ Judgement judged(int fd, const struct stat& opened, const LockHolder& named, int
         return {judgedWithoutFlock(named, opened), false, systemErrorText(noFlock)};
     if (elsewhere)
         return {Holder::Elsewhere};
-    if (named.flock.thisViewOnly || !flockReachesEveryView(fd))
+    if (named.flock.thisViewOnly || !flockReachesEveryViewTo(name))
         return {judgedWithoutFlock(named, opened), false, flockOfOneViewReason()};
     return {Holder::Ended};
 }
@@ -501,7 +525,7 @@ Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& id
         removedAndClosed(name, {}, made.descriptor());
         return {Holding::Result::Failed, flockFailed};
     }
-    const FlockHeld held{flockFailed, flockFailed == 0 && !flockReachesEveryView(made.fd())};
+    const FlockHeld held{flockFailed, flockFailed == 0 && !flockReachesEveryViewTo(name)};
     const QByteArray contents = lockFileContents(held, identity);
     if (const int failure = writeWhole(made.fd(), contents)) {
         removedAndClosed(name, contents, made.descriptor(), Holds::AStartOf);
@@ -509,7 +533,7 @@ Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& id
     }
     // Held up between the making and now, this copy may find its file removed as nobody's and
     // another copy's made there: its own line is not at the path then.
-    if (fileAt(name, contents) != Found::Holding)
+    if (fileAt(name, contents, Holds::Exactly, made.fd()) != Found::Holding)
         return {Holding::Result::Lost};
     return {Holding::Result::Held, flockFailed, contents, identity};
 }
@@ -551,7 +575,7 @@ struct Refusal {
 // that very file, and removed once its holder has ended (None), judged again right before.
 Refusal removedIfEnded(const QByteArray& name, int& fd, const struct stat& opened) {
     const LockHolder named = holderNamedIn(startOf(fd));
-    const Judgement judgement = judged(fd, opened, named, LOCK_EX | LOCK_NB);
+    const Judgement judgement = judged(name, fd, opened, named, LOCK_EX | LOCK_NB);
     switch (judgement.holder) {
     case Holder::Running:
     case Holder::Starting:
@@ -794,7 +818,7 @@ StoreLock::Attempt StoreLock::judgeOpened(int& fd, Outcome* outcome) {
     if (!S_ISREG(opened.st_mode))
         return Attempt::TryAgain; // the next look refuses it
     const LockHolder named = holderNamedIn(startOf(fd));
-    const Judgement judgement = judged(fd, opened, named, LOCK_SH | LOCK_NB);
+    const Judgement judgement = judged(QFile::encodeName(m_path), fd, opened, named, LOCK_SH | LOCK_NB);
     m_holderSeen = judgement.flockHeld;
     switch (judgement.holder) {
     case Holder::Elsewhere:

@@ -23,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -981,6 +982,42 @@ TEST_F(StoreLockTest, AKilledCopysLockNamingThisProcessIsNotTakenForOneHeldHere)
     EXPECT_EQ(takeWhereFlockFails(lock, ENOLCK), StoreLock::Outcome::Taken);
     lock.release();
     EXPECT_FALSE(QFileInfo::exists(lockPath()));
+}
+
+// gvfs's WebDAV shows what is written to a file only once it is closed: the lock this copy holds
+// open reads empty at its name. It is still known as this copy's own: taken, and removed at the
+// release.
+TEST_F(StoreLockTest, ALockWrittenOnlyAtItsCloseIsStillKnownAsTheCopysOwn) {
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    // Descriptors open for writing, and the files they are on; a read of such a file through another
+    // descriptor finds nothing yet.
+    auto writing = std::make_shared<std::map<int, std::pair<dev_t, ino_t>>>();
+    calls->openat = [beneath, writing](int at, const char* name, int flags, mode_t mode) {
+        const int fd = beneath.openat(at, name, flags, mode);
+        struct stat status {};
+        if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &status) == 0)
+            (*writing)[fd] = {status.st_dev, status.st_ino};
+        return fd;
+    };
+    calls->close = [beneath, writing](int fd) {
+        writing->erase(fd);
+        return beneath.close(fd);
+    };
+    calls->pread = [beneath, writing](int fd, void* into, size_t length, off_t offset) -> ssize_t {
+        struct stat status {};
+        if (writing->count(fd) == 0 && ::fstat(fd, &status) == 0)
+            for (const auto& [other, file] : *writing)
+                if (file == std::make_pair(status.st_dev, status.st_ino))
+                    return 0;
+        return beneath.pread(fd, into, length, offset);
+    };
+    {
+        StoreLock lock(lockPath());
+        ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken) << lock.failureReason().toStdString();
+        lock.release();
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    }
 }
 
 // SMB removes no file that is open (EBUSY), its holder's own included: a lock is removed all the
