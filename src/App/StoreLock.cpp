@@ -515,6 +515,17 @@ struct Holding {
     QByteArray identity{};
 };
 
+// Some FUSE file systems show what is written only once the file is closed: gvfs's WebDAV puts a new
+// file at its name only then. Through FUSE a lock's flock reaches this view alone, and its lines are
+// what copies that came another way judge, so there the file is closed once written, and held again
+// through its name: meanwhile its lines name this running copy.
+bool heldAgainThroughItsName(const QByteArray& name, OpenFile& made) {
+    made.close();
+    made.descriptor() =
+        systemCalls().openat(AT_FDCWD, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    return made.isOpen() && flockFailure(made.fd(), LOCK_EX | LOCK_NB) == 0;
+}
+
 // holdMade, once the file is counted as held here.
 Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& identity) {
     const int flockFailed = flockFailure(made.fd(), LOCK_EX | LOCK_NB);
@@ -531,6 +542,8 @@ Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& id
         removedAndClosed(name, contents, made.descriptor(), Holds::AStartOf);
         return {Holding::Result::Failed, failure};
     }
+    if (held.thisViewOnly && !heldAgainThroughItsName(name, made))
+        return {Holding::Result::Lost};
     // Held up between the making and now, this copy may find its file removed as nobody's and
     // another copy's made there: its own line is not at the path then.
     if (fileAt(name, contents, Holds::Exactly, made.fd()) != Found::Holding)

@@ -984,35 +984,61 @@ TEST_F(StoreLockTest, AKilledCopysLockNamingThisProcessIsNotTakenForOneHeldHere)
     EXPECT_FALSE(QFileInfo::exists(lockPath()));
 }
 
-// gvfs's WebDAV shows what is written to a file only once it is closed: the lock this copy holds
-// open reads empty at its name. It is still known as this copy's own: taken, and removed at the
+// A file system that shows what is written only once the file is closed: one reads the lock this
+// copy holds open as empty at its name, another (gvfs's WebDAV, through FUSE) shows no file there at
+// all until it is closed. The lock is still known as this copy's own: taken, and removed at the
 // release.
 TEST_F(StoreLockTest, ALockWrittenOnlyAtItsCloseIsStillKnownAsTheCopysOwn) {
-    ReplacedSystemCalls calls;
-    const SystemCalls beneath = calls.earlier();
-    // Descriptors open for writing, and the files they are on; a read of such a file through another
-    // descriptor finds nothing yet.
-    auto writing = std::make_shared<std::map<int, std::pair<dev_t, ino_t>>>();
-    calls->openat = [beneath, writing](int at, const char* name, int flags, mode_t mode) {
-        const int fd = beneath.openat(at, name, flags, mode);
-        struct stat status {};
-        if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &status) == 0)
-            (*writing)[fd] = {status.st_dev, status.st_ino};
-        return fd;
+    const struct {
+        const char* name;
+        bool absentUntilClosed;
+        long fileSystem;
+    } cases[] = {
+        {"read empty at its name", false, 0xEF53},
+        {"not at its name until closed, through FUSE", true, 0x65735546},
     };
-    calls->close = [beneath, writing](int fd) {
-        writing->erase(fd);
-        return beneath.close(fd);
-    };
-    calls->pread = [beneath, writing](int fd, void* into, size_t length, off_t offset) -> ssize_t {
-        struct stat status {};
-        if (writing->count(fd) == 0 && ::fstat(fd, &status) == 0)
-            for (const auto& [other, file] : *writing)
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        // The files open for writing here: another look at one finds nothing yet.
+        auto writing = std::make_shared<std::map<int, std::pair<dev_t, ino_t>>>();
+        const auto beingWritten = [writing](const struct stat& status) {
+            for (const auto& [fd, file] : *writing)
                 if (file == std::make_pair(status.st_dev, status.st_ino))
-                    return 0;
-        return beneath.pread(fd, into, length, offset);
-    };
-    {
+                    return true;
+            return false;
+        };
+        calls->openat = [&, beneath, writing, beingWritten](int at, const char* name, int flags,
+                                                            mode_t mode) {
+            struct stat standing {};
+            if (each.absentUntilClosed && (flags & O_ACCMODE) == O_RDONLY &&
+                ::fstatat(at, name, &standing, AT_SYMLINK_NOFOLLOW) == 0 && beingWritten(standing)) {
+                errno = ENOENT;
+                return -1;
+            }
+            const int fd = beneath.openat(at, name, flags, mode);
+            struct stat status {};
+            if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &status) == 0)
+                (*writing)[fd] = {status.st_dev, status.st_ino};
+            return fd;
+        };
+        calls->close = [beneath, writing](int fd) {
+            writing->erase(fd);
+            return beneath.close(fd);
+        };
+        calls->pread = [beneath, writing, beingWritten](int fd, void* into, size_t length,
+                                                        off_t offset) -> ssize_t {
+            struct stat status {};
+            if (writing->count(fd) == 0 && ::fstat(fd, &status) == 0 && beingWritten(status))
+                return 0;
+            return beneath.pread(fd, into, length, offset);
+        };
+        calls->fstatfs = [&](int, struct statfs* status) {
+            *status = {};
+            status->f_type = each.fileSystem;
+            return 0;
+        };
         StoreLock lock(lockPath());
         ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken) << lock.failureReason().toStdString();
         lock.release();
