@@ -279,7 +279,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     // A copy started soon after another quit may read a file whose upload has yet to land (WebDAV
     // through FUSE): its time moves then, and only its bytes tell that it is still the file read.
     // Elsewhere a file's time stays as read, and the bytes are not read twice.
-    if (isOnFuse(file.fd()))
+    if (isOnFuse(m_folder.fd()))
         if (const FileDigest digest = digestOfFile(file.fd()); digest.failure == 0)
             m_saveTarget.expected->digest = digest.digest;
     m_saveTarget.status = status;
