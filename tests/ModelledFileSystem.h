@@ -30,6 +30,10 @@ struct FileSystemTraits {
     // later, before the next save looks (WebDAV).
     enum class TimeMoves { Never, AtClose, AtRename, Later };
     TimeMoves timeMoves = TimeMoves::Never;
+    // What another look at a file shows while it is open for writing here: what was written, nothing
+    // read from it yet, or no file at its name at all until it is closed (GNOME's WebDAV).
+    enum class WrittenShown { AtOnce, EmptyUntilClosed, AbsentUntilClosed };
+    WrittenShown writtenShown = WrittenShown::AtOnce;
 };
 
 // Models a file system for the store's calls (SystemCalls) for the object's life, on the real one
@@ -45,6 +49,9 @@ public:
             if ((flags & O_TMPFILE) == O_TMPFILE && !state->traits.unnamedFiles)
                 return refuse(EOPNOTSUPP);
             const std::string place = placeOf(folder, path);
+            if ((flags & O_ACCMODE) == O_RDONLY &&
+                state->isHidden(place, FileSystemTraits::WrittenShown::AbsentUntilClosed))
+                return refuse(ENOENT);
             if ((flags & O_ACCMODE) == O_RDONLY)
                 state->uploadIfDue(place);
             const int fd = system.openat(folder, path, flags, mode);
@@ -86,6 +93,9 @@ public:
         };
         calls.fchmod = [system, state](int fd, mode_t mode) {
             return state->traits.modes != 0 ? refuse(state->traits.modes) : system.fchmod(fd, mode);
+        };
+        calls.pread = [system, state](int fd, void* into, size_t length, off_t offset) -> ssize_t {
+            return state->readsEmpty(fd) ? 0 : system.pread(fd, into, length, offset);
         };
         if (traits.fuse)
             calls.fstatfs = [](int, struct statfs* status) {
@@ -141,6 +151,27 @@ private:
                 if (opened == place)
                     return true;
             return false;
+        }
+        // Open for writing here, and shown so to other looks.
+        bool isHidden(const std::string& place, FileSystemTraits::WrittenShown shown) {
+            const std::lock_guard held(guard);
+            if (traits.writtenShown != shown)
+                return false;
+            for (const int fd : writable)
+                if (open[fd] == place)
+                    return true;
+            return false;
+        }
+        // A descriptor open for reading on a file another one here writes, whose bytes are not shown.
+        bool readsEmpty(int fd) {
+            std::string place;
+            {
+                const std::lock_guard held(guard);
+                if (writable.count(fd) > 0 || open.count(fd) == 0)
+                    return false;
+                place = open[fd];
+            }
+            return isHidden(place, FileSystemTraits::WrittenShown::EmptyUntilClosed);
         }
         void renamedTo(const std::string& place) {
             if (traits.timeMoves == FileSystemTraits::TimeMoves::AtRename)

@@ -991,54 +991,15 @@ TEST_F(StoreLockTest, AKilledCopysLockNamingThisProcessIsNotTakenForOneHeldHere)
 TEST_F(StoreLockTest, ALockWrittenOnlyAtItsCloseIsStillKnownAsTheCopysOwn) {
     const struct {
         const char* name;
-        bool absentUntilClosed;
-        long fileSystem;
+        FileSystemTraits traits;
     } cases[] = {
-        {"read empty at its name", false, 0xEF53},
-        {"not at its name until closed, through FUSE", true, 0x65735546},
+        {"read empty at its name", {.writtenShown = FileSystemTraits::WrittenShown::EmptyUntilClosed}},
+        {"not at its name until closed, through FUSE",
+         {.fuse = true, .writtenShown = FileSystemTraits::WrittenShown::AbsentUntilClosed}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        ReplacedSystemCalls calls;
-        const SystemCalls beneath = calls.earlier();
-        // The files open for writing here: another look at one finds nothing yet.
-        auto writing = std::make_shared<std::map<int, std::pair<dev_t, ino_t>>>();
-        const auto beingWritten = [writing](const struct stat& status) {
-            for (const auto& [fd, file] : *writing)
-                if (file == std::make_pair(status.st_dev, status.st_ino))
-                    return true;
-            return false;
-        };
-        calls->openat = [&, beneath, writing, beingWritten](int at, const char* name, int flags,
-                                                            mode_t mode) {
-            struct stat standing {};
-            if (each.absentUntilClosed && (flags & O_ACCMODE) == O_RDONLY &&
-                ::fstatat(at, name, &standing, AT_SYMLINK_NOFOLLOW) == 0 && beingWritten(standing)) {
-                errno = ENOENT;
-                return -1;
-            }
-            const int fd = beneath.openat(at, name, flags, mode);
-            struct stat status {};
-            if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &status) == 0)
-                (*writing)[fd] = {status.st_dev, status.st_ino};
-            return fd;
-        };
-        calls->close = [beneath, writing](int fd) {
-            writing->erase(fd);
-            return beneath.close(fd);
-        };
-        calls->pread = [beneath, writing, beingWritten](int fd, void* into, size_t length,
-                                                        off_t offset) -> ssize_t {
-            struct stat status {};
-            if (writing->count(fd) == 0 && ::fstat(fd, &status) == 0 && beingWritten(status))
-                return 0;
-            return beneath.pread(fd, into, length, offset);
-        };
-        calls->fstatfs = [&](int, struct statfs* status) {
-            *status = {};
-            status->f_type = each.fileSystem;
-            return 0;
-        };
+        const ModelledFileSystem fileSystem(each.traits);
         StoreLock lock(lockPath());
         ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken) << lock.failureReason().toStdString();
         lock.release();
