@@ -83,7 +83,9 @@ protected:
     }
 
     // fileSizeLimit > 0: no file the program writes may grow past it (the store's saves fail).
-    void launch(rlim_t fileSizeLimit = 0) {
+    // holdTheSave: the save's first write of its new file never returns (the system call shim), so
+    // that the program can be killed while it writes, whatever the machine's speed.
+    void launch(rlim_t fileSizeLimit = 0, bool holdTheSave = false) {
         program = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] :
@@ -91,8 +93,17 @@ protected:
               {"XDG_DATA_HOME", root.filePath(QStringLiteral("data"))},
               {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
               {"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))},
-              {"ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=1")}})
+              // A preloaded library comes before the sanitizers' runtime, which they check unless told.
+              {"ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0")}})
             environment.insert(QString::fromLatin1(name), value);
+        if (holdTheSave)
+            for (const auto& [name, value] :
+                 {std::pair{"LD_PRELOAD", QStringLiteral(QV_SHIM_PATH)},
+                  {"QV_SHIM_STALL_WRITES_IN", QFileInfo(storeFolder()).canonicalFilePath()},
+                  // Past what a lock file holds: only the store's new file grows so far.
+                  {"QV_SHIM_STALL_PAST_BYTES", QStringLiteral("4096")},
+                  {"QV_SHIM_STALLED", heldSavePath()}})
+                environment.insert(QString::fromLatin1(name), value);
         program->setProcessEnvironment(environment);
         if (fileSizeLimit > 0)
             program->setChildProcessModifier([fileSizeLimit] {
@@ -105,6 +116,9 @@ protected:
         program->start(QStringLiteral(QV_PROGRAM_PATH), QStringList());
         ASSERT_TRUE(program->waitForStarted());
     }
+
+    // Made by the shim once it holds the save's write.
+    QString heldSavePath() const { return root.filePath(QStringLiteral("save-held")); }
 
     bool settingsSoonHold(const QByteArray& text) const {
         return QTest::qWaitFor(
@@ -163,9 +177,10 @@ protected:
 TEST_F(ProgramRelaunch, AKillDuringTheUpgradesSaveLeavesTheUpgradeToTheNextLaunch) {
     writeInactivePlayers(100000);
     const QByteArray store = contentsOf(storePath());
-    launch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isWritingTheStore() && settings().contains("ListFormat=2"); },
-                                LongWait));
+    launch(0, true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(heldSavePath()) && settings().contains("ListFormat=2"); }, LongWait));
+    ASSERT_TRUE(isWritingTheStore());
     end(SIGKILL);
     ASSERT_TRUE(contentsOf(storePath()) == store) << "the save ended before the kill";
     EXPECT_FALSE(settings().contains("AddActive")) << settings().toStdString();
