@@ -174,8 +174,9 @@ TEST_P(StoreThroughTwoViews, ACopyThroughTheOtherViewStepsAsideWhileOneRunsAndOp
         },
         LongWait));
     ASSERT_NE(lockHolder(), later->processId()) << "the later copy took the running copy's lock over";
-    // A copy that steps aside shows the running one and leaves by itself.
-    ASSERT_TRUE(later->waitForFinished(LongWait));
+    // A copy that steps aside shows the running one and leaves by itself, often already while its
+    // refusal was awaited.
+    ASSERT_TRUE(hasEnded(later));
     refusal += later->readAllStandardError();
     EXPECT_TRUE(refusal.contains(InUse)) << refusal.toStdString();
     EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);

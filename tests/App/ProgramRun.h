@@ -243,6 +243,13 @@ protected:
             .toStdString();
     }
 
+    // The program has ended, now or within the wait. waitForFinished alone answers false for a
+    // program that ended before it was called (as one refused at once does, while a test waited for
+    // what it says).
+    static bool hasEnded(QProcess* process, int wait = LongWait) {
+        return process->state() == QProcess::NotRunning || process->waitForFinished(wait);
+    }
+
     static void endWith(QProcess* process, int signal) {
         // An ended process has no id: kill(0) would signal the test itself.
         ASSERT_GT(process->processId(), 0) << "the program has already ended";

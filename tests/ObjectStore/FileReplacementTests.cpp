@@ -978,3 +978,175 @@ TEST_F(FileReplacementTest, AnUnnamedFileIsNamedBeforeItIsSynced) {
     ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
     EXPECT_EQ(steps, (std::vector<std::string>{"link", "sync", "rename"}));
 }
+
+// What a save meets in the folder's turn: a name it may only take by a plain rename, a look that
+// fails there, and a turn another holder keeps.
+
+// Where neither a rename that may not replace nor a link works (FUSE: EINVAL; exFAT: EPERM; rclone:
+// EIO), a name is taken by a plain rename, which replaces whatever stands there, so it is made only
+// once the name is seen free: a file of another's that arrives at the store's name after the look
+// saw none (another machine's save, which takes no turn here), or a name beside that an earlier save
+// took, is never replaced, and the new file goes to the next free name.
+TEST_F(FileReplacementTest, APlainRenameNeverReplacesAnothersFile) {
+    const QByteArray taken = BesideName;
+    const struct {
+        const char* name;
+        bool fileAtTheRead;
+        // Done after the read, before the save.
+        std::function<void()> beforeTheSave;
+        // Done right after the save's look at the name.
+        std::function<void()> afterTheLook;
+        QByteArray placedAt;
+    } cases[] = {
+        {"another's file arriving at the name after the look", false, [] {},
+         [&] { write(path("store"), "other's"); }, taken},
+        {"a name beside already taken", true,
+         [&] {
+             ASSERT_TRUE(replaceByAnotherProgramsSave(path("store"), "other's"));
+             write(path(taken.constData()), "an earlier copy's");
+         },
+         [] {}, taken + "-2"},
+    };
+    for (const FileSystemKind& kind : FileSystemKinds)
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + each.name);
+            if (each.fileAtTheRead)
+                write(path("store"), "mine");
+            const SaveTarget read = current();
+            each.beforeTheSave();
+            const QByteArray earlier = bytesOf(path(taken.constData()));
+            const ModelledFileSystem fileSystem(kind.traits);
+            const Saved saved = saveTo(folder.fd(), read, "new", "new",
+                                       {.afterTheLook = each.afterTheLook, .besideMoment = BesideMoment});
+            ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
+            EXPECT_TRUE(saved.beside);
+            EXPECT_EQ(saved.placed.name, each.placedAt);
+            EXPECT_EQ(bytesOf(path("store")), QByteArray("other's"));
+            EXPECT_EQ(bytesOf(path(each.placedAt.constData())), QByteArray("new"));
+            if (!earlier.isEmpty()) {
+                EXPECT_EQ(bytesOf(path(taken.constData())), earlier);
+            }
+            QStringList expected{QStringLiteral("store"), QString::fromLatin1(taken)};
+            if (each.placedAt != taken)
+                expected << QString::fromLatin1(each.placedAt);
+            EXPECT_EQ(names(), expected);
+            emptyTheFolder();
+        }
+}
+
+// The look in the folder's turn, right before the placing, can fail where the look at the start of
+// the save did not (a network file system losing its server meanwhile): the save fails with the
+// system's reason, the old file untouched and nothing put beside it, on every kind of file system.
+TEST_F(FileReplacementTest, ALookInTheTurnThatFailsFailsTheSave) {
+    const struct {
+        const char* name;
+        bool statusFails;
+        bool readFails;
+        QString reason;
+    } cases[] = {
+        {"its status", true, false,
+         QStringLiteral("cannot read the status of the file: ") + systemErrorText(EIO)},
+        {"its head", false, true, QStringLiteral("cannot read the file: ") + systemErrorText(EIO)},
+    };
+    for (const FileSystemKind& kind : FileSystemKinds)
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + each.name);
+            write(path("store"), marked("mine", "old"));
+            const SaveTarget read = current();
+            ModelledFileSystem fileSystem(kind.traits);
+            const SystemCalls beneath = fileSystem.calls();
+            // The store's name opened for reading, from the look in the turn on.
+            bool failing = false;
+            std::set<int> looks;
+            fileSystem.calls().openat = [&](int at, const char* name, int flags, mode_t mode) {
+                const int fd = beneath.openat(at, name, flags, mode);
+                if (failing && fd >= 0 && QByteArray(name) == "store" && (flags & O_ACCMODE) == O_RDONLY)
+                    looks.insert(fd);
+                return fd;
+            };
+            fileSystem.calls().fstat = [&](int fd, struct stat* status) {
+                if (each.statusFails && looks.count(fd) > 0) {
+                    errno = EIO;
+                    return -1;
+                }
+                return beneath.fstat(fd, status);
+            };
+            fileSystem.calls().pread = [&](int fd, void* into, size_t length, off_t offset) -> ssize_t {
+                if (each.readFails && looks.count(fd) > 0) {
+                    errno = EIO;
+                    return -1;
+                }
+                return beneath.pread(fd, into, length, offset);
+            };
+            const QByteArray bytes = marked("new", "new");
+            FileReplacement file(folder.fd(), "store", read, QByteArray("new"),
+                                 {.besideMoment = BesideMoment});
+            ASSERT_TRUE(file.open() && file.write(bytes.constData(), bytes.size()))
+                << file.failureReason().toStdString();
+            failing = true;
+            EXPECT_FALSE(file.commit());
+            EXPECT_EQ(file.failureReason(), each.reason);
+            EXPECT_FALSE(file.wasPlaced());
+            EXPECT_FALSE(looks.empty()) << "the save never looked at the name in its turn";
+            EXPECT_EQ(bytesOf(path("store")), marked("mine", "old"));
+            EXPECT_EQ(names(), QStringList{QStringLiteral("store")});
+            emptyTheFolder();
+        }
+}
+
+// Another holder keeps the folder's turn for good (a copy stopped in a debugger): a save with a
+// short deadline ends by itself, failing with the reason, or at a quit going beside, whichever step
+// takes the turn (the making of a named file, or the placing). The test bounds the wait itself, so
+// a turn that never times out fails here instead of hanging the test program.
+TEST_F(FileReplacementTest, ASaveEndsByItsDeadlineWhileAnotherHoldsTheFolder) {
+    constexpr auto Bound = std::chrono::seconds(30);
+    const QString timedOut =
+        QStringLiteral("another copy of Quorvantell held the store's folder for 0 seconds while it saved");
+    for (const bool unnamed : {true, false})
+        for (const auto withoutTurn :
+             {FileReplacement::WithoutTurn::Fail, FileReplacement::WithoutTurn::GoBeside}) {
+            const bool quitting = withoutTurn == FileReplacement::WithoutTurn::GoBeside;
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (quitting ? ", at a quit" : ""));
+            write(path("store"), marked("mine", "old"));
+            const SaveTarget read = current();
+            const ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
+            const int holder =
+                ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+            std::mutex lock;
+            std::condition_variable changed;
+            bool ended = false;
+            Saved saved;
+            std::thread saving([&] {
+                const Saved outcome =
+                    saveTo(folder.fd(), read, "new", marked("new", "new"),
+                           {.besideMoment = BesideMoment, .folderDeadline = std::chrono::milliseconds(50)},
+                           withoutTurn);
+                const std::lock_guard held(lock);
+                saved = outcome;
+                ended = true;
+                changed.notify_all();
+            });
+            bool endedInTime = false;
+            {
+                std::unique_lock held(lock);
+                endedInTime = changed.wait_for(held, Bound, [&] { return ended; });
+            }
+            // Released in any case, so that a save still waiting can end and the thread be joined.
+            ::close(holder);
+            saving.join();
+            ASSERT_TRUE(endedInTime) << "the save waited for the folder's turn past its deadline";
+
+            EXPECT_EQ(saved.saved, quitting) << saved.reason.toStdString();
+            EXPECT_EQ(saved.reason, quitting ? QString() : timedOut);
+            EXPECT_EQ(saved.beside, quitting);
+            EXPECT_EQ(bytesOf(path("store")), marked("mine", "old"));
+            QStringList expected{QStringLiteral("store")};
+            if (quitting)
+                expected << QString::fromLatin1(BesideName);
+            EXPECT_EQ(names(), expected);
+            emptyTheFolder();
+        }
+}
