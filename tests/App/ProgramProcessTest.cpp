@@ -158,9 +158,10 @@ protected:
         QByteArray errors;
         EXPECT_TRUE(waitForOutput(later, QProcess::StandardError,
                                   window == Holder::Raised ? "Quorvantell" : "Quit that copy", &errors));
-        if (window == Holder::NotRaised)
+        // An ended process has no id: kill(0) would signal the test itself.
+        if (window == Holder::NotRaised && later->processId() > 0)
             ::kill(pid_t(later->processId()), SIGTERM);
-        ASSERT_TRUE(later->waitForFinished(LongWait));
+        ASSERT_TRUE(hasEnded(later));
         errors += later->readAllStandardError();
         EXPECT_EQ(later->exitCode(), 1);
         EXPECT_TRUE(errors.contains(refusalNaming(holder))) << errors.toStdString();
