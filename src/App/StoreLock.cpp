@@ -47,8 +47,8 @@ constexpr int ReadBackMilliseconds = 40;
 // The kernel names a process by at most this many bytes of its program's name (/proc/N/stat).
 constexpr qsizetype ProcessNameBytes = 15;
 // The lines a copy adds after QLockFile's and the namespace's: that it holds its lock file without
-// flock, and why; that its flock is FUSE's, which only copies that came the same way see; and, last,
-// the file's own random line, by which it is known.
+// flock, and why; that its flock is one only copies that came the same way see (on anything but a
+// local disk); and, last, the file's own random line, by which it is known.
 const QByteArray NoFlockMark = QByteArrayLiteral("no-flock");
 const QByteArray ThisViewOnlyMark = QByteArrayLiteral("flock-this-view-only");
 const QByteArray IdentityMark = QByteArrayLiteral("lock-id");
@@ -262,6 +262,8 @@ enum class Found { Holding, Other, Nothing };
 // One file system shows what is written only once it is closed (gvfs's WebDAV uploads then): the file
 // still open here reads empty at its name. There, and only for a file empty at the name, the
 // descriptor this copy holds (heldFd) tells by its numbers, as nothing else can.
+//
+// What stands at the path, and, where it is not the file holding those bytes, why.
 struct Look {
     Found found = Found::Other;
     int error = 0;   // Other: why the file there could not be read; 0 where it was
@@ -865,8 +867,8 @@ StoreLock::Outcome StoreLock::takeHeld() {
 }
 
 // Made with O_EXCL and held as holdMade says; one held without flock says so in its file, and with
-// a warning that names it as the user knows it. One held through FUSE says so too, without a
-// warning: its flock works, it only does not reach the other ways to the folder.
+// a warning that names it as the user knows it. One held on anything but a local disk says so too,
+// without a warning: its flock works, it only may not reach the other ways to the folder.
 StoreLock::Making StoreLock::makeLockFile() {
     const QByteArray name = QFile::encodeName(m_path);
     FileDescriptor made(systemCalls().openat(AT_FDCWD, name.constData(),
