@@ -1,5 +1,6 @@
 #include "StoreLock.h"
 
+#include "FileDescriptor.h"
 #include "FileKind.h"
 #include "ResolvedPath.h"
 #include "SystemCalls.h"
@@ -39,9 +40,15 @@ constexpr qsizetype LockFileBytesRead = 4096;
 constexpr qint64 LargestProcessNumber = 4'194'304;
 // How often a flock a signal interrupted is tried again.
 constexpr int FlockAttempts = 8;
+// How long after taking a lock a copy reads it back once more, where the file system is no local
+// disk: an exclusive create there may not be exclusive (smbnetfs made a name another client had made
+// a few milliseconds earlier), and the other copy's lines land at the path within that time.
+constexpr int ReadBackMilliseconds = 40;
+// The kernel names a process by at most this many bytes of its program's name (/proc/N/stat).
+constexpr qsizetype ProcessNameBytes = 15;
 // The lines a copy adds after QLockFile's and the namespace's: that it holds its lock file without
-// flock, and why; that its flock is FUSE's, which only copies that came the same way see; and, last,
-// the file's own random line, by which it is known.
+// flock, and why; that its flock is one only copies that came the same way see (on anything but a
+// local disk); and, last, the file's own random line, by which it is known.
 const QByteArray NoFlockMark = QByteArrayLiteral("no-flock");
 const QByteArray ThisViewOnlyMark = QByteArrayLiteral("flock-this-view-only");
 const QByteArray IdentityMark = QByteArrayLiteral("lock-id");
@@ -75,47 +82,10 @@ int flockFailure(int fd, int operation) {
     return failure;
 }
 
-// Closes a descriptor of one of the lock's files, once: -1 stands for one closed. A removal on a file
-// system that removes no open file closes it early.
-void closeOnce(int& fd) {
-    if (fd >= 0)
-        systemCalls().close(std::exchange(fd, -1));
-}
-
-// A descriptor of one of the lock's files, closed through the system calls' table once, whenever
-// that comes.
-class OpenFile {
-public:
-    OpenFile() = default;
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile() { close(); }
-    OpenFile(OpenFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    OpenFile& operator=(OpenFile&& other) noexcept {
-        if (this != &other) {
-            close();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd() const { return m_fd; }
-    // The descriptor itself, for a removal that closes it early.
-    int& descriptor() { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    void close() { closeOnce(m_fd); }
-    // The descriptor, no longer closed by this object.
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd = -1;
-};
-
 // Opened to be read, through no link and waiting on nothing (a FIFO there would wait for a writer);
 // closed where it cannot be, errno telling why.
-OpenFile openedToRead(const QByteArray& name) {
-    return OpenFile(
+FileDescriptor openedToRead(const QByteArray& name) {
+    return FileDescriptor(
         systemCalls().openat(AT_FDCWD, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
 }
 
@@ -141,8 +111,8 @@ QByteArray linkTarget(const QByteArray& link) {
 }
 
 // The start of one of /proc's files; empty when it cannot be read.
-QByteArray startOfProcFile(const QString& name) {
-    QFile file(name);
+QByteArray startOfProcFile(const QByteArray& name) {
+    QFile file(QFile::decodeName(name));
     return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.read(LockFileBytesRead)
                                                                   : QByteArray();
 }
@@ -152,15 +122,36 @@ QByteArray pidNamespace() {
     return linkTarget("/proc/self/ns/pid");
 }
 
-// The name QLockFile gives a process ("self" or a number): its program file's, which older copies
-// compare with the running process's to tell whether the one a lock names is still theirs. Empty
-// where it cannot be told (another user's process, one that has ended).
+// The name QLockFile gives a process: its program file's (the process's folder in /proc, or a folder
+// laid out as one), which older copies compare with the running process's to tell whether the one a
+// lock names is still theirs. Empty where it cannot be told (another account's process, one that
+// has ended).
 QByteArray programOf(const QByteArray& process) {
-    QByteArray program = linkTarget("/proc/" + process + "/exe");
+    QByteArray program = linkTarget(process + "/exe");
     const QByteArray deleted(" (deleted)");
     if (program.endsWith(deleted))
         program.chop(deleted.size());
     return program.mid(program.lastIndexOf('/') + 1);
+}
+
+// The name in parentheses of a process's stat ("4242 (quorvantell) S 1 ..."), which every account
+// may read: its program's, cut to ProcessNameBytes. Empty where there is none.
+QByteArray processNameIn(const QByteArray& stat) {
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    return open >= 0 && close > open ? stat.mid(open + 1, close - open - 1) : QByteArray();
+}
+
+// Whether the process runs another program than the lock's program line: by its program file where
+// this account may read it, else by the name its stat gives, which another account's process shows
+// too. A process whose program cannot be told is taken to run the one named.
+bool runsAnotherProgram(const QByteArray& process, const QByteArray& program) {
+    if (program.isEmpty())
+        return false;
+    if (const QByteArray running = programOf(process); !running.isEmpty())
+        return running != program;
+    const QByteArray name = processNameIn(startOfProcFile(process + "/stat"));
+    return !name.isEmpty() && name != program.left(ProcessNameBytes);
 }
 
 // 128 random bits in hex: no other lock file, of any copy on any machine, holds the same line.
@@ -182,9 +173,10 @@ struct FlockHeld {
 // nothing says so, and why, on one more line: they then judge its lock by what is certain. The
 // file's own line comes last: QLockFile and older copies read only the lines before it.
 QByteArray lockFileContents(const FlockHeld& held, const QByteArray& identity) {
-    QByteArray contents = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programOf("self") +
-                          '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
-                          '\n' + QSysInfo::bootUniqueId() + '\n' + pidNamespace() + '\n';
+    QByteArray contents = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                          programOf("/proc/self") + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' +
+                          QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n' +
+                          pidNamespace() + '\n';
     if (held.noFlockBecause != 0)
         contents += NoFlockMark + ' ' + QByteArray::number(held.noFlockBecause) + '\n';
     if (held.thisViewOnly)
@@ -270,23 +262,46 @@ enum class Found { Holding, Other, Nothing };
 // One file system shows what is written only once it is closed (gvfs's WebDAV uploads then): the file
 // still open here reads empty at its name. There, and only for a file empty at the name, the
 // descriptor this copy holds (heldFd) tells by its numbers, as nothing else can.
-Found fileAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds::Exactly, int heldFd = -1) {
-    const OpenFile file = openedToRead(name);
-    if (!file.isOpen())
-        return errno == ENOENT ? Found::Nothing : Found::Other;
+//
+// What stands at the path, and, where it is not the file holding those bytes, why.
+struct Look {
+    Found found = Found::Other;
+    int error = 0;   // Other: why the file there could not be read; 0 where it was
+    mode_t mode = 0; // Other: what stands there, where it is no regular file
+};
+
+Look lookAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds::Exactly, int heldFd = -1) {
+    const FileDescriptor file = openedToRead(name);
+    if (!file.isOpen()) {
+        const int failure = errno;
+        struct stat atPath {};
+        if (failure == ENOENT)
+            return {Found::Nothing};
+        if (failure == ELOOP &&
+            systemCalls().fstatat(AT_FDCWD, name.constData(), &atPath, AT_SYMLINK_NOFOLLOW) == 0)
+            return {Found::Other, 0, atPath.st_mode};
+        return {Found::Other, failure};
+    }
     struct stat status {};
     QByteArray start;
-    if (systemCalls().fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        !readStart(file.fd(), &start))
-        return Found::Other;
+    if (systemCalls().fstat(file.fd(), &status) != 0)
+        return {Found::Other, errno};
+    if (!S_ISREG(status.st_mode))
+        return {Found::Other, 0, status.st_mode};
+    if (!readStart(file.fd(), &start))
+        return {Found::Other, errno};
     const bool holding = holds == Holds::Exactly ? start == held : held.startsWith(start);
     if (holding)
-        return Found::Holding;
+        return {Found::Holding};
     struct stat own {};
     const bool writtenOnlyAtClose = start.isEmpty() && heldFd >= 0 &&
                                     systemCalls().fstat(heldFd, &own) == 0 && own.st_size > 0 &&
                                     own.st_dev == status.st_dev && own.st_ino == status.st_ino;
-    return writtenOnlyAtClose ? Found::Holding : Found::Other;
+    return {writtenOnlyAtClose ? Found::Holding : Found::Other};
+}
+
+Found fileAt(const QByteArray& name, const QByteArray& held, Holds holds = Holds::Exactly, int heldFd = -1) {
+    return lookAt(name, held, holds, heldFd).found;
 }
 
 enum class Unlinked { Removed, Gone, Replaced, Failed };
@@ -314,10 +329,10 @@ Unlinking unlinkIfStillAt(const QByteArray& name, const QByteArray& held, Holds 
 // Removes the file open at fd from name, only while the file there still holds those bytes, and
 // closes it. It is removed while still open, its flock held, so that no copy takes it for nobody's
 // meanwhile; where that fails (SMB removes no file that is open: EBUSY), once it is closed.
-Unlinking removedAndClosed(const QByteArray& name, const QByteArray& held, int& fd,
+Unlinking removedAndClosed(const QByteArray& name, const QByteArray& held, FileDescriptor& file,
                            Holds holds = Holds::Exactly) {
-    const Unlinking whileOpen = unlinkIfStillAt(name, held, holds, fd);
-    closeOnce(fd);
+    const Unlinking whileOpen = unlinkIfStillAt(name, held, holds, file.fd());
+    file.close();
     if (whileOpen.result != Unlinked::Failed)
         return whileOpen;
     return unlinkIfStillAt(name, held, holds);
@@ -347,10 +362,10 @@ bool writtenInThisPidNamespace(const LockHolder& holder) {
 }
 
 // A zombie has ended: only its parent's reaping is left of it.
-bool hasEnded(qint64 pid) {
+bool hasEnded(qint64 pid, const QByteArray& process) {
     if (!isRunning(pid))
         return true;
-    const QByteArray status = startOfProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray status = startOfProcFile(process + "/stat");
     const qsizetype state = status.lastIndexOf(") ") + 2;
     return state >= 2 && state < status.size() && (status.at(state) == 'Z' || status.at(state) == 'X');
 }
@@ -409,8 +424,9 @@ enum class Holder { Running, Starting, Ended, Unknown, Elsewhere };
 
 // Where no flock tells, only what is certain counts as ended: the lock of an earlier boot of this
 // machine, or one naming a process of this very namespace that has ended or runs another program.
-// Another machine's numbers tell nothing here, whatever host name it wrote.
-Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
+// Another machine's numbers tell nothing here, whatever host name it wrote. The processes are looked
+// up in processes (/proc, or a folder laid out as it is).
+Holder judgedByProcess(const LockHolder& named, const struct stat& opened, const QByteArray& processes) {
     if (named.pid == 0) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         return StoreLock::isStaleWithoutHolder(changedAt(opened), now, bootTime(now)) ? Holder::Ended
@@ -429,43 +445,49 @@ Holder judgedWithoutFlock(const LockHolder& named, const struct stat& opened) {
         return Holder::Unknown;
     if (named.pid == QCoreApplication::applicationPid())
         return HeldHere::contains(named.identity) ? Holder::Running : Holder::Ended;
-    if (hasEnded(named.pid))
-        return Holder::Ended;
-    const QByteArray running = programOf(QByteArray::number(named.pid));
-    return !running.isEmpty() && !named.program.isEmpty() && running != named.program ? Holder::Ended
+    const QByteArray process = processes + '/' + QByteArray::number(named.pid);
+    return hasEnded(named.pid, process) || runsAnotherProgram(process, named.program) ? Holder::Ended
                                                                                       : Holder::Running;
 }
 
 // What a file found ended holds as it is now, judged again right before it is removed: a copy held
 // up while it made it may have named itself in it since, and one whose free flock tells nothing may
 // have said so. Nothing where it no longer counts as ended.
-std::optional<QByteArray> stillEndedHolding(int fd, bool judgedByFlock) {
+std::optional<QByteArray> stillEndedHolding(int fd, bool judgedByFlock, const QByteArray& processes) {
     const QByteArray start = startOf(fd);
     const LockHolder named = holderNamedIn(start);
     if (judgedByFlock && !named.freeFlockTellsNothing())
         return start;
     struct stat now {};
-    if (systemCalls().fstat(fd, &now) != 0 || judgedWithoutFlock(named, now) != Holder::Ended)
+    if (systemCalls().fstat(fd, &now) != 0 || judgedByProcess(named, now, processes) != Holder::Ended)
         return std::nullopt;
     return start;
 }
 
-// Asked of the folder that holds the file, never of a lock file itself: gvfs's FUSE daemon never
-// answers a statfs of a file open for writing that it has yet to upload (WebDAV).
-bool flockReachesEveryViewTo(const QByteArray& name) {
+// What the file system of a lock's folder gives: a flock that is the whole machine's (a local disk,
+// whose exclusive create is exclusive too), and whether it is FUSE. Asked of the folder that holds
+// the file, never of a lock file itself: gvfs's FUSE daemon never answers a statfs of a file open for
+// writing that it has yet to upload (WebDAV). A folder that cannot be opened tells nothing: its flock
+// is not taken for the machine's.
+struct FolderKind {
+    bool flockIsMachineWide = false;
+    bool fuse = false;
+};
+
+FolderKind folderKindOf(const QByteArray& name) {
     const qsizetype slash = name.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
-    const int fd = systemCalls().openat(AT_FDCWD, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return true;
-    const bool reaches = flockReachesEveryView(fd);
-    systemCalls().close(fd);
-    return reaches;
+    const FileDescriptor opened(
+        systemCalls().openat(AT_FDCWD, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!opened.isOpen())
+        return {};
+    return {flockIsMachineWide(opened.fd()), isOnFuse(opened.fd())};
 }
 
-// Why a free flock tells nothing on FUSE, where the judging copy or the holder came through.
+// Why a free flock tells nothing where the judging copy or the holder came through a file system
+// that is no local disk.
 QString flockOfOneViewReason() {
-    return QStringLiteral("a file lock taken through FUSE does not reach the other ways to this folder");
+    return QStringLiteral("a file lock on this file system does not reach every way to this folder");
 }
 
 struct Judgement {
@@ -477,32 +499,79 @@ struct Judgement {
     QString unchecked{};
 };
 
-// How a lock file opened at fd stands. Where the file system gives flock, its flock tells: a copy
-// holds it from the moment it makes the file, unless the file says its holder's tells nothing. A
-// free one is held here (operation: shared, so that copies judging at once do not take each other
-// for holders; whole, so that only one copy removes it) until the descriptor is closed. A held flock
-// means a running holder, whatever the file says. Another machine's lock is respected where flock
-// works (on some network file systems it is this machine's only), and cannot be checked where it
-// does not. On FUSE a flock is kept on the FUSE inode, so one free through one way to the folder
-// proves nothing about a holder that came another way: the lock is judged as one without flock.
-Judgement judged(const QByteArray& name, int fd, const struct stat& opened, const LockHolder& named,
-                 int operation) {
-    const Origin origin = originOf(named);
-    if (origin == Origin::AnotherHost)
+// All a holder is decided by.
+struct HolderFacts {
+    Origin origin = Origin::Here;
+    bool namesAProcess = false;
+    // What flock answered here: 0 free, EWOULDBLOCK held, or the system's error.
+    int flock = 0;
+    // What its holder wrote: it held no flock, and why (0: it held one), or one its view alone sees.
+    int holderHadNoFlock = 0;
+    bool holderThisViewOnly = false;
+    // The file system here is a local disk, whose flock is the whole machine's.
+    bool flockIsMachineWide = false;
+    // The holder as its process shows it (judgedByProcess), for where no flock tells.
+    Holder byProcess = Holder::Unknown;
+};
+
+// The holder a lock file stands for, by the first rule that applies:
+//
+//   written on      | flock here   | holder wrote   | file system | holder
+//   ----------------+--------------+----------------+-------------+----------------------------------
+//   another host    | -            | -              | -           | Elsewhere
+//   another machine | held         | -              | -           | Elsewhere, seen
+//   this machine    | held         | -              | -           | Running, seen (Starting: no name)
+//   -               | failed (EIO) | -              | -           | Unknown, the system's reason
+//   -               | none here    | -              | -           | by its process, the reason
+//   -               | free         | no flock       | -           | by its process, its reason
+//   another machine | free         | -              | -           | Elsewhere
+//   this machine    | free         | this view only | -           | by its process
+//   this machine    | free         | -              | other       | by its process
+//   this machine    | free         | -              | local disk  | Ended
+//
+// A copy holds its flock from the moment it makes the file, so where flock is the whole machine's a
+// free one means a dead copy's lock, whatever its number names now. Anywhere else (FUSE, overlayfs,
+// NFS, SMB) a flock may reach one way to the folder only, so a free one proves nothing. Another
+// machine's lock is respected where flock works (on some network file systems it is this machine's
+// only), and cannot be checked where it does not.
+Judgement decided(const HolderFacts& facts) {
+    const bool anotherMachine = facts.origin == Origin::AnotherMachine;
+    if (facts.origin == Origin::AnotherHost)
         return {Holder::Elsewhere};
-    const bool elsewhere = origin == Origin::AnotherMachine;
-    const int failure = flockFailure(fd, operation);
-    if (failure == EWOULDBLOCK)
-        return {elsewhere ? Holder::Elsewhere : named.pid > 0 ? Holder::Running : Holder::Starting, true};
-    if (failure != 0 && !meansNoFlock(failure))
-        return {Holder::Unknown, false, systemErrorText(failure)};
-    if (const int noFlock = failure != 0 ? failure : named.flock.noFlockBecause)
-        return {judgedWithoutFlock(named, opened), false, systemErrorText(noFlock)};
-    if (elsewhere)
+    if (facts.flock == EWOULDBLOCK)
+        return {anotherMachine        ? Holder::Elsewhere
+                : facts.namesAProcess ? Holder::Running
+                                      : Holder::Starting,
+                true};
+    if (facts.flock != 0 && !meansNoFlock(facts.flock))
+        return {Holder::Unknown, false, systemErrorText(facts.flock)};
+    if (const int noFlock = facts.flock != 0 ? facts.flock : facts.holderHadNoFlock)
+        return {facts.byProcess, false, systemErrorText(noFlock)};
+    if (anotherMachine)
         return {Holder::Elsewhere};
-    if (named.flock.thisViewOnly || !flockReachesEveryViewTo(name))
-        return {judgedWithoutFlock(named, opened), false, flockOfOneViewReason()};
+    if (facts.holderThisViewOnly || !facts.flockIsMachineWide)
+        return {facts.byProcess, false, flockOfOneViewReason()};
     return {Holder::Ended};
+}
+
+// How a lock file opened at fd stands (decided). A free flock is held here (operation: shared, so
+// that copies judging at once do not take each other for holders; whole, so that only one copy
+// removes it) until the descriptor is closed.
+Judgement judged(const QByteArray& name, int fd, const struct stat& opened, const LockHolder& named,
+                 int operation, const QByteArray& processes) {
+    return decided({originOf(named), named.pid > 0, flockFailure(fd, operation), named.flock.noFlockBecause,
+                    named.flock.thisViewOnly, folderKindOf(name).flockIsMachineWide,
+                    judgedByProcess(named, opened, processes)});
+}
+
+// An exclusive create that failed lost to a file made at the name first: EEXIST, or whatever a file
+// system answers instead (sshfs: EPERM) where a regular file now stands there. That file is judged
+// as the lock it is.
+bool lostTheCreate(int failure, const QByteArray& name) {
+    struct stat atPath {};
+    return failure == EEXIST ||
+           (systemCalls().fstatat(AT_FDCWD, name.constData(), &atPath, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(atPath.st_mode));
 }
 
 struct Holding {
@@ -518,35 +587,47 @@ struct Holding {
 // Some FUSE file systems show what is written only once the file is closed: gvfs's WebDAV puts a new
 // file at its name only then. Through FUSE a lock's flock reaches this view alone, and its lines are
 // what copies that came another way judge, so there the file is closed once written, and held again
-// through its name: meanwhile its lines name this running copy.
-bool heldAgainThroughItsName(const QByteArray& name, OpenFile& made) {
-    made.close();
-    made.descriptor() =
-        systemCalls().openat(AT_FDCWD, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-    return made.isOpen() && flockFailure(made.fd(), LOCK_EX | LOCK_NB) == 0;
+// through its name: meanwhile its lines name this running copy. A lock whose mount went away is held
+// again so too. 0, or the system's error number: of the open, or of the flock.
+int heldAgainThroughItsName(const QByteArray& name, FileDescriptor& file) {
+    file.close();
+    file.reset(
+        systemCalls().openat(AT_FDCWD, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    return file.isOpen() ? flockFailure(file.fd(), LOCK_EX | LOCK_NB) : errno;
+}
+
+// Where the file system is no local disk, an exclusive create may not be exclusive: another copy may
+// have made the file too, and its lines land at the path a moment later. The file is read back once
+// more then, and is this copy's only while it still holds its lines.
+bool stillHoldsAfterAMoment(const QByteArray& name, const QByteArray& contents, int fd) {
+    QThread::msleep(ReadBackMilliseconds);
+    return fileAt(name, contents, Holds::Exactly, fd) == Found::Holding;
 }
 
 // holdMade, once the file is counted as held here.
-Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& identity) {
+Holding holdAndName(const QByteArray& name, FileDescriptor& made, const QByteArray& identity) {
     const int flockFailed = flockFailure(made.fd(), LOCK_EX | LOCK_NB);
     // Being judged by another copy at this moment: it is nobody's, and that copy removes it.
     if (flockFailed == EWOULDBLOCK)
         return {Holding::Result::Lost};
     if (flockFailed != 0 && !meansNoFlock(flockFailed)) {
-        removedAndClosed(name, {}, made.descriptor());
+        removedAndClosed(name, {}, made);
         return {Holding::Result::Failed, flockFailed};
     }
-    const FlockHeld held{flockFailed, flockFailed == 0 && !flockReachesEveryViewTo(name)};
+    const FolderKind folder = folderKindOf(name);
+    const FlockHeld held{flockFailed, flockFailed == 0 && !folder.flockIsMachineWide};
     const QByteArray contents = lockFileContents(held, identity);
     if (const int failure = writeWhole(made.fd(), contents)) {
-        removedAndClosed(name, contents, made.descriptor(), Holds::AStartOf);
+        removedAndClosed(name, contents, made, Holds::AStartOf);
         return {Holding::Result::Failed, failure};
     }
-    if (held.thisViewOnly && !heldAgainThroughItsName(name, made))
+    if (held.thisViewOnly && folder.fuse && heldAgainThroughItsName(name, made) != 0)
         return {Holding::Result::Lost};
     // Held up between the making and now, this copy may find its file removed as nobody's and
     // another copy's made there: its own line is not at the path then.
     if (fileAt(name, contents, Holds::Exactly, made.fd()) != Found::Holding)
+        return {Holding::Result::Lost};
+    if (!folder.flockIsMachineWide && !stillHoldsAfterAMoment(name, contents, made.fd()))
         return {Holding::Result::Lost};
     return {Holding::Result::Held, flockFailed, contents, identity};
 }
@@ -557,7 +638,7 @@ Holding holdAndName(const QByteArray& name, OpenFile& made, const QByteArray& id
 // machine) may find its file removed as nobody's meanwhile and another copy's made there: it holds
 // nothing then (Lost). A file that cannot be held is removed while it is still this copy's (empty,
 // or holding what it began to write), and nothing is left of it. Only a held file stays open.
-Holding holdMade(const QByteArray& name, OpenFile& made) {
+Holding holdMade(const QByteArray& name, FileDescriptor& made) {
     const QByteArray identity = newIdentity();
     // Counted as held here before it names this process: another copy in this process, judging it
     // without flock, would otherwise take it for a killed copy's.
@@ -586,9 +667,10 @@ struct Refusal {
 
 // A file left at name, judged as a lock is, its flock taken whole so that only one copy removes
 // that very file, and removed once its holder has ended (None), judged again right before.
-Refusal removedIfEnded(const QByteArray& name, int& fd, const struct stat& opened) {
-    const LockHolder named = holderNamedIn(startOf(fd));
-    const Judgement judgement = judged(name, fd, opened, named, LOCK_EX | LOCK_NB);
+Refusal removedIfEnded(const QByteArray& name, FileDescriptor& file, const struct stat& opened,
+                       const QByteArray& processes) {
+    const LockHolder named = holderNamedIn(startOf(file.fd()));
+    const Judgement judgement = judged(name, file.fd(), opened, named, LOCK_EX | LOCK_NB, processes);
     switch (judgement.holder) {
     case Holder::Running:
     case Holder::Starting:
@@ -600,10 +682,11 @@ Refusal removedIfEnded(const QByteArray& name, int& fd, const struct stat& opene
     case Holder::Ended:
         break;
     }
-    const std::optional<QByteArray> ended = stillEndedHolding(fd, judgement.unchecked.isEmpty());
+    const std::optional<QByteArray> ended =
+        stillEndedHolding(file.fd(), judgement.unchecked.isEmpty(), processes);
     if (!ended)
         return Refusal::busy();
-    const Unlinking unlinking = removedAndClosed(name, *ended, fd);
+    const Unlinking unlinking = removedAndClosed(name, *ended, file);
     switch (unlinking.result) {
     case Unlinked::Removed:
     case Unlinked::Gone:
@@ -618,8 +701,8 @@ Refusal removedIfEnded(const QByteArray& name, int& fd, const struct stat& opene
 
 // The removal lock a copy left at name, if any, removed once its holder has ended (None). One that
 // cannot be opened (another account's) or is not a regular file cannot be judged: Unremovable.
-Refusal removedIfLeft(const QByteArray& name) {
-    OpenFile file = openedToRead(name);
+Refusal removedIfLeft(const QByteArray& name, const QByteArray& processes) {
+    FileDescriptor file = openedToRead(name);
     if (!file.isOpen()) {
         const int failure = errno;
         struct stat atPath {};
@@ -635,7 +718,7 @@ Refusal removedIfLeft(const QByteArray& name) {
         return Refusal::unremovable(systemErrorText(errno));
     if (!S_ISREG(opened.st_mode))
         return Refusal::unremovable(notARegularFileReason(opened.st_mode));
-    return removedIfEnded(name, file.descriptor(), opened);
+    return removedIfEnded(name, file, opened, processes);
 }
 
 // Older copies remove a lock they judge stale by its path, whatever stands there by then, only
@@ -645,11 +728,13 @@ Refusal removedIfLeft(const QByteArray& name) {
 // it so), and never taken for a running copy's. Where none can be had the lock is not removed.
 class RemovalLock {
 public:
-    explicit RemovalLock(const QByteArray& name) : m_name(name) { m_refusal = take(); }
+    RemovalLock(const QByteArray& name, const QByteArray& processes) : m_name(name), m_processes(processes) {
+        m_refusal = take();
+    }
     ~RemovalLock() {
         if (m_held) {
             HeldHere::remove(m_identity);
-            removedAndClosed(m_name, m_contents, m_file.descriptor());
+            removedAndClosed(m_name, m_contents, m_file);
         }
     }
     RemovalLock(const RemovalLock&) = delete;
@@ -661,20 +746,20 @@ public:
 private:
     Refusal take() {
         for (int attempt = 0; attempt < Attempts; ++attempt) {
-            OpenFile made(
+            FileDescriptor made(
                 systemCalls().openat(AT_FDCWD, m_name.constData(),
                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
             if (made.isOpen())
                 return hold(made);
-            if (errno != EEXIST)
-                return Refusal::unremovable(systemErrorText(errno));
-            if (const Refusal left = removedIfLeft(m_name); left.kind != Refusal::Kind::None)
+            if (const int failure = errno; !lostTheCreate(failure, m_name))
+                return Refusal::unremovable(systemErrorText(failure));
+            if (const Refusal left = removedIfLeft(m_name, m_processes); left.kind != Refusal::Kind::None)
                 return left;
         }
         return Refusal::busy();
     }
 
-    Refusal hold(OpenFile& made) {
+    Refusal hold(FileDescriptor& made) {
         const Holding holding = holdMade(m_name, made);
         switch (holding.result) {
         case Holding::Result::Held:
@@ -692,7 +777,8 @@ private:
     }
 
     QByteArray m_name;
-    OpenFile m_file;
+    QByteArray m_processes;
+    FileDescriptor m_file;
     QByteArray m_identity;
     QByteArray m_contents;
     bool m_held = false;
@@ -721,15 +807,24 @@ int StoreLock::makeFolders(const QByteArray& path) {
     return errno;
 }
 
-StoreLock::StoreLock(const QString& path)
-    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_blockingFile(path) {}
+StoreLock::StoreLock(const QString& path, const QByteArray& processes)
+    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_processes(processes), m_blockingFile(path) {}
+
+StoreLock::~StoreLock() {
+    release();
+}
 
 bool StoreLock::isStaleWithoutHolder(const QDateTime& changed, const QDateTime& now, const QDateTime& boot) {
     return changed < boot || qAbs(changed.msecsTo(now)) > StartingSeconds * 1000;
 }
 
 StoreLock::Outcome StoreLock::take() {
-    if (m_fd >= 0)
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    return takeHeld();
+}
+
+StoreLock::Outcome StoreLock::takeHeld() {
+    if (m_file.isOpen())
         return Outcome::Taken;
     forgetLastFinding();
     if (const int failure = makeFolders(QFile::encodeName(m_folder)))
@@ -772,16 +867,17 @@ StoreLock::Outcome StoreLock::take() {
 }
 
 // Made with O_EXCL and held as holdMade says; one held without flock says so in its file, and with
-// a warning that names it as the user knows it. One held through FUSE says so too, without a
-// warning: its flock works, it only does not reach the other ways to the folder.
+// a warning that names it as the user knows it. One held on anything but a local disk says so too,
+// without a warning: its flock works, it only may not reach the other ways to the folder.
 StoreLock::Making StoreLock::makeLockFile() {
     const QByteArray name = QFile::encodeName(m_path);
-    OpenFile made(systemCalls().openat(AT_FDCWD, name.constData(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    FileDescriptor made(systemCalls().openat(AT_FDCWD, name.constData(),
+                                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!made.isOpen()) {
-        if (errno == EEXIST)
+        const int failure = errno;
+        if (lostTheCreate(failure, name))
             return Making::Exists;
-        m_failureReason = systemErrorText(errno);
+        m_failureReason = systemErrorText(failure);
         return Making::Failed;
     }
     const Holding holding = holdMade(name, made);
@@ -798,41 +894,105 @@ StoreLock::Making StoreLock::makeLockFile() {
         qWarning("The lock file %s is held without a file lock, which this file system does not give: %s.",
                  qPrintable(shownPath(m_path)), qPrintable(systemErrorText(holding.error)));
     systemCalls().fsync(made.fd());
-    m_fd = made.release();
+    m_file = std::move(made);
     m_identity = holding.identity;
     m_contents = holding.contents;
     return Making::Made;
 }
 
 void StoreLock::release() {
-    if (m_fd < 0)
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    if (!m_file.isOpen())
         return;
     HeldHere::remove(m_identity);
-    removedAndClosed(QFile::encodeName(m_path), m_contents, m_fd);
+    removedAndClosed(QFile::encodeName(m_path), m_contents, m_file);
+}
+
+// A descriptor whose mount went away (a FUSE daemon that ended, a server that forgot the file)
+// answers so from then on: the file at the path may be the same, reached anew.
+bool StoreLock::heldDescriptorIsDead() const {
+    struct stat status {};
+    if (systemCalls().fstat(m_file.fd(), &status) == 0)
+        return false;
+    return errno == ENOTCONN || errno == ESTALE || errno == ENODEV || errno == EIO;
+}
+
+LockCheck StoreLock::check(bool mayTakeAgain) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    const QByteArray name = QFile::encodeName(m_path);
+    const Look look = lookAt(name, m_contents, Holds::Exactly, m_file.fd());
+    switch (look.found) {
+    case Found::Holding:
+        if (m_contents.isEmpty()) // nothing held: an empty file is not this copy's
+            break;
+        return heldDescriptorIsDead() ? heldAgain() : LockCheck{LockStanding::Ours};
+    case Found::Nothing:
+        return mayTakeAgain ? takenAgain() : LockCheck{LockStanding::Missing};
+    case Found::Other:
+        break;
+    }
+    if (look.error != 0)
+        return {LockStanding::Unreachable, systemErrorText(look.error)};
+    if (look.mode != 0)
+        return {LockStanding::Unreachable, notARegularFileReason(look.mode)};
+    return {LockStanding::Another};
+}
+
+// The file at the path holds this copy's lines, and the descriptor held is dead: the file is held
+// again through its path, the dead descriptor given up.
+LockCheck StoreLock::heldAgain() {
+    const int failure = heldAgainThroughItsName(QFile::encodeName(m_path), m_file);
+    if (failure != 0 && !meansNoFlock(failure))
+        return {LockStanding::Unreachable, systemErrorText(failure)};
+    return {LockStanding::Ours};
+}
+
+// Nothing stands at the path: the lock held is forgotten, and taken again as at a start.
+LockCheck StoreLock::takenAgain() {
+    HeldHere::remove(m_identity);
+    m_file.close();
+    m_identity.clear();
+    m_contents.clear();
+    switch (takeHeld()) {
+    case Outcome::Taken:
+        return {LockStanding::TakenAgain};
+    case Outcome::HeldByAnother:
+    case Outcome::HeldElsewhere:
+    case Outcome::Unremovable:
+    case Outcome::Unverifiable:
+        return {LockStanding::Another, m_failureReason};
+    case Outcome::Unavailable:
+    case Outcome::Unreadable:
+        break;
+    }
+    return {LockStanding::Unreachable, m_failureReason};
 }
 
 StoreLock::Attempt StoreLock::judgeExistingLock(Outcome* outcome) {
     *outcome = Outcome::HeldByAnother;
     forgetLastFinding();
-    OpenFile file = openedToRead(QFile::encodeName(m_path));
+    FileDescriptor file = openedToRead(QFile::encodeName(m_path));
     if (!file.isOpen()) { // gone, or a link now, which the next look refuses
         if (errno == ENOENT || errno == ELOOP)
             return Attempt::TryAgain;
         return unreadable(errno, outcome);
     }
-    return judgeOpened(file.descriptor(), outcome);
+    return judgeOpened(file, outcome);
 }
 
-// Judged on what was opened, so that whatever is removed holds what was judged.
-StoreLock::Attempt StoreLock::judgeOpened(int& fd, Outcome* outcome) {
+// Judged on what was opened, so that whatever is removed holds what was judged. A holder judged
+// running, by its flock held or by its process, is a running holder seen: a user told to remove its
+// lock file would let a second copy in beside it.
+StoreLock::Attempt StoreLock::judgeOpened(FileDescriptor& file, Outcome* outcome) {
     struct stat opened {};
-    if (systemCalls().fstat(fd, &opened) != 0)
+    if (systemCalls().fstat(file.fd(), &opened) != 0)
         return Attempt::LookAgainSoon;
     if (!S_ISREG(opened.st_mode))
         return Attempt::TryAgain; // the next look refuses it
-    const LockHolder named = holderNamedIn(startOf(fd));
-    const Judgement judgement = judged(QFile::encodeName(m_path), fd, opened, named, LOCK_SH | LOCK_NB);
-    m_holderSeen = judgement.flockHeld;
+    const LockHolder named = holderNamedIn(startOf(file.fd()));
+    const Judgement judgement =
+        judged(QFile::encodeName(m_path), file.fd(), opened, named, LOCK_SH | LOCK_NB, m_processes);
+    m_holderSeen = judgement.flockHeld || judgement.holder == Holder::Running;
     switch (judgement.holder) {
     case Holder::Elsewhere:
         m_holderHost = named.host;
@@ -854,7 +1014,7 @@ StoreLock::Attempt StoreLock::judgeOpened(int& fd, Outcome* outcome) {
     case Holder::Unknown:
         return unverifiable(m_path, judgement.unchecked, outcome);
     case Holder::Ended:
-        return removeAbandoned(fd, judgement.unchecked.isEmpty(), outcome);
+        return removeAbandoned(file, judgement.unchecked.isEmpty(), outcome);
     }
     return Attempt::LookAgainSoon;
 }
@@ -880,8 +1040,8 @@ StoreLock::Attempt StoreLock::unreadable(int error, Outcome* outcome) {
 // Removed under the removal lock older copies use, and only while the file at the path still holds
 // what it holds, once judged again under that lock (stillEndedHolding). Where no removal lock can be
 // had, it is left in place.
-StoreLock::Attempt StoreLock::removeAbandoned(int& fd, bool judgedByFlock, Outcome* outcome) {
-    const RemovalLock removing(QFile::encodeName(removalLockPath()));
+StoreLock::Attempt StoreLock::removeAbandoned(FileDescriptor& file, bool judgedByFlock, Outcome* outcome) {
+    const RemovalLock removing(QFile::encodeName(removalLockPath()), m_processes);
     const Refusal& refusal = removing.refusal();
     switch (refusal.kind) {
     case Refusal::Kind::None:
@@ -899,10 +1059,10 @@ StoreLock::Attempt StoreLock::removeAbandoned(int& fd, bool judgedByFlock, Outco
         *outcome = Outcome::HeldElsewhere;
         return Attempt::LookAgainSoon;
     }
-    const std::optional<QByteArray> ended = stillEndedHolding(fd, judgedByFlock);
+    const std::optional<QByteArray> ended = stillEndedHolding(file.fd(), judgedByFlock, m_processes);
     if (!ended)
         return Attempt::LookAgainSoon;
-    const Unlinking unlinking = removedAndClosed(QFile::encodeName(m_path), *ended, fd);
+    const Unlinking unlinking = removedAndClosed(QFile::encodeName(m_path), *ended, file);
     switch (unlinking.result) {
     case Unlinked::Removed:
     case Unlinked::Gone:
@@ -933,7 +1093,7 @@ StoreLock::Attempt StoreLock::unverifiable(const QString& blocking, const QStrin
 // A removal lock nobody holds any more (a copy killed between removing a dead copy's lock and
 // making its own) would stay for good: the copy that now holds the lock removes it.
 void StoreLock::removeEndedRemovalLock() const {
-    removedIfLeft(QFile::encodeName(removalLockPath()));
+    removedIfLeft(QFile::encodeName(removalLockPath()), m_processes);
 }
 
 void StoreLock::forgetLastFinding() {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "FileDescriptor.h"
+#include "StoreLockCheck.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <mutex>
 
 // One running copy per store: a lock file beside the store file, named after it, held for as long
 // as the program runs. It is taken for the file the store's path leads to (StoreLocation), so that
@@ -15,18 +19,20 @@
 // there is no flock, a lock is taken for a dead copy's only where that is certain: written in an
 // earlier boot of this machine, or naming a process of this very PID namespace that has ended or
 // runs another program. A copy holding its lock without flock says so in the file, and every copy
-// judges that lock so, its own flock working or not. So is a lock reached through FUSE, or held
-// through it (its holder says so too): FUSE keeps a flock on its own inode, which copies coming to
-// the folder another way (another mount, a bind view's source, a pool's branch) never see.
+// judges that lock so, its own flock working or not. So is a lock reached, or held, through any file
+// system but a local disk's (its holder says so too): FUSE keeps a flock on its own inode, overlayfs
+// apart from its upper folder, NFS and SMB apart from a local folder a loopback mount shows, so copies
+// coming to the folder another way never see it. A free flock is trusted only on local disks.
 // A lock belongs to the machine that wrote it, as its boot and machine lines tell (a container
 // names a host of its own on the same kernel); another machine's numbers mean nothing here, so its
 // lock is respected, or where flock cannot tell, refused as unverifiable.
 // A lock file is known by what it holds, its own random line last, never by device and inode
 // numbers, which FUSE and network file systems share between files. A copy checks, once it has
 // named itself in its new file, that the file at the path holds its lines: held up meanwhile, it may
-// find its file removed as nobody's and another copy's made there. A lock file is removed only by a
-// copy that judged it so, under the removal lock older copies use, and only while the file at the
-// path still holds what was judged: neither a copy that quits nor one taking a lock over ever
+// find its file removed as nobody's and another copy's made there. Where the file system is no local
+// disk it checks once more a moment later, since an exclusive create there may not be exclusive. A lock file
+// is removed only by a copy that judged it so, under the removal lock older copies use, and only while the
+// file at the path still holds what was judged: neither a copy that quits nor one taking a lock over ever
 // removes a lock another copy made; where no removal lock can be had, a dead lock stays. A file is
 // removed however the file system treats a file that is open: while held, or (SMB) once closed.
 // The file says what QLockFile writes, so that older copies, which read it so, respect it, and the
@@ -48,8 +54,9 @@ public:
         Unreadable     // the lock file cannot be read, so its holder cannot be judged (failureReason)
     };
 
-    explicit StoreLock(const QString& path);
-    ~StoreLock() { release(); }
+    // processes: where the processes a lock names are looked up, /proc or a folder laid out as it is.
+    explicit StoreLock(const QString& path, const QByteArray& processes = QByteArrayLiteral("/proc"));
+    ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
@@ -59,6 +66,13 @@ public:
     // its flock is still held, or, where the file system removes no open file, once it is closed;
     // and only while the file at the path holds this copy's lines.
     void release();
+    // Whether the lock at its path is still this copy's (StoreLockChecker), read through the path:
+    // Ours where the file there holds exactly this copy's lines (held again through the path where
+    // the held descriptor's mount went away: ENOTCONN, ESTALE, ENODEV, EIO); where nothing stands
+    // there, taken again as at a start with mayTakeAgain (TakenAgain, or Another where another copy
+    // has it by then), else Missing; Another for another's lines; Unreachable, with the system's
+    // reason, where the file cannot be read. Safe to call from the store's writing thread.
+    LockCheck check(bool mayTakeAgain);
 
     const QString& path() const { return m_path; }
     // The holder found by the last take: its process on this machine (only where the number means
@@ -68,8 +82,8 @@ public:
     bool holderInAnotherPidNamespace() const { return m_holderInAnotherPidNamespace; }
     const QString& holderHost() const { return m_holderHost; }
     // The last take saw a running holder: the lock's flock is held (by holderPid where /proc/locks
-    // names it, a nameless lock included). A user told to remove the lock file then would let a
-    // second copy in beside the running one.
+    // names it, a nameless lock included), or its process runs this program where no flock tells. A
+    // user told to remove the lock file then would let a second copy in beside the running one.
     bool holderSeen() const { return m_holderSeen; }
     // The file a user would remove if no copy runs: the lock, or the removal lock older copies use
     // (<lock>.rmlock) where a copy killed while it took a lock over left one that cannot be judged,
@@ -100,11 +114,16 @@ private:
     enum class Attempt { Done, TryAgain, LookAgainSoon };
     enum class Making { Made, Exists, Failed };
 
+    // take, with m_mutex held.
+    Outcome takeHeld();
+    bool heldDescriptorIsDead() const;
+    LockCheck heldAgain();
+    LockCheck takenAgain();
     Making makeLockFile();
     Attempt judgeExistingLock(Outcome* outcome);
-    // fd is closed where the lock was removed.
-    Attempt judgeOpened(int& fd, Outcome* outcome);
-    Attempt removeAbandoned(int& fd, bool judgedByFlock, Outcome* outcome);
+    // file is closed where the lock was removed.
+    Attempt judgeOpened(FileDescriptor& file, Outcome* outcome);
+    Attempt removeAbandoned(FileDescriptor& file, bool judgedByFlock, Outcome* outcome);
     Attempt unreadable(int error, Outcome* outcome);
     Attempt unremovable(const QString& reason, Outcome* outcome);
     Attempt unverifiable(const QString& blocking, const QString& reason, Outcome* outcome);
@@ -117,7 +136,10 @@ private:
 
     QString m_folder;
     QString m_path;
-    int m_fd = -1;         // the lock file this copy made and holds
+    QByteArray m_processes;
+    // Guards the lock held: the store's writing thread checks it while the main thread may quit.
+    std::mutex m_mutex;
+    FileDescriptor m_file; // the lock file this copy made and holds
     QByteArray m_identity; // its own line
     QByteArray m_contents; // what it holds
     qint64 m_holderPid = 0;

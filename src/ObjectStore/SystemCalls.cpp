@@ -1,7 +1,10 @@
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
+#include <linux/magic.h>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,6 +14,25 @@ namespace {
 
 // FUSE's magic number, as statfs gives it (linux/magic.h has none for it).
 constexpr long FuseSuperMagic = 0x65735546;
+
+// The local disks' magic numbers that linux/magic.h lacks, as the kernel gives them.
+constexpr long ZfsSuperMagic = 0x2fc12fc1;
+constexpr long BcachefsSuperMagic = 0xca451a4e;
+constexpr long NtfsSuperMagic = 0x5346544e;  // the kernel's older NTFS driver
+constexpr long Ntfs3SuperMagic = 0x7366746e; // ntfs3
+
+// The file systems of local disks, whose flock the kernel keeps for the whole machine.
+constexpr long LocalDiskMagics[] = {
+    EXT4_SUPER_MAGIC,  XFS_SUPER_MAGIC,    BTRFS_SUPER_MAGIC, TMPFS_MAGIC,
+    F2FS_SUPER_MAGIC,  BcachefsSuperMagic, ZfsSuperMagic,     MSDOS_SUPER_MAGIC,
+    EXFAT_SUPER_MAGIC, NtfsSuperMagic,     Ntfs3SuperMagic,
+};
+
+// The file system's magic number, as statfs gives it; 0 where statfs fails.
+long fileSystemTypeOf(int fd) {
+    struct statfs status {};
+    return systemCalls().fstatfs(fd, &status) == 0 ? long(status.f_type) : 0;
+}
 
 SystemCalls*& tableInUse() {
     static SystemCalls system = SystemCalls::ofTheSystem();
@@ -82,10 +104,11 @@ bool meansNoFlock(int errorNumber) {
 }
 
 bool isOnFuse(int fd) {
-    struct statfs status {};
-    return systemCalls().fstatfs(fd, &status) == 0 && long(status.f_type) == FuseSuperMagic;
+    return fileSystemTypeOf(fd) == FuseSuperMagic;
 }
 
-bool flockReachesEveryView(int fd) {
-    return !isOnFuse(fd);
+bool flockIsMachineWide(int fd) {
+    const long type = fileSystemTypeOf(fd);
+    return std::find(std::begin(LocalDiskMagics), std::end(LocalDiskMagics), type) !=
+           std::end(LocalDiskMagics);
 }

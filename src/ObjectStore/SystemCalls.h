@@ -62,11 +62,14 @@ private:
 // (EOPNOTSUPP), others (EINVAL, ENOSYS). Anything else (EIO) is a failure, not an absence.
 bool meansNoFlock(int errorNumber);
 
-// Whether flock on files of the folder (or file) open at fd reaches every way to them on this
-// machine. On FUSE file systems it is the kernel's, kept on the FUSE inode: another mount of the
-// same share, a bind view (bindfs) and its source, a pool (mergerfs) and its branch each have their
-// own, and a free flock there proves nothing about a copy that came another way.
-bool flockReachesEveryView(int fd);
+// Whether flock on files of the folder (or file) open at fd is the whole machine's, so that a free
+// one proves that no copy on this machine holds the file, whichever way it came. Only the file
+// systems statfs names as local disks keep it so (ext2/3/4, xfs, btrfs, tmpfs, f2fs, bcachefs, zfs,
+// the kernel's own FAT, exFAT and NTFS). Everywhere else it may reach one way to the folder only: FUSE
+// keeps it on its own inode (another mount of the share, a bind view and its source, a pool and its
+// branch), overlayfs apart from its upper folder, NFS and SMB apart from the local folder a loopback
+// mount shows. Where statfs fails nothing is known, and it counts as not the machine's.
+bool flockIsMachineWide(int fd);
 
 // Whether the file (or folder) open at fd is on a FUSE file system, as statfs tells: there times
 // may move after a save (a server stamping them, an upload landing) and flock reaches one view only.

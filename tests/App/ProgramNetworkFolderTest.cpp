@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // The views two copies reach the store's folder through: the one that runs first, and the later.
-// A view named fuse* is FUSE, whose flock is its own; another is the local folder itself (ext4).
+// A view named fuse* is FUSE, whose flock is its own; one named overlay* an overlay whose upper folder
+// is the store's, its flock apart from the folder's; another is the local folder itself (ext4).
 struct ViewsCase {
     const char* name;
     const char* running;
@@ -152,8 +153,8 @@ protected:
 } // namespace
 
 // A copy runs through one view; a copy started through the other, whose flock it cannot see, steps
-// aside (status 1, saying the store is in use by a running copy) and never takes the lock over: the
-// running copy keeps its lock and its store as they were, and quits normally. Once it has quit, a copy
+// aside (status 1, saying the store is in use by a running copy, to be quit) and never takes the lock over:
+// the running copy keeps its lock and its store as they were, and quits normally. Once it has quit, a copy
 // through the other view opens the store: no lock is left to keep it out.
 TEST_P(StoreThroughTwoViews, ACopyThroughTheOtherViewStepsAsideWhileOneRunsAndOpensTheStoreOnceItQuit) {
     QProcess* running = startThrough(GetParam().running);
@@ -179,6 +180,8 @@ TEST_P(StoreThroughTwoViews, ACopyThroughTheOtherViewStepsAsideWhileOneRunsAndOp
     ASSERT_TRUE(hasEnded(later));
     refusal += later->readAllStandardError();
     EXPECT_TRUE(refusal.contains(InUse)) << refusal.toStdString();
+    // Seen running: the user is never told to remove its lock file.
+    EXPECT_TRUE(refusal.contains("Quit that copy")) << refusal.toStdString();
     EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later->exitCode(), 1) << refusal.toStdString();
     EXPECT_EQ(running->state(), QProcess::Running);
@@ -195,7 +198,9 @@ TEST_P(StoreThroughTwoViews, ACopyThroughTheOtherViewStepsAsideWhileOneRunsAndOp
 
 INSTANTIATE_TEST_SUITE_P(Views, StoreThroughTwoViews,
                          testing::Values(ViewsCase{"fuseRunningLocalLater", "fuse-a", "local-b"},
-                                         ViewsCase{"localRunningFuseLater", "local-a", "fuse-b"}),
+                                         ViewsCase{"localRunningFuseLater", "local-a", "fuse-b"},
+                                         ViewsCase{"overlayRunningUpperLater", "overlay-a", "local-b"},
+                                         ViewsCase{"upperRunningOverlayLater", "local-a", "overlay-b"}),
                          [](const testing::TestParamInfo<ViewsCase>& info) {
                              return std::string(info.param.name);
                          });

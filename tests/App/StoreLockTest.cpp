@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -31,6 +32,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -558,7 +560,8 @@ TEST_F(StoreLockTest, ALockIsJudgedByWhatHoldsIt) {
                                                                    : 0;
         EXPECT_EQ(lock.holderPid(), named);
         EXPECT_EQ(lock.holderInAnotherPidNamespace(), c.inAnotherNamespace);
-        EXPECT_EQ(lock.holderSeen(), c.heldHere);
+        // Held, or its process runs this program: a running holder is seen.
+        EXPECT_EQ(lock.holderSeen(), c.heldHere || c.named == Named::TheRunningProcess);
         EXPECT_EQ(lock.holderHost(), c.outcome == StoreLock::Outcome::HeldElsewhere
                                          ? QString::fromUtf8(c.content.split('\n').value(2))
                                          : QString());
@@ -651,14 +654,15 @@ TEST_F(StoreLockTest, ARemovalLockLeftBehindIsJudgedAsALockIs) {
 }
 
 // A copy that holds its lock without flock says so in it: a copy whose flock works finds that flock
-// free, and would otherwise take the lock of a running copy over.
+// free, and would otherwise take the lock of a running copy over. Its process runs this program, so
+// a running holder is seen.
 TEST_F(StoreLockTest, ALockHeldWithoutFlockKeepsOutACopyWhoseFlockWorks) {
     StoreLock first(lockPath());
     ASSERT_EQ(takeWhereFlockFails(first, ENOLCK), StoreLock::Outcome::Taken);
     StoreLock second(lockPath());
     EXPECT_EQ(second.take(), StoreLock::Outcome::HeldByAnother);
     EXPECT_EQ(second.holderPid(), QCoreApplication::applicationPid());
-    EXPECT_FALSE(second.holderSeen()) << "no flock is held";
+    EXPECT_TRUE(second.holderSeen());
     first.release();
     EXPECT_EQ(second.take(), StoreLock::Outcome::Taken);
 }
@@ -1051,14 +1055,21 @@ TEST_F(StoreLockTest, WhereNoOpenFileCanBeRemovedNoLockKeepsTheNextCopyOut) {
 
 namespace {
 
-// What statfs answers for FUSE (and for ext4, a local file system).
+// What statfs answers for FUSE, overlayfs, NFS, SMB (SMB2 and the older CIFS), and ext4, a local
+// file system; and a statfs that fails.
 constexpr long FuseFileSystem = 0x65735546;
+constexpr long Overlay = 0x794c7630;
+constexpr long Nfs = 0x6969;
+constexpr long Smb2 = 0xfe534d42;
+constexpr long Cifs = 0xff534d42;
 constexpr long LocalFileSystem = 0xEF53;
+constexpr long StatfsFails = -1;
 
 // Two ways to one folder whose flocks do not meet: a FUSE view (bindfs, mergerfs) and the folder it
-// shows, or two mounts of one share, each of the kind given. Calls come through one way at a time:
-// the first way's flocks are the system's, the second's meet none of them, and nobody else comes
-// that way, so they are always free.
+// shows, an overlay and its upper folder, a loopback NFS or SMB mount and the local folder, or two
+// mounts of one share, each of the kind given. Calls come through one way at a time: the first way's
+// flocks are the system's, the second's meet none of them, and nobody else comes that way, so they
+// are always free.
 class TwoWaysToOneFolder {
 public:
     TwoWaysToOneFolder(long firstKind, long secondKind) : m_kinds{firstKind, secondKind} {
@@ -1066,6 +1077,10 @@ public:
             return m_way == 0 ? system(fd, operation) : 0;
         };
         m_calls->fstatfs = [this, system = m_calls.earlier().fstatfs](int fd, struct statfs* status) {
+            if (m_kinds[m_way] == StatfsFails) {
+                errno = EIO;
+                return -1;
+            }
             const int result = system(fd, status);
             status->f_type = m_kinds[m_way];
             return result;
@@ -1081,9 +1096,11 @@ private:
 
 } // namespace
 
-// flock on FUSE is kept on the FUSE inode: a copy coming to the folder another way finds it free
-// while a copy holds the lock. That copy is respected all the same, whichever way each came, since
-// a holder through FUSE says so in its file; flock works there, so no warning is given.
+// flock on FUSE is kept on the FUSE inode, on overlayfs apart from its upper folder, on a loopback
+// NFS or SMB mount apart from the local folder: a copy coming to the folder another way finds it free
+// while a copy holds the lock. That copy is respected all the same, named as a running copy seen,
+// whichever way each came, since a holder through anything but a local disk says so in its file;
+// flock works there, so no warning is given.
 TEST_F(StoreLockTest, OneCopyRunsOnAStoreWhicheverWayToItsFolderEachCame) {
     const struct {
         const char* name;
@@ -1095,6 +1112,14 @@ TEST_F(StoreLockTest, OneCopyRunsOnAStoreWhicheverWayToItsFolderEachCame) {
         {"the holder through the folder, a later copy through a FUSE view of it", LocalFileSystem,
          FuseFileSystem},
         {"each through a FUSE mount of its own", FuseFileSystem, FuseFileSystem},
+        {"the holder through an overlay, a later copy through its upper folder", Overlay, LocalFileSystem},
+        {"the holder through the upper folder, a later copy through the overlay", LocalFileSystem, Overlay},
+        {"the holder through a loopback NFS mount, a later copy through the folder", Nfs, LocalFileSystem},
+        {"the holder through the folder, a later copy through a loopback NFS mount", LocalFileSystem, Nfs},
+        {"the holder through the folder, a later copy through a loopback SMB mount", LocalFileSystem, Smb2},
+        {"the holder through a loopback CIFS mount, a later copy through the folder", Cifs, LocalFileSystem},
+        {"the holder where statfs fails, a later copy through the folder", StatfsFails, LocalFileSystem},
+        {"the holder through the folder, a later copy where statfs fails", LocalFileSystem, StatfsFails},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1106,6 +1131,7 @@ TEST_F(StoreLockTest, OneCopyRunsOnAStoreWhicheverWayToItsFolderEachCame) {
         StoreLock later(lockPath());
         EXPECT_EQ(later.take(), StoreLock::Outcome::HeldByAnother);
         EXPECT_EQ(later.holderPid(), QCoreApplication::applicationPid());
+        EXPECT_TRUE(later.holderSeen()) << "told to remove a running copy's lock file";
         holder.release();
         EXPECT_EQ(later.take(), StoreLock::Outcome::Taken) << "kept out once the holder quit";
         later.release();
@@ -1114,10 +1140,11 @@ TEST_F(StoreLockTest, OneCopyRunsOnAStoreWhicheverWayToItsFolderEachCame) {
     }
 }
 
-// Where a free flock proves nothing (the judging copy comes through FUSE, or the holder said it
-// did), a lock is judged by what is certain, as where there is no flock: its process of this boot
-// and PID namespace running this program keeps the store, one that has ended or runs another
-// program does not, and one of another namespace cannot be checked.
+// Where a free flock proves nothing (the judging copy comes through anything but a local disk, or
+// where statfs fails, or the holder said it did), a lock is judged by what is certain, as where there
+// is no flock: its process of this boot and PID namespace running this program keeps the store, seen
+// running, one that has ended or runs another program does not, and one of another namespace cannot
+// be checked.
 TEST_F(StoreLockTest, WhereAFreeFlockProvesNothingALockIsJudgedByItsProcess) {
     const ProcessesNamed processes;
     const QByteArray thisProgram = linkTargetOf("/proc/self/exe").split('/').last();
@@ -1147,6 +1174,9 @@ TEST_F(StoreLockTest, WhereAFreeFlockProvesNothingALockIsJudgedByItsProcess) {
         QByteArray holderSaid;
     } ways[] = {
         {"judged through FUSE", FuseFileSystem, {}},
+        {"judged through an overlay", Overlay, {}},
+        {"judged through NFS", Nfs, {}},
+        {"judged where statfs fails", StatfsFails, {}},
         {"judged through a local folder, held through a FUSE view of it", LocalFileSystem,
          "flock-this-view-only\n"},
     };
@@ -1161,11 +1191,12 @@ TEST_F(StoreLockTest, WhereAFreeFlockProvesNothingALockIsJudgedByItsProcess) {
             StoreLock lock(lockPath());
             EXPECT_EQ(lock.take(), c.outcome);
             EXPECT_EQ(lock.holderPid(), c.named);
-            EXPECT_FALSE(lock.holderSeen());
+            EXPECT_EQ(lock.holderSeen(), c.outcome == StoreLock::Outcome::HeldByAnother);
             if (c.outcome == StoreLock::Outcome::Unverifiable) {
                 EXPECT_EQ(lock.blockingFile(), lockPath());
-                EXPECT_TRUE(lock.failureReason().contains(QStringLiteral("FUSE")))
-                    << lock.failureReason().toStdString();
+                EXPECT_EQ(lock.failureReason(),
+                          QStringLiteral(
+                              "a file lock on this file system does not reach every way to this folder"));
             }
             lock.release();
             EXPECT_EQ(QFileInfo::exists(lockPath()), c.outcome != StoreLock::Outcome::Taken);
@@ -1174,6 +1205,234 @@ TEST_F(StoreLockTest, WhereAFreeFlockProvesNothingALockIsJudgedByItsProcess) {
             }
             QFile::remove(lockPath());
         }
+    }
+}
+
+// Another account's process does not let this account read its program file (/proc/N/exe), but its
+// stat, which names its program cut to 15 bytes, every account may read: where no flock tells, a
+// lock naming such a process is judged by that name. One that runs another program has not kept the
+// store, whoever owns it; one named as the lock's program runs it.
+TEST_F(StoreLockTest, AnotherAccountsProcessIsJudgedByTheNameItsStatGives) {
+    const ProcessesNamed processes;
+    const QTemporaryDir processFolder;
+    const QByteArray process =
+        QFile::encodeName(processFolder.path()) + '/' + QByteArray::number(processes.running);
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(process)));
+    const struct {
+        const char* name;
+        QByteArray program; // the lock's program line
+        QByteArray stat;    // empty: none can be read either
+        StoreLock::Outcome outcome;
+    } cases[] = {
+        {"another program", "quorvantell", "(bash) S 1", StoreLock::Outcome::Taken},
+        {"this program", "quorvantell", "(quorvantell) S 1", StoreLock::Outcome::HeldByAnother},
+        {"this program, its name cut to 15 bytes", "quorvantell-nightly", "(quorvantell-nig) S 1",
+         StoreLock::Outcome::HeldByAnother},
+        {"another program, whose name this program's starts with", "quorvantell-nightly", "(quorvantell) S 1",
+         StoreLock::Outcome::Taken},
+        {"a name holding a parenthesis and a space", "qv) x", "(qv) x) S 1",
+         StoreLock::Outcome::HeldByAnother},
+        {"nothing readable: taken to run it", "quorvantell", {}, StoreLock::Outcome::HeldByAnother},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QFile::decodeName(process + "/stat"));
+        if (!c.stat.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(writeFile(QFile::decodeName(process + "/stat"),
+                                              QByteArray::number(processes.running) + ' ' + c.stat));
+        }
+        const QByteArray content = lockNaming(processes.running, c.program, QSysInfo::bootUniqueId(),
+                                              linkTargetOf("/proc/self/ns/pid"));
+        ASSERT_NO_FATAL_FAILURE(writeFile(lockPath(), content));
+        TwoWaysToOneFolder through(FuseFileSystem, FuseFileSystem);
+        StoreLock lock(lockPath(), QFile::encodeName(processFolder.path()));
+        EXPECT_EQ(lock.take(), c.outcome);
+        if (c.outcome == StoreLock::Outcome::Taken) {
+            lock.release();
+            EXPECT_FALSE(QFileInfo::exists(lockPath()));
+            continue;
+        }
+        EXPECT_EQ(lock.holderPid(), processes.running);
+        EXPECT_TRUE(lock.holderSeen());
+        EXPECT_EQ(contentsOf(lockPath()), content);
+    }
+}
+
+// A file system may answer an exclusive create that another copy won with something else than
+// EEXIST (sshfs: EPERM): where a lock file stands at the name, it is judged as the lock it lost to,
+// and its running holder named; where none does, the error is why no lock can be made.
+TEST_F(StoreLockTest, ALostCreateIsJudgedAsTheLockItLostTo) {
+    const struct {
+        const char* name;
+        int error;
+        bool holderRuns;
+        StoreLock::Outcome outcome;
+    } cases[] = {
+        {"EPERM, a running copy's lock there", EPERM, true, StoreLock::Outcome::HeldByAnother},
+        {"EIO, a running copy's lock there", EIO, true, StoreLock::Outcome::HeldByAnother},
+        {"EPERM, nothing there", EPERM, false, StoreLock::Outcome::Unavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreLock holder(lockPath());
+        if (c.holderRuns) {
+            ASSERT_EQ(holder.take(), StoreLock::Outcome::Taken);
+        }
+        ReplacedSystemCalls calls;
+        calls->openat = [&c, system = calls.earlier().openat](int folder, const char* path, int flags,
+                                                              mode_t mode) {
+            if ((flags & O_EXCL) != 0 && QByteArray(path).endsWith(".storedata.lock")) {
+                errno = c.error;
+                return -1;
+            }
+            return system(folder, path, flags, mode);
+        };
+        StoreLock later(lockPath());
+        EXPECT_EQ(later.take(), c.outcome);
+        if (c.holderRuns) {
+            EXPECT_TRUE(later.holderSeen());
+            EXPECT_EQ(later.holderPid(), QCoreApplication::applicationPid());
+        } else {
+            EXPECT_EQ(later.failureReason(), QString::fromLocal8Bit(std::strerror(c.error)));
+        }
+    }
+}
+
+// smbnetfs made a name with O_CREAT|O_EXCL that another client had made a few milliseconds earlier,
+// and both copies held what they took. A copy reads its new lock back once more a moment later, and
+// where the other copy's lines have landed at the path meanwhile, steps aside for it: one copy holds
+// the lock.
+TEST_F(StoreLockTest, WhereAnExclusiveCreateIsNotExclusiveOneCopyHoldsTheLock) {
+    TwoWaysToOneFolder ways(FuseFileSystem, FuseFileSystem);
+    StoreLock first(lockPath());
+    ASSERT_EQ(first.take(), StoreLock::Outcome::Taken);
+    const QByteArray firsts = contentsOf(lockPath());
+    ways.comeThroughTheSecond();
+    ReplacedSystemCalls calls;
+    const auto madeAgain = std::make_shared<bool>(false);
+    const auto readsSince = std::make_shared<int>(0);
+    calls->openat = [madeAgain, system = calls.earlier().openat](int folder, const char* path, int flags,
+                                                                 mode_t mode) {
+        if ((flags & O_EXCL) != 0 && QByteArray(path).endsWith(".storedata.lock")) {
+            *madeAgain = true;
+            flags &= ~O_EXCL;
+        }
+        return system(folder, path, flags, mode);
+    };
+    // The first copy's lines land at the path right after the later copy first read its own back.
+    calls->pread = [&, madeAgain, readsSince, system = calls.earlier().pread](int fd, void* into,
+                                                                              size_t length, off_t offset) {
+        if (*madeAgain && isOpenOn(fd, ".storedata.lock") && ++*readsSince == 2)
+            writeFile(lockPath(), firsts);
+        return system(fd, into, length, offset);
+    };
+    StoreLock later(lockPath());
+    EXPECT_EQ(later.take(), StoreLock::Outcome::HeldByAnother);
+    EXPECT_TRUE(*madeAgain) << "the model was not met";
+    EXPECT_TRUE(later.holderSeen());
+    EXPECT_EQ(later.holderPid(), QCoreApplication::applicationPid());
+    EXPECT_EQ(contentsOf(lockPath()), firsts);
+    later.release();
+    EXPECT_EQ(contentsOf(lockPath()), firsts) << "the copy that stepped aside removed the lock";
+    first.release();
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+}
+
+namespace {
+
+// The descriptors this process holds on files whose names end so.
+std::vector<int> descriptorsOn(const char* ending) {
+    std::vector<int> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd"))
+                                    .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (isOpenOn(entry.toInt(), ending))
+            found.push_back(entry.toInt());
+    }
+    return found;
+}
+
+} // namespace
+
+// A save asks the lock, by its path, whether it is still this copy's: its own lines there are, even
+// where the mount it was held on went away and came back (held again through the path, the dead
+// descriptor given up); a lock removed by hand is taken again, or reported missing; another copy's
+// lines, or a file that cannot be read, are not.
+TEST_F(StoreLockTest, ACheckTellsWhetherTheLockAtItsPathIsStillThisCopys) {
+    const QByteArray anothers = "1\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const auto dead = std::make_shared<std::vector<int>>();
+    const struct {
+        const char* name;
+        std::function<void(ReplacedSystemCalls&)> meanwhile;
+        bool mayTakeAgain;
+        LockStanding standing;
+        int reason; // the system's, for Unreachable
+        bool heldAfter;
+    } cases[] = {
+        {"its own lines", [](ReplacedSystemCalls&) {}, false, LockStanding::Ours, 0, true},
+        {"removed by hand, taken again", [&](ReplacedSystemCalls&) { QFile::remove(lockPath()); }, true,
+         LockStanding::TakenAgain, 0, true},
+        {"removed by hand, not to be taken again", [&](ReplacedSystemCalls&) { QFile::remove(lockPath()); },
+         false, LockStanding::Missing, 0, false},
+        {"another copy's lines",
+         [&](ReplacedSystemCalls&) {
+             QFile::remove(lockPath());
+             writeFile(lockPath(), anothers);
+         },
+         true, LockStanding::Another, 0, false},
+        {"a file that cannot be read",
+         [](ReplacedSystemCalls& calls) {
+             calls->pread = [system = calls.earlier().pread](int fd, void* into, size_t length,
+                                                             off_t offset) {
+                 if (isOpenOn(fd, ".storedata.lock")) {
+                     errno = EIO;
+                     return ssize_t(-1);
+                 }
+                 return system(fd, into, length, offset);
+             };
+         },
+         true, LockStanding::Unreachable, EIO, true},
+        {"its mount gone and back, its lines in a fresh file at the path",
+         [&, dead](ReplacedSystemCalls& calls) {
+             *dead = descriptorsOn(".storedata.lock");
+             const QByteArray own = contentsOf(lockPath());
+             QFile::remove(lockPath());
+             writeFile(lockPath(), own);
+             calls->fstat = [dead, system = calls.earlier().fstat](int fd, struct stat* status) {
+                 if (std::find(dead->begin(), dead->end(), fd) != dead->end()) {
+                     errno = ENOTCONN;
+                     return -1;
+                 }
+                 return system(fd, status);
+             };
+         },
+         false, LockStanding::Ours, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreLock lock(lockPath());
+        ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
+        LockCheck checked;
+        {
+            ReplacedSystemCalls calls;
+            c.meanwhile(calls);
+            checked = lock.check(c.mayTakeAgain);
+        }
+        EXPECT_EQ(checked.standing, c.standing);
+        EXPECT_EQ(checked.reason,
+                  c.reason == 0 ? QString() : QString::fromLocal8Bit(std::strerror(c.reason)));
+        EXPECT_EQ(contentsOf(lockPath()) == anothers, c.standing == LockStanding::Another) << "written over";
+        // Held: a copy starting now finds its flock held, and its lines at the path.
+        StoreLock another(lockPath());
+        EXPECT_EQ(another.take() == StoreLock::Outcome::HeldByAnother && another.holderSeen(), c.heldAfter);
+        if (!dead->empty()) {
+            EXPECT_EQ(descriptorsOn(".storedata.lock (deleted)"), std::vector<int>())
+                << "the dead descriptor is kept";
+            dead->clear();
+        }
+        another.release();
+        lock.release();
+        QFile::remove(lockPath());
     }
 }
 

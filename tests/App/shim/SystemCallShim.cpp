@@ -56,6 +56,7 @@
 //     QV_SHIM_FLOCK_VIEW_ROOT=<folder> (by default <folder>/../.flock-views): programs through views
 //     of different names never see each other's flock, programs through the same view do. That file
 //     is closed with the descriptor. A view whose name starts with "fuse" has FUSE's type (the view),
+//     one whose name starts with "overlay" overlayfs's (an overlay whose upper folder is the folder),
 //     any other ext4's (the folder itself).
 #include <cerrno>
 #include <climits>
@@ -397,14 +398,17 @@ bool makesUnnamedFileWhereNoneIs(int dirfd, const char* path, int flags) {
     return false;
 }
 
-// FUSE's magic number and ext4's, as statfs gives them.
+// FUSE's, overlayfs's and ext4's magic numbers, as statfs gives them.
 constexpr long FuseMagic = 0x65735546;
+constexpr long OverlayMagic = 0x794c7630;
 constexpr long Ext4Magic = 0xEF53;
 
 // The type of the file system a mode puts at the place; 0 where none does.
 long modelledTypeAt(const std::string& place) {
     if (const char* folder = viewedFolder(); folder != nullptr && isFolderOrEntryOf(place, folder))
-        return std::strncmp(flockView(), "fuse", 4) == 0 ? FuseMagic : Ext4Magic;
+        return std::strncmp(flockView(), "fuse", 4) == 0      ? FuseMagic
+               : std::strncmp(flockView(), "overlay", 7) == 0 ? OverlayMagic
+                                                              : Ext4Magic;
     for (const char* folder : {exfatFolder(), smbFolder(), rcloneFolder()})
         if (folder != nullptr && isFolderOrEntryOf(place, folder))
             return FuseMagic;

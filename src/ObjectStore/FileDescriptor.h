@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SystemCalls.h"
+
+#include <utility>
+
+// A descriptor of a file or folder the store or its lock opened, closed through the system calls'
+// table once, whenever that comes: with the object, or earlier where a file system removes nothing
+// open (SMB) or a descriptor is given up for another. -1 stands for none.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other)
+            reset(std::exchange(other.m_fd, -1));
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    void close() { reset(-1); }
+    // Closes the descriptor held, if any, and holds fd instead.
+    void reset(int fd) {
+        if (m_fd >= 0)
+            systemCalls().close(m_fd);
+        m_fd = fd;
+    }
+    // The descriptor, no longer closed by this object.
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd = -1;
+};
