@@ -1,9 +1,12 @@
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -11,6 +14,41 @@ namespace {
 
 // FUSE's magic number, as statfs gives it (linux/magic.h has none for it).
 constexpr long FuseSuperMagic = 0x65735546;
+
+// The type of the mount whose device is `device`, from /proc/self/mountinfo: each line holds the
+// mount's device as "major:minor" in its third field and its type right after " - ".
+std::string mountTypeOf(dev_t device) {
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string lines;
+    char buffer[16 * 1024];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        lines.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    const std::string wanted =
+        ' ' + std::to_string(major(device)) + ':' + std::to_string(minor(device)) + ' ';
+    std::string_view rest(lines);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const size_t mountId = line.find(' ');
+        const size_t parentId = mountId == std::string_view::npos ? mountId : line.find(' ', mountId + 1);
+        const size_t separator = line.find(" - ");
+        if (parentId == std::string_view::npos || separator == std::string_view::npos ||
+            line.compare(parentId, wanted.size(), wanted) != 0)
+            continue;
+        const std::string_view type = line.substr(separator + 3);
+        return std::string(type.substr(0, type.find(' ')));
+    }
+    return {};
+}
 
 SystemCalls*& tableInUse() {
     static SystemCalls system = SystemCalls::ofTheSystem();
@@ -53,6 +91,10 @@ SystemCalls SystemCalls::ofTheSystem() {
     };
     calls.unlinkat = [](int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); };
     calls.flock = [](int fd, int operation) { return ::flock(fd, operation); };
+    calls.mountType = [](int fd) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? mountTypeOf(status.st_dev) : std::string();
+    };
     return calls;
 }
 
@@ -88,4 +130,8 @@ bool isOnFuse(int fd) {
 
 bool flockReachesEveryView(int fd) {
     return !isOnFuse(fd);
+}
+
+bool writesInPlaceMoveTheTime(int fd) {
+    return systemCalls().mountType(fd) != "fuse.fusefat";
 }

@@ -978,3 +978,12 @@ TEST_F(FileReplacementTest, AnUnnamedFileIsNamedBeforeItIsSynced) {
     ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
     EXPECT_EQ(steps, (std::vector<std::string>{"link", "sync", "rename"}));
 }
+
+// A mount's type is the one the system's table of mounts gives for the device of what is open.
+TEST(MountType, IsTheOneTheTableOfMountsGives) {
+    const int proc = ::open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(proc, 0);
+    EXPECT_EQ(systemCalls().mountType(proc), "proc");
+    EXPECT_TRUE(writesInPlaceMoveTheTime(proc));
+    ::close(proc);
+}
