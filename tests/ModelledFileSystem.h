@@ -26,15 +26,32 @@ struct FileSystemTraits {
     int modes = 0;                  // fchmod (fusefat: ENOSYS; gvfs: EOPNOTSUPP)
     bool busyWhileOpen = false;     // a rename or removal of a file open here: EBUSY (SMB)
     // When the file's modification time moves away from what the save's fstat saw: the server
-    // stamps it at close (SMB), the rename sets it (rclone, FAT's 2-second step), or an upload lands
-    // later, before the next save looks (WebDAV).
-    enum class TimeMoves { Never, AtClose, AtRename, Later };
+    // stamps it at close (SMB), the rename sets it (rclone, FAT's 2-second step), an upload lands
+    // later, at the first look (WebDAV), or later still, at the first look after the save read its
+    // file back (an SMB client that defers the close, 9p with cache=loose).
+    enum class TimeMoves { Never, AtClose, AtRename, Later, AfterTheReadBack };
     TimeMoves timeMoves = TimeMoves::Never;
     // What another look at a file shows while it is open for writing here: what was written, nothing
     // read from it yet, or no file at its name at all until it is closed (GNOME's WebDAV).
     enum class WrittenShown { AtOnce, EmptyUntilClosed, AbsentUntilClosed };
     WrittenShown writtenShown = WrittenShown::AtOnce;
+    // The mount's type as /proc/self/mountinfo names it; the real one's where none is given.
+    const char* mountType = nullptr;
+    // Whether a write in place moves the file's time (fusefat leaves the one it had).
+    bool writesInPlaceMoveTheTime = true;
 };
+
+// FAT through fusefat: no file without a name, no rename that may not replace, no links, no owners
+// or modes; the rename sets the time to its two-second step, and a write in place keeps it.
+inline constexpr FileSystemTraits FatThroughFusefat{.fuse = true,
+                                                    .unnamedFiles = false,
+                                                    .renameWithoutReplacing = EINVAL,
+                                                    .links = EPERM,
+                                                    .owners = ENOSYS,
+                                                    .modes = ENOSYS,
+                                                    .timeMoves = FileSystemTraits::TimeMoves::AtRename,
+                                                    .mountType = "fuse.fusefat",
+                                                    .writesInPlaceMoveTheTime = false};
 
 // Models a file system for the store's calls (SystemCalls) for the object's life, on the real one
 // underneath: the calls its traits refuse answer as that file system does, the rest go through.
@@ -97,6 +114,8 @@ public:
         calls.pread = [system, state](int fd, void* into, size_t length, off_t offset) -> ssize_t {
             return state->readsEmpty(fd) ? 0 : system.pread(fd, into, length, offset);
         };
+        if (traits.mountType != nullptr)
+            calls.mountType = [type = std::string(traits.mountType)](int) { return type; };
         if (traits.fuse)
             calls.fstatfs = [](int, struct statfs* status) {
                 *status = {};
@@ -111,6 +130,25 @@ public:
     SystemCalls& calls() { return m_calls.calls(); }
     // The calls beneath the model: the system's, or what an earlier replacement made of them.
     const SystemCalls& system() const { return m_calls.earlier(); }
+
+    // Writes bytes over the file's own from `at`, as another program editing it in place does
+    // (dd conv=notrunc): the file keeps its time where writes in place keep it here, and elsewhere
+    // its time moves, past any step of time the file system keeps. False when it could not be done.
+    bool editInPlace(const char* path, off_t at, const QByteArray& bytes) const {
+        const int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat before {};
+        bool done = fd >= 0 && ::fstat(fd, &before) == 0 &&
+                    ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size();
+        if (done && m_state->traits.writesInPlaceMoveTheTime)
+            stampLater(fd);
+        if (done && !m_state->traits.writesInPlaceMoveTheTime) {
+            const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+            done = ::futimens(fd, times) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
 
     // The file's modification time is set a little after now, as a server's clock stamps it.
     static void stampLater(int fd) {
@@ -129,9 +167,10 @@ private:
     struct State {
         FileSystemTraits traits;
         std::mutex guard;
-        std::map<int, std::string> open;      // descriptors and what they were opened on
-        std::set<int> writable;               // those opened for writing
-        std::set<std::string> awaitingUpload; // renamed here since, their time not yet moved
+        std::map<int, std::string> open; // descriptors and what they were opened on
+        std::set<int> writable;          // those opened for writing
+        // Renamed here since, their time not yet moved: the looks to pass before it moves.
+        std::map<std::string, int> awaitingUpload;
 
         void opened(int fd, const std::string& place, bool forWriting) {
             const std::lock_guard held(guard);
@@ -176,16 +215,21 @@ private:
         void renamedTo(const std::string& place) {
             if (traits.timeMoves == FileSystemTraits::TimeMoves::AtRename)
                 setTimeLater(place);
-            if (traits.timeMoves == FileSystemTraits::TimeMoves::Later) {
+            const bool later = traits.timeMoves == FileSystemTraits::TimeMoves::Later;
+            if (later || traits.timeMoves == FileSystemTraits::TimeMoves::AfterTheReadBack) {
                 const std::lock_guard held(guard);
-                awaitingUpload.insert(place);
+                awaitingUpload[place] = later ? 0 : 1;
             }
         }
         void uploadIfDue(const std::string& place) {
             {
                 const std::lock_guard held(guard);
-                if (awaitingUpload.erase(place) == 0)
+                const auto awaiting = awaitingUpload.find(place);
+                if (awaiting == awaitingUpload.end())
                     return;
+                if (awaiting->second-- > 0)
+                    return;
+                awaitingUpload.erase(awaiting);
             }
             setTimeLater(place);
         }
@@ -230,14 +274,9 @@ inline const FileSystemKind FileSystemKinds[] = {
      {.unnamedFiles = false, .renameWithoutReplacing = ENOSYS}},
     {"exFAT through FUSE: no rename without replacing, no links",
      {.fuse = true, .unnamedFiles = false, .renameWithoutReplacing = EINVAL, .links = EPERM}},
-    {"FAT through fusefat: as exFAT, no owners or modes, the rename sets the time to its step",
-     {.fuse = true,
-      .unnamedFiles = false,
-      .renameWithoutReplacing = EINVAL,
-      .links = EPERM,
-      .owners = ENOSYS,
-      .modes = ENOSYS,
-      .timeMoves = FileSystemTraits::TimeMoves::AtRename}},
+    {"FAT through fusefat: as exFAT, no owners or modes, the rename sets the time to its step, a write in "
+     "place keeps it",
+     FatThroughFusefat},
     {"SMB through FUSE: nothing open is renamed or removed, the server stamps the time at close",
      {.fuse = true,
       .unnamedFiles = false,
@@ -257,6 +296,8 @@ inline const FileSystemKind FileSystemKinds[] = {
       .renameWithoutReplacing = EINVAL,
       .links = EIO,
       .timeMoves = FileSystemTraits::TimeMoves::Later}},
+    {"SMB through the kernel's client, its close deferred: the time moves after the read-back, not FUSE",
+     {.unnamedFiles = false, .timeMoves = FileSystemTraits::TimeMoves::AfterTheReadBack}},
     {"GNOME's network folders: no owners or modes (EOPNOTSUPP)",
      {.fuse = true,
       .unnamedFiles = false,

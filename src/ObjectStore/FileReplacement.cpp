@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -65,24 +66,148 @@ mode_t keptMode(const struct stat& old, const struct stat& made) {
 
 constexpr size_t DigestReadStep = 1024 * 1024;
 
+XXH3_state_t* stateOf(void* state) {
+    return static_cast<XXH3_state_t*>(state);
+}
+
+struct FreeState {
+    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
+
+using DigestOfBlock = XXH128_canonical_t;
+
+DigestOfBlock canonicalOf(XXH128_hash_t hash) {
+    DigestOfBlock canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    return canonical;
+}
+
+QByteArray bytesOf(const DigestOfBlock& digest) {
+    return QByteArray(reinterpret_cast<const char*>(digest.digest), sizeof digest.digest);
+}
+
 } // namespace
 
-ContentDigest::ContentDigest() : m_state(XXH3_createState()) {
-    XXH3_128bits_reset(static_cast<XXH3_state_t*>(m_state));
+ContentDigest::ContentDigest() : m_block(XXH3_createState()), m_blocks(XXH3_createState()) {
+    XXH3_128bits_reset(stateOf(m_block));
+    XXH3_128bits_reset(stateOf(m_blocks));
 }
 
 ContentDigest::~ContentDigest() {
-    XXH3_freeState(static_cast<XXH3_state_t*>(m_state));
+    XXH3_freeState(stateOf(m_block));
+    XXH3_freeState(stateOf(m_blocks));
 }
 
 void ContentDigest::add(const char* data, size_t length) {
-    XXH3_128bits_update(static_cast<XXH3_state_t*>(m_state), data, length);
+    while (length > 0) {
+        const size_t taken = std::min(length, DigestBlockBytes - m_inBlock);
+        XXH3_128bits_update(stateOf(m_block), data, taken);
+        m_inBlock += taken;
+        data += taken;
+        length -= taken;
+        if (m_inBlock == DigestBlockBytes)
+            endBlock();
+    }
 }
 
+void ContentDigest::endBlock() {
+    const DigestOfBlock block = canonicalOf(XXH3_128bits_digest(stateOf(m_block)));
+    XXH3_128bits_update(stateOf(m_blocks), block.digest, sizeof block.digest);
+    XXH3_128bits_reset(stateOf(m_block));
+    m_inBlock = 0;
+}
+
+// The last block is shorter, or none where the length is a multiple of a block's.
 QByteArray ContentDigest::value() const {
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(static_cast<const XXH3_state_t*>(m_state)));
-    return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
+    const std::unique_ptr<XXH3_state_t, FreeState> blocks(XXH3_createState());
+    XXH3_copyState(blocks.get(), stateOf(m_blocks));
+    if (m_inBlock > 0) {
+        const DigestOfBlock last = canonicalOf(XXH3_128bits_digest(stateOf(m_block)));
+        XXH3_128bits_update(blocks.get(), last.digest, sizeof last.digest);
+    }
+    return bytesOf(canonicalOf(XXH3_128bits_digest(blocks.get())));
+}
+
+// The ranges of a block that reads gave so far, and their bytes.
+struct ReadDigest::Pieces {
+    std::unique_ptr<char[]> bytes;
+    std::vector<std::pair<size_t, size_t>> held; // [begin, end), in order, none touching another
+
+    // Whether the block is whole with [begin, end) held too.
+    bool hold(size_t begin, size_t end, size_t length) {
+        held.emplace_back(begin, end);
+        std::sort(held.begin(), held.end());
+        std::vector<std::pair<size_t, size_t>> joined;
+        for (const auto& [from, to] : held)
+            if (!joined.empty() && from <= joined.back().second)
+                joined.back().second = std::max(joined.back().second, to);
+            else
+                joined.emplace_back(from, to);
+        held = std::move(joined);
+        return held.size() == 1 && held.front() == std::pair<size_t, size_t>(0, length);
+    }
+};
+
+ReadDigest::ReadDigest(size_t size)
+    : m_size(size), m_digests((size + DigestBlockBytes - 1) / DigestBlockBytes * sizeof(DigestOfBlock)),
+      m_digested(std::make_unique<std::atomic<bool>[]>(m_digests.size() / sizeof(DigestOfBlock))) {}
+
+ReadDigest::~ReadDigest() = default;
+
+size_t ReadDigest::blockLength(size_t block) const {
+    return std::min(DigestBlockBytes, m_size - block * DigestBlockBytes);
+}
+
+void ReadDigest::add(size_t from, const char* bytes, size_t length) {
+    const size_t end = std::min(m_size, from + length);
+    for (size_t block = from / DigestBlockBytes; from < end && block * DigestBlockBytes < end; ++block) {
+        const size_t start = block * DigestBlockBytes;
+        const size_t stop = start + blockLength(block);
+        const size_t pieceFrom = std::max(from, start);
+        const size_t pieceTo = std::min(end, stop);
+        const char* piece = bytes + (pieceFrom - from);
+        if (pieceFrom == start && pieceTo == stop)
+            digestBlock(block, piece);
+        else
+            addPiece(block, pieceFrom - start, piece, pieceTo - pieceFrom);
+    }
+}
+
+// Whichever read holds the block whole first digests it; no other writes its digest.
+void ReadDigest::digestBlock(size_t block, const char* bytes) {
+    if (m_digested[block].exchange(true))
+        return;
+    keepDigestOf(block, bytes);
+    const std::lock_guard held(m_guard);
+    m_pieces.erase(block);
+}
+
+void ReadDigest::addPiece(size_t block, size_t offset, const char* bytes, size_t length) {
+    const std::lock_guard held(m_guard);
+    if (m_digested[block])
+        return;
+    Pieces& pieces = m_pieces[block];
+    if (!pieces.bytes)
+        pieces.bytes = std::make_unique_for_overwrite<char[]>(blockLength(block));
+    std::memcpy(pieces.bytes.get() + offset, bytes, length);
+    if (!pieces.hold(offset, offset + length, blockLength(block)))
+        return;
+    if (!m_digested[block].exchange(true))
+        keepDigestOf(block, pieces.bytes.get());
+    m_pieces.erase(block);
+}
+
+void ReadDigest::keepDigestOf(size_t block, const char* bytes) {
+    const DigestOfBlock digest = canonicalOf(XXH3_128bits(bytes, blockLength(block)));
+    std::memcpy(m_digests.data() + block * sizeof digest, digest.digest, sizeof digest);
+}
+
+std::optional<QByteArray> ReadDigest::value() const {
+    const size_t blocks = m_digests.size() / sizeof(DigestOfBlock);
+    for (size_t block = 0; block < blocks; ++block)
+        if (!m_digested[block])
+            return std::nullopt;
+    return bytesOf(canonicalOf(XXH3_128bits(m_digests.data(), m_digests.size())));
 }
 
 FileDigest digestOfFile(int fd) {
@@ -116,11 +241,6 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::open() {
-    // Only through FUSE does a file's time move after its save is closed and renamed (a server's
-    // stamp, an upload landing); elsewhere the time read once renamed stays, and the bytes need no
-    // digest.
-    if (isOnFuse(m_folderFd))
-        m_digest.emplace();
     if (!readOldStatus())
         return false;
     // The new file is this user's alone until it has the old one's owner and mode; a first file
@@ -145,7 +265,8 @@ FileReplacement::Look FileReplacement::lookAtTheName() const {
 }
 
 // The head is read only where the size agrees, a few KB; the whole file only where the mark agrees
-// too and nothing but the time moved since this copy wrote it.
+// too and nothing but the time moved since this copy read or wrote it, or where a write in place
+// would not have moved the time (fusefat).
 FileReplacement::Look FileReplacement::lookAtTheOpenedName(int fd) const {
     Look look;
     look.standing = Standing::Other;
@@ -164,7 +285,7 @@ FileReplacement::Look FileReplacement::lookAtTheOpenedName(int fd) const {
         return failed(read.failure, "cannot read the file");
     if (read.mark != expected->mark)
         return look;
-    if (expected->sameTimeAs(look.status)) {
+    if (expected->sameTimeAs(look.status) && (!expected->digest || writesInPlaceMoveTheTime(fd))) {
         look.standing = Standing::Expected;
         return look;
     }
@@ -278,8 +399,7 @@ void FileReplacement::keepMode() {
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {
-    if (m_digest)
-        m_digest->add(data, size_t(length));
+    m_digest.add(data, size_t(length));
     while (length > 0) {
         const ssize_t written = systemCalls().write(m_fd, data, size_t(length));
         if (written < 0 && errno == EINTR)
@@ -307,8 +427,7 @@ bool FileReplacement::commit() {
     if (systemCalls().fstat(m_fd, &written) != 0)
         return failWithNewFile(errno);
     m_placed.expected = FileIdentity::of(written, m_mark);
-    if (m_digest)
-        m_placed.expected->digest = m_digest->value();
+    m_placed.expected->digest = m_digest.value();
     m_placed.status = written;
     const FolderTurn turn(m_folderFd, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
     const bool withoutTurn =

@@ -7,11 +7,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 // Moments a test can act at, and what a save is named after; the file system's own behaviour is
 // modelled by replacing system calls (SystemCalls.h).
@@ -31,14 +35,14 @@ struct FileReplacementHooks {
 // text each save makes anew; none in a file an earlier build wrote), its size and its modification
 // time. While all three stay the same, nobody else has written there. Device and inode numbers
 // decide nothing: FUSE file systems and FAT give a file new ones whenever they read it back. Nor
-// does the time alone: a server may stamp it at close or at an upload seconds later, so a file this
-// copy wrote also keeps a digest of its bytes (in memory only), and where only the time moved, the
-// bytes decide.
+// does the time alone: a server may stamp it at close or at an upload seconds later, so the file
+// also keeps a digest of the bytes this copy read or wrote (in memory only), and where only the
+// time moved, the bytes decide.
 struct FileIdentity {
     std::optional<QByteArray> mark;
     off_t size = 0;
     timespec modified{};
-    // Of the bytes this copy wrote there; none for a file it read.
+    // Of the bytes this copy read or wrote there; none where the file moved while it was read.
     std::optional<QByteArray> digest;
 
     static FileIdentity of(const struct stat& status, std::optional<QByteArray> mark);
@@ -62,9 +66,13 @@ struct SaveTarget {
     std::optional<struct stat> status;
 };
 
-// A digest of bytes added in order (XXH3, 128 bits): not to stand against an adversary, only to tell
-// a file rewritten in place (the same size and mark, another time) from this copy's own, at memory
-// speed.
+// A digest of a file's bytes (XXH3, 128 bits): not to stand against an adversary, only to tell a
+// file rewritten in place (the same size and mark) from this copy's own, at memory speed. It is a
+// digest of the digests of the file's blocks (DigestBlockBytes each, the last one shorter), so that
+// a read in parts, in any order, gives the digest a write in order gives (ReadDigest).
+inline constexpr size_t DigestBlockBytes = 64 * 1024;
+
+// The digest of bytes added in order, as a save writes them.
 class ContentDigest {
 public:
     ContentDigest();
@@ -75,7 +83,41 @@ public:
     QByteArray value() const;
 
 private:
-    void* m_state;
+    void endBlock();
+
+    void* m_block;  // the block being added
+    void* m_blocks; // the digests of the blocks before it
+    size_t m_inBlock = 0;
+};
+
+// The digest ContentDigest gives of a file of `size` bytes, taken from reads of any ranges, in any
+// order, on any threads at once: each block is digested where a read holds it whole, and a block
+// that reads hold only in pieces (parts that do not start on a block) is kept until it is whole.
+// Bytes read twice are digested once.
+class ReadDigest {
+public:
+    explicit ReadDigest(size_t size);
+    ~ReadDigest();
+    ReadDigest(const ReadDigest&) = delete;
+    ReadDigest& operator=(const ReadDigest&) = delete;
+    // Bytes [from, from + length) of the file, as a read gave them.
+    void add(size_t from, const char* bytes, size_t length);
+    // Once the reads are done: the digest, or none where some bytes were never read.
+    std::optional<QByteArray> value() const;
+
+private:
+    struct Pieces;
+    size_t blockLength(size_t block) const;
+    void digestBlock(size_t block, const char* bytes);
+    void addPiece(size_t block, size_t offset, const char* bytes, size_t length);
+    // Only the read that claimed the block writes its digest.
+    void keepDigestOf(size_t block, const char* bytes);
+
+    size_t m_size;
+    std::vector<unsigned char> m_digests; // each block's, in file order
+    std::unique_ptr<std::atomic<bool>[]> m_digested;
+    std::mutex m_guard;
+    std::map<size_t, Pieces> m_pieces; // the blocks held in part, by number
 };
 
 // A whole new file written inside a folder held open, then put in the old one's place in one step:
@@ -198,8 +240,8 @@ private:
     QByteArray m_temporaryName;
     int m_fd = -1;
     bool m_named = false;
-    // Of every byte written, in order, where the file system may move the file's time.
-    std::optional<ContentDigest> m_digest;
+    // Of every byte written, in order.
+    ContentDigest m_digest;
     QString m_reason;
     SaveTarget m_placed;
     bool m_wentBeside = false;

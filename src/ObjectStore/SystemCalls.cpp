@@ -6,7 +6,9 @@
 #include <iterator>
 #include <linux/magic.h>
 #include <memory>
+#include <string_view>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,6 +34,41 @@ constexpr long LocalDiskMagics[] = {
 long fileSystemTypeOf(int fd) {
     struct statfs status {};
     return systemCalls().fstatfs(fd, &status) == 0 ? long(status.f_type) : 0;
+}
+
+// The type of the mount whose device is `device`, from /proc/self/mountinfo: each line holds the
+// mount's device as "major:minor" in its third field and its type right after " - ".
+std::string mountTypeOf(dev_t device) {
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string lines;
+    char buffer[16 * 1024];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        lines.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    const std::string wanted =
+        ' ' + std::to_string(major(device)) + ':' + std::to_string(minor(device)) + ' ';
+    std::string_view rest(lines);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const size_t mountId = line.find(' ');
+        const size_t parentId = mountId == std::string_view::npos ? mountId : line.find(' ', mountId + 1);
+        const size_t separator = line.find(" - ");
+        if (parentId == std::string_view::npos || separator == std::string_view::npos ||
+            line.compare(parentId, wanted.size(), wanted) != 0)
+            continue;
+        const std::string_view type = line.substr(separator + 3);
+        return std::string(type.substr(0, type.find(' ')));
+    }
+    return {};
 }
 
 SystemCalls*& tableInUse() {
@@ -75,6 +112,10 @@ SystemCalls SystemCalls::ofTheSystem() {
     };
     calls.unlinkat = [](int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); };
     calls.flock = [](int fd, int operation) { return ::flock(fd, operation); };
+    calls.mountType = [](int fd) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? mountTypeOf(status.st_dev) : std::string();
+    };
     return calls;
 }
 
@@ -111,4 +152,8 @@ bool flockIsMachineWide(int fd) {
     const long type = fileSystemTypeOf(fd);
     return std::find(std::begin(LocalDiskMagics), std::end(LocalDiskMagics), type) !=
            std::end(LocalDiskMagics);
+}
+
+bool writesInPlaceMoveTheTime(int fd) {
+    return systemCalls().mountType(fd) != "fuse.fusefat";
 }

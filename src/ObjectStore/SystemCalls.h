@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/vfs.h>
@@ -30,6 +31,9 @@ struct SystemCalls {
     std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
     std::function<int(int folder, const char* path, int flags)> unlinkat;
     std::function<int(int fd, int operation)> flock;
+    // The type of the mount the file (or folder) open at fd is on, as /proc/self/mountinfo names it
+    // ("ext4", "fuse.sshfs"); empty where it cannot be told.
+    std::function<std::string(int fd)> mountType;
 
     // The system's own calls.
     static SystemCalls ofTheSystem();
@@ -74,3 +78,8 @@ bool flockIsMachineWide(int fd);
 // Whether the file (or folder) open at fd is on a FUSE file system, as statfs tells: there times
 // may move after a save (a server stamping them, an upload landing) and flock reaches one view only.
 bool isOnFuse(int fd);
+
+// Whether a write in place moves the modification time of a file on the mount of the file (or
+// folder) open at fd. FAT through fusefat keeps the time the file was made or renamed with, so
+// there an edit in place that keeps the size shows only in the bytes.
+bool writesInPlaceMoveTheTime(int fd);

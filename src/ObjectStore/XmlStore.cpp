@@ -77,6 +77,12 @@ int readInParallel(int fd, char* into, size_t from, size_t length) {
     return failed == failures.end() ? 0 : *failed;
 }
 
+// Whether the file open at fd still has the size and time it had when its read began.
+bool stillAsWhenRead(int fd, const FileIdentity& read) {
+    struct stat now {};
+    return systemCalls().fstat(fd, &now) == 0 && now.st_size == read.size && read.sameTimeAs(now);
+}
+
 // The store file, open for reading, closed with the object.
 class OpenFile {
 public:
@@ -256,6 +262,8 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
         return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
     XmlStoreReader::FileSource source;
     source.size = size_t(status.st_size);
+    // Of the very bytes parsed, each block digested where a read holds it: the file is read once.
+    ReadDigest digest(source.size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
         if (const int failure = readInParallel(file.fd(), into, from, length)) {
             *readError =
@@ -263,6 +271,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
                           readFailureReason(failure));
             return false;
         }
+        digest.add(from, into, length);
         return true;
     };
     XmlStoreReader reader(model, context);
@@ -276,12 +285,12 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     // What the first save expects to replace: the file as it was opened, known by the mark its
     // header holds.
     m_saveTarget.expected = FileIdentity::of(status, saveMarkIn(m_header.metadata));
-    // A copy started soon after another quit may read a file whose upload has yet to land (WebDAV
-    // through FUSE): its time moves then, and only its bytes tell that it is still the file read.
-    // Elsewhere a file's time stays as read, and the bytes are not read twice.
-    if (isOnFuse(m_folder.fd()))
-        if (const FileDigest digest = digestOfFile(file.fd()); digest.failure == 0)
-            m_saveTarget.expected->digest = digest.digest;
+    // Its bytes vouch for the file under another time (a copy started before the last save's upload
+    // landed, a server stamping its close late) only where they are the bytes of that size and time:
+    // a file that moved while it was read keeps no digest, and a save that finds its time moved goes
+    // beside it.
+    if (stillAsWhenRead(file.fd(), *m_saveTarget.expected))
+        m_saveTarget.expected->digest = digest.value();
     m_saveTarget.status = status;
     m_lastSize = qsizetype(source.size);
     m_lastRows = qsizetype(rows->size());

@@ -1150,3 +1150,12 @@ TEST_F(FileReplacementTest, ASaveEndsByItsDeadlineWhileAnotherHoldsTheFolder) {
             emptyTheFolder();
         }
 }
+
+// A mount's type is the one the system's table of mounts gives for the device of what is open.
+TEST(MountType, IsTheOneTheTableOfMountsGives) {
+    const int proc = ::open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(proc, 0);
+    EXPECT_EQ(systemCalls().mountType(proc), "proc");
+    EXPECT_TRUE(writesInPlaceMoveTheTime(proc));
+    ::close(proc);
+}

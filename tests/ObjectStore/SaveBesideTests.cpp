@@ -10,8 +10,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -280,39 +282,99 @@ TEST_F(SavingBeside, AnotherCopysSaveOfTheSameSizeInTheSameSecondIsAnothers) {
     }
 }
 
-// A copy started right after another quit, through FUSE, may read the file before its upload lands
-// (WebDAV): the time then moves under it, the bytes staying the same. Its first save still takes
-// the file for the one it read. Where the bytes changed too, it is another's.
+// A copy started right after another quit may read the file before its upload lands (WebDAV through
+// FUSE) or before a server stamps its deferred close (SMB through the kernel's client): the time then
+// moves under it, the bytes staying the same. Its first save still takes the file for the one it
+// read, FUSE or not. Where the bytes changed too, it is another's.
 TEST_F(SavingBeside, AFileReadBeforeItsUploadLandedStaysTheOneRead) {
-    for (const bool changed : {false, true}) {
-        SCOPED_TRACE(changed ? "its bytes changed too" : "only its time moved");
-        QFile::remove(path());
+    for (const bool fuse : {true, false})
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string(fuse ? "FUSE, " : "not FUSE, ") +
+                         (changed ? "its bytes changed too" : "only its time moved"));
+            QFile::remove(path());
+            reports.told.clear();
+            {
+                std::unique_ptr<ManagedObjectContext> earlier = open();
+                insertItem(*earlier, QStringLiteral("earlier"), 1);
+                ASSERT_TRUE(earlier->save());
+            }
+            const ModelledFileSystem fileSystem({.fuse = fuse});
+            std::unique_ptr<ManagedObjectContext> context = openListened();
+            if (changed) {
+                const qsizetype at = bytesOf(path()).indexOf("earlier");
+                ASSERT_GE(at, 0);
+                ASSERT_TRUE(fileSystem.editInPlace(QFile::encodeName(path()).constData(), at, "EARLIER"));
+            }
+            const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+            insertItem(*context, QStringLiteral("later"), 2);
+            ASSERT_TRUE(context->save());
+            EXPECT_EQ(reports.told.size(), changed ? 1u : 0u);
+            if (!changed) {
+                EXPECT_EQ(itemsIn(path()),
+                          (std::vector<QString>{QStringLiteral("earlier"), QStringLiteral("later")}));
+            }
+        }
+}
+
+// An edit in place by another program that keeps the size and the mark is seen by the next save,
+// which goes beside it: one made while the store is read (after the read began, before its end),
+// on every kind of file system, and one made after a save where a write in place keeps the file's
+// time (FAT through fusefat).
+TEST_F(SavingBeside, AnEditInPlaceIsSeenWhileTheStoreIsReadAndWhereItKeepsTheTime) {
+    struct EditCase {
+        std::string name;
+        FileSystemTraits traits;
+        bool whileRead; // else after this copy's first save
+    };
+    std::vector<EditCase> cases;
+    for (const FileSystemKind& kind : FileSystemKinds)
+        cases.push_back({std::string(kind.name) + ", while the store is read", kind.traits, true});
+    cases.push_back({"FAT through fusefat, after a save", FatThroughFusefat, false});
+    for (const EditCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const QString& name : names())
+            QFile::remove(folder() + QLatin1Char('/') + name);
         reports.told.clear();
         {
             std::unique_ptr<ManagedObjectContext> earlier = open();
             insertItem(*earlier, QStringLiteral("earlier"), 1);
             ASSERT_TRUE(earlier->save());
         }
-        const ModelledFileSystem fileSystem({.fuse = true});
-        std::unique_ptr<ManagedObjectContext> context = openListened();
-        if (changed) {
-            QFile file(path());
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            const QByteArray bytes = file.readAll();
-            const qsizetype at = bytes.indexOf("earlier");
+        ModelledFileSystem fileSystem(each.traits);
+        const QByteArray store = QFile::encodeName(path());
+        bool edited = false;
+        const auto edit = [&] {
+            const qsizetype at = bytesOf(path()).indexOf("earlier");
             ASSERT_GE(at, 0);
-            ASSERT_TRUE(file.seek(at));
-            ASSERT_EQ(file.write("EARLIER"), 7);
+            ASSERT_TRUE(fileSystem.editInPlace(store.constData(), at, "EARLIER"));
+            edited = true;
+        };
+        if (each.whileRead) {
+            const auto modelled = fileSystem.calls().pread;
+            fileSystem.calls().pread = [&, modelled](int fd, void* into, size_t length, off_t offset) {
+                const ssize_t got = modelled(fd, into, length, offset);
+                if (!edited)
+                    edit();
+                return got;
+            };
         }
-        const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
-        insertItem(*context, QStringLiteral("later"), 2);
-        ASSERT_TRUE(context->save());
-        EXPECT_EQ(reports.told.size(), changed ? 1u : 0u);
-        if (!changed) {
-            EXPECT_EQ(itemsIn(path()),
-                      (std::vector<QString>{QStringLiteral("earlier"), QStringLiteral("later")}));
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        insertItem(*context, QStringLiteral("first"), 2);
+        if (!each.whileRead) {
+            ASSERT_TRUE(context->save());
+            ASSERT_TRUE(reports.told.empty());
+            edit();
         }
+        ASSERT_TRUE(edited);
+        const QByteArray left = bytesOf(path());
+        insertItem(*context, QStringLiteral("later"), 3);
+        StoreError error;
+        ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+        ASSERT_EQ(reports.told.size(), 1u);
+        EXPECT_EQ(bytesOf(path()), left);
+        EXPECT_TRUE(left.contains("EARLIER"));
+        EXPECT_EQ(itemsIn(reports.told[0].second).size(), 3u);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "FileReplacement.h"
 #include "ParallelWork.h"
 #include "StoreTestSupport.h"
 #include "XmlStoreReader.h"
@@ -351,6 +352,49 @@ TEST_F(SplitReading, RunsOfEveryLengthAcrossAStepAreReadInParts) {
             EXPECT_LE(parts.largestRead, size / 8) << name;
         }
     }
+}
+
+// Each byte of the file is digested once, however the reader splits it and reads it again (a run
+// read through, the close looked for from the end, the whole-document parse after the parts): the
+// read gives the digest a save gives of the same bytes written in order. A read that left bytes
+// unread gives none.
+TEST_F(SplitReading, AReadDigestsTheFileAsASaveWritesIt) {
+    const QByteArray original = writtenStore(300);
+    const qsizetype middle = original.indexOf("<object", original.size() / 2);
+    const QByteArray blanks(1 << 20, ' ');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"a store", original},
+        {"blanks between objects", QByteArray(original).insert(middle, blanks)},
+        {"blanks after the close", original + blanks},
+        {"a comment between objects",
+         QByteArray(original).insert(middle, "<!--" + QByteArray(1 << 20, 'x') + "-->")},
+    };
+    const XmlStoreReader::Splitting splittings[] = {{4096, 4}, InParts, {100 * 1000, 3}, Whole};
+    for (const auto& file : files) {
+        ContentDigest written;
+        for (qsizetype from = 0; from < file.bytes.size(); from += 1000)
+            written.add(file.bytes.constData() + from,
+                        size_t(std::min<qsizetype>(1000, file.bytes.size() - from)));
+        for (const XmlStoreReader::Splitting& splitting : splittings) {
+            SCOPED_TRACE(std::string(file.name) + ", parts of " + std::to_string(splitting.bytesPerPart));
+            ReadDigest digest(size_t(file.bytes.size()));
+            const XmlStoreReader::FileSource digesting{
+                size_t(file.bytes.size()), [&](size_t from, size_t length, char* into, StoreError*) {
+                    std::memcpy(into, file.bytes.constData() + from, length);
+                    digest.add(from, into, length);
+                    return true;
+                }};
+            const Reading reading = read(file.bytes, splitting, digesting);
+            ASSERT_TRUE(reading.opened) << reading.error.userInfoText().toStdString();
+            EXPECT_EQ(digest.value(), written.value());
+        }
+    }
+    ReadDigest half(size_t(original.size()));
+    half.add(0, original.constData(), size_t(original.size() / 2));
+    EXPECT_EQ(half.value(), std::nullopt);
 }
 
 // A read that fails gives the source's own error, whether the file is read in parts or whole.
