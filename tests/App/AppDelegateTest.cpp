@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "Alerts.h"
 #include "FileKind.h"
+#include "FileReplacement.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
@@ -25,6 +26,7 @@
 #include <iostream>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -799,6 +801,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(QuitRescueCase{"asking", true, false}, QuitRescueCase{"afterASignal", false, false},
                     QuitRescueCase{"stateHomeInTheStoreFolder", true, true}),
     [](const testing::TestParamInfo<QuitRescueCase>& info) { return std::string(info.param.name); });
+
+// A quit whose save cannot have the folder's turn (another copy's save holds it past the wait) puts the
+// whole store beside the store file and says that another copy held the folder, naming both files: not
+// that anything changed the store file, which it left as it stands.
+TEST_F(StoreFileMemoryTest, AQuitBesideForWantOfTheTurnSaysAnotherCopyHeldTheFolder) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = delegate->storeStack().applicationDocumentsDirectory();
+    delegate->managedObjectContext()->setReplacementHooks({.folderDeadline = std::chrono::milliseconds(50)});
+    const int another = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(another, 0);
+    ASSERT_EQ(::flock(another, LOCK_EX), 0);
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    ::close(another);
+    const QStringList beside = QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.saved-beside-*")});
+    ASSERT_EQ(beside.size(), 1);
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& told = Alerts::shown()[0].question;
+    EXPECT_EQ(told.message, QStringLiteral("Another copy of Quorvantell held the store's folder, so this copy's "
+                                           "changes were saved beside the store file as it quit."));
+    EXPECT_TRUE(told.informative.startsWith(storeFile() + QStringLiteral(" was left as it stands (another copy "
+                                                                         "of Quorvantell held the store's folder")))
+        << told.informative.toStdString();
+    EXPECT_TRUE(told.informative.endsWith(QDir(folder).filePath(beside.front()) + QLatin1Char('.')))
+        << told.informative.toStdString();
+    EXPECT_FALSE(console.text().contains(QStringLiteral("changed a file"))) << console.text().toStdString();
+}
 
 // A start names the files a quit saved the whole store to, in the rescue folder, by the store file's name:
 // one line on standard error and one information alert with one OK, which changes nothing; with none,

@@ -91,6 +91,7 @@ protected:
               {"XDG_DATA_HOME", root.filePath(QStringLiteral("data"))},
               {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
               {"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))},
+              {"XDG_STATE_HOME", root.filePath(QStringLiteral("state"))},
               {"ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=1")}})
             environment.insert(QString::fromLatin1(name), value);
         program->setProcessEnvironment(environment);
