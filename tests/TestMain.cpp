@@ -6,12 +6,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-// Every test program runs with a QApplication on the offscreen platform and with data and
+// Every test program runs with a QApplication on the offscreen platform and with data, state and
 // settings folders of its own, so no test touches the user's real store or preferences.
 int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(false);

@@ -55,6 +55,14 @@ StoreError namingFile(StoreError error, const QString& storeFile) {
 
 } // namespace
 
+QString quitFailureDetails(const StoreError& error) {
+    QString details = saveFailureDetails(error);
+    const QString rescueFailure = error.userInfo.value(RescueFailureKey).toString();
+    if (!rescueFailure.isEmpty())
+        details += QStringLiteral("\nNor could the whole store be saved to a file elsewhere: ") + rescueFailure;
+    return details;
+}
+
 QString saveFailureDetails(const StoreError& error) {
     QStringList lines;
     const QString reason = error.reasonText();
@@ -85,20 +93,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     const QStringList pending = pendingStartupUpgrades();
     auto plan = std::make_shared<LaunchUpgradePlan>();
     auto savedBeside = std::make_shared<QStringList>();
+    auto rescued = std::make_shared<QStringList>();
     m_stack.openInBackground(
-        [pending, plan, savedBeside](ManagedObjectContext& context) {
+        [pending, plan, savedBeside, rescued](ManagedObjectContext& context) {
             prepareLookupIndexes(context);
             if (!pending.isEmpty())
                 *plan = planStartupUpgrades(context, pending);
             // Looked for as the store was read, before any save of this copy: a save of its own that
-            // goes beside is told when it does. The folder is read here, off the main thread.
+            // goes beside is told when it does. The folders are read here, off the main thread.
             *savedBeside = context.filesSavedBeside();
+            *rescued = context.filesRescued();
         },
-        [this, plan, savedBeside] { finishLaunching(*plan, *savedBeside); });
+        [this, plan, savedBeside, rescued] { finishLaunching(*plan, *savedBeside, *rescued); });
     emit storeOpening(m_openingStoreBytes);
 }
 
-void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside) {
+void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
+                                  const QStringList& rescued) {
     runStartupUpgrades(myDatabase, plan);
     emit upgradesFinished();
     const QString storeFile = managedObjectContext()->storePath();
@@ -110,6 +121,7 @@ void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringLi
     else if (storeFileWasOpenedBefore(storeFile))
         tellStoreFileMissing(storeFile);
     tellFilesSavedBeside(storeFile, storeWasNew, savedBeside);
+    tellFilesRescued(storeFile, rescued);
 }
 
 // A store that started without a file may have one now that its changes are saved: a later start that
@@ -166,11 +178,33 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     return answerFailedQuitSave(error);
 }
 
+// The changes are in the rescued file, whole and synced: the quit loses nothing, and ends as one that
+// saved (status 0), having said where they are.
+void AppDelegate::tellQuitRescued(const StoreError& error, const QString& rescuedFile) const {
+    const UserQuestion told{
+        QStringLiteral("Could not save changes in the store file while quitting, so the whole store was saved "
+                       "to a file of its own: %1")
+            .arg(shownPath(rescuedFile)),
+        QStringLiteral("%1 could not be saved (%2) and was left as it stands. Your changes are not lost: %3 "
+                       "holds the whole store with them. Quorvantell names that file at every start until it "
+                       "is moved out of its folder, and says how to open it.")
+            .arg(error.filePath(), error.reasonText(), shownPath(rescuedFile)),
+        {QStringLiteral("OK")},
+        QuestionIcon::Warning};
+    printError(told.message, told.informative);
+    if (m_asksQuestions)
+        Alerts::ask(told);
+}
+
 AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure) {
     const StoreError error = namingFile(failure, m_stack.storeFile());
+    if (const QString rescued = error.userInfo.value(RescuedFileKey).toString(); !rescued.isEmpty()) {
+        tellQuitRescued(error, rescued);
+        return TerminateNow;
+    }
     if (!m_asksQuestions) {
         printError(QStringLiteral("Could not save changes while quitting. ") + error.description,
-                   saveFailureDetails(error));
+                   quitFailureDetails(error));
         m_exitStatus = 1;
         return TerminateNow;
     }
@@ -180,7 +214,7 @@ AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& 
          QCoreApplication::translate(
              "AppDelegate", "Quitting now will lose any changes you have made since the last successful save",
              "Quit without saves error question info") +
-             QStringLiteral("\n\n") + error.description + QLatin1Char('\n') + saveFailureDetails(error),
+             QStringLiteral("\n\n") + error.description + QLatin1Char('\n') + quitFailureDetails(error),
          {QCoreApplication::translate("AppDelegate", "Quit anyway", "Quit anyway button title"),
           QCoreApplication::translate("AppDelegate", "Cancel", "Cancel button title")}});
     return answer == 0 ? TerminateNow : TerminateCancel;

@@ -25,7 +25,8 @@ public:
     // window. Once it is open, on the main thread: the launch upgrades run, then upgradesFinished; a
     // store file read is remembered in the settings, and a new store where one was read or saved
     // before is told (tellStoreFileMissing); then the files found saved beside the store file, if
-    // any, are named (tellFilesSavedBeside).
+    // any, are named (tellFilesSavedBeside), and the files a quit saved the whole store to elsewhere
+    // (tellFilesRescued).
     void applicationDidFinishLaunching();
     // The store is being opened in the background: nothing may read it yet.
     bool isOpeningStore() const { return m_stack.isOpening(); }
@@ -36,7 +37,8 @@ public:
 
     // From now on nobody is asked anything (the program was told to end by a signal): errors go
     // to standard error, a question gets its Escape answer, and a quit whose save fails ends the
-    // program anyway, keeping the old file, with exitStatus() 1.
+    // program anyway, keeping the old file, with exitStatus() 1, unless the whole store went into a
+    // file of its own elsewhere (status 0).
     void quitWithoutQuestions();
     int exitStatus() const { return m_exitStatus; }
 
@@ -50,9 +52,14 @@ signals:
     void upgradesFinished();
 
 private:
-    void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside);
+    void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
+                         const QStringList& rescued);
 
+    // A quit's save that failed: where the whole store went into a file of its own elsewhere, that file
+    // is named and the quit goes on; otherwise the user is asked whether to quit anyway (after a signal:
+    // told on standard error, status 1), both failures named.
     TerminateReply answerFailedQuitSave(const StoreError& error);
+    void tellQuitRescued(const StoreError& error, const QString& rescuedFile) const;
     void rememberSavedStoreFile(ManagedObjectContext& context) const;
 
     StoreStack m_stack;
@@ -63,6 +70,8 @@ private:
 
 // What a user is told of a failed save below its description: the reason, then the file.
 QString saveFailureDetails(const StoreError& error);
+// The same for a quit's save, with why the store could not be saved to a file elsewhere either.
+QString quitFailureDetails(const StoreError& error);
 
 // A start that does not open its store: told on standard error first (the line stays when the alert is
 // never answered), then in an error alert, which a signal answers. The status it leaves with: 1.

@@ -25,9 +25,12 @@ constexpr qsizetype SavingDigits = 16;
 // A file put beside another's: no killed save's, so never removed as one.
 constexpr char BesideMark[] = ".saved-beside-";
 
+QByteArray randomDigits() {
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(SavingDigits, '0');
+}
+
 QByteArray savingNameFor(const QByteArray& name) {
-    return name + SavingMark +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(SavingDigits, '0');
+    return name + SavingMark + randomDigits();
 }
 
 // What the system answers to a file without a name where the file system cannot make one.
@@ -365,9 +368,8 @@ bool FileReplacement::makeFile(mode_t mode) {
 // Made and held in the folder's turn, so that a start judging leftovers never finds it made and not
 // yet held.
 bool FileReplacement::makeNamedFile(mode_t mode) {
-    const FolderTurn turn(m_folderFd, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
-    if (!turn.mayGoOn() &&
-        !(turn.state() == FolderTurn::State::TimedOut && m_withoutTurn == WithoutTurn::GoBeside))
+    const FolderTurn turn = takeTurn();
+    if (!turn.mayGoOn() && !goesOnWithoutTurn(turn))
         return failWith(turn.failureReason());
     const int failure = underAFreshName([&](const QByteArray& name) {
         m_fd = systemCalls().openat(m_folderFd, name.constData(),
@@ -398,18 +400,23 @@ void FileReplacement::keepMode() {
         systemCalls().fchmod(m_fd, keptMode(*m_old, made));
 }
 
-bool FileReplacement::write(const char* data, qsizetype length) {
-    m_digest.add(data, size_t(length));
+int writeWhole(int fd, const char* data, qsizetype length) {
     while (length > 0) {
-        const ssize_t written = systemCalls().write(m_fd, data, size_t(length));
+        const ssize_t written = systemCalls().write(fd, data, size_t(length));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return failWithNewFile(written < 0 ? errno : ENOSPC);
+            return written < 0 ? errno : ENOSPC;
         data += written;
         length -= qsizetype(written);
     }
-    return true;
+    return 0;
+}
+
+bool FileReplacement::write(const char* data, qsizetype length) {
+    m_digest.add(data, size_t(length));
+    const int failure = writeWhole(m_fd, data, length);
+    return failure == 0 || failWithNewFile(failure);
 }
 
 // Named before its one sync (btrfs logs a file without links apart from the name it is given later,
@@ -429,21 +436,36 @@ bool FileReplacement::commit() {
     m_placed.expected = FileIdentity::of(written, m_mark);
     m_placed.expected->digest = m_digest.value();
     m_placed.status = written;
-    const FolderTurn turn(m_folderFd, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
-    const bool withoutTurn =
-        turn.state() == FolderTurn::State::TimedOut && m_withoutTurn == WithoutTurn::GoBeside;
-    if (!turn.mayGoOn() && !withoutTurn)
+    const FolderTurn turn = takeTurn();
+    if (!turn.mayGoOn() && !goesOnWithoutTurn(turn))
         return failWith(turn.failureReason());
     if (!closeFile())
         return false;
-    return place(withoutTurn);
+    if (!turn.mayGoOn())
+        m_turnMissed = turn.failureReason();
+    return place(!turn.mayGoOn());
+}
+
+// The deadline starts at the first turn asked for: a save that waited while naming its file waits
+// at placing it only for what is left, and one whose wait ran out tries the lock once more, without
+// waiting.
+FolderTurn FileReplacement::takeTurn() {
+    if (!m_turnUntil)
+        m_turnUntil = std::chrono::steady_clock::now() + m_hooks.folderDeadline;
+    return FolderTurn(m_folderFd, *m_turnUntil, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
+}
+
+// Whatever kept the turn (another copy's save, a folder that cannot be opened or locked), a quit
+// loses no change for it.
+bool FileReplacement::goesOnWithoutTurn(const FolderTurn& turn) const {
+    return !turn.mayGoOn() && m_withoutTurn == WithoutTurn::GoBeside;
 }
 
 // The file at the target's name is judged in the folder's turn, right before the new one takes its
 // place: only the file expected there is replaced. Without the turn nothing is replaced.
 bool FileReplacement::place(bool withoutTurn) {
     if (withoutTurn)
-        return putBeside();
+        return putBeside(true);
     const Look look = lookAtTheName();
     if (m_hooks.afterTheLook)
         m_hooks.afterTheLook();
@@ -462,7 +484,7 @@ bool FileReplacement::place(bool withoutTurn) {
         if (taken != EEXIST)
             return failWithNewFile(taken);
     }
-    return putBeside();
+    return putBeside(false);
 }
 
 bool FileReplacement::syncFile() {
@@ -480,13 +502,18 @@ bool FileReplacement::replaceExpectedFile() {
     return true;
 }
 
-bool FileReplacement::putBeside() {
+// In the folder's turn the first free name of the moment; without it, where another copy's save
+// may be taking a name at this very moment, a name with a fresh random part, which no other save
+// places, so that even a plain rename there replaces nobody's file.
+bool FileReplacement::putBeside(bool withoutTurn) {
     const QDateTime moment =
         m_hooks.besideMoment.isValid() ? m_hooks.besideMoment : QDateTime::currentDateTime();
     const QByteArray stem =
         m_name + BesideMark + moment.toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toLatin1();
     for (int number = 1; number <= NameAttempts; ++number) {
-        const QByteArray name = number == 1 ? stem : stem + '-' + QByteArray::number(number);
+        const QByteArray name = withoutTurn ? stem + '-' + randomDigits()
+                                : number == 1 ? stem
+                                              : stem + '-' + QByteArray::number(number);
         const int failure = renameWithoutReplacing(name);
         if (failure == 0) {
             placedAt(name, true);
@@ -501,7 +528,7 @@ bool FileReplacement::putBeside() {
 // Judged by what each step did, not by what a file system answers when it lacks one: a rename that
 // may not replace; where that fails for any reason but the name being taken, a link and the save's
 // own name removed; where that fails too, a plain rename once the name is seen free, in the folder's
-// turn.
+// turn or under a name no other save places.
 int FileReplacement::renameWithoutReplacing(const QByteArray& name) {
     const SystemCalls& system = systemCalls();
     const char* from = m_temporaryName.constData();

@@ -141,13 +141,16 @@ private:
 // (`<name>.saved-beside-<yyyy-MM-dd-HHmmss>`, then `-2`, `-3`…), which nothing ever removes; where
 // nothing stands, the new file takes the name. Neither ever replaces a file. Saves of every copy
 // take one lock of the folder (FolderTurn) from the look at the name through the placing, so that
-// on one machine no other copy's save lands in between.
+// on one machine no other copy's save lands in between. A save waits for that turn once: its two
+// turns (naming a file, then placing it) share one deadline.
 class FileReplacement {
 public:
-    // What the save does where the folder's turn cannot be had in time.
+    // What the save does where the folder's turn cannot be had: the wait ran out, or the folder could
+    // not be opened or locked.
     enum class WithoutTurn {
         Fail,    // fails, naming why: the changes stay pending for a later save
-        GoBeside // puts the new file beside whatever stands at the name, replacing nothing (a quit)
+        GoBeside // puts the new file beside whatever stands at the name, replacing nothing (a quit),
+                 // under a name with a fresh random part that no other save places
     };
 
     // name: the store file's own, after which the save's own names are made. mark: the one the new
@@ -173,6 +176,9 @@ public:
     bool wasPlaced() const { return !m_placed.name.isEmpty(); }
     // The new file was put beside another's, under a name made for it.
     bool wentBeside() const { return m_wentBeside; }
+    // Why it went beside without the folder's turn (a quit's save, WithoutTurn::GoBeside); empty
+    // where it had the turn or needed none.
+    const QString& turnMissed() const { return m_turnMissed; }
 
     // Removes what killed saves of the file `name` left in the folder: regular files of the save's
     // own naming, which no user file shares, that no running save holds (their `flock`; where the file
@@ -206,9 +212,13 @@ private:
     void keepOwner();
     void keepMode();
     bool syncFile();
+    // The folder's turn, waiting only for what is left of the save's one deadline.
+    FolderTurn takeTurn();
+    // A save without its turn goes on only where it goes beside (a quit's); false otherwise.
+    bool goesOnWithoutTurn(const FolderTurn& turn) const;
     bool place(bool withoutTurn);
     bool replaceExpectedFile();
-    bool putBeside();
+    bool putBeside(bool withoutTurn);
     // Gives the whole, closed file the name unless something has it: 0, or the system's error number.
     int renameWithoutReplacing(const QByteArray& name);
     void placedAt(const QByteArray& name, bool beside);
@@ -245,6 +255,9 @@ private:
     QString m_reason;
     SaveTarget m_placed;
     bool m_wentBeside = false;
+    QString m_turnMissed;
+    // When the wait for the folder's turn ends, set as the save first asks for it.
+    std::optional<std::chrono::steady_clock::time_point> m_turnUntil;
 };
 
 // The digest a save keeps of the bytes it wrote, for the same bytes read back from the file open at
@@ -254,3 +267,7 @@ struct FileDigest {
     int failure = 0;
 };
 FileDigest digestOfFile(int fd);
+
+// Writes every byte to fd, again where a write was interrupted: 0, or the system's error number
+// (ENOSPC where the system wrote nothing and gave no reason).
+int writeWhole(int fd, const char* data, qsizetype length);

@@ -15,6 +15,10 @@ constexpr std::chrono::milliseconds PollInterval{5};
 } // namespace
 
 FolderTurn::FolderTurn(int folderFd, std::chrono::milliseconds deadline, const std::function<void()>& waiting)
+    : FolderTurn(folderFd, std::chrono::steady_clock::now() + deadline, deadline, waiting) {}
+
+FolderTurn::FolderTurn(int folderFd, std::chrono::steady_clock::time_point until,
+                       std::chrono::milliseconds deadline, const std::function<void()>& waiting)
     : m_deadline(deadline) {
     const SystemCalls& system = systemCalls();
     m_fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
@@ -22,7 +26,6 @@ FolderTurn::FolderTurn(int folderFd, std::chrono::milliseconds deadline, const s
         m_error = errno;
         return;
     }
-    const auto until = std::chrono::steady_clock::now() + deadline;
     for (bool first = true;; first = false) {
         if (system.flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             m_state = State::Held;

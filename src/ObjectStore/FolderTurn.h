@@ -21,6 +21,11 @@ public:
     // waiting runs once, when the turn is found taken and the wait starts.
     explicit FolderTurn(int folderFd, std::chrono::milliseconds deadline = Deadline,
                         const std::function<void()>& waiting = {});
+    // The wait ends at until, which a save's turns share so that it waits once in all; deadline is
+    // the whole of that wait, in the words of a turn that timed out. An until already past tries
+    // the lock once and never waits.
+    FolderTurn(int folderFd, std::chrono::steady_clock::time_point until, std::chrono::milliseconds deadline,
+               const std::function<void()>& waiting);
     ~FolderTurn();
     FolderTurn(const FolderTurn&) = delete;
     FolderTurn& operator=(const FolderTurn&) = delete;

@@ -465,7 +465,7 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
                 impl->noteWritten(takenChanges);
             // Told even when something failed once it was there: the file stays all the same.
             if (!beside->besideFile.isEmpty() && impl->writtenBeside)
-                impl->writtenBeside(beside->changedFile, beside->besideFile);
+                impl->writtenBeside(*beside);
             if (finished)
                 finished(writeError);
         });
@@ -499,6 +499,14 @@ void ManagedObjectContext::setWrittenBesideHandler(WrittenBeside handler) {
 QStringList ManagedObjectContext::filesSavedBeside() {
     waitForSaves();
     return m_impl->store.filesSavedBeside();
+}
+
+void ManagedObjectContext::setRescueFolder(const QString& folder, const QString& storeName) {
+    m_impl->store.setRescueFolder(folder, storeName);
+}
+
+QStringList ManagedObjectContext::filesRescued() const {
+    return m_impl->store.filesRescued();
 }
 
 void ManagedObjectContext::failNextWrites(int n, WriteStep step) {

@@ -4,6 +4,7 @@
 #include "FetchRequest.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
+#include "SaveElsewhere.h"
 #include "StoreError.h"
 #include "StorePathKind.h"
 
@@ -74,8 +75,11 @@ public:
     bool saveInBackground(const SaveFinished& finished, StoreError* error = nullptr);
     bool saveInBackground(const SaveFinished& finished, StoreError* error, SaveMoment moment);
     // The same, waiting until the store is written. A quit's save that cannot have the folder's turn
-    // in time (another copy's save holds it) puts the whole store beside the file instead of failing,
-    // replacing nothing, and says so as any save beside does: the quit loses no change for a wait.
+    // (another copy's save holds it past the wait, or the folder cannot be locked) puts the whole
+    // store beside the file instead of failing, replacing nothing, and says so as any save beside
+    // does: the quit loses no change for a wait. One that cannot put the store in its folder at all
+    // fails, and writes the whole store into a file of the rescue folder (setRescueFolder), which
+    // its error names (RescuedFileKey), or says why that failed too (RescueFailureKey).
     bool save(StoreError* error = nullptr, SaveMoment moment = SaveMoment::Ordinary);
     // Blocks until every save asked for is written and its finished has run. Reading the file,
     // opening a store and closing this one wait like this first.
@@ -87,12 +91,19 @@ public:
     // Runs on this thread when a save found something else than this copy's file at the name it
     // saves to (the store's path, or a file an earlier save put beside it) and wrote the whole store
     // beside it instead (XmlStore::write), once for each new such file, in the save's finished step,
-    // before the caller's finished. changedFile is the file found changed, left as it stands.
-    using WrittenBeside = std::function<void(const QString& changedFile, const QString& besideFile)>;
+    // before the caller's finished. changedFile is the file found changed, left as it stands; a
+    // quit's save that went beside for want of the folder's turn found nothing changed, and
+    // turnMissed says why it went.
+    using WrittenBeside = std::function<void(const SavedBeside& beside)>;
     void setWrittenBesideHandler(WrittenBeside handler);
     // The files saves of this store put beside another's file (by this copy or another), as the
     // store's folder holds them now, once the saves in flight are written.
     QStringList filesSavedBeside();
+    // Where a quit's save that cannot reach the store's folder writes the whole store, and the name
+    // its files are named after (XmlStore::setRescueFolder). Before any save.
+    void setRescueFolder(const QString& folder, const QString& storeName);
+    // The files such saves wrote there, as that folder holds them now.
+    QStringList filesRescued() const;
 
     // Test seam: make the next n fetches (and counts and snapshots) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.

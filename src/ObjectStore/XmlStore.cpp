@@ -4,6 +4,7 @@
 #include "FileKind.h"
 #include "FileReplacement.h"
 #include "FreedMemory.h"
+#include "HeldFolder.h"
 #include "ManagedObjectAccess.h"
 #include "MetadataDict.h"
 #include "ParallelWork.h"
@@ -11,6 +12,7 @@
 #include "SystemCalls.h"
 #include "XmlStoreReader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -99,6 +101,14 @@ private:
     int m_fd;
 };
 
+// 0, or the system's error number.
+int syncToDisk(int fd) {
+    while (systemCalls().fsync(fd) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
 // A rename is an entry in the folder, on disk only once the folder is synced; until then a power
 // cut may bring the old file back. The system's error number, 0 on success. A file system that
 // cannot sync a folder (EINVAL) has nothing more to put on disk.
@@ -109,15 +119,9 @@ int syncFolder(int folderFd, bool injectFailure) {
     const int fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
-    int failure = 0;
-    while (system.fsync(fd) != 0) {
-        if (errno != EINTR) {
-            failure = errno == EINVAL ? 0 : errno;
-            break;
-        }
-    }
+    const int failure = syncToDisk(fd);
     system.close(fd);
-    return failure;
+    return failure == EINVAL ? 0 : failure;
 }
 
 // 128 random bits: no other save, of this copy or another, writes the same.
@@ -338,8 +342,12 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
                      FileReplacement::WithoutTurn withoutTurn, bool failFolderSync) {
     // Only a store that was read knows its file.
     Q_ASSERT(!m_fileName.isEmpty());
-    if (!m_folder.isHeld() && !holdMissingFolder(error))
+    const bool quitting = withoutTurn == FileReplacement::WithoutTurn::GoBeside;
+    if (!m_folder.isHeld() && !holdMissingFolder(error)) {
+        if (quitting)
+            rescueFailedQuit(snapshot, error);
         return false;
+    }
     FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget, saveMarkIn(snapshot.header().metadata),
                          m_hooks, withoutTurn);
     qsizetype size = 0;
@@ -362,6 +370,9 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
         notePlaced(file, size, snapshot.rowCount(), beside);
     if (!committed) {
         *error = saveError(reason.isEmpty() ? file.failureReason() : reason);
+        // A file put in the folder holds the store, even where something failed after.
+        if (quitting && !file.wasPlaced())
+            rescueFailedQuit(snapshot, error);
         return false;
     }
     if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {
@@ -377,8 +388,101 @@ void XmlStore::notePlaced(const FileReplacement& file, qsizetype size, size_t ro
     if (file.wentBeside() && beside != nullptr)
         beside->changedFile = savedFilePath();
     m_saveTarget = file.placed();
-    if (file.wentBeside() && beside != nullptr)
+    if (file.wentBeside() && beside != nullptr) {
         beside->besideFile = savedFilePath();
+        beside->turnMissed = file.turnMissed();
+    }
     m_lastSize = size;
     m_lastRows = qsizetype(rows);
+}
+
+namespace {
+
+constexpr char RescueMark[] = ".rescued-";
+constexpr int RescueNameAttempts = 100;
+
+} // namespace
+
+bool XmlStore::isRescueOf(const QString& storeName, const QString& entry) {
+    const QString prefix = storeName + QLatin1String(RescueMark);
+    return entry.size() > prefix.size() && entry.startsWith(prefix);
+}
+
+QStringList XmlStore::filesRescued() const {
+    QStringList files;
+    if (m_rescueFolder.isEmpty())
+        return files;
+    const QDir folder(m_rescueFolder);
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
+        if (isRescueOf(m_rescueName, entry))
+            files << folder.filePath(entry);
+    return files;
+}
+
+void XmlStore::rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const {
+    QString reason;
+    const QString rescued = rescue(snapshot, &reason);
+    if (rescued.isEmpty())
+        error->userInfo.insert(RescueFailureKey, reason);
+    else
+        error->userInfo.insert(RescuedFileKey, rescued);
+}
+
+// Made anew, never over another file, this user's alone, and on disk before the quit says so.
+QString XmlStore::rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const {
+    if (m_rescueFolder.isEmpty()) {
+        *reason = QStringLiteral("there is no folder to save it to elsewhere");
+        return {};
+    }
+    const QString shownFolder = shownPath(m_rescueFolder);
+    if (!QDir().mkpath(m_rescueFolder)) {
+        *reason = QStringLiteral("cannot create the folder %1").arg(shownFolder);
+        return {};
+    }
+    const HeldFolder folder(QFile::encodeName(m_rescueFolder));
+    if (!folder.isHeld()) {
+        *reason = QStringLiteral("cannot open the folder %1: %2").arg(shownFolder, systemErrorText(folder.error()));
+        return {};
+    }
+    const SystemCalls& system = systemCalls();
+    const QString stem = m_rescueName + QLatin1String(RescueMark) +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QByteArray name;
+    int fd = -1;
+    int failure = EEXIST;
+    for (int number = 1; number <= RescueNameAttempts && failure == EEXIST; ++number) {
+        name = QFile::encodeName(number == 1 ? stem : stem + QLatin1Char('-') + QString::number(number));
+        fd = system.openat(folder.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0600);
+        failure = fd < 0 ? errno : 0;
+    }
+    if (fd < 0) {
+        *reason =
+            QStringLiteral("cannot create a file in the folder %1: %2").arg(shownFolder, systemErrorText(failure));
+        return {};
+    }
+    bool whole = false;
+    try {
+        whole = XmlStoreWriter::write(snapshot, m_lastRows ? double(m_lastSize) / double(m_lastRows) : 0,
+                                      [&](const char* data, qsizetype length) {
+                                          failure = writeWhole(fd, data, length);
+                                          return failure == 0;
+                                      });
+    } catch (const std::bad_alloc&) {
+        failure = ENOMEM;
+    }
+    if (whole)
+        failure = syncToDisk(fd);
+    if (system.close(fd) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    if (whole && failure == 0)
+        failure = syncFolder(folder.fd(), false);
+    const QString file = m_rescueFolder + QLatin1Char('/') + QFile::decodeName(name);
+    if (!whole || failure != 0) {
+        system.unlinkat(folder.fd(), name.constData(), 0);
+        *reason = QStringLiteral("cannot write %1: %2")
+                      .arg(shownPath(file), failure != 0 ? systemErrorText(failure) : QStringLiteral("the store could not be written"));
+        return {};
+    }
+    return file;
 }

@@ -4,6 +4,7 @@
 #include "HeldFolder.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
+#include "SaveElsewhere.h"
 #include "StoreError.h"
 #include "StorePathKind.h"
 #include "XmlStoreHeader.h"
@@ -16,13 +17,6 @@
 #include <vector>
 
 class ManagedObjectContext;
-
-// A save that went beside another's file: the file found changed (the store's, or one an earlier
-// save put beside it) and the new file beside it.
-struct SavedBeside {
-    QString changedFile;
-    QString besideFile;
-};
 
 // The store file on disk: read when the store is opened, written whole on each save.
 class XmlStore {
@@ -64,12 +58,28 @@ public:
     // both files, and every later save goes there, the store's path staying as it is. A new file
     // once in place stays there whatever fails after, and the next save goes to it. failFolderSync
     // is a test seam, and so are the replacement's hooks.
-    // withoutTurn: what the save does where another copy's save holds the folder past the wait (a
-    // quit puts the store beside rather than lose it).
+    // withoutTurn: what the save does where it cannot have the folder's turn (a quit puts the store
+    // beside rather than lose it). A quit's save (GoBeside) that put no file in the folder at all
+    // writes the same snapshot into a file of its own in the rescue folder instead (rescue), and
+    // *error names it (RescuedFileKey) or says why that failed too (RescueFailureKey).
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside = nullptr,
                FileReplacement::WithoutTurn withoutTurn = FileReplacement::WithoutTurn::Fail,
                bool failFolderSync = false);
     void setReplacementHooks(FileReplacementHooks hooks) { m_hooks = std::move(hooks); }
+
+    // The folder a quit's save that cannot reach the store's folder writes the whole store into, one
+    // the caller chose outside the store's folder; none (empty): no such file is written. Before any
+    // save.
+    // storeName: the store file's name as the user knows it, which those files are named after.
+    void setRescueFolder(const QString& folder, const QString& storeName) {
+        m_rescueFolder = folder;
+        m_rescueName = storeName;
+    }
+    // The files such saves of a store file of that name wrote there (by any store of that name), by
+    // name, which is the order they were made in within a second, as that folder holds them now.
+    QStringList filesRescued() const;
+    // A name such a save gives its file: "<store file's name>.rescued-<yyyy-MM-dd-HHmmss>[-N]".
+    static bool isRescueOf(const QString& storeName, const QString& entry);
 
     // The files saves of this store put beside another's file at its path, by this copy or any
     // other, as they stand in the store's folder now; empty before the store was read.
@@ -90,6 +100,10 @@ private:
     void notePlaced(const FileReplacement& file, qsizetype size, size_t rows, SavedBeside* beside);
     // The file saves go to: the store's, or the one a save put beside it.
     QString savedFilePath() const;
+    // Writes the whole snapshot into a new file of the rescue folder: its path, or empty and *reason.
+    QString rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const;
+    // A quit's save that put nothing in the store's folder: the rescue, told in *error.
+    void rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const;
 
     QString m_path;
     StorePathKind m_kind;
@@ -108,4 +122,6 @@ private:
     // thread touches them.
     qsizetype m_lastSize = 0;
     qsizetype m_lastRows = 0;
+    QString m_rescueFolder;
+    QString m_rescueName;
 };

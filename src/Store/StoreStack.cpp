@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -45,21 +46,30 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
     return error;
 }
 
-// What the user is told when a save found something else than this copy's file where it saves.
-UserQuestion writtenBesideQuestion(const QString& changedFile, const QString& besideFile) {
+// What the user is told when a save found something else than this copy's file where it saves, or,
+// quitting, could not have the folder's turn and so judged nothing there.
+UserQuestion writtenBesideQuestion(const SavedBeside& beside) {
+    if (!beside.turnMissed.isEmpty())
+        return {QStringLiteral("Another copy of Quorvantell held the store's folder, so this copy's changes "
+                               "were saved beside the store file as it quit."),
+                QStringLiteral("%1 was left as it stands (%2). This copy's whole store, with your changes, "
+                               "was saved to %3.")
+                    .arg(shownPath(beside.changedFile), beside.turnMissed, shownPath(beside.besideFile)),
+                {QStringLiteral("OK")},
+                QuestionIcon::Warning};
     return {QStringLiteral("Another program, or another copy of Quorvantell, changed a file this copy "
                            "saves to, so this copy's changes were saved beside it."),
             QStringLiteral("%1 was left as it stands. This copy's whole store, with your changes, was "
                            "saved to %2, and its later saves go there too.")
-                .arg(shownPath(changedFile), shownPath(besideFile)),
+                .arg(shownPath(beside.changedFile), shownPath(beside.besideFile)),
             {QStringLiteral("OK")},
             QuestionIcon::Warning};
 }
 
 // The user hears of a save that went beside another's file wherever they are: the console line is
 // all there is after a signal, when questions are answered unseen.
-void tellWrittenBeside(const QString& changedFile, const QString& besideFile) {
-    const UserQuestion question = writtenBesideQuestion(changedFile, besideFile);
+void tellWrittenBeside(const SavedBeside& beside) {
+    const UserQuestion question = writtenBesideQuestion(beside);
     std::cerr << (question.message + QLatin1Char(' ') + question.informative).toStdString() << std::endl;
     askUser(question);
 }
@@ -71,8 +81,8 @@ QString besideFoundWords(qsizetype count) {
                       : QStringLiteral("Quorvantell found %1 files saved beside its store file.").arg(count);
 }
 
-QString besideFolderWords(const QString& storeFile) {
-    return QStringLiteral("In the folder %1:").arg(shownPath(QFileInfo(storeFile).absolutePath()));
+QString folderWords(const QString& folder) {
+    return QStringLiteral("In the folder %1:").arg(shownPath(folder));
 }
 
 QStringList namesOf(const QStringList& files) {
@@ -100,18 +110,17 @@ QString openBesideInsteadWords(const QString& storeName, bool one, const QString
              one ? QStringLiteral("that file") : QStringLiteral("the file you want"));
 }
 
-// What is told of files saved beside a store file: for an alert, the folder once and then each file by its
-// name, one to a line (whole paths would wrap into each other), then paragraphs; and the same words on one
-// console line.
+// What is told of files found in one folder (saved beside a store file, or rescued): for an alert, the
+// folder once and then each file by its name, one to a line (whole paths would wrap into each other), then
+// paragraphs; and the same words on one console line.
 struct BesideWords {
     QString alert;
     QString line;
 };
 
-BesideWords besideListing(const QString& storeFile, const QStringList& besideFiles,
-                          const QStringList& paragraphs) {
-    const QStringList names = namesOf(besideFiles);
-    const QString where = besideFolderWords(storeFile);
+BesideWords filesListing(const QString& folder, const QStringList& files, const QStringList& paragraphs) {
+    const QStringList names = namesOf(files);
+    const QString where = folderWords(folder);
     const QString blankLine = QStringLiteral("\n\n");
     return {where + QLatin1Char('\n') + names.join(QLatin1Char('\n')) + blankLine +
                 paragraphs.join(blankLine),
@@ -140,7 +149,7 @@ BesideWords savedBesideNotice(const QString& storeFile, bool storeWasNew, const 
     const QString until =
         QStringLiteral("This message comes at every start until %1 moved or removed from that folder.")
             .arg(one ? QStringLiteral("that file is") : QStringLiteral("those files are"));
-    return besideListing(storeFile, besideFiles, {holds, howTo, until});
+    return filesListing(QFileInfo(storeFile).absolutePath(), besideFiles, {holds, howTo, until});
 }
 
 // What a refused start says of the files saved beside the store file it refused: one of them may hold
@@ -151,7 +160,8 @@ BesideWords refusalBesideWords(const QString& storeFile, const QStringList& besi
         openBesideInsteadWords(QFileInfo(storeFile).fileName(), one,
                                QStringLiteral("close this message (Quorvantell then quits)")) +
         QStringLiteral(", and start Quorvantell again.");
-    const BesideWords listing = besideListing(storeFile, besideFiles, {besideHoldsWords(one), howTo});
+    const BesideWords listing =
+        filesListing(QFileInfo(storeFile).absolutePath(), besideFiles, {besideHoldsWords(one), howTo});
     const QString found = besideFoundWords(besideFiles.size());
     return {found + QLatin1Char('\n') + listing.alert, found + QLatin1Char(' ') + listing.line};
 }
@@ -219,6 +229,33 @@ void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStr
         return;
     const BesideWords notice = savedBesideNotice(storeFile, storeWasNew, besideFiles);
     tellAtStart(besideFoundWords(besideFiles.size()), notice.alert, notice.line);
+}
+
+void tellFilesRescued(const QString& storeFile, const QStringList& rescuedFiles) {
+    if (rescuedFiles.isEmpty())
+        return;
+    const bool one = rescuedFiles.size() == 1;
+    const QString storeName = QFileInfo(storeFile).fileName();
+    const QString message =
+        one ? QStringLiteral("Quorvantell found a file it saved its whole store to when it could not save "
+                             "the store file.")
+            : QStringLiteral("Quorvantell found %1 files it saved its whole store to when it could not save "
+                             "the store file.")
+                  .arg(rescuedFiles.size());
+    const QStringList paragraphs{
+        QStringLiteral("%1 the whole store, with the changes of a copy of Quorvantell that quit when it could "
+                       "not reach the folder of %2, or found it full or read-only. Quorvantell opened %2, "
+                       "which does not hold those changes.")
+            .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), shownPath(storeFile)),
+        QStringLiteral("To open %1 instead: quit Quorvantell, move %2 aside (to a new name or another folder, "
+                       "never over another file), then move %3 into the folder %4 and rename it to %2.")
+            .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"), storeName,
+                 one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
+                 shownPath(QFileInfo(storeFile).absolutePath())),
+        QStringLiteral("This message comes at every start until %1 moved out of that folder.")
+            .arg(one ? QStringLiteral("that file is") : QStringLiteral("those files are"))};
+    const BesideWords notice = filesListing(QFileInfo(rescuedFiles.front()).absolutePath(), rescuedFiles, paragraphs);
+    tellAtStart(message, notice.alert, notice.line);
 }
 
 void adoptStoreGameDateZone(ManagedObjectContext& context) {
@@ -340,7 +377,39 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
         return nullptr;
     }
     context->setWrittenBesideHandler(tellWrittenBeside);
+    context->setRescueFolder(rescueFolderFor(store.file), storeFileName());
     return context;
+}
+
+namespace {
+
+// The place, as the system reaches it, is the folder or inside it.
+bool liesIn(const QByteArray& place, const QByteArray& folder) {
+    return place == folder || place.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+// The user's state home, as the XDG variable names it, else where it is by default.
+QString stateHome() {
+    const QString named = qEnvironmentVariable("XDG_STATE_HOME");
+    return QDir::isAbsolutePath(named) ? named : QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+} // namespace
+
+QString StoreStack::rescueFolderFor(const QString& storeFile) {
+    const QByteArray storeFolders[] = {resolvePath(QFileInfo(storeFile).absolutePath()).bytes,
+                                       resolvePath(storeFolder()).bytes};
+    const QString candidates[] = {
+        stateHome() + QStringLiteral("/Wembrit-Software.Quorvantell/rescued"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/Wembrit-Software.Quorvantell-rescued")};
+    for (const QString& candidate : candidates) {
+        const QByteArray place = resolvePath(candidate).bytes;
+        if (std::none_of(std::begin(storeFolders), std::end(storeFolders),
+                         [&](const QByteArray& folder) { return liesIn(place, folder); }))
+            return candidate;
+    }
+    return {};
 }
 
 QString StoreStack::expectedFolderReason(const QString& folder) {

@@ -75,6 +75,11 @@ public:
     std::unique_ptr<ManagedObjectContext> buildContext(StoreError* error);
 
     static QString storeFileName() { return QStringLiteral("Quorvantell.storedata"); }
+    // Where a quit's save that cannot reach the store's folder writes the whole store: the state
+    // home's "Wembrit-Software.Quorvantell/rescued" ($XDG_STATE_HOME, else ~/.local/state), or, where
+    // that is the store file's folder or inside it (through a link too), the data home's
+    // "Wembrit-Software.Quorvantell-rescued"; empty where both are.
+    static QString rescueFolderFor(const QString& storeFile);
     // The failure reason when something other than a folder stands where the store's folder goes.
     static QString expectedFolderReason(const QString& folder);
 
@@ -125,6 +130,12 @@ void tellStoreFileMissing(const QString& storeFile);
 // was no store file) and how to open one of them instead: one line on standard error first, then an
 // information alert with one OK.
 void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStringList& besideFiles);
+
+// Tells a start that found files a quit saved the whole store to, in a folder of its own, when it could not
+// save the store file (ManagedObjectContext::filesRescued; none: nothing is said), which they are, what they
+// hold and how to open one of them instead: one line on standard error first, then an information alert
+// with one OK.
+void tellFilesRescued(const QString& storeFile, const QStringList& rescuedFiles);
 
 // The metadata key that names the time zone the store's game dates are written in (an IANA name).
 inline const QString kGameDateZoneKey = QStringLiteral("QuorvantellGameDateZone");

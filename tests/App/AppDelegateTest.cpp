@@ -1,9 +1,12 @@
 #include "AppDelegate.h"
 #include "Alerts.h"
+#include "FileKind.h"
+#include "FileReplacement.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
 #include "StoreLocation.h"
+#include "SystemCalls.h"
 #include "UserDefaults.h"
 #include "View/ModalAlerts.h"
 
@@ -22,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -30,7 +35,9 @@ class AppDelegateTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dataHome.isValid());
+        ASSERT_TRUE(stateHome.isValid());
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        qputenv("XDG_STATE_HOME", stateHome.path().toUtf8());
         resetAppState();
         appDelegate = nullptr;
         managedContext = nullptr;
@@ -55,6 +62,7 @@ protected:
     }
 
     QTemporaryDir dataHome;
+    QTemporaryDir stateHome;
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -175,13 +183,21 @@ struct SilentQuitCase {
     bool fileWritten;
 };
 
+// Puts back the prompts installed when it was made: a quit told to end by a signal installs its own.
+class KeptPrompts {
+public:
+    KeptPrompts() = default;
+    ~KeptPrompts() { UserPrompts::install(m_prompts); }
+    KeptPrompts(const KeptPrompts&) = delete;
+    KeptPrompts& operator=(const KeptPrompts&) = delete;
+
+private:
+    UserPrompts* m_prompts = UserPrompts::installed();
+};
+
 class SilentQuit : public AppDelegateTest, public testing::WithParamInterface<SilentQuitCase> {
 protected:
-    void TearDown() override {
-        UserPrompts::install(prompts);
-        AppDelegateTest::TearDown();
-    }
-    UserPrompts* prompts = UserPrompts::installed();
+    const KeptPrompts prompts;
 };
 
 TEST_P(SilentQuit, NeverAsks) {
@@ -699,6 +715,157 @@ INSTANTIATE_TEST_SUITE_P(Entries, NewStoreAtQuit, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "somethingEntered" : "nothingEntered");
                          });
+
+namespace {
+
+struct QuitRescueCase {
+    const char* name;
+    bool asksQuestions; // false: told to end by a signal
+    bool stateHomeInTheStoreFolder;
+};
+
+class QuitRescue : public StoreFileMemoryTest, public testing::WithParamInterface<QuitRescueCase> {
+protected:
+    const KeptPrompts prompts;
+};
+
+// The call makes a file in the folder at `folder`.
+bool makesAFileIn(int at, const char* name, int flags, const QString& folder) {
+    if ((flags & O_CREAT) == 0 && (flags & O_TMPFILE) != O_TMPFILE)
+        return false;
+    const QString from = at == AT_FDCWD ? QDir::currentPath()
+                                        : QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(at)).symLinkTarget();
+    const QString place = QDir::cleanPath(QString::fromLocal8Bit(name).startsWith(QLatin1Char('/'))
+                                              ? QString::fromLocal8Bit(name)
+                                              : from + QLatin1Char('/') + QString::fromLocal8Bit(name));
+    return place == folder || QFileInfo(place).absolutePath() == folder;
+}
+
+} // namespace
+
+// A quit whose save cannot put the store in its folder at all (a read-only file system: every file made
+// there refused) saves the whole store into a file of its own under the state home, or, where the state
+// home lies in the store's folder, in the data home beside that folder. It says so, naming that file, on
+// standard error and, where it may ask, in an alert, and quits as one that saved (status 0).
+TEST_P(QuitRescue, AQuitThatCannotReachTheStoresFolderSavesTheStoreElsewhere) {
+    const QuitRescueCase& c = GetParam();
+    if (c.stateHomeInTheStoreFolder)
+        qputenv("XDG_STATE_HOME", (delegate->storeStack().applicationDocumentsDirectory() + "/state").toUtf8());
+    const QString rescueFolder =
+        c.stateHomeInTheStoreFolder
+            ? dataHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell-rescued"))
+            : stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued"));
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->openat = [&](int at, const char* name, int flags, mode_t mode) {
+        if (makesAFileIn(at, name, flags, folder)) {
+            errno = EROFS;
+            return -1;
+        }
+        return beneath.openat(at, name, flags, mode);
+    };
+    if (!c.asksQuestions)
+        delegate->quitWithoutQuestions();
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_EQ(delegate->exitStatus(), 0);
+
+    const QStringList rescued = QDir(rescueFolder).entryList(QDir::Files);
+    ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
+    EXPECT_TRUE(rescued.front().startsWith(QStringLiteral("Quorvantell.storedata.rescued-")));
+    const QString rescuedFile = QDir(rescueFolder).filePath(rescued.front());
+    StoreError error;
+    const auto read = ManagedObjectContext::open(loadQuorvantellModel(), rescuedFile, &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 1);
+    EXPECT_FALSE(QFileInfo::exists(storeFile()));
+
+    const QString told =
+        QStringLiteral("Could not save changes in the store file while quitting, so the whole store was saved to "
+                       "a file of its own: ") +
+        rescuedFile;
+    EXPECT_TRUE(console.text().startsWith(told + QLatin1Char(' '))) << console.text().toStdString();
+    EXPECT_TRUE(console.text().contains(systemErrorText(EROFS))) << console.text().toStdString();
+    ASSERT_EQ(Alerts::shown().size(), c.asksQuestions ? 1 : 0);
+    if (c.asksQuestions) {
+        EXPECT_EQ(Alerts::shown()[0].question.message, told);
+        EXPECT_EQ(Alerts::shown()[0].question.buttons, QStringList{QStringLiteral("OK")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quits, QuitRescue,
+    testing::Values(QuitRescueCase{"asking", true, false}, QuitRescueCase{"afterASignal", false, false},
+                    QuitRescueCase{"stateHomeInTheStoreFolder", true, true}),
+    [](const testing::TestParamInfo<QuitRescueCase>& info) { return std::string(info.param.name); });
+
+// A quit whose save cannot have the folder's turn (another copy's save holds it past the wait) puts the
+// whole store beside the store file and says that another copy held the folder, naming both files: not
+// that anything changed the store file, which it left as it stands.
+TEST_F(StoreFileMemoryTest, AQuitBesideForWantOfTheTurnSaysAnotherCopyHeldTheFolder) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = delegate->storeStack().applicationDocumentsDirectory();
+    delegate->managedObjectContext()->setReplacementHooks({.folderDeadline = std::chrono::milliseconds(50)});
+    const int another = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(another, 0);
+    ASSERT_EQ(::flock(another, LOCK_EX), 0);
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    ::close(another);
+    const QStringList beside = QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.saved-beside-*")});
+    ASSERT_EQ(beside.size(), 1);
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& told = Alerts::shown()[0].question;
+    EXPECT_EQ(told.message, QStringLiteral("Another copy of Quorvantell held the store's folder, so this copy's "
+                                           "changes were saved beside the store file as it quit."));
+    EXPECT_TRUE(told.informative.startsWith(storeFile() + QStringLiteral(" was left as it stands (another copy "
+                                                                         "of Quorvantell held the store's folder")))
+        << told.informative.toStdString();
+    EXPECT_TRUE(told.informative.endsWith(QDir(folder).filePath(beside.front()) + QLatin1Char('.')))
+        << told.informative.toStdString();
+    EXPECT_FALSE(console.text().contains(QStringLiteral("changed a file"))) << console.text().toStdString();
+}
+
+// A start names the files a quit saved the whole store to, in the rescue folder, by the store file's name:
+// one line on standard error and one information alert with one OK, which changes nothing; with none,
+// nothing is said.
+TEST_F(StoreFileMemoryTest, AStartNamesTheFilesAQuitSavedTheStoreTo) {
+    writeInactivePlayers(3);
+    const QDir rescueFolder(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")));
+    ASSERT_TRUE(rescueFolder.mkpath(QStringLiteral(".")));
+    const QString rescued = QStringLiteral("Quorvantell.storedata.rescued-2026-03-04-050607");
+    for (const QString& name : {rescued, QStringLiteral("Other.storedata.rescued-2026-03-04-050607"),
+                                QStringLiteral("Quorvantell.storedata.rescued-"),
+                                QStringLiteral("Quorvantell.storedata")}) {
+        QFile file(rescueFolder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const CapturedConsole console;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& notice = Alerts::shown()[0].question;
+    EXPECT_EQ(notice.icon, Alerts::Icon::Information);
+    EXPECT_EQ(notice.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(notice.message, QStringLiteral("Quorvantell found a file it saved its whole store to when it could "
+                                             "not save the store file."));
+    const QString where = QStringLiteral("In the folder %1:").arg(rescueFolder.path());
+    EXPECT_EQ(notice.informative.section(QStringLiteral("\n\n"), 0, 0), where + QLatin1Char('\n') + rescued);
+    EXPECT_TRUE(notice.informative.contains(
+        QStringLiteral("To open that file instead: quit Quorvantell, move Quorvantell.storedata aside (to a new "
+                       "name or another folder, never over another file), then move that file into the folder "
+                       "%1 and rename it to Quorvantell.storedata.")
+            .arg(delegate->storeStack().applicationDocumentsDirectory())))
+        << notice.informative.toStdString();
+    EXPECT_TRUE(console.text().startsWith(notice.message + QLatin1Char(' ') + where + QLatin1Char(' ') + rescued +
+                                          QStringLiteral(". ")))
+        << console.text().toStdString();
+}
 
 namespace {
 

@@ -93,6 +93,7 @@ protected:
               {"XDG_DATA_HOME", root.filePath(QStringLiteral("data"))},
               {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
               {"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))},
+              {"XDG_STATE_HOME", root.filePath(QStringLiteral("state"))},
               // A preloaded library comes before the sanitizers' runtime, which they check unless told.
               {"ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0")}})
             environment.insert(QString::fromLatin1(name), value);

@@ -124,6 +124,8 @@ protected:
     QString storeFolder() const { return root.filePath(dataHome + "/Wembrit-Software.Quorvantell"); }
     QString storePath() const { return storeFolder() + QStringLiteral("/Quorvantell.storedata"); }
     QString settingsPath() const { return root.filePath(configHome + "/Wembrit-Software/Quorvantell.conf"); }
+    // Where a quit that cannot reach the store's folder saves the whole store.
+    QString rescueFolder() const { return root.filePath(stateHome + "/Wembrit-Software.Quorvantell/rescued"); }
 
     void writeStore(const QByteArray& bytes) const {
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
@@ -156,6 +158,7 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(dataHome));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(configHome));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root.filePath(stateHome));
         // A preloaded library comes before the sanitizers' runtime, which they check unless told.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0"));
@@ -262,6 +265,7 @@ protected:
     // account, say, when changed.
     QString dataHome = QStringLiteral("data");
     QString configHome = QStringLiteral("config");
+    QString stateHome = QStringLiteral("state");
     std::vector<std::unique_ptr<QProcess>> processes;
     QProcessEnvironment shimSettings;
 

@@ -1,4 +1,5 @@
 #include "AnotherProgramsSave.h"
+#include "BoundedRun.h"
 #include "FileKind.h"
 #include "FileReplacement.h"
 #include "HeldFolder.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <condition_variable>
@@ -875,10 +877,36 @@ TEST_F(FileReplacementTest, TheMarkIsFoundPastALongHead) {
     EXPECT_EQ(read.mark, std::optional<QByteArray>("far"));
 }
 
+namespace {
+
+// A file a quit put beside the store without the folder's turn: the moment's name and a fresh random part.
+const QRegularExpression BesideWithoutTurn(QStringLiteral("^%1-[0-9a-f]{16}$").arg(QLatin1String(BesideName)));
+
+// Takes the folder's flock as another copy's save does, and holds it while this lives.
+class AnotherCopysTurn {
+public:
+    explicit AnotherCopysTurn(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX), 0);
+    }
+    ~AnotherCopysTurn() { ::close(m_fd); }
+    AnotherCopysTurn(const AnotherCopysTurn&) = delete;
+    AnotherCopysTurn& operator=(const AnotherCopysTurn&) = delete;
+
+private:
+    int m_fd;
+};
+
+constexpr std::chrono::seconds TestBound{60};
+
+} // namespace
+
 // A save waits for the folder's turn by the clock, up to its deadline, and goes on without one only
 // where the file system gives no flock. Any other failure to open or lock the folder fails the save
-// with its reason, the old file kept and nothing left. A quit's save that cannot have its turn puts
-// the store beside the file, replacing nothing.
+// with its reason, the old file kept and nothing left. A quit's save that cannot have its turn,
+// whether another copy's save holds it or the folder cannot be opened or locked, puts the store
+// beside the file under a name no other save places, replacing nothing.
 TEST_F(FileReplacementTest, TheFoldersTurnIsTakenOrTheSaveSaysWhy) {
     const struct {
         const char* name;
@@ -906,6 +934,10 @@ TEST_F(FileReplacementTest, TheFoldersTurnIsTakenOrTheSaveSaysWhy) {
          FileReplacement::WithoutTurn::GoBeside,
          {},
          true},
+        {"too many files open at a quit", EMFILE, 0, false, FileReplacement::WithoutTurn::GoBeside, {}, true},
+        {"a failing flock at a quit", 0, EIO, false, FileReplacement::WithoutTurn::GoBeside, {}, true},
+        {"a folder this user may not read at a quit", EACCES, 0, false, FileReplacement::WithoutTurn::GoBeside,
+         {}, true},
     };
     for (const bool unnamed : {true, false})
         for (const auto& each : cases) {
@@ -936,20 +968,27 @@ TEST_F(FileReplacementTest, TheFoldersTurnIsTakenOrTheSaveSaysWhy) {
             if (each.heldByAnother) {
                 ASSERT_EQ(::flock(another, LOCK_EX), 0);
             }
-            const Saved saved =
-                saveTo(folder.fd(), read, "new", marked("new", "new"),
-                       {.besideMoment = BesideMoment, .folderDeadline = std::chrono::milliseconds(50)},
-                       each.withoutTurn);
+            Saved saved;
+            endsWithin(TestBound, "the save", [&] {
+                saved = saveTo(folder.fd(), read, "new", marked("new", "new"),
+                               {.besideMoment = BesideMoment, .folderDeadline = std::chrono::milliseconds(50)},
+                               each.withoutTurn);
+            });
             ::close(another);
             EXPECT_EQ(saved.saved, each.reason.isEmpty()) << saved.reason.toStdString();
             EXPECT_EQ(saved.reason, each.reason);
             EXPECT_EQ(saved.beside, each.beside);
             EXPECT_EQ(bytesOf(path("store")),
                       each.reason.isEmpty() && !each.beside ? marked("new", "new") : marked("mine", "old"));
-            QStringList expected{QStringLiteral("store")};
-            if (each.beside)
-                expected << QString::fromLatin1(BesideName);
-            EXPECT_EQ(names(), expected);
+            QStringList left = names();
+            EXPECT_TRUE(left.removeOne(QStringLiteral("store")));
+            if (each.beside) {
+                ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+                EXPECT_TRUE(BesideWithoutTurn.match(left.front()).hasMatch()) << left.front().toStdString();
+                EXPECT_EQ(bytesOf(dir.filePath(left.front())), marked("new", "new"));
+            } else {
+                EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+            }
             emptyTheFolder();
         }
 }
@@ -1151,6 +1190,35 @@ TEST_F(FileReplacementTest, ASaveEndsByItsDeadlineWhileAnotherHoldsTheFolder) {
         }
 }
 
+// A save waits for the folder's turn once: where it names its file in the turn (no unnamed files) and
+// then places it, the two turns share one deadline, the second waiting only for what is left, so a
+// quit held up by another copy's save waits once, never twice, before it goes beside.
+TEST_F(FileReplacementTest, ASaveWaitsForTheFoldersTurnOnce) {
+    for (const bool unnamed : {true, false})
+        for (const auto withoutTurn : {FileReplacement::WithoutTurn::Fail, FileReplacement::WithoutTurn::GoBeside}) {
+            const bool quit = withoutTurn == FileReplacement::WithoutTurn::GoBeside;
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (quit ? ", a quit" : ", a save"));
+            write(path("store"), marked("mine", "old"));
+            const SaveTarget read = current();
+            const ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
+            const AnotherCopysTurn another(dir.path());
+            int waits = 0;
+            Saved saved;
+            endsWithin(TestBound, "the save", [&] {
+                saved = saveTo(folder.fd(), read, "new", marked("new", "new"),
+                               {.waitingForTheFolder = [&] { ++waits; },
+                                .besideMoment = BesideMoment,
+                                .folderDeadline = std::chrono::milliseconds(50)},
+                               withoutTurn);
+            });
+            EXPECT_EQ(waits, 1);
+            EXPECT_EQ(saved.saved, quit) << saved.reason.toStdString();
+            EXPECT_EQ(saved.beside, quit);
+            EXPECT_EQ(bytesOf(path("store")), marked("mine", "old"));
+            emptyTheFolder();
+        }
+}
+
 // A mount's type is the one the system's table of mounts gives for the device of what is open.
 TEST(MountType, IsTheOneTheTableOfMountsGives) {
     const int proc = ::open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1158,4 +1226,40 @@ TEST(MountType, IsTheOneTheTableOfMountsGives) {
     EXPECT_EQ(systemCalls().mountType(proc), "proc");
     EXPECT_TRUE(writesInPlaceMoveTheTime(proc));
     ::close(proc);
+}
+
+// Without the folder's turn, on a file system with neither a rename that may not replace nor links (an
+// rclone mount), a quit's file goes beside under a name of its own: a file another copy puts at the
+// moment's name just then, in its own turn, is never renamed over.
+TEST_F(FileReplacementTest, AQuitBesideWithoutTheTurnNeverReplacesAnotherCopysFile) {
+    write(path("store"), marked("mine", "old"));
+    const SaveTarget read = current();
+    ModelledFileSystem fileSystem({.fuse = true,
+                                   .unnamedFiles = false,
+                                   .renameWithoutReplacing = EINVAL,
+                                   .links = EIO,
+                                   .timeMoves = FileSystemTraits::TimeMoves::AtRename});
+    const SystemCalls beneath = fileSystem.calls();
+    const QString othersBeside = path(BesideName);
+    // Another copy takes the moment's name right before this save's plain rename lands.
+    fileSystem.calls().renameat2 = [&](int fromFolder, const char* from, int toFolder, const char* to,
+                                       unsigned flags) {
+        if (flags == 0 && QByteArray(to).contains(".saved-beside-") && !QFile::exists(othersBeside))
+            write(othersBeside, "another copy's");
+        return beneath.renameat2(fromFolder, from, toFolder, to, flags);
+    };
+    const AnotherCopysTurn another(dir.path());
+    Saved saved;
+    endsWithin(TestBound, "the quit's save", [&] {
+        saved = saveTo(folder.fd(), read, "new", marked("new", "new"),
+                       {.besideMoment = BesideMoment, .folderDeadline = std::chrono::milliseconds(50)},
+                       FileReplacement::WithoutTurn::GoBeside);
+    });
+    ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
+    EXPECT_TRUE(saved.beside);
+    EXPECT_EQ(bytesOf(othersBeside), QByteArray("another copy's"));
+    EXPECT_TRUE(BesideWithoutTurn.match(QString::fromLatin1(saved.placed.name)).hasMatch())
+        << saved.placed.name.toStdString();
+    EXPECT_EQ(bytesOf(path(saved.placed.name.constData())), marked("new", "new"));
+    EXPECT_EQ(bytesOf(path("store")), marked("mine", "old"));
 }

@@ -1,12 +1,15 @@
 // Saves of a store whose file someone else wrote after this copy read it: the other's file is left as
 // it is, and this copy's whole store goes beside it, where its later saves go too.
 #include "AnotherProgramsSave.h"
+#include "FileKind.h"
 #include "FileReplacement.h"
 #include "ModelledFileSystem.h"
+#include "ResolvedPath.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,10 +25,13 @@ const QString Item = QStringLiteral("Item");
 // What the context told of files it wrote beside another's.
 struct BesideReports {
     std::vector<std::pair<QString, QString>> told;
+    // Why each went beside without the folder's turn; empty where it found a file changed.
+    std::vector<QString> turnsMissed;
 
     void listenTo(ManagedObjectContext& context) {
-        context.setWrittenBesideHandler([this](const QString& storeFile, const QString& besideFile) {
-            told.emplace_back(storeFile, besideFile);
+        context.setWrittenBesideHandler([this](const SavedBeside& beside) {
+            told.emplace_back(beside.changedFile, beside.besideFile);
+            turnsMissed.push_back(beside.turnMissed);
         });
     }
 };
@@ -378,30 +384,162 @@ TEST_F(SavingBeside, AnEditInPlaceIsSeenWhileTheStoreIsReadAndWhereItKeepsTheTim
     }
 }
 
-// While another copy's save holds the folder past the wait (a copy stopped in a debugger), a save
-// fails saying why and keeps its changes; the quit's save instead puts the whole store beside the
-// file, replacing nothing, and says so: no quit loses its changes for another copy's wait.
+namespace {
+
+// What keeps a save from the folder's turn, as a test makes it.
+struct MissedTurn {
+    const char* name;
+    bool heldByAnother;
+    int flockFailure; // the folder's flock
+    QString reason;   // what the save says
+};
+
+// The folder's own descriptor, as a turn opens it, and not a file in it.
+bool isAFolder(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+// Where the folder's turn cannot be had (another copy's save holds it past the wait, as a copy stopped
+// in a debugger; the folder's flock fails), a save fails saying why and keeps its
+// changes; the quit's save instead puts the whole store beside the file, replacing nothing, and says
+// that it went for want of the turn: no quit loses its changes for it.
 TEST_F(SavingBeside, AQuitThatCannotHaveItsTurnSavesBeside) {
-    std::unique_ptr<ManagedObjectContext> context = openListened();
-    insertItem(*context, QStringLiteral("first"), 1);
-    ASSERT_TRUE(context->save());
-    const QByteArray saved = bytesOf(path());
-    context->setReplacementHooks({.folderDeadline = std::chrono::milliseconds(50)});
-    const int another = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(another, 0);
-    ASSERT_EQ(::flock(another, LOCK_EX), 0);
-    insertItem(*context, QStringLiteral("second"), 2);
-    StoreError error;
-    EXPECT_FALSE(context->save(&error));
-    EXPECT_TRUE(error.reasonText().contains(QStringLiteral("held the store's folder")))
-        << error.reasonText().toStdString();
-    EXPECT_TRUE(context->hasChanges());
-    EXPECT_TRUE(context->save(&error, ManagedObjectContext::SaveMoment::Quitting))
-        << error.userInfoText().toStdString();
-    ::close(another);
-    EXPECT_FALSE(context->hasChanges());
-    ASSERT_EQ(reports.told.size(), 1u);
-    EXPECT_EQ(bytesOf(path()), saved);
-    EXPECT_EQ(itemsIn(reports.told[0].second),
-              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    const MissedTurn cases[] = {
+        {"held by another copy's save", true, 0, QStringLiteral("held the store's folder")},
+        {"a failing flock", false, EIO, systemErrorText(EIO)},
+    };
+    for (const MissedTurn& each : cases) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(path());
+        for (const QString& name : names())
+            QFile::remove(folder() + QLatin1Char('/') + name);
+        reports = {};
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        insertItem(*context, QStringLiteral("first"), 1);
+        ASSERT_TRUE(context->save());
+        const QByteArray saved = bytesOf(path());
+        context->setReplacementHooks({.folderDeadline = std::chrono::milliseconds(50)});
+        const int another =
+            ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(another, 0);
+        if (each.heldByAnother) {
+            ASSERT_EQ(::flock(another, LOCK_EX), 0);
+        }
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        calls->flock = [&](int fd, int operation) {
+            if (each.flockFailure != 0 && isAFolder(fd)) {
+                errno = each.flockFailure;
+                return -1;
+            }
+            return beneath.flock(fd, operation);
+        };
+        insertItem(*context, QStringLiteral("second"), 2);
+        StoreError error;
+        EXPECT_FALSE(context->save(&error));
+        EXPECT_TRUE(error.reasonText().contains(each.reason)) << error.reasonText().toStdString();
+        EXPECT_TRUE(context->hasChanges());
+        EXPECT_TRUE(context->save(&error, ManagedObjectContext::SaveMoment::Quitting))
+            << error.userInfoText().toStdString();
+        ::close(another);
+        EXPECT_FALSE(context->hasChanges());
+        ASSERT_EQ(reports.told.size(), 1u);
+        EXPECT_TRUE(reports.turnsMissed[0].contains(each.reason)) << reports.turnsMissed[0].toStdString();
+        EXPECT_EQ(bytesOf(path()), saved);
+        EXPECT_EQ(itemsIn(reports.told[0].second),
+                  (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    }
+}
+
+namespace {
+
+// How the store's folder refuses every file a save makes there.
+struct UnreachableFolder {
+    const char* name;
+    int failure;
+    // Every call there fails, as on a share that went away; otherwise only files made there.
+    bool everything;
+};
+
+// The call names the folder at `folder` or a file in it.
+bool namesIn(int at, const char* name, const QByteArray& folder) {
+    const QByteArray place = QByteArray(name).startsWith('/')
+                                 ? QByteArray(name)
+                                 : QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(at)).symLinkTarget());
+    return place == folder || place.startsWith(folder + '/');
+}
+
+} // namespace
+
+// Where a quit's save cannot put the store in its folder at all, neither at its name nor beside it (a
+// share that went away, a read-only file system, a full disk), the whole store goes into a file of its
+// own in the rescue folder, named after the store file and the moment: whole, this user's alone,
+// readable as the store. The save still fails, its error naming that file; the store file is left as
+// it was. An ordinary save writes nothing elsewhere, and a rescue that fails too says why.
+TEST_F(SavingBeside, AQuitThatCannotReachTheFolderSavesTheStoreElsewhere) {
+    const UnreachableFolder cases[] = {
+        {"a share that went away", ENOTCONN, true},
+        {"a read-only file system", EROFS, false},
+        {"a full disk", ENOSPC, false},
+    };
+    const QRegularExpression rescuedName(
+        QStringLiteral("^store\\.xml\\.rescued-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
+    for (const UnreachableFolder& each : cases) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(path());
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        const QString rescueFolder = elsewhere.filePath(QStringLiteral("state/rescued"));
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        context->setRescueFolder(rescueFolder, QStringLiteral("store.xml"));
+        insertItem(*context, QStringLiteral("first"), 1);
+        ASSERT_TRUE(context->save());
+        const QByteArray saved = bytesOf(path());
+        const QByteArray storeFolder = QFile::encodeName(QFileInfo(folder()).canonicalFilePath());
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        const auto refusing = [&](int at, const char* name, int flags, mode_t mode) {
+            const bool makes = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+            if ((each.everything || makes) && namesIn(at, name, storeFolder)) {
+                errno = each.failure;
+                return -1;
+            }
+            return beneath.openat(at, name, flags, mode);
+        };
+        calls->openat = refusing;
+        insertItem(*context, QStringLiteral("second"), 2);
+        StoreError error;
+        EXPECT_FALSE(context->save(&error));
+        EXPECT_TRUE(error.reasonText().contains(systemErrorText(each.failure))) << error.reasonText().toStdString();
+        EXPECT_FALSE(error.userInfo.contains(RescuedFileKey));
+        EXPECT_FALSE(QFileInfo::exists(rescueFolder));
+
+        EXPECT_FALSE(context->save(&error, ManagedObjectContext::SaveMoment::Quitting));
+        const QString rescued = error.userInfo.value(RescuedFileKey).toString();
+        ASSERT_FALSE(rescued.isEmpty()) << error.userInfoText().toStdString();
+        EXPECT_EQ(QFileInfo(rescued).absolutePath(), rescueFolder);
+        EXPECT_TRUE(rescuedName.match(QFileInfo(rescued).fileName()).hasMatch()) << rescued.toStdString();
+        EXPECT_EQ(QFile::permissions(rescued), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(context->filesRescued(), QStringList{rescued});
+        EXPECT_EQ(bytesOf(path()), saved);
+        EXPECT_TRUE(reports.told.empty());
+        calls->openat = beneath.openat;
+        EXPECT_EQ(itemsIn(rescued), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+
+        // Where nothing can be made there either, the quit's error says why.
+        ASSERT_TRUE(QFile::remove(rescued));
+        ASSERT_TRUE(QDir(rescueFolder).removeRecursively());
+        QFile blocking(rescueFolder);
+        ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+        blocking.close();
+        calls->openat = refusing;
+        EXPECT_FALSE(context->save(&error, ManagedObjectContext::SaveMoment::Quitting));
+        EXPECT_FALSE(error.userInfo.contains(RescuedFileKey));
+        EXPECT_TRUE(error.userInfo.value(RescueFailureKey).toString().contains(shownPath(rescueFolder)))
+            << error.userInfoText().toStdString();
+        EXPECT_TRUE(context->hasChanges());
+    }
 }

@@ -2,6 +2,10 @@
 // needs it to, on a real file system and without privileges:
 //   QV_SHIM_FAIL_CREATE=<path> and QV_SHIM_FAIL_ERRNO=<number>: creating that file fails with that
 //     error, as on a full disk or a read-only file system; opening it otherwise works.
+//   QV_SHIM_FAIL_CREATE_IN=<folder> and QV_SHIM_FAIL_ERRNO=<number>: making any file in that folder
+//     (O_CREAT, or a file without a name there) fails with that error, once the file
+//     QV_SHIM_FAIL_FROM=<path> exists (at once where that is not set), as a share that stopped
+//     answering, or a disk that filled up, while the program ran; what stands there opens as before.
 //   QV_SHIM_FAIL_REMOVE=<path> and QV_SHIM_FAIL_ERRNO=<number>: removing that file (unlink,
 //     unlinkat) fails with that error, as in a folder this user may not change.
 //   QV_SHIM_STALL_REMOVE=<path>: removing that file never returns, so that the program can be
@@ -379,6 +383,20 @@ bool namesFileIn(const char* folder, int dirfd, const char* path, int flags) {
 
 bool isFileIn(const char* folder, int fd) {
     return folder != nullptr && isEntryOf(pathOf(fd), folder);
+}
+
+// The folder QV_SHIM_FAIL_CREATE_IN names refuses every file made in it, from QV_SHIM_FAIL_FROM on.
+bool creationInTheFolderFails(int dirfd, const char* path, int flags) {
+    const char* folder = std::getenv("QV_SHIM_FAIL_CREATE_IN");
+    const char* from = std::getenv("QV_SHIM_FAIL_FROM");
+    if (folder == nullptr || path == nullptr || (from != nullptr && ::access(from, F_OK) != 0))
+        return false;
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        const std::string written = fromFolder(dirfd, path);
+        char place[PATH_MAX];
+        return !written.empty() && ::realpath(written.c_str(), place) != nullptr && std::strcmp(place, folder) == 0;
+    }
+    return (flags & O_CREAT) != 0 && namesFileIn(folder, dirfd, path, 0);
 }
 
 // O_TMPFILE names the folder the file is made in. None of these file systems makes one.
@@ -794,7 +812,7 @@ int open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
-    if (creationFails(AT_FDCWD, path, flags))
+    if (creationFails(AT_FDCWD, path, flags) || creationInTheFolderFails(AT_FDCWD, path, flags))
         return failWithTheNamedError();
     if (makesUnnamedFileWhereNoneIs(AT_FDCWD, path, flags))
         return refuseWith(EOPNOTSUPP);
@@ -808,7 +826,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
     static const OpenatFunction real = next<OpenatFunction>("openat");
-    if (creationFails(dirfd, path, flags))
+    if (creationFails(dirfd, path, flags) || creationInTheFolderFails(dirfd, path, flags))
         return failWithTheNamedError();
     if (makesUnnamedFileWhereNoneIs(dirfd, path, flags))
         return refuseWith(EOPNOTSUPP);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where a save put the store other than in its file.
+
+// A save that went beside another's file: the file found changed (the store's, or one an earlier
+// save put beside it) and the new file beside it. A quit's save that could not have the folder's
+// turn goes beside the file without judging it: turnMissed says why, and nothing was found changed.
+struct SavedBeside {
+    QString changedFile;
+    QString besideFile;
+    QString turnMissed;
+};
+
+// Where a quit's save could not put the store in its folder at all, it writes the whole store into a
+// file of its own in a folder elsewhere (XmlStore::setRescueFolder). Its error then says so under
+// these keys: the file that holds the store, or why even that failed.
+inline const QString RescuedFileKey = QStringLiteral("rescuedFile");
+inline const QString RescueFailureKey = QStringLiteral("rescueFailure");
