@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderTurn.h"
+#include "StoreLockCheck.h"
 #include "XmlStoreHeader.h"
 
 #include <QByteArray>
@@ -78,6 +79,12 @@ private:
     void* m_state;
 };
 
+// Why a save put its file beside the one at its name.
+enum class BesideBecause {
+    FileChanged, // the file at the name is not the one this copy read or last wrote there
+    LockTaken    // another copy holds the store's lock now: nothing of this copy goes to the name
+};
+
 // A whole new file written inside a folder held open, then put in the old one's place in one step:
 // a failure at any point before that leaves the old file as it was, and removes the new one. Where
 // the file system allows it, the new file has no name until it is whole, so a killed save leaves
@@ -99,7 +106,9 @@ private:
 // (`<name>.saved-beside-<yyyy-MM-dd-HHmmss>`, then `-2`, `-3`…), which nothing ever removes; where
 // nothing stands, the new file takes the name. Neither ever replaces a file. Saves of every copy
 // take one lock of the folder (FolderTurn) from the look at the name through the placing, so that
-// on one machine no other copy's save lands in between.
+// on one machine no other copy's save lands in between. Where a lock checker is given, the save
+// asks in that turn, right before the placing, whether the store's lock is still this copy's:
+// where another copy holds it, the new file goes beside whatever stands at the name.
 class FileReplacement {
 public:
     // What the save does where the folder's turn cannot be had in time.
@@ -116,6 +125,10 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
+    // Before the commit: the lock to ask before the placing (taken again where it is gone). Without
+    // one, nothing is asked.
+    void checkLockWith(StoreLockChecker checker) { m_lockChecker = std::move(checker); }
+
     // Makes the new file; false with the reason, the old file untouched.
     bool open();
     // Appends every byte; false with the system's reason (a full disk, a file size limit).
@@ -131,6 +144,7 @@ public:
     bool wasPlaced() const { return !m_placed.name.isEmpty(); }
     // The new file was put beside another's, under a name made for it.
     bool wentBeside() const { return m_wentBeside; }
+    BesideBecause besideBecause() const { return m_besideBecause; }
 
     // Removes what killed saves of the file `name` left in the folder: regular files of the save's
     // own naming, which no user file shares, that no running save holds (their `flock`; where the file
@@ -165,6 +179,9 @@ private:
     void keepMode();
     bool syncFile();
     bool place(bool withoutTurn);
+    // Where another copy holds the store's lock now, the file goes beside; where it cannot be told,
+    // the save fails. True where the placing goes on as the look decides.
+    bool lockIsStillOurs(bool* goesBeside);
     bool replaceExpectedFile();
     bool putBeside();
     // Gives the whole, closed file the name unless something has it: 0, or the system's error number.
@@ -203,6 +220,8 @@ private:
     QString m_reason;
     SaveTarget m_placed;
     bool m_wentBeside = false;
+    StoreLockChecker m_lockChecker;
+    BesideBecause m_besideBecause = BesideBecause::FileChanged;
 };
 
 // The digest a save keeps of the bytes it wrote, for the same bytes read back from the file open at

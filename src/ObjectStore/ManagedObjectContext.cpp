@@ -465,7 +465,7 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
                 impl->noteWritten(takenChanges);
             // Told even when something failed once it was there: the file stays all the same.
             if (!beside->besideFile.isEmpty() && impl->writtenBeside)
-                impl->writtenBeside(beside->changedFile, beside->besideFile);
+                impl->writtenBeside(beside->changedFile, beside->besideFile, beside->because);
             if (finished)
                 finished(writeError);
         });
@@ -494,6 +494,11 @@ void ManagedObjectContext::whenWritten(std::function<void()> written) {
 
 void ManagedObjectContext::setWrittenBesideHandler(WrittenBeside handler) {
     m_impl->writtenBeside = std::move(handler);
+}
+
+void ManagedObjectContext::setLockChecker(StoreLockChecker checker) {
+    waitForSaves();
+    m_impl->store.setLockChecker(std::move(checker));
 }
 
 QStringList ManagedObjectContext::filesSavedBeside() {

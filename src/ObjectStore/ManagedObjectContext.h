@@ -5,6 +5,7 @@
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
 #include "StoreError.h"
+#include "StoreLockCheck.h"
 #include "StorePathKind.h"
 
 #include <QString>
@@ -18,6 +19,7 @@
 // inserts and changes and leave out pending deletes. Main thread only; saves are written on a
 // thread of the store's own.
 struct FileReplacementHooks;
+enum class BesideBecause;
 
 class ManagedObjectContext {
 public:
@@ -87,9 +89,16 @@ public:
     // Runs on this thread when a save found something else than this copy's file at the name it
     // saves to (the store's path, or a file an earlier save put beside it) and wrote the whole store
     // beside it instead (XmlStore::write), once for each new such file, in the save's finished step,
-    // before the caller's finished. changedFile is the file found changed, left as it stands.
-    using WrittenBeside = std::function<void(const QString& changedFile, const QString& besideFile)>;
+    // before the caller's finished. changedFile is the file found changed, left as it stands;
+    // because says whether it changed or another copy holds the store's lock now (then no later
+    // save goes to the store's name).
+    using WrittenBeside =
+        std::function<void(const QString& changedFile, const QString& besideFile, BesideBecause because)>;
     void setWrittenBesideHandler(WrittenBeside handler);
+    // The store's lock, which saves ask whether it is still this copy's and which tells the store's
+    // folder found again after its mount went away (XmlStore::setLockChecker). Once the saves in
+    // flight are written.
+    void setLockChecker(StoreLockChecker checker);
     // The files saves of this store put beside another's file (by this copy or another), as the
     // store's folder holds them now, once the saves in flight are written.
     QStringList filesSavedBeside();

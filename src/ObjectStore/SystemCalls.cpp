@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +17,34 @@ SystemCalls*& tableInUse() {
     static SystemCalls system = SystemCalls::ofTheSystem();
     static SystemCalls* inUse = &system;
     return inUse;
+}
+
+// Read through a copy of the descriptor, which the listing closes: the caller's stays open.
+int listFolderOfTheSystem(int fd, QList<QByteArray>* names) {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return -1;
+    DIR* folder = ::fdopendir(copy);
+    if (folder == nullptr) {
+        const int failure = errno;
+        ::close(copy);
+        errno = failure;
+        return -1;
+    }
+    // The copy shares the position of fd.
+    ::rewinddir(folder);
+    names->clear();
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr)
+            break;
+        names->append(QByteArray(entry->d_name));
+    }
+    const int failure = errno;
+    ::closedir(folder);
+    errno = failure;
+    return failure == 0 ? 0 : -1;
 }
 
 } // namespace
@@ -53,6 +82,7 @@ SystemCalls SystemCalls::ofTheSystem() {
     };
     calls.unlinkat = [](int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); };
     calls.flock = [](int fd, int operation) { return ::flock(fd, operation); };
+    calls.listFolder = listFolderOfTheSystem;
     return calls;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -30,6 +32,9 @@ struct SystemCalls {
     std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
     std::function<int(int folder, const char* path, int flags)> unlinkat;
     std::function<int(int fd, int operation)> flock;
+    // The names in the folder open at fd, "." and ".." among them; fd stays open, and the listing
+    // starts from the folder's first entry whatever was read through fd before.
+    std::function<int(int fd, QList<QByteArray>* names)> listFolder;
 
     // The system's own calls.
     static SystemCalls ofTheSystem();

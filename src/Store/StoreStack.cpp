@@ -45,10 +45,16 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
     return error;
 }
 
-// What the user is told when a save found something else than this copy's file where it saves.
-UserQuestion writtenBesideQuestion(const QString& changedFile, const QString& besideFile) {
-    return {QStringLiteral("Another program, or another copy of Quorvantell, changed a file this copy "
-                           "saves to, so this copy's changes were saved beside it."),
+// What the user is told when a save found something else than this copy's file where it saves, or
+// another copy holding the store's lock.
+UserQuestion writtenBesideQuestion(const QString& changedFile, const QString& besideFile,
+                                   BesideBecause because) {
+    return {because == BesideBecause::LockTaken
+                ? QStringLiteral("Another copy of Quorvantell now holds this store (its lock file was "
+                                 "removed or taken while this copy ran), so this copy's changes were saved "
+                                 "beside its file.")
+                : QStringLiteral("Another program, or another copy of Quorvantell, changed a file this copy "
+                                 "saves to, so this copy's changes were saved beside it."),
             QStringLiteral("%1 was left as it stands. This copy's whole store, with your changes, was "
                            "saved to %2, and its later saves go there too.")
                 .arg(shownPath(changedFile), shownPath(besideFile)),
@@ -58,8 +64,8 @@ UserQuestion writtenBesideQuestion(const QString& changedFile, const QString& be
 
 // The user hears of a save that went beside another's file wherever they are: the console line is
 // all there is after a signal, when questions are answered unseen.
-void tellWrittenBeside(const QString& changedFile, const QString& besideFile) {
-    const UserQuestion question = writtenBesideQuestion(changedFile, besideFile);
+void tellWrittenBeside(const QString& changedFile, const QString& besideFile, BesideBecause because) {
+    const UserQuestion question = writtenBesideQuestion(changedFile, besideFile, because);
     std::cerr << (question.message + QLatin1Char(' ') + question.informative).toStdString() << std::endl;
     askUser(question);
 }
@@ -277,6 +283,7 @@ std::shared_ptr<const ManagedObjectModel> StoreStack::managedObjectModel() {
 struct StoreStack::BackgroundOpen {
     PrepareOnWorker prepare;
     Opened opened;
+    StoreLockChecker lockChecker;
     std::unique_ptr<ManagedObjectContext> context;
     StoreError error;
     // Where the worker sends the hand-over; null once the open is abandoned, and then the worker
@@ -288,6 +295,12 @@ struct StoreStack::BackgroundOpen {
 
 void StoreStack::setStoreFile(const QString& file) {
     m_locatedFile = file;
+}
+
+void StoreStack::setLockChecker(StoreLockChecker checker) {
+    m_lockChecker = std::move(checker);
+    if (m_context)
+        m_context->setLockChecker(m_lockChecker);
 }
 
 QString StoreStack::storeFile() const {
@@ -302,6 +315,7 @@ StoreStack::FileToRead StoreStack::fileToRead() const {
 
 std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& store,
                                                             std::shared_ptr<const ManagedObjectModel> model,
+                                                            const StoreLockChecker& lockChecker,
                                                             StoreError* error) {
     QString failureReason = kGeneralReason;
     bool failed = false;
@@ -340,6 +354,8 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
         return nullptr;
     }
     context->setWrittenBesideHandler(tellWrittenBeside);
+    // Before anything can save, the launch's work on the worker included.
+    context->setLockChecker(lockChecker);
     return context;
 }
 
@@ -349,7 +365,8 @@ QString StoreStack::expectedFolderReason(const QString& folder) {
 }
 
 std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
-    std::unique_ptr<ManagedObjectContext> context = readStore(fileToRead(), managedObjectModel(), error);
+    std::unique_ptr<ManagedObjectContext> context =
+        readStore(fileToRead(), managedObjectModel(), m_lockChecker, error);
     if (context)
         adoptStoreGameDateZone(*context);
     return context;
@@ -392,6 +409,7 @@ void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
     auto work = std::make_shared<BackgroundOpen>();
     work->prepare = std::move(prepare);
     work->opened = std::move(opened);
+    work->lockChecker = m_lockChecker;
     work->receiver = m_receiver.get();
     m_background = work;
     // The model loads from the program's resources: on this thread, before the worker starts.
@@ -399,7 +417,7 @@ void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
     m_worker = std::thread([this, work, model, store = fileToRead(), gate = m_openGate] {
         if (gate)
             gate();
-        work->context = readStore(store, model, &work->error);
+        work->context = readStore(store, model, work->lockChecker, &work->error);
         if (work->context && work->prepare)
             work->prepare(*work->context);
         bool sent = false;

@@ -639,7 +639,8 @@ TEST_F(BadFiles, AFileReplacedByALinkAfterTheReadIsNotSavedThrough) {
     std::unique_ptr<ManagedObjectContext> context = open();
     ASSERT_TRUE(context);
     QString besideFile;
-    context->setWrittenBesideHandler([&](const QString&, const QString& beside) { besideFile = beside; });
+    context->setWrittenBesideHandler(
+        [&](const QString&, const QString& beside, BesideBecause) { besideFile = beside; });
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QFile::link(other, path()));
     insertItem(*context, QStringLiteral("c"), 3);
