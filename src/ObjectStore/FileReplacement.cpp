@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -472,6 +471,11 @@ bool FileReplacement::place(bool withoutTurn) {
     if (look.failure != 0)
         return failWith(
             QStringLiteral("%1: %2").arg(QLatin1String(look.failedStep), systemErrorText(look.failure)));
+    bool goesBeside = false;
+    if (!lockIsStillOurs(&goesBeside))
+        return false;
+    if (goesBeside)
+        return putBeside(false);
     if (look.standing == Standing::Expected)
         return replaceExpectedFile();
     // The file expected there was removed, or none was and none is: nothing of another's is lost.
@@ -485,6 +489,28 @@ bool FileReplacement::place(bool withoutTurn) {
             return failWithNewFile(taken);
     }
     return putBeside(false);
+}
+
+// A lock removed by hand, and another copy started since, would otherwise find this copy's save
+// over the file it holds.
+bool FileReplacement::lockIsStillOurs(bool* goesBeside) {
+    if (!m_lockChecker)
+        return true;
+    const LockCheck lock = m_lockChecker(true);
+    switch (lock.standing) {
+    case LockStanding::Ours:
+    case LockStanding::TakenAgain:
+        return true;
+    case LockStanding::Another:
+        m_besideBecause = BesideBecause::LockTaken;
+        *goesBeside = true;
+        return true;
+    case LockStanding::Missing:
+    case LockStanding::Unreachable:
+        break;
+    }
+    return failWith(QStringLiteral("cannot tell that the store's lock is still this copy's: %1")
+                        .arg(lock.reason.isEmpty() ? QStringLiteral("its lock file is gone") : lock.reason));
 }
 
 bool FileReplacement::syncFile() {
@@ -659,23 +685,21 @@ namespace {
 // a link.
 void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&)>& matches,
                         const std::function<void(const QByteArray&)>& visit) {
-    const int fd = systemCalls().openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const SystemCalls& system = systemCalls();
+    const int fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return;
-    DIR* folder = ::fdopendir(fd);
-    if (folder == nullptr) {
-        ::close(fd);
+    QList<QByteArray> names;
+    const bool listed = system.listFolder(fd, &names) == 0;
+    system.close(fd);
+    if (!listed)
         return;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
+    for (const QByteArray& name : names) {
         struct stat status {};
-        const QByteArray name(entry->d_name);
-        if (matches(name) &&
-            systemCalls().fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (matches(name) && system.fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode))
             visit(name);
     }
-    ::closedir(folder);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FolderTurn.h"
+#include "SaveElsewhere.h"
+#include "StoreLockCheck.h"
 #include "XmlStoreHeader.h"
 
 #include <QByteArray>
@@ -142,7 +144,9 @@ private:
 // nothing stands, the new file takes the name. Neither ever replaces a file. Saves of every copy
 // take one lock of the folder (FolderTurn) from the look at the name through the placing, so that
 // on one machine no other copy's save lands in between. A save waits for that turn once: its two
-// turns (naming a file, then placing it) share one deadline.
+// turns (naming a file, then placing it) share one deadline. Where a lock checker is given, the save
+// asks in that turn, right before the placing, whether the store's lock is still this copy's:
+// where another copy holds it, the new file goes beside whatever stands at the name.
 class FileReplacement {
 public:
     // What the save does where the folder's turn cannot be had: the wait ran out, or the folder could
@@ -160,6 +164,10 @@ public:
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Before the commit: the lock to ask before the placing (taken again where it is gone). Without
+    // one, nothing is asked.
+    void checkLockWith(StoreLockChecker checker) { m_lockChecker = std::move(checker); }
 
     // Makes the new file; false with the reason, the old file untouched.
     bool open();
@@ -179,6 +187,7 @@ public:
     // Why it went beside without the folder's turn (a quit's save, WithoutTurn::GoBeside); empty
     // where it had the turn or needed none.
     const QString& turnMissed() const { return m_turnMissed; }
+    BesideBecause besideBecause() const { return m_besideBecause; }
 
     // Removes what killed saves of the file `name` left in the folder: regular files of the save's
     // own naming, which no user file shares, that no running save holds (their `flock`; where the file
@@ -217,6 +226,9 @@ private:
     // A save without its turn goes on only where it goes beside (a quit's); false otherwise.
     bool goesOnWithoutTurn(const FolderTurn& turn) const;
     bool place(bool withoutTurn);
+    // Where another copy holds the store's lock now, the file goes beside; where it cannot be told,
+    // the save fails. True where the placing goes on as the look decides.
+    bool lockIsStillOurs(bool* goesBeside);
     bool replaceExpectedFile();
     bool putBeside(bool withoutTurn);
     // Gives the whole, closed file the name unless something has it: 0, or the system's error number.
@@ -258,6 +270,8 @@ private:
     QString m_turnMissed;
     // When the wait for the folder's turn ends, set as the save first asks for it.
     std::optional<std::chrono::steady_clock::time_point> m_turnUntil;
+    StoreLockChecker m_lockChecker;
+    BesideBecause m_besideBecause = BesideBecause::FileChanged;
 };
 
 // The digest a save keeps of the bytes it wrote, for the same bytes read back from the file open at

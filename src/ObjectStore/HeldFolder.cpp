@@ -1,18 +1,36 @@
 #include "HeldFolder.h"
 
+#include "SystemCalls.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/vfs.h>
 #include <utility>
 
-HeldFolder::HeldFolder(const QByteArray& folder)
-    : m_fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)), m_error(m_fd < 0 ? errno : 0) {}
+namespace {
+
+constexpr int HoldFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+bool meansMountGone(int errorNumber) {
+    return errorNumber == ENOTCONN || errorNumber == ESTALE || errorNumber == ENODEV || errorNumber == EIO;
+}
+
+} // namespace
+
+HeldFolder::HeldFolder(const QByteArray& folder) : HeldFolder(folder, HoldFlags) {}
+
+HeldFolder::HeldFolder(const QByteArray& folder, int flags)
+    : m_fd(systemCalls().openat(AT_FDCWD, folder.constData(), flags, 0)), m_error(m_fd < 0 ? errno : 0) {}
+
+HeldFolder HeldFolder::atItsPlace(const QByteArray& folder) {
+    return HeldFolder(folder, HoldFlags | O_NOFOLLOW);
+}
 
 HeldFolder::~HeldFolder() {
     if (m_fd >= 0)
-        ::close(m_fd);
+        systemCalls().close(m_fd);
 }
 
 HeldFolder::HeldFolder(HeldFolder&& other) noexcept
@@ -21,11 +39,26 @@ HeldFolder::HeldFolder(HeldFolder&& other) noexcept
 HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
-            ::close(m_fd);
+            systemCalls().close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_error = other.m_error;
     }
     return *this;
+}
+
+// A FUSE file system answers a status from its cache for a while after its client ended; the
+// status of the file system itself is asked of it every time.
+int HeldFolder::mountGoneError() const {
+    if (m_fd < 0)
+        return 0;
+    const SystemCalls& system = systemCalls();
+    struct statfs fileSystem {};
+    if (system.fstatfs(m_fd, &fileSystem) != 0 && meansMountGone(errno))
+        return errno;
+    struct stat status {};
+    if (system.fstat(m_fd, &status) != 0 && meansMountGone(errno))
+        return errno;
+    return 0;
 }
 
 QByteArray HeldFolder::descriptorPath(const QByteArray& descriptors) const {
@@ -36,10 +69,11 @@ QString HeldFolder::pathThrough(const QByteArray& descriptors) const {
     if (m_fd < 0)
         return QString();
     const QByteArray path = descriptorPath(descriptors);
+    const SystemCalls& system = systemCalls();
     struct stat held {};
     struct stat reached {};
-    if (::fstat(m_fd, &held) != 0 || ::stat(path.constData(), &reached) != 0 || !S_ISDIR(reached.st_mode) ||
-        held.st_dev != reached.st_dev || held.st_ino != reached.st_ino)
+    if (system.fstat(m_fd, &held) != 0 || system.fstatat(AT_FDCWD, path.constData(), &reached, 0) != 0 ||
+        !S_ISDIR(reached.st_mode) || held.st_dev != reached.st_dev || held.st_ino != reached.st_ino)
         return QString();
     return QFile::decodeName(path);
 }

@@ -496,6 +496,11 @@ void ManagedObjectContext::setWrittenBesideHandler(WrittenBeside handler) {
     m_impl->writtenBeside = std::move(handler);
 }
 
+void ManagedObjectContext::setLockChecker(StoreLockChecker checker) {
+    waitForSaves();
+    m_impl->store.setLockChecker(std::move(checker));
+}
+
 QStringList ManagedObjectContext::filesSavedBeside() {
     waitForSaves();
     return m_impl->store.filesSavedBeside();

@@ -6,6 +6,7 @@
 #include "ManagedObjectModel.h"
 #include "SaveElsewhere.h"
 #include "StoreError.h"
+#include "StoreLockCheck.h"
 #include "StorePathKind.h"
 
 #include <QString>
@@ -19,7 +20,6 @@
 // inserts and changes and leave out pending deletes. Main thread only; saves are written on a
 // thread of the store's own.
 struct FileReplacementHooks;
-
 class ManagedObjectContext {
 public:
     // Reads the whole file at path (a missing file is an empty store, created at the first save),
@@ -93,9 +93,14 @@ public:
     // beside it instead (XmlStore::write), once for each new such file, in the save's finished step,
     // before the caller's finished. changedFile is the file found changed, left as it stands; a
     // quit's save that went beside for want of the folder's turn found nothing changed, and
-    // turnMissed says why it went.
+    // turnMissed says why it went; because says whether the file changed or another copy holds the
+    // store's lock now (then no later save goes to the store's name).
     using WrittenBeside = std::function<void(const SavedBeside& beside)>;
     void setWrittenBesideHandler(WrittenBeside handler);
+    // The store's lock, which saves ask whether it is still this copy's and which tells the store's
+    // folder found again after its mount went away (XmlStore::setLockChecker). Once the saves in
+    // flight are written.
+    void setLockChecker(StoreLockChecker checker);
     // The files saves of this store put beside another's file (by this copy or another), as the
     // store's folder holds them now, once the saves in flight are written.
     QStringList filesSavedBeside();

@@ -4,13 +4,21 @@
 
 // Where a save put the store other than in its file.
 
+// Why a save put its file beside the one at its name.
+enum class BesideBecause {
+    FileChanged, // the file at the name is not the one this copy read or last wrote there
+    LockTaken    // another copy holds the store's lock now: nothing of this copy goes to the name
+};
+
 // A save that went beside another's file: the file found changed (the store's, or one an earlier
 // save put beside it) and the new file beside it. A quit's save that could not have the folder's
 // turn goes beside the file without judging it: turnMissed says why, and nothing was found changed.
+// because: the file changed, or another copy holds the store's lock now.
 struct SavedBeside {
     QString changedFile;
     QString besideFile;
     QString turnMissed;
+    BesideBecause because = BesideBecause::FileChanged;
 };
 
 // Where a quit's save could not put the store in its folder at all, it writes the whole store into a

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <linux/magic.h>
+#include <dirent.h>
 #include <memory>
 #include <string_view>
 #include <sys/file.h>
@@ -77,6 +78,34 @@ SystemCalls*& tableInUse() {
     return inUse;
 }
 
+// Read through a copy of the descriptor, which the listing closes: the caller's stays open.
+int listFolderOfTheSystem(int fd, QList<QByteArray>* names) {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return -1;
+    DIR* folder = ::fdopendir(copy);
+    if (folder == nullptr) {
+        const int failure = errno;
+        ::close(copy);
+        errno = failure;
+        return -1;
+    }
+    // The copy shares the position of fd.
+    ::rewinddir(folder);
+    names->clear();
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr)
+            break;
+        names->append(QByteArray(entry->d_name));
+    }
+    const int failure = errno;
+    ::closedir(folder);
+    errno = failure;
+    return failure == 0 ? 0 : -1;
+}
+
 } // namespace
 
 SystemCalls SystemCalls::ofTheSystem() {
@@ -116,6 +145,7 @@ SystemCalls SystemCalls::ofTheSystem() {
         struct stat status {};
         return ::fstat(fd, &status) == 0 ? mountTypeOf(status.st_dev) : std::string();
     };
+    calls.listFolder = listFolderOfTheSystem;
     return calls;
 }
 

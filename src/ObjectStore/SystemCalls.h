@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -34,6 +36,9 @@ struct SystemCalls {
     // The type of the mount the file (or folder) open at fd is on, as /proc/self/mountinfo names it
     // ("ext4", "fuse.sshfs"); empty where it cannot be told.
     std::function<std::string(int fd)> mountType;
+    // The names in the folder open at fd, "." and ".." among them; fd stays open, and the listing
+    // starts from the folder's first entry whatever was read through fd before.
+    std::function<int(int fd, QList<QByteArray>* names)> listFolder;
 
     // The system's own calls.
     static SystemCalls ofTheSystem();

@@ -19,6 +19,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -141,6 +142,17 @@ QString unreachableReason(const ResolvedPath& resolved, const QString& path) {
         .arg(QFile::decodeName(resolved.throughLink), linkToNowhereWords(resolved.throughLink));
 }
 
+// The place a folder named through the process's descriptors ("/proc/self/fd/N") is at, as the
+// system names it now: where it is found again once the mount it is on went away, when that name
+// leads nowhere. Any other folder is its own place.
+QByteArray placeOfFolder(const QByteArray& folder) {
+    if (!folder.startsWith("/proc/self/fd/"))
+        return folder;
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(folder.constData(), target.data(), size_t(target.size()));
+    return length > 0 && target.startsWith('/') ? target.left(length) : folder;
+}
+
 } // namespace
 
 bool XmlStore::locateFile(StoreError* error) {
@@ -160,6 +172,8 @@ bool XmlStore::locateFile(StoreError* error) {
         file = resolved.bytes;
     }
     m_folderPath = folderOf(file);
+    m_reachPath = placeOfFolder(m_folderPath);
+    m_shownFolder = QFile::decodeName(folderOf(QFile::encodeName(shownPath(m_path))));
     m_fileName = lastNameOf(file);
     m_saveTarget = {m_fileName, std::nullopt, std::nullopt};
     // Held from now on: the read and every save reach the file through this folder.
@@ -183,16 +197,81 @@ bool XmlStore::holdMissingFolder(StoreError* error) {
     return true;
 }
 
+bool XmlStore::reachFolderAgain(int gone, StoreError* error) {
+    m_folderWentAway = true;
+    // By the path alone: a folder moved while its mount answers is never followed.
+    HeldFolder found = HeldFolder::atItsPlace(m_reachPath);
+    const QString reason = !found.isHeld() || found.mountGoneError() != 0
+                               ? folderSilentReason(systemErrorText(gone))
+                               : notThisStoresReason(found, gone);
+    if (!reason.isEmpty()) {
+        *error = saveError(reason);
+        return false;
+    }
+    m_folder = std::move(found);
+    return true;
+}
+
+// Another share, or another store mounted at the same place, must not take this copy's store: the
+// folder is this store's where this copy's lock is there, or, where no lock is, the file saves go
+// to holds this copy's last mark and the lock is taken again as at a start. Without a lock to ask,
+// the mark alone tells.
+QString XmlStore::notThisStoresReason(const HeldFolder& found, int gone) const {
+    const StoreLockChecker checker = lockChecker();
+    LockCheck lock{LockStanding::Missing, {}};
+    if (checker)
+        lock = checker(false);
+    if (lock.standing == LockStanding::Missing) {
+        if (!holdsLastSave(found))
+            return QStringLiteral("the store's folder %1 answers again, but neither this copy's lock nor the "
+                                  "file it last saved is there")
+                .arg(m_shownFolder);
+        if (!checker)
+            return QString();
+        lock = checker(true);
+    }
+    switch (lock.standing) {
+    case LockStanding::Ours:
+    case LockStanding::TakenAgain:
+        return QString();
+    case LockStanding::Another:
+        return QStringLiteral("the store's folder %1 answers again, but another copy of Quorvantell holds "
+                              "the store there now")
+            .arg(m_shownFolder);
+    case LockStanding::Missing:
+    case LockStanding::Unreachable:
+        break;
+    }
+    return folderSilentReason(lock.reason.isEmpty() ? systemErrorText(gone) : lock.reason);
+}
+
+bool XmlStore::holdsLastSave(const HeldFolder& found) const {
+    const std::optional<FileIdentity>& expected = m_saveTarget.expected;
+    if (!expected || !expected->mark)
+        return false;
+    const OpenFile file(systemCalls().openat(found.fd(), m_saveTarget.name.constData(),
+                                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+    return file.fd() >= 0 && readSaveMark(file.fd()).mark == expected->mark;
+}
+
+QString XmlStore::folderSilentReason(const QString& why) const {
+    return QStringLiteral("the store's folder %1 does not answer (%2): if it is on a network share or a "
+                          "drive, check that it is connected and mounted, then save again")
+        .arg(m_shownFolder, why);
+}
+
 StoreError XmlStore::saveError(const QString& reason) const {
     return StoreError::make(
         StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
         {{QStringLiteral("path"), shownPath(savedFilePath())}, {QStringLiteral("reason"), reason}});
 }
 
+// A path as given names the store as the user knows it; a located one names it through the folder
+// held, which names nothing once its mount went away.
 QString XmlStore::savedFilePath() const {
-    if (m_saveTarget.name == m_fileName)
+    if (m_saveTarget.name == m_fileName && m_kind == StorePathKind::AsGiven)
         return m_path;
-    return QFile::decodeName(m_folderPath + '/' + m_saveTarget.name);
+    return QFile::decodeName(filesFolder() + '/' + m_saveTarget.name);
 }
 
 QStringList XmlStore::filesSavedBeside() const {
@@ -200,7 +279,7 @@ QStringList XmlStore::filesSavedBeside() const {
     if (!m_folder.isHeld())
         return files;
     for (const QByteArray& name : FileReplacement::filesSavedBeside(m_folder.fd(), m_fileName))
-        files << QFile::decodeName(m_folderPath + '/' + name);
+        files << QFile::decodeName(filesFolder() + '/' + name);
     return files;
 }
 
@@ -348,8 +427,16 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
             rescueFailedQuit(snapshot, error);
         return false;
     }
+    // A mount that went away (a share's FUSE client ended) leaves the folder held answering nothing
+    // for good: the save reaches the folder mounted again at its place.
+    if (const int gone = m_folder.mountGoneError(); gone != 0 && !reachFolderAgain(gone, error)) {
+        if (quitting)
+            rescueFailedQuit(snapshot, error);
+        return false;
+    }
     FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget, saveMarkIn(snapshot.header().metadata),
                          m_hooks, withoutTurn);
+    file.checkLockWith(lockChecker());
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
@@ -369,7 +456,12 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     if (file.wasPlaced())
         notePlaced(file, size, snapshot.rowCount(), beside);
     if (!committed) {
-        *error = saveError(reason.isEmpty() ? file.failureReason() : reason);
+        // A step met the mount gone: the next save reaches the folder again.
+        const int gone = file.wasPlaced() ? 0 : m_folder.mountGoneError();
+        m_folderWentAway = m_folderWentAway || gone != 0;
+        *error = saveError(gone != 0          ? folderSilentReason(systemErrorText(gone))
+                           : reason.isEmpty() ? file.failureReason()
+                                              : reason);
         // A file put in the folder holds the store, even where something failed after.
         if (quitting && !file.wasPlaced())
             rescueFailedQuit(snapshot, error);
@@ -377,7 +469,7 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     }
     if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {
         *error = saveError(QStringLiteral("cannot sync the folder %1: %2")
-                               .arg(shownPath(QFile::decodeName(m_folderPath)), systemErrorText(failure)));
+                               .arg(shownPath(QFile::decodeName(filesFolder())), systemErrorText(failure)));
         return false;
     }
     return true;
@@ -391,7 +483,9 @@ void XmlStore::notePlaced(const FileReplacement& file, qsizetype size, size_t ro
     if (file.wentBeside() && beside != nullptr) {
         beside->besideFile = savedFilePath();
         beside->turnMissed = file.turnMissed();
+        beside->because = file.besideBecause();
     }
+    m_lockLost = m_lockLost || (file.wentBeside() && file.besideBecause() == BesideBecause::LockTaken);
     m_lastSize = size;
     m_lastRows = qsizetype(rows);
 }

@@ -66,6 +66,10 @@ public:
                FileReplacement::WithoutTurn withoutTurn = FileReplacement::WithoutTurn::Fail,
                bool failFolderSync = false);
     void setReplacementHooks(FileReplacementHooks hooks) { m_hooks = std::move(hooks); }
+    // The store's lock, which every save asks in the folder's turn whether it is still this copy's
+    // (FileReplacement) and which tells a folder found again after its mount went away as this
+    // store's. Without one nothing is asked. On the writing thread, or before any save.
+    void setLockChecker(StoreLockChecker checker) { m_lockChecker = std::move(checker); }
 
     // The folder a quit's save that cannot reach the store's folder writes the whole store into, one
     // the caller chose outside the store's folder; none (empty): no such file is written. Before any
@@ -96,6 +100,19 @@ private:
     // A new store whose folder was missing at the read: the folder is made as the path names it
     // and held from then on.
     bool holdMissingFolder(StoreError* error);
+    // The folder held answered `gone`, its mount gone: takes the folder found again at the path the
+    // store was located by, only where it is this store's; false with the reason otherwise, the
+    // folder held as it was, for the next save to try again.
+    bool reachFolderAgain(int gone, StoreError* error);
+    // Why the folder found again is not this store's; empty where it is.
+    QString notThisStoresReason(const HeldFolder& found, int gone) const;
+    // The file saves go to holds the mark this copy's last save wrote there.
+    bool holdsLastSave(const HeldFolder& found) const;
+    QString folderSilentReason(const QString& why) const;
+    // The checker to ask: none once another copy took the lock, whose store this copy leaves alone.
+    StoreLockChecker lockChecker() const { return m_lockLost ? StoreLockChecker() : m_lockChecker; }
+    // The folder the store's files are named in: the one held, or its place once its mount went away.
+    QByteArray filesFolder() const { return m_folderWentAway ? m_reachPath : m_folderPath; }
     StoreError saveError(const QString& reason) const;
     void notePlaced(const FileReplacement& file, qsizetype size, size_t rows, SavedBeside* beside);
     // The file saves go to: the store's, or the one a save put beside it.
@@ -113,6 +130,16 @@ private:
     QByteArray m_folderPath;
     HeldFolder m_folder;
     QByteArray m_fileName;
+    // Where that folder was when the store was located, all links followed, and how the user knows
+    // it: where the folder is found again once its mount went away and came back. The folder held
+    // through the process's descriptors names nothing then. After the load only the writing thread
+    // touches them, and the flag, set from the first answer that the mount went away.
+    QByteArray m_reachPath;
+    QString m_shownFolder;
+    bool m_folderWentAway = false;
+    StoreLockChecker m_lockChecker;
+    // Another copy held the store's lock at a save: no later save goes to the store's name.
+    bool m_lockLost = false;
     // Where the next save goes in that folder, and the file it expects there: the one read, or the
     // one last written. After the load only the writing thread touches it.
     SaveTarget m_saveTarget;

@@ -46,8 +46,9 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
     return error;
 }
 
-// What the user is told when a save found something else than this copy's file where it saves, or,
-// quitting, could not have the folder's turn and so judged nothing there.
+// What the user is told when a save found something else than this copy's file where it saves, found
+// another copy holding the store's lock, or, quitting, could not have the folder's turn and so judged
+// nothing there.
 UserQuestion writtenBesideQuestion(const SavedBeside& beside) {
     if (!beside.turnMissed.isEmpty())
         return {QStringLiteral("Another copy of Quorvantell held the store's folder, so this copy's changes "
@@ -57,8 +58,12 @@ UserQuestion writtenBesideQuestion(const SavedBeside& beside) {
                     .arg(shownPath(beside.changedFile), beside.turnMissed, shownPath(beside.besideFile)),
                 {QStringLiteral("OK")},
                 QuestionIcon::Warning};
-    return {QStringLiteral("Another program, or another copy of Quorvantell, changed a file this copy "
-                           "saves to, so this copy's changes were saved beside it."),
+    return {beside.because == BesideBecause::LockTaken
+                ? QStringLiteral("Another copy of Quorvantell now holds this store (its lock file was "
+                                 "removed or taken while this copy ran), so this copy's changes were saved "
+                                 "beside its file.")
+                : QStringLiteral("Another program, or another copy of Quorvantell, changed a file this copy "
+                                 "saves to, so this copy's changes were saved beside it."),
             QStringLiteral("%1 was left as it stands. This copy's whole store, with your changes, was "
                            "saved to %2, and its later saves go there too.")
                 .arg(shownPath(beside.changedFile), shownPath(beside.besideFile)),
@@ -314,6 +319,7 @@ std::shared_ptr<const ManagedObjectModel> StoreStack::managedObjectModel() {
 struct StoreStack::BackgroundOpen {
     PrepareOnWorker prepare;
     Opened opened;
+    StoreLockChecker lockChecker;
     std::unique_ptr<ManagedObjectContext> context;
     StoreError error;
     // Where the worker sends the hand-over; null once the open is abandoned, and then the worker
@@ -325,6 +331,12 @@ struct StoreStack::BackgroundOpen {
 
 void StoreStack::setStoreFile(const QString& file) {
     m_locatedFile = file;
+}
+
+void StoreStack::setLockChecker(StoreLockChecker checker) {
+    m_lockChecker = std::move(checker);
+    if (m_context)
+        m_context->setLockChecker(m_lockChecker);
 }
 
 QString StoreStack::storeFile() const {
@@ -339,6 +351,7 @@ StoreStack::FileToRead StoreStack::fileToRead() const {
 
 std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& store,
                                                             std::shared_ptr<const ManagedObjectModel> model,
+                                                            const StoreLockChecker& lockChecker,
                                                             StoreError* error) {
     QString failureReason = kGeneralReason;
     bool failed = false;
@@ -378,6 +391,8 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
     }
     context->setWrittenBesideHandler(tellWrittenBeside);
     context->setRescueFolder(rescueFolderFor(store.file), storeFileName());
+    // Before anything can save, the launch's work on the worker included.
+    context->setLockChecker(lockChecker);
     return context;
 }
 
@@ -418,7 +433,8 @@ QString StoreStack::expectedFolderReason(const QString& folder) {
 }
 
 std::unique_ptr<ManagedObjectContext> StoreStack::buildContext(StoreError* error) {
-    std::unique_ptr<ManagedObjectContext> context = readStore(fileToRead(), managedObjectModel(), error);
+    std::unique_ptr<ManagedObjectContext> context =
+        readStore(fileToRead(), managedObjectModel(), m_lockChecker, error);
     if (context)
         adoptStoreGameDateZone(*context);
     return context;
@@ -461,6 +477,7 @@ void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
     auto work = std::make_shared<BackgroundOpen>();
     work->prepare = std::move(prepare);
     work->opened = std::move(opened);
+    work->lockChecker = m_lockChecker;
     work->receiver = m_receiver.get();
     m_background = work;
     // The model loads from the program's resources: on this thread, before the worker starts.
@@ -468,7 +485,7 @@ void StoreStack::openInBackground(PrepareOnWorker prepare, Opened opened) {
     m_worker = std::thread([this, work, model, store = fileToRead(), gate = m_openGate] {
         if (gate)
             gate();
-        work->context = readStore(store, model, &work->error);
+        work->context = readStore(store, model, work->lockChecker, &work->error);
         if (work->context && work->prepare)
             work->prepare(*work->context);
         bool sent = false;

@@ -31,6 +31,10 @@ public:
     void setStoreFile(const QString& file);
     // The file the stack reads and saves.
     QString storeFile() const;
+    // The lock the program holds on the store file, which every save asks whether it is still this
+    // copy's (ManagedObjectContext::setLockChecker). Main thread, once the lock is taken; without
+    // it saves ask nothing.
+    void setLockChecker(StoreLockChecker checker);
     std::shared_ptr<const ManagedObjectModel> managedObjectModel();
 
     // Builds the stack on first use. When it cannot be built the error is printed on standard
@@ -91,13 +95,16 @@ private:
         StorePathKind kind = StorePathKind::AsGiven;
     };
     FileToRead fileToRead() const;
-    static std::unique_ptr<ManagedObjectContext>
-    readStore(const FileToRead& store, std::shared_ptr<const ManagedObjectModel> model, StoreError* error);
+    static std::unique_ptr<ManagedObjectContext> readStore(const FileToRead& store,
+                                                           std::shared_ptr<const ManagedObjectModel> model,
+                                                           const StoreLockChecker& lockChecker,
+                                                           StoreError* error);
     void finishBackgroundOpen();
     [[noreturn]] void reportSetupFailureAndLeave(const StoreError& error);
 
     std::shared_ptr<const ManagedObjectModel> m_model;
     QString m_locatedFile;
+    StoreLockChecker m_lockChecker;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_opening = false;
     std::function<void()> m_openGate;

@@ -947,7 +947,9 @@ TEST_F(FileReplacementTest, TheFoldersTurnIsTakenOrTheSaveSaysWhy) {
             ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
             const SystemCalls beneath = fileSystem.calls();
             fileSystem.calls().openat = [&](int at, const char* name, int flags, mode_t mode) {
-                const bool theFolder = (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0;
+                // The turn's own descriptor of the held folder; holding the folder anew still works.
+                const bool theFolder =
+                    at != AT_FDCWD && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0;
                 if (theFolder && each.openFailure != 0) {
                     errno = each.openFailure;
                     return -1;

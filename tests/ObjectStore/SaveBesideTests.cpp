@@ -27,11 +27,13 @@ struct BesideReports {
     std::vector<std::pair<QString, QString>> told;
     // Why each went beside without the folder's turn; empty where it found a file changed.
     std::vector<QString> turnsMissed;
+    std::vector<BesideBecause> because;
 
     void listenTo(ManagedObjectContext& context) {
         context.setWrittenBesideHandler([this](const SavedBeside& beside) {
             told.emplace_back(beside.changedFile, beside.besideFile);
             turnsMissed.push_back(beside.turnMissed);
+            because.push_back(beside.because);
         });
     }
 };
@@ -42,24 +44,10 @@ protected:
     QStringList names() const {
         return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     }
-    static QByteArray bytesOf(const QString& file) {
-        QFile read(file);
-        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
-    }
     static void appendTo(const QString& file, const QByteArray& bytes) {
         QFile other(file);
         ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
         ASSERT_EQ(other.write(bytes), bytes.size());
-    }
-    // The ids of the items a fresh read of the file finds.
-    std::vector<QString> itemsIn(const QString& file) {
-        StoreError error;
-        std::unique_ptr<ManagedObjectContext> reader = ManagedObjectContext::open(m_model, file, &error);
-        if (reader == nullptr) {
-            ADD_FAILURE() << file.toStdString() << ": " << error.userInfoText().toStdString();
-            return {};
-        }
-        return idsOf(reader->fetch(FetchRequest(Item).sortedBy(QStringLiteral("id"))));
     }
     std::unique_ptr<ManagedObjectContext> openListened() {
         std::unique_ptr<ManagedObjectContext> context = open();
@@ -73,12 +61,6 @@ protected:
 // A file beside the store named as saves name it: the store's name, the mark and a local time.
 const QRegularExpression
     BesideName(QStringLiteral("^store\\.xml\\.saved-beside-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
-
-const QByteArray OthersStore = storeFile(R"(    <object type="ITEM" id="z7">
-        <attribute name="id" type="string">other's</attribute>
-        <attribute name="count" type="int64">9</attribute>
-    </object>
-)");
 
 struct OthersChange {
     const char* name;
@@ -541,5 +523,82 @@ TEST_F(SavingBeside, AQuitThatCannotReachTheFolderSavesTheStoreElsewhere) {
         EXPECT_TRUE(error.userInfo.value(RescueFailureKey).toString().contains(shownPath(rescueFolder)))
             << error.userInfoText().toStdString();
         EXPECT_TRUE(context->hasChanges());
+    }
+}
+
+// Right before it puts its file in place, in the folder's turn, a save asks whether the store's
+// lock is still this copy's, taking it again where it is gone. This copy's, or taken again: the save
+// goes to the path. Another copy's (the lock removed by hand and another copy started): the whole
+// store goes beside the file, told as such, and every later save goes to that same file, the lock
+// asked no more. Not to be told: the save fails, the file and the changes kept.
+TEST_F(SavingBeside, ASaveWhoseLockIsNoLongerItsOwnLeavesThePathAlone) {
+    const struct {
+        const char* name;
+        LockCheck lock;
+        bool atThePath;
+        bool beside;
+    } cases[] = {
+        {"this copy's", {LockStanding::Ours, {}}, true, false},
+        {"taken again", {LockStanding::TakenAgain, {}}, true, false},
+        {"another copy's", {LockStanding::Another, {}}, false, true},
+        {"not to be told",
+         {LockStanding::Unreachable, QStringLiteral("the lock's folder said so")},
+         false,
+         false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (const QString& name : names())
+            QFile::remove(folder() + QLatin1Char('/') + name);
+        reports = {};
+        std::unique_ptr<ManagedObjectContext> context = openListened();
+        insertItem(*context, QStringLiteral("first"), 1);
+        ASSERT_TRUE(context->save());
+        const QByteArray first = bytesOf(path());
+        std::vector<bool> asked;
+        bool inTheFoldersTurn = true;
+        context->setLockChecker([&](bool mayTakeAgain) {
+            asked.push_back(mayTakeAgain);
+            const int another =
+                ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            inTheFoldersTurn =
+                inTheFoldersTurn && ::flock(another, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(another);
+            return each.lock;
+        });
+
+        insertItem(*context, QStringLiteral("second"), 2);
+        StoreError error;
+        const bool saved = context->save(&error);
+        EXPECT_EQ(asked, std::vector<bool>{true});
+        EXPECT_TRUE(inTheFoldersTurn);
+        if (each.atThePath) {
+            EXPECT_TRUE(saved) << error.userInfoText().toStdString();
+            EXPECT_TRUE(reports.told.empty());
+            EXPECT_EQ(itemsIn(path()), (std::vector<QString>{"first", "second"}));
+            continue;
+        }
+        EXPECT_EQ(bytesOf(path()), first);
+        if (!each.beside) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(context->hasChanges());
+            EXPECT_TRUE(error.reasonText().contains(QStringLiteral("the lock's folder said so")))
+                << error.reasonText().toStdString();
+            EXPECT_EQ(names(), QStringList{QStringLiteral("store.xml")});
+            continue;
+        }
+        EXPECT_TRUE(saved) << error.userInfoText().toStdString();
+        ASSERT_EQ(reports.told.size(), 1u);
+        EXPECT_EQ(reports.because, std::vector<BesideBecause>{BesideBecause::LockTaken});
+        EXPECT_EQ(reports.told[0].first, path());
+        const QString besideFile = reports.told[0].second;
+        EXPECT_EQ(itemsIn(besideFile), (std::vector<QString>{"first", "second"}));
+
+        insertItem(*context, QStringLiteral("third"), 3);
+        ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
+        EXPECT_EQ(asked.size(), 1u) << "the lock asked again";
+        EXPECT_EQ(reports.told.size(), 1u) << "told again of the same file";
+        EXPECT_EQ(bytesOf(path()), first);
+        EXPECT_EQ(itemsIn(besideFile), (std::vector<QString>{"first", "second", "third"}));
     }
 }

@@ -52,6 +52,13 @@ inline QByteArray storeFile(const QByteArray& objects,
            objects + "</database>\n";
 }
 
+// Another program's store file, of one item.
+inline const QByteArray OthersStore = storeFile(R"(    <object type="ITEM" id="z7">
+        <attribute name="id" type="string">other's</attribute>
+        <attribute name="count" type="int64">9</attribute>
+    </object>
+)");
+
 // A fresh folder per test with helpers to open, reopen and inspect its store file.
 class StoreTest : public ::testing::Test {
 protected:
@@ -89,6 +96,22 @@ protected:
         item->setValue(QStringLiteral("count"), count);
         item->setValue(QStringLiteral("text"), text);
         return item;
+    }
+
+    // The ids of the items a fresh read of the file finds.
+    std::vector<QString> itemsIn(const QString& file) {
+        StoreError error;
+        std::unique_ptr<ManagedObjectContext> reader = ManagedObjectContext::open(m_model, file, &error);
+        if (reader == nullptr) {
+            ADD_FAILURE() << file.toStdString() << ": " << error.userInfoText().toStdString();
+            return {};
+        }
+        return idsOf(reader->fetch(FetchRequest(QStringLiteral("Item")).sortedBy(QStringLiteral("id"))));
+    }
+
+    static QByteArray bytesOf(const QString& file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
     }
 
     static std::vector<QString> idsOf(const std::vector<ManagedObjectPtr>& objects) {
