@@ -142,9 +142,14 @@ QString linkToNowhereWords(const QByteArray& link) {
         return words + QStringLiteral(", which cannot be followed: ") + systemErrorText(resolved.error);
     struct stat status {};
     // The target is there, so it is a link itself: the words name where the links end.
+    const QString missing = QStringLiteral(", which does not exist (%1)").arg(notMountedWords());
     if (::lstat(target.constData(), &status) == 0 && S_ISLNK(status.st_mode))
-        return words + QStringLiteral(", which leads to %1, which does not exist").arg(resolved.path);
-    return words + QStringLiteral(", which does not exist");
+        return words + QStringLiteral(", which leads to %1").arg(resolved.path) + missing;
+    return words + missing;
+}
+
+QString notMountedWords() {
+    return QStringLiteral("a drive or network share that is not mounted would explain it");
 }
 
 QString shownPath(const QString& path) {
