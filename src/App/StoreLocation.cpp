@@ -94,9 +94,13 @@ std::optional<StoreLocation> StoreLocation::forStart(const QString& storeFolder,
     const StoreLocation found = of(storeFolder, storeFileName, descriptors, Making::Nothing);
     if (!found.folderMissing)
         return found;
-    if (storeFileWasOpenedBefore(found.file) && !startNewStoreInMissingFolder(found.file))
+    if (!storeFileWasOpenedBefore(found.file))
+        return of(storeFolder, storeFileName, descriptors);
+    if (!startNewStoreInMissingFolder(found.file))
         return std::nullopt;
-    return of(storeFolder, storeFileName, descriptors);
+    StoreLocation chosen = of(storeFolder, storeFileName, descriptors);
+    chosen.newStoreChosen = true;
+    return chosen;
 }
 
 StoreLocation StoreLocation::of(const QString& storeFolder, const QString& storeFileName,

@@ -33,6 +33,9 @@ struct StoreLocation {
     // The folder that holds the file is missing and the location made nothing (Making::Nothing): no
     // folder is held, and file names the store file there as the system would reach it.
     bool folderMissing = false;
+    // The folder was missing where a store was opened before, and the user chose to start a new store
+    // there (forStart): once the lock is taken, the store file is forgotten (forgetStoreFileOpened).
+    bool newStoreChosen = false;
     // The folder that holds the file, kept open for as long as any copy of the location lives.
     std::shared_ptr<const HeldFolder> heldFolder;
     // The folder that holds the store path's link, when it is one, kept open as long.

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     QuitSignals quitSignals;
     // A folder missing where a store was opened before is asked about before anything is made there.
     Alerts::installAsUserPrompts();
-    // Before anything reads or writes the store or the settings. The store path is resolved here
+    // Before anything reads or writes the store, or writes the settings. The store path is resolved here
     // once: the lock, the channel, the read and every save go to the file it led to.
     const QString storeFolder = StoreStack::storeFolder();
     const std::optional<StoreLocation> located =
@@ -183,6 +183,10 @@ int main(int argc, char** argv) {
             return refuseFor(besideOutcome, *besideLink, store, storeFolder);
         }
     }
+
+    // The user chose a new store there: the start does not tell it again as a store file missing.
+    if (store.newStoreChosen)
+        forgetStoreFileOpened(store.file);
 
     // Later launches reach this copy from the moment it holds the lock, so that one starting right
     // after it can show its window rather than tell that it cannot; an ask is read once the event

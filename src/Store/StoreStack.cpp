@@ -228,11 +228,7 @@ bool startNewStoreInMissingFolder(const QString& storeFile) {
     const UserQuestion question{message,
                                 paragraphs.join(QStringLiteral("\n\n")),
                                 {QStringLiteral("Start a New Store"), QStringLiteral("Quit")}};
-    if (askAtStart(question, paragraphs.join(QLatin1Char(' '))) != 0)
-        return false;
-    // The user knows the store there is new: the start does not tell it again as a file missing.
-    forgetStoreFileOpened(storeFile);
-    return true;
+    return askAtStart(question, paragraphs.join(QLatin1Char(' '))) == 0;
 }
 
 void tellStoreFileMissing(const QString& storeFile) {

@@ -809,8 +809,8 @@ TEST_P(StartInAMissingFolder, MakesNothingUntilTheUserChoosesANewStore) {
     EXPECT_TRUE(location->unreachableReason.isEmpty()) << location->unreachableReason.toStdString();
     EXPECT_EQ(shownPath(location->file), store());
     EXPECT_TRUE(QFileInfo(folder()).isDir());
-    // A store chosen new is not told again as a store file missing once it opens.
-    EXPECT_EQ(rememberedStoreFiles().contains(store()), c.openedBefore && !c.asked);
+    EXPECT_EQ(location->newStoreChosen, c.asked);
+    EXPECT_EQ(rememberedStoreFiles().contains(store()), c.openedBefore);
     delegate->storeStack().setStoreFile(location->file);
     StoreError error;
     EXPECT_NE(delegate->storeStack().buildContext(&error), nullptr) << error.userInfoText().toStdString();
