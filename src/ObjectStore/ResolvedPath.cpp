@@ -140,9 +140,9 @@ QString linkToNowhereWords(const QByteArray& link) {
     const QString words = QStringLiteral("a symbolic link to %1").arg(QFile::decodeName(target));
     if (resolved.error != ENOENT)
         return words + QStringLiteral(", which cannot be followed: ") + systemErrorText(resolved.error);
+    const QString missing = QStringLiteral(", which does not exist (%1)").arg(notMountedWords());
     struct stat status {};
     // The target is there, so it is a link itself: the words name where the links end.
-    const QString missing = QStringLiteral(", which does not exist (%1)").arg(notMountedWords());
     if (::lstat(target.constData(), &status) == 0 && S_ISLNK(status.st_mode))
         return words + QStringLiteral(", which leads to %1").arg(resolved.path) + missing;
     return words + missing;
