@@ -3,6 +3,8 @@
 #include "FileKind.h"
 #include "ResolvedPath.h"
 #include "StoreLock.h"
+#include "StoreStack.h"
+#include "SystemCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,12 @@ QByteArray cleanedPath(const QByteArray& path) {
 bool isLink(const QByteArray& path) {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Nothing stands at the path, or on its way: a folder there would be made.
+bool isMissing(const QByteArray& path) {
+    struct stat status {};
+    return systemCalls().fstatat(AT_FDCWD, path.constData(), &status, 0) != 0 && errno == ENOENT;
 }
 
 // The process's descriptors are seen where the location looks for them: without that (no /proc
@@ -81,11 +89,25 @@ StoreLocation StoreLocation::atStorePath(const QString& storePath) {
     return location;
 }
 
+std::optional<StoreLocation> StoreLocation::forStart(const QString& storeFolder, const QString& storeFileName,
+                                                     const QByteArray& descriptors) {
+    const StoreLocation found = of(storeFolder, storeFileName, descriptors, Making::Nothing);
+    if (!found.folderMissing)
+        return found;
+    if (!storeFileWasOpenedBefore(found.file))
+        return of(storeFolder, storeFileName, descriptors);
+    if (!startNewStoreInMissingFolder(found.file))
+        return std::nullopt;
+    StoreLocation chosen = of(storeFolder, storeFileName, descriptors);
+    chosen.newStoreChosen = true;
+    return chosen;
+}
+
 StoreLocation StoreLocation::of(const QString& storeFolder, const QString& storeFileName,
-                                const QByteArray& descriptors) {
+                                const QByteArray& descriptors, Making making) {
     const QByteArray folder = folderAsTheSystemNamesIt(storeFolder);
     if (!folder.isEmpty())
-        return of(folder, storeFileName, descriptors);
+        return of(folder, storeFileName, descriptors, making);
     StoreLocation location = atStorePath(storeFolder + QLatin1Char('/') + storeFileName);
     location.unreachableReason =
         QStringLiteral("The folder %1 has a name that is not text in the system's encoding (UTF-8), and "
@@ -95,7 +117,7 @@ StoreLocation StoreLocation::of(const QString& storeFolder, const QString& store
 }
 
 StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& storeFileName,
-                                const QByteArray& descriptors) {
+                                const QByteArray& descriptors, Making making) {
     const QByteArray storePath = storeFolder + '/' + QFile::encodeName(storeFileName);
     StoreLocation location = atStorePath(QFile::decodeName(storePath));
     const ResolvedPath resolved = resolvePath(storePath);
@@ -113,12 +135,13 @@ StoreLocation StoreLocation::of(const QByteArray& storeFolder, const QString& st
     }
     const bool reachable = resolved.exists || (resolved.error == ENOENT && resolved.throughLink.isEmpty());
     if (reachable) {
-        location.takeFileIn(folderOf(resolved.bytes), lastNameOf(resolved.bytes), descriptors);
+        location.takeFileIn(folderOf(resolved.bytes), lastNameOf(resolved.bytes), descriptors, making);
         location.channelKey = resolved.path;
     } else if (resolved.throughLastName && !isTextName(storePath)) {
         // Refused when it is read, in the same words as anywhere else: the link is reached through
         // its folder too.
-        location.takeFileIn(resolvePath(folderOf(storePath)).bytes, lastNameOf(storePath), descriptors);
+        location.takeFileIn(resolvePath(folderOf(storePath)).bytes, lastNameOf(storePath), descriptors,
+                            making);
     } else if (!isTextName(storePath)) {
         location.unreachableReason = notTextReason(location.storePath);
     }
@@ -143,12 +166,18 @@ void StoreLocation::takeLockBesideLink(const QByteArray& storePath, const QByteA
     heldLinkFolder = std::move(linkFolder);
 }
 
-// The folder is made when missing, as the lock beside the store would make it, and held open.
+// The folder is made when missing, as the lock beside the store would make it, unless nothing may be
+// made, and held open.
 void StoreLocation::takeFileIn(const QByteArray& folder, const QByteArray& name,
-                               const QByteArray& descriptors) {
+                               const QByteArray& descriptors, Making making) {
     const QString shownFile = QFile::decodeName(folder + '/' + name);
     if (!isTextName(name)) {
         unreachableReason = notTextReason(shownFile);
+        return;
+    }
+    if (making == Making::Nothing && isMissing(folder)) {
+        folderMissing = true;
+        file = shownFile;
         return;
     }
     if (const int failure = StoreLock::makeFolders(folder)) {

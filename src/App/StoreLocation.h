@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // Where the store of a data folder is, once the links on its way are followed as the system
 // follows them, once, before the lock is taken: the lock, the running-copy channel, the read and
@@ -29,17 +30,37 @@ struct StoreLocation {
     // is a link that leads nowhere (a drive that is not mounted, a loop), a name is not text, or the
     // folder held open cannot be reached through the process's descriptors.
     QString unreachableReason;
+    // The folder that holds the file is missing and the location made nothing (Making::Nothing): no
+    // folder is held, and file names the store file there as the system would reach it.
+    bool folderMissing = false;
+    // The folder was missing where a store was opened before, and the user chose to start a new store
+    // there (forStart): once the lock is taken, the store file is forgotten (forgetStoreFileOpened).
+    bool newStoreChosen = false;
     // The folder that holds the file, kept open for as long as any copy of the location lives.
     std::shared_ptr<const HeldFolder> heldFolder;
     // The folder that holds the store path's link, when it is one, kept open as long.
     std::shared_ptr<const HeldFolder> heldLinkFolder;
 
+    // What a location makes on its way: the folder that holds the file where it is missing, with any
+    // missing folder above it, or nothing.
+    enum class Making { MissingFolders, Nothing };
+
     // The store of a data folder as Qt names it (folderAsTheSystemNamesIt), or as the system does.
     // descriptors: where the process's descriptors are seen as folders (a test seam).
     static StoreLocation of(const QString& storeFolder, const QString& storeFileName,
-                            const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));
+                            const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"),
+                            Making making = Making::MissingFolders);
     static StoreLocation of(const QByteArray& storeFolder, const QString& storeFileName,
-                            const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));
+                            const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"),
+                            Making making = Making::MissingFolders);
+    // The store a start opens, located as of() does, except where its folder is missing and a store
+    // file was opened there before (storeFileWasOpenedBefore): a drive or network share not mounted
+    // leaves its mount point empty, and a folder made there keeps some from mounting. Nothing is made
+    // then until the user chooses to start a new store there (startNewStoreInMissingFolder); none
+    // where they chose to quit. A first start's folder is made as of() makes it.
+    static std::optional<StoreLocation>
+    forStart(const QString& storeFolder, const QString& storeFileName,
+             const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));
     // The store folder Qt names as text, as the system names it: the bytes of a home or data
     // folder whose name is not text are taken from the environment, compared in the cleaned form
     // Qt gives ("//", "/./" and a trailing "/" gone). Empty when Qt's name holds a character it
@@ -48,6 +69,7 @@ struct StoreLocation {
 
 private:
     static StoreLocation atStorePath(const QString& storePath);
-    void takeFileIn(const QByteArray& folder, const QByteArray& name, const QByteArray& descriptors);
+    void takeFileIn(const QByteArray& folder, const QByteArray& name, const QByteArray& descriptors,
+                    Making making);
     void takeLockBesideLink(const QByteArray& storePath, const QByteArray& descriptors);
 };

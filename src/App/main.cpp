@@ -1,5 +1,6 @@
 #include "Alerts.h"
 #include "AppDelegate.h"
+#include "FileKind.h"
 #include "MainWindow.h"
 #include "QuitSignals.h"
 #include "ResolvedPath.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -50,13 +52,17 @@ int stepAsideForTheHolder(const StoreLock& lock, const StoreLocation& store) {
 }
 
 // Without its lock a second copy could run on the store and the later save would silently
-// replace the earlier: the store is not opened at all.
+// replace the earlier: the store is not opened at all. A folder that went from under the program
+// (a share gone, as GNOME's network folders show one) is told as such.
 int refuseWithoutLock(const StoreLock& lock, const QString& storeFolder) {
     QString details = QStringLiteral("The lock file %1 could not be made: %2.")
                           .arg(shownPath(lock.path()), lock.failureReason());
     const QFileInfo folder(storeFolder);
     if (folder.exists() && !folder.isDir())
         details += QLatin1Char('\n') + StoreStack::expectedFolderReason(storeFolder);
+    else if (lock.failureReason() == systemErrorText(ENOENT))
+        details += QLatin1Char('\n') +
+                   StoreStack::folderGoneReason(shownPath(QFileInfo(lock.path()).absolutePath()));
     return refuseToStart(QStringLiteral("Quorvantell cannot lock its store, so it does not open it."),
                          details);
 }
@@ -150,10 +156,16 @@ int main(int argc, char** argv) {
 
     // From the first moment the store may be in use, a signal ends the program the orderly way.
     QuitSignals quitSignals;
-    // Before anything reads or writes the store or the settings. The store path is resolved here
+    // A folder missing where a store was opened before is asked about before anything is made there.
+    Alerts::installAsUserPrompts();
+    // Before anything reads or writes the store, or writes the settings. The store path is resolved here
     // once: the lock, the channel, the read and every save go to the file it led to.
     const QString storeFolder = StoreStack::storeFolder();
-    const StoreLocation store = StoreLocation::of(storeFolder, StoreStack::storeFileName());
+    const std::optional<StoreLocation> located =
+        StoreLocation::forStart(storeFolder, StoreStack::storeFileName());
+    if (!located)
+        return 1; // the user chose to quit, having been told on standard error
+    const StoreLocation& store = *located;
     if (!store.unreachableReason.isEmpty())
         return refuseUnreachable(store);
     StoreLock lock(store.lockPath);
@@ -172,14 +184,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The user chose a new store there: the start does not tell it again as a store file missing.
+    if (store.newStoreChosen)
+        forgetStoreFileOpened(store.file);
+
     // Later launches reach this copy from the moment it holds the lock, so that one starting right
     // after it can show its window rather than tell that it cannot; an ask is read once the event
     // loop runs, the window made by then.
     RunningCopyChannel channel(store.channelKey);
     channel.listen();
-    Alerts::installAsUserPrompts();
     AppDelegate delegate;
     delegate.storeStack().setStoreFile(store.file);
+    // Every save asks, in the folder's turn, whether the lock is still this copy's.
+    delegate.storeStack().setLockChecker([&lock](bool mayTakeAgain) { return lock.check(mayTakeAgain); });
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);

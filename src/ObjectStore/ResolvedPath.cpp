@@ -140,11 +140,16 @@ QString linkToNowhereWords(const QByteArray& link) {
     const QString words = QStringLiteral("a symbolic link to %1").arg(QFile::decodeName(target));
     if (resolved.error != ENOENT)
         return words + QStringLiteral(", which cannot be followed: ") + systemErrorText(resolved.error);
+    const QString missing = QStringLiteral(", which does not exist (%1)").arg(notMountedWords());
     struct stat status {};
     // The target is there, so it is a link itself: the words name where the links end.
     if (::lstat(target.constData(), &status) == 0 && S_ISLNK(status.st_mode))
-        return words + QStringLiteral(", which leads to %1, which does not exist").arg(resolved.path);
-    return words + QStringLiteral(", which does not exist");
+        return words + QStringLiteral(", which leads to %1").arg(resolved.path) + missing;
+    return words + missing;
+}
+
+QString notMountedWords() {
+    return QStringLiteral("a drive or network share that is not mounted would explain it");
 }
 
 QString shownPath(const QString& path) {

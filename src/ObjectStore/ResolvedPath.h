@@ -43,10 +43,15 @@ ResolvedPath resolvePath(const QByteArray& path);
 
 // What a symbolic link that leads nowhere is, naming the places as the system reaches them: "a
 // symbolic link to T, which does not exist", or, when T is itself a link that leads on, "a symbolic
-// link to T, which leads to M, which does not exist"; for a loop or another failure, "a symbolic
-// link to T, which cannot be followed: " and the system's reason.
+// link to T, which leads to M, which does not exist", each with why a place may be missing
+// (notMountedWords) in brackets; for a loop or another failure, "a symbolic link to T, which cannot
+// be followed: " and the system's reason.
 QString linkToNowhereWords(const QByteArray& link);
 QString linkToNowhereWords(const QString& link);
+
+// Why a place on the way to a store may be missing, said wherever one is: where a drive or share
+// is not mounted, its mount point stands empty.
+QString notMountedWords();
 
 // A path as the user knows it, for messages: one through a folder the process holds open
 // ("/proc/self/fd/N/…") names that folder by its own path, as well as text can.

@@ -179,11 +179,17 @@ QStringList filesSavedBesideIn(const QString& storeFile) {
     return files;
 }
 
-// What a start tells once the store is open: the console line first, as it is all a user gets whom nobody
-// asks, then a question of one button, as a save that goes beside asks: its OK changes nothing.
+// What a start asks or tells: the console line (the message, then line) first, as it is all a user gets
+// whom nobody asks, then the question itself.
+int askAtStart(const UserQuestion& question, const QString& line) {
+    std::cerr << (question.message + QLatin1Char(' ') + line).toStdString() << std::endl;
+    return askUser(question);
+}
+
+// What a start tells once the store is open: a question of one button, as a save that goes beside asks:
+// its OK changes nothing.
 void tellAtStart(const QString& message, const QString& informative, const QString& line) {
-    std::cerr << (message + QLatin1Char(' ') + line).toStdString() << std::endl;
-    askUser({message, informative, {QStringLiteral("OK")}, QuestionIcon::Information});
+    askAtStart({message, informative, {QStringLiteral("OK")}, QuestionIcon::Information}, line);
 }
 
 // Where a refusal's error keeps the files found saved beside the refused store file.
@@ -210,6 +216,34 @@ void rememberStoreFileOpened(const QString& storeFile) {
         return; // the settings file is written only the first time
     held << shown;
     UserDefaults::setObject(kStoreFilesHeldKey, held);
+}
+
+void forgetStoreFileOpened(const QString& storeFile) {
+    QStringList held = storeFilesHeld();
+    if (held.removeAll(shownPath(storeFile)) > 0)
+        UserDefaults::setObject(kStoreFilesHeldKey, held);
+}
+
+bool startNewStoreInMissingFolder(const QString& storeFile) {
+    const QString folder = shownPath(QFileInfo(storeFile).absolutePath());
+    const QString message =
+        QStringLiteral("The folder of the store Quorvantell opened before is missing: %1.").arg(folder);
+    const QStringList paragraphs{
+        QStringLiteral("Quorvantell opened the store file %1 before, and its folder is gone now: %2, or the "
+                       "file may have been moved or removed with its folder.")
+            .arg(shownPath(storeFile), notMountedWords()),
+        QStringLiteral(
+            "To open your store: quit, mount the drive or share (or put the folder back), then start "
+            "Quorvantell again. Nothing is made there before you choose, since a folder made where "
+            "a drive or share mounts can keep it from mounting."),
+        QStringLiteral(
+            "To start a new, empty store there instead, choose Start a New Store: Quorvantell then "
+            "makes the folder.")};
+    // Quit, the last button, is the default and what a signal or a start without a display answers.
+    const UserQuestion question{message,
+                                paragraphs.join(QStringLiteral("\n\n")),
+                                {QStringLiteral("Start a New Store"), QStringLiteral("Quit")}};
+    return askAtStart(question, paragraphs.join(QLatin1Char(' '))) == 0;
 }
 
 void tellStoreFileMissing(const QString& storeFile) {
@@ -360,6 +394,13 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
     const QString folder = QFileInfo(store.file).absolutePath();
     const QString shownFolder = shownPath(folder);
     const QFileInfo info(folder);
+    // The folder of a located file was there, or made where the user agreed (StoreLocation), before the
+    // lock: one missing now went from under the program, as a share that went away does, and making it
+    // again would put a new store where the user's was.
+    if (!info.exists() && store.kind == StorePathKind::Located) {
+        *error = setupError(folderGoneReason(shownFolder), shownFolder, nullptr);
+        return nullptr;
+    }
     // A folder that a link leads to is never made: the store refuses the way to it, naming the link.
     if (!info.exists() && !resolvePath(folder).failedThroughLink()) {
         if (!QDir().mkpath(folder)) {
@@ -425,6 +466,11 @@ QString StoreStack::rescueFolderFor(const QString& storeFile) {
             return candidate;
     }
     return {};
+}
+
+QString StoreStack::folderGoneReason(const QString& folder) {
+    return QStringLiteral("The folder %1 of the store is no longer there: %2.")
+        .arg(folder, notMountedWords());
 }
 
 QString StoreStack::expectedFolderReason(const QString& folder) {

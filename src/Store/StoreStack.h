@@ -86,6 +86,8 @@ public:
     static QString rescueFolderFor(const QString& storeFile);
     // The failure reason when something other than a folder stands where the store's folder goes.
     static QString expectedFolderReason(const QString& folder);
+    // The failure reason when the store's folder went from under the program (a share that went away).
+    static QString folderGoneReason(const QString& folder);
 
 private:
     struct BackgroundOpen;
@@ -127,6 +129,14 @@ QString setupErrorLine(const StoreError& error);
 // first start. Main thread; remembering writes the settings only the first time.
 bool storeFileWasOpenedBefore(const QString& storeFile);
 void rememberStoreFileOpened(const QString& storeFile);
+// A store the user chose to start anew where one was opened before is not told as a store file missing.
+void forgetStoreFileOpened(const QString& storeFile);
+// Asks a start that found no folder where a store file was opened before (storeFileWasOpenedBefore)
+// whether to start a new, empty store there or quit, before anything is made there: a folder made in the
+// mount point of a drive or share not mounted keeps some from mounting. One line on standard error
+// first, then a warning with "Start a New Store" and "Quit", the default and the answer of a signal or of
+// a start nobody is asked at (no prompts). True only where the user chose the new store.
+bool startNewStoreInMissingFolder(const QString& storeFile);
 // Tells a start that found no file where a store was opened before (storeFileWasOpenedBefore) that it
 // opened a new, empty store, why the file may be missing and what to do: one line on standard error
 // first, then an information alert with one OK.

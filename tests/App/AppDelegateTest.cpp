@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
+#include "ResolvedPath.h"
 #include "StoreLocation.h"
 #include "SystemCalls.h"
 #include "UserDefaults.h"
@@ -520,10 +521,17 @@ struct RealAlert {
     QString defaultButton;
     QString focusedButton;
     QString text;
+    QStringList tabbedTo; // the button with the focus after each Tab
 };
 
-void answerTheNextRealAlert(RealAlert* seen, const QString& shotName) {
-    whenMessageBoxShown([seen, shotName](QMessageBox* box) {
+QString focusedButtonOf(const QMessageBox* box) {
+    const auto* focused = qobject_cast<const QAbstractButton*>(box->focusWidget());
+    return focused ? focused->text() : QString();
+}
+
+// tabs: Tab is pressed that many times before the Return, once the alert was grabbed.
+void answerTheNextRealAlert(RealAlert* seen, const QString& shotName, int tabs = 0) {
+    whenMessageBoxShown([seen, shotName, tabs](QMessageBox* box) {
         // The alert takes the focus once the platform activates it.
         if (!QTest::qWaitFor([box] { return box->focusWidget() != nullptr; }))
             ADD_FAILURE() << "the alert took no focus";
@@ -532,11 +540,14 @@ void answerTheNextRealAlert(RealAlert* seen, const QString& shotName) {
             if (const auto* push = qobject_cast<const QPushButton*>(button); push && push->isDefault())
                 seen->defaultButton = push->text();
         }
-        const auto* focused = qobject_cast<const QAbstractButton*>(box->focusWidget());
-        seen->focusedButton = focused ? focused->text() : QString();
+        seen->focusedButton = focusedButtonOf(box);
         seen->text = box->text();
         if (!qEnvironmentVariableIsEmpty("QV_ALERT_SHOTS"))
             box->grab().save(QDir(qEnvironmentVariable("QV_ALERT_SHOTS")).filePath(shotName + ".png"));
+        for (int tab = 0; tab < tabs; ++tab) {
+            QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
+            seen->tabbedTo << focusedButtonOf(box);
+        }
         QTest::keyClick(box, Qt::Key_Return);
     });
 }
@@ -865,6 +876,143 @@ TEST_F(StoreFileMemoryTest, AStartNamesTheFilesAQuitSavedTheStoreTo) {
     EXPECT_TRUE(console.text().startsWith(notice.message + QLatin1Char(' ') + where + QLatin1Char(' ') + rescued +
                                           QStringLiteral(". ")))
         << console.text().toStdString();
+}
+
+namespace {
+
+// How a start is answered when it finds its folder missing.
+enum class Answer { Nobody, Quit, StartANewStore, Signal };
+
+struct MissingFolderCase {
+    const char* name;
+    const char* gone; // under the data home: the folder removed before the start, "" for none
+    bool openedBefore;
+    Answer answer;
+    bool asked;
+    bool located; // false: the start quits
+};
+
+class MissingFolderStart : public AppDelegateTest {
+protected:
+    void SetUp() override {
+        AppDelegateTest::SetUp();
+        ASSERT_TRUE(QDir(dataHome.path()).mkpath(QStringLiteral("share/Wembrit-Software.Quorvantell")));
+        UserDefaults::remove(StoreFilesOpened);
+    }
+    void TearDown() override {
+        UserPrompts::install(prompts);
+        UserDefaults::remove(StoreFilesOpened);
+        AppDelegateTest::TearDown();
+    }
+    QString folder() const {
+        return QDir(dataHome.path()).canonicalPath() + QStringLiteral("/share/Wembrit-Software.Quorvantell");
+    }
+    QString store() const { return folder() + QStringLiteral("/Quorvantell.storedata"); }
+
+    UserPrompts* prompts = UserPrompts::installed();
+};
+
+class StartInAMissingFolder : public MissingFolderStart,
+                              public testing::WithParamInterface<MissingFolderCase> {};
+
+} // namespace
+
+// A folder missing where a store was opened before may be the empty mount point of a drive or share
+// not mounted, which folders made there keep from mounting: the start makes nothing until the user
+// chooses a new store there. Quit, the default, is also what a start nobody asks (no prompts, or the
+// console's after a signal) gets. A first start, or one whose folder is there, asks nothing.
+TEST_P(StartInAMissingFolder, MakesNothingUntilTheUserChoosesANewStore) {
+    const MissingFolderCase& c = GetParam();
+    if (c.openedBefore)
+        UserDefaults::setObject(StoreFilesOpened, QStringList{store()});
+    if (*c.gone != '\0') {
+        ASSERT_TRUE(QDir(dataHome.filePath(QString::fromLatin1(c.gone))).removeRecursively());
+    }
+    if (c.answer == Answer::Nobody)
+        UserPrompts::install(nullptr);
+    if (c.answer == Answer::Signal)
+        delegate->quitWithoutQuestions();
+    if (c.answer == Answer::StartANewStore)
+        Alerts::primeAnswer(0);
+
+    const CapturedConsole console;
+    const std::optional<StoreLocation> location =
+        StoreLocation::forStart(folder(), QStringLiteral("Quorvantell.storedata"));
+
+    ASSERT_EQ(Alerts::shown().size(),
+              c.asked && c.answer != Answer::Nobody && c.answer != Answer::Signal ? 1 : 0);
+    const QString message =
+        QStringLiteral("The folder of the store Quorvantell opened before is missing: %1.").arg(folder());
+    const QStringList paragraphs{
+        QStringLiteral("Quorvantell opened the store file %1 before, and its folder is gone now: a drive or "
+                       "network share that is not mounted would explain it, or the file may have been moved "
+                       "or removed with its folder.")
+            .arg(store()),
+        QStringLiteral(
+            "To open your store: quit, mount the drive or share (or put the folder back), then start "
+            "Quorvantell again. Nothing is made there before you choose, since a folder made where "
+            "a drive or share mounts can keep it from mounting."),
+        QStringLiteral(
+            "To start a new, empty store there instead, choose Start a New Store: Quorvantell then "
+            "makes the folder.")};
+    EXPECT_EQ(console.text().toStdString(),
+              c.asked ? (message + ' ' + paragraphs.join(' ') + '\n').toStdString() : std::string());
+    if (!Alerts::shown().isEmpty()) {
+        const Alerts::Question& question = Alerts::shown()[0].question;
+        EXPECT_EQ(question.message, message);
+        EXPECT_EQ(question.informative.toStdString(), paragraphs.join(QStringLiteral("\n\n")).toStdString());
+        EXPECT_EQ(question.buttons,
+                  (QStringList{QStringLiteral("Start a New Store"), QStringLiteral("Quit")}));
+        EXPECT_EQ(question.icon, Alerts::Icon::Warning);
+    }
+
+    ASSERT_EQ(location.has_value(), c.located);
+    if (!c.located) {
+        EXPECT_FALSE(QFileInfo::exists(dataHome.filePath(QString::fromLatin1(c.gone))))
+            << "a folder was made";
+        EXPECT_EQ(rememberedStoreFiles(), QStringList{store()});
+        return;
+    }
+    EXPECT_TRUE(location->unreachableReason.isEmpty()) << location->unreachableReason.toStdString();
+    EXPECT_EQ(shownPath(location->file), store());
+    EXPECT_TRUE(QFileInfo(folder()).isDir());
+    EXPECT_EQ(location->newStoreChosen, c.asked);
+    EXPECT_EQ(rememberedStoreFiles().contains(store()), c.openedBefore);
+    delegate->storeStack().setStoreFile(location->file);
+    StoreError error;
+    EXPECT_NE(delegate->storeStack().buildContext(&error), nullptr) << error.userInfoText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StartInAMissingFolder,
+    testing::Values(
+        MissingFolderCase{"folderThere", "", true, Answer::Quit, false, true},
+        MissingFolderCase{"firstStart", "share", false, Answer::Quit, false, true},
+        MissingFolderCase{"quit", "share/Wembrit-Software.Quorvantell", true, Answer::Quit, true, false},
+        MissingFolderCase{"quitWithTheDataFolderGoneToo", "share", true, Answer::Quit, true, false},
+        MissingFolderCase{"nobodyToAsk", "share", true, Answer::Nobody, true, false},
+        MissingFolderCase{"afterASignal", "share", true, Answer::Signal, true, false},
+        MissingFolderCase{"startANewStore", "share", true, Answer::StartANewStore, true, true}),
+    [](const testing::TestParamInfo<MissingFolderCase>& info) { return std::string(info.param.name); });
+
+// Shown for real: Quit is the default and has the focus, Tab reaches both buttons, and a Return
+// quits, having made nothing.
+TEST_F(MissingFolderStart, TheRealQuestionQuitsOnReturnAndTabReachesBothButtons) {
+    UserDefaults::setObject(StoreFilesOpened, QStringList{store()});
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    Alerts::setScripted(false);
+    RealAlert alert;
+    answerTheNextRealAlert(&alert, QStringLiteral("store-folder-missing"), 2);
+    const std::optional<StoreLocation> location =
+        StoreLocation::forStart(folder(), QStringLiteral("Quorvantell.storedata"));
+    Alerts::setScripted(true);
+    EXPECT_FALSE(location.has_value());
+    EXPECT_EQ(alert.buttons.join('|').toStdString(), "Start a New Store|Quit");
+    EXPECT_EQ(alert.defaultButton.toStdString(), "Quit");
+    EXPECT_EQ(alert.focusedButton.toStdString(), "Quit");
+    EXPECT_EQ(alert.tabbedTo.join('|').toStdString(), "Start a New Store|Quit");
+    EXPECT_EQ(shownMessageBox(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder())) << "a folder was made";
 }
 
 namespace {

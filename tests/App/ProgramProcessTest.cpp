@@ -518,6 +518,7 @@ struct NoLockCase {
     int failure; // the error the system gives when the file is created; 0: none is made up
     InTheWay inTheWay;
     QString reason;
+    QString alsoTold = {}; // on the next line, %1 the store's folder
 };
 
 void PrintTo(const NoLockCase& c, std::ostream* out) {
@@ -557,12 +558,12 @@ TEST_P(NoLock, TheStoreIsNotOpenedAndNothingIsWritten) {
                                  lockPath() + " could not be made: " + c.reason + ".")
                                     .toUtf8()))
         << errors.toStdString();
-    if (c.inTheWay == InTheWay::FileForTheFolder)
-        EXPECT_TRUE(errors.contains(
-            ("Expected a folder to store application data, found a file " + storeFolder() + ".").toUtf8()))
-            << errors.toStdString();
-    else
+    if (!c.alsoTold.isEmpty()) {
+        EXPECT_TRUE(errors.contains(c.alsoTold.arg(storeFolder()).toUtf8())) << errors.toStdString();
+    }
+    if (c.inTheWay != InTheWay::FileForTheFolder) {
         EXPECT_TRUE(readFile(storePath()) == store) << "the store was written";
+    }
     EXPECT_EQ(fileTypeAt(lockPath()), lockType);
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
     EXPECT_EQ(runtimeFiles(), QStringList());
@@ -572,7 +573,12 @@ INSTANTIATE_TEST_SUITE_P(
     InTheWay, NoLock,
     testing::Values(NoLockCase{"fullDisk", ENOSPC, InTheWay::Nothing, systemWords(ENOSPC)},
                     NoLockCase{"readOnlyFolder", EROFS, InTheWay::Nothing, systemWords(EROFS)},
-                    NoLockCase{"fileForTheFolder", 0, InTheWay::FileForTheFolder, systemWords(ENOTDIR)},
+                    NoLockCase{"fileForTheFolder", 0, InTheWay::FileForTheFolder, systemWords(ENOTDIR),
+                               "Expected a folder to store application data, found a file %1."},
+                    // The folder went from under the program, as a share gone through GNOME's folders.
+                    NoLockCase{"folderGone", ENOENT, InTheWay::Nothing, systemWords(ENOENT),
+                               "The folder %1 of the store is no longer there: a drive or network share that "
+                               "is not mounted would explain it."},
                     NoLockCase{"folderAtTheLock", 0, InTheWay::FolderAtTheLock,
                                QStringLiteral("it is a folder, not a regular file")},
                     NoLockCase{"fifoAtTheLock", 0, InTheWay::FifoAtTheLock,
@@ -1367,7 +1373,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "cannot reach its store",
                          "Quorvantell cannot reach its store, so it does not open it. The folder "
                          "%1/Wembrit-Software.Quorvantell is a symbolic link to %2/drive/qv, which does not "
-                         "exist."},
+                         "exist (a drive or network share that is not mounted would explain it)."},
         LatinRefusalCase{"loop",
                          [](const QByteArray& data, const QString&) {
                              const QByteArray folder = data + "/Wembrit-Software.Quorvantell";
@@ -1393,7 +1399,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Failed to initialize",
             "%1/Wembrit-Software.Quorvantell/Quorvantell.storedata The store file could not be "
             "read. Reason: it is a symbolic link to %2/drive/Quorvantell.storedata, which does not "
-            "exist"}),
+            "exist (a drive or network share that is not mounted would explain it)"}),
     [](const testing::TestParamInfo<LatinRefusalCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -1469,22 +1475,25 @@ TEST_P(RefusedStore, IsNamedAndTheProgramLeavesReleasingItsLock) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtTheStore, RefusedStore,
-    testing::Values(RefusedCase{"damaged", AtTheStore::Damaged,
-                                QStringLiteral("The file is not a store this program can open. Reason: ")},
-                    RefusedCase{"fifo", AtTheStore::Fifo,
-                                QStringLiteral("The file is not a store this program can open. Reason: it is "
-                                               "a FIFO, not a regular file")},
-                    RefusedCase{"danglingLink", AtTheStore::DanglingLink,
-                                QStringLiteral("The store file could not be read. Reason: it is a symbolic "
-                                               "link to %1, which does not exist")},
-                    RefusedCase{"danglingChain", AtTheStore::DanglingChain,
-                                QStringLiteral("The store file could not be read. Reason: it is a symbolic "
-                                               "link to %1, which leads to %2, which does not exist")},
-                    // The place is the one the system reaches, from the folder the link really is in.
-                    RefusedCase{"danglingInLinkedFolder", AtTheStore::DanglingInLinkedFolder,
-                                QStringLiteral("The store file could not be read. Reason: it is a symbolic "
-                                               "link to %1/shared/gone/Quorvantell.storedata, which does not "
-                                               "exist")}),
+    testing::Values(
+        RefusedCase{"damaged", AtTheStore::Damaged,
+                    QStringLiteral("The file is not a store this program can open. Reason: ")},
+        RefusedCase{"fifo", AtTheStore::Fifo,
+                    QStringLiteral("The file is not a store this program can open. Reason: it is "
+                                   "a FIFO, not a regular file")},
+        RefusedCase{"danglingLink", AtTheStore::DanglingLink,
+                    QStringLiteral("The store file could not be read. Reason: it is a symbolic "
+                                   "link to %1, which does not exist (a drive or network share that is not "
+                                   "mounted would explain it)")},
+        RefusedCase{"danglingChain", AtTheStore::DanglingChain,
+                    QStringLiteral("The store file could not be read. Reason: it is a symbolic "
+                                   "link to %1, which leads to %2, which does not exist (a drive or network "
+                                   "share that is not mounted would explain it)")},
+        // The place is the one the system reaches, from the folder the link really is in.
+        RefusedCase{"danglingInLinkedFolder", AtTheStore::DanglingInLinkedFolder,
+                    QStringLiteral("The store file could not be read. Reason: it is a symbolic "
+                                   "link to %1/shared/gone/Quorvantell.storedata, which does not "
+                                   "exist (a drive or network share that is not mounted would explain it)")}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -1512,7 +1521,9 @@ std::function<void(const QString&)> linkToTheMissingDrive(const QString& at) {
 }
 
 QString toldMissing(const QString& link) {
-    return "The folder %1/" + link + " is a symbolic link to %1/drive/qv, which does not exist.";
+    return "The folder %1/" + link +
+           " is a symbolic link to %1/drive/qv, which does not exist (a drive or network share that is not "
+           "mounted would explain it).";
 }
 
 class UnreachableFolder : public ProgramProcess, public testing::WithParamInterface<UnreachableCase> {};
@@ -1553,7 +1564,7 @@ INSTANTIATE_TEST_SUITE_P(
                             makeLink(root, "a/b/realhome/share", "../../../drive/qv");
                         },
                         "The folder %1/a/b/realhome/share is a symbolic link to %1/drive/qv, which does not "
-                        "exist."},
+                        "exist (a drive or network share that is not mounted would explain it)."},
         UnreachableCase{"loop", "loop1/share",
                         [](const QString& root) {
                             makeLink(root, "loop1", "loop2");
@@ -1562,6 +1573,52 @@ INSTANTIATE_TEST_SUITE_P(
                         "The folder %1/loop1 is a symbolic link to %1/loop2, which cannot be followed: " +
                             QString::fromLocal8Bit(std::strerror(ELOOP)) + "."}),
     [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What is gone, under the root, when a start finds no folder where its store was opened before.
+struct GoneFolderCase {
+    const char* name;
+    QString gone;
+};
+
+void PrintTo(const GoneFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoreFolderGone : public ProgramProcess, public testing::WithParamInterface<GoneFolderCase> {};
+
+} // namespace
+
+// The store's folder, or the data folder above it, is missing where a store was opened before: a drive
+// or share not mounted leaves its mount point empty, and a folder made there keeps some from mounting.
+// The program says so and asks before it makes anything; a signal at the question answers Quit, its
+// default, and the program ends with status 1 having made and written nothing: no folder, no lock, no
+// socket, the settings as they were.
+TEST_P(StoreFolderGone, AStartQuitsAtTheQuestionMakingNothing) {
+    writeStore(inactivePlayersStore(20));
+    quitOnceUpgraded(start());
+    const QByteArray settings = readFile(settingsPath());
+    ASSERT_TRUE(settings.contains("StoreFilesOpened")) << settings.toStdString();
+    ASSERT_TRUE(QDir(root.filePath(GetParam().gone)).removeRecursively());
+
+    const QByteArray errors = refusalSaying("Quorvantell then makes the folder.\n");
+    EXPECT_TRUE(errors.contains(("The folder of the store Quorvantell opened before is missing: " +
+                                 storeFolder() + ". Quorvantell opened the store file " + storePath() +
+                                 " before, and its folder is gone now: a drive or network share that is not "
+                                 "mounted would explain it")
+                                    .toUtf8()))
+        << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(GetParam().gone))) << "a folder was made";
+    EXPECT_TRUE(readFile(settingsPath()) == settings) << readFile(settingsPath()).toStdString();
+    EXPECT_EQ(runtimeFiles(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StoreFolderGone,
+    testing::Values(GoneFolderCase{"storeFolder", QStringLiteral("data/Wembrit-Software.Quorvantell")},
+                    GoneFolderCase{"dataFolder", QStringLiteral("data")}),
+    [](const testing::TestParamInfo<GoneFolderCase>& info) { return std::string(info.param.name); });
 
 class QuitWhileReading : public ProgramProcess, public testing::WithParamInterface<int> {};
 

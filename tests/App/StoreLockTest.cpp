@@ -1697,11 +1697,12 @@ TEST_F(StoreLocationTest, AFolderThatIsALinkToNowhereMakesTheStoreUnreachable) {
         QString folder;
         QString reason;
     } cases[] = {
-        {"/data/gone", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
-        {"/data/gone/below",
-         "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist."},
-        {"/linkdata/rel",
-         "The folder %1/shared/rel is a symbolic link to %1/nowhere/qv, which does not exist."},
+        {"/data/gone", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not exist (a "
+                       "drive or network share that is not mounted would explain it)."},
+        {"/data/gone/below", "The folder %1/data/gone is a symbolic link to %1/drive/qv, which does not "
+                             "exist (a drive or network share that is not mounted would explain it)."},
+        {"/linkdata/rel", "The folder %1/shared/rel is a symbolic link to %1/nowhere/qv, which does not "
+                          "exist (a drive or network share that is not mounted would explain it)."},
         {"/l1", "The folder %1/l1 is a symbolic link to %1/l2, which cannot be followed: " + loop + "."},
         {"/data/new/folder", ""}, // a missing folder the path itself names is made
     };

@@ -465,7 +465,9 @@ TEST_F(BadFiles, OnlyARegularFileIsOpenedAsTheStore) {
         {"folder", [](const QString& at) { return QDir().mkpath(at); },
          QStringLiteral("it is a folder, not a regular file")},
         {"link to a missing file", [&](const QString& at) { return QFile::link(missingTarget, at); },
-         QStringLiteral("it is a symbolic link to %1, which does not exist").arg(missingTarget)},
+         QStringLiteral("it is a symbolic link to %1, which does not exist (a drive or network share that is "
+                        "not mounted would explain it)")
+             .arg(missingTarget)},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.make(path())) << c.name;
@@ -534,7 +536,8 @@ TEST_F(BadFiles, AWayThroughALinkToNowhereIsRefusedAndNothingIsMade) {
     } cases[] = {
         {"folder linking to a missing place", [&] { ASSERT_TRUE(QFile::link(drive + "/qv", linked)); },
          linked + "/store.xml",
-         QStringLiteral("the folder %1 is a symbolic link to %2/qv, which does not exist")
+         QStringLiteral("the folder %1 is a symbolic link to %2/qv, which does not exist (a drive or network "
+                        "share that is not mounted would explain it)")
              .arg(linked, drive)},
         {"folder in a loop",
          [&] {

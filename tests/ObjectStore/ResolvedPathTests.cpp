@@ -133,10 +133,14 @@ TEST_F(ResolvedPathTest, ALinkToNowhereNamesWhereItsLinksEnd) {
         QString link; // under the root
         QString words;
     } cases[] = {
-        {"/single", "a symbolic link to %1/drive/store, which does not exist"},
-        {"/first", "a symbolic link to %1/second, which leads to %1/missing/store, which does not exist"},
-        {"/data/store", "a symbolic link to %1/shared/gone/league, which does not exist"},
-        {"/home/u/share/qv", "a symbolic link to %1/a/b/mnt/qv, which does not exist"},
+        {"/single", "a symbolic link to %1/drive/store, which does not exist (a drive or network share that "
+                    "is not mounted would explain it)"},
+        {"/first", "a symbolic link to %1/second, which leads to %1/missing/store, which does not exist (a "
+                   "drive or network share that is not mounted would explain it)"},
+        {"/data/store", "a symbolic link to %1/shared/gone/league, which does not exist (a drive or network "
+                        "share that is not mounted would explain it)"},
+        {"/home/u/share/qv", "a symbolic link to %1/a/b/mnt/qv, which does not exist (a drive or network "
+                             "share that is not mounted would explain it)"},
         {"/g1", "a symbolic link to %1/g2, which cannot be followed: " +
                     QString::fromLocal8Bit(std::strerror(ELOOP))},
     };

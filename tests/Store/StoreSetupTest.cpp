@@ -76,11 +76,28 @@ TEST_F(StoreSetup, AFolderLinkingToAMissingPlaceIsReportedAndNothingIsMade) {
     EXPECT_TRUE(
         error.userInfo.value(QStringLiteral("reason"))
             .toString()
-            .contains(QStringLiteral("the folder %1 is a symbolic link to %2, which does not exist")
+            .contains(QStringLiteral("the folder %1 is a symbolic link to %2, which does not exist (a drive "
+                                     "or network share that is not mounted would explain it)")
                           .arg(QDir(dataHome.path()).canonicalPath() + "/Wembrit-Software.Quorvantell",
                                QDir(dataHome.path()).canonicalPath() + "/drive/qv")))
         << error.userInfoText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(dataHome.path() + QStringLiteral("/drive")));
+}
+
+// A located store file's folder was there, or made where the user chose, before the lock: one gone
+// since, as a share that went away, is never made again, and the refusal says why it may be gone.
+TEST_F(StoreSetup, ALocatedFileWhoseFolderIsGoneIsReportedAndNothingIsMade) {
+    StoreStack stack;
+    stack.setStoreFile(storeFile());
+    StoreError error;
+    EXPECT_EQ(stack.buildContext(&error), nullptr);
+    EXPECT_EQ(
+        error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString().toStdString(),
+        QStringLiteral("The folder %1 of the store is no longer there: a drive or network share that is "
+                       "not mounted would explain it.")
+            .arg(folder())
+            .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(folder())) << "a folder was made";
 }
 
 struct BadStoreCase {
