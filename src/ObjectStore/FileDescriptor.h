@@ -2,6 +2,7 @@
 
 #include "SystemCalls.h"
 
+#include <fcntl.h>
 #include <utility>
 
 // A descriptor of a file or folder the store or its lock opened, closed through the system calls'
@@ -36,3 +37,16 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The folder held at folderFd, opened to be read, locked or synced (a held folder is open only to
+// be reached through); closed where it cannot be, errno telling why.
+inline FileDescriptor openedFolder(int folderFd) {
+    return FileDescriptor(systemCalls().openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+}
+
+// A file of the folder at folderFd, opened to be read as the store is: no link followed, nothing
+// waited on (a FIFO would wait for a writer); closed where it cannot be, errno telling why.
+inline FileDescriptor openedToRead(int folderFd, const char* name) {
+    return FileDescriptor(
+        systemCalls().openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+}

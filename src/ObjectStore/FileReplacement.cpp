@@ -1,5 +1,6 @@
 #include "FileReplacement.h"
 
+#include "FileDescriptor.h"
 #include "FileKind.h"
 #include "SystemCalls.h"
 
@@ -257,13 +258,10 @@ bool FileReplacement::open() {
 // Opened as the store is read: no link followed, nothing waited on. Only a regular file can be the
 // file expected.
 FileReplacement::Look FileReplacement::lookAtTheName() const {
-    const int fd = systemCalls().openat(m_folderFd, m_target.name.constData(),
-                                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0)
+    const FileDescriptor file = openedToRead(m_folderFd, m_target.name.constData());
+    if (!file.isOpen())
         return lookAtTheUnopenedName(errno);
-    const Look look = lookAtTheOpenedName(fd);
-    systemCalls().close(fd);
-    return look;
+    return lookAtTheOpenedName(file.fd());
 }
 
 // The head is read only where the size agrees, a few KB; the whole file only where the mark agrees
@@ -589,18 +587,15 @@ void FileReplacement::placedAt(const QByteArray& name, bool beside) {
 // the one written (another program at this very moment), what fstat gave stays, and the next save's
 // look decides.
 void FileReplacement::recordPlacedIdentity(const QByteArray& name) {
-    const SystemCalls& system = systemCalls();
-    const int fd = system.openat(m_folderFd, name.constData(),
-                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0)
+    const FileDescriptor file = openedToRead(m_folderFd, name.constData());
+    if (!file.isOpen())
         return;
     struct stat status {};
-    if (system.fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size == m_placed.expected->size && readSaveMark(fd).mark == m_mark) {
+    if (systemCalls().fstat(file.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size == m_placed.expected->size && readSaveMark(file.fd()).mark == m_mark) {
         m_placed.expected->modified = status.st_mtim;
         m_placed.status = status;
     }
-    system.close(fd);
 }
 
 bool FileReplacement::closeFile() {
@@ -686,13 +681,8 @@ namespace {
 void forEachRegularFile(int folderFd, const std::function<bool(const QByteArray&)>& matches,
                         const std::function<void(const QByteArray&)>& visit) {
     const SystemCalls& system = systemCalls();
-    const int fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return;
     QList<QByteArray> names;
-    const bool listed = system.listFolder(fd, &names) == 0;
-    system.close(fd);
-    if (!listed)
+    if (const FileDescriptor folder = openedFolder(folderFd); !folder.isOpen() || system.listFolder(folder.fd(), &names) != 0)
         return;
     for (const QByteArray& name : names) {
         struct stat status {};

@@ -21,13 +21,13 @@ FolderTurn::FolderTurn(int folderFd, std::chrono::steady_clock::time_point until
                        std::chrono::milliseconds deadline, const std::function<void()>& waiting)
     : m_deadline(deadline) {
     const SystemCalls& system = systemCalls();
-    m_fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (m_fd < 0) {
+    m_fd = openedFolder(folderFd);
+    if (!m_fd.isOpen()) {
         m_error = errno;
         return;
     }
     for (bool first = true;; first = false) {
-        if (system.flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        if (system.flock(m_fd.fd(), LOCK_EX | LOCK_NB) == 0) {
             m_state = State::Held;
             return;
         }
@@ -48,11 +48,6 @@ FolderTurn::FolderTurn(int folderFd, std::chrono::steady_clock::time_point until
             waiting();
         QThread::msleep(PollInterval.count());
     }
-}
-
-FolderTurn::~FolderTurn() {
-    if (m_fd >= 0)
-        systemCalls().close(m_fd);
 }
 
 QString FolderTurn::failureReason() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -26,7 +28,6 @@ public:
     // the lock once and never waits.
     FolderTurn(int folderFd, std::chrono::steady_clock::time_point until, std::chrono::milliseconds deadline,
                const std::function<void()>& waiting);
-    ~FolderTurn();
     FolderTurn(const FolderTurn&) = delete;
     FolderTurn& operator=(const FolderTurn&) = delete;
 
@@ -38,7 +39,7 @@ public:
     QString failureReason() const;
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
     State m_state = State::Failed;
     int m_error = 0;
     std::chrono::milliseconds m_deadline;

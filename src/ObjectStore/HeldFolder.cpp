@@ -22,57 +22,39 @@ bool meansMountGone(int errorNumber) {
 HeldFolder::HeldFolder(const QByteArray& folder) : HeldFolder(folder, HoldFlags) {}
 
 HeldFolder::HeldFolder(const QByteArray& folder, int flags)
-    : m_fd(systemCalls().openat(AT_FDCWD, folder.constData(), flags, 0)), m_error(m_fd < 0 ? errno : 0) {}
+    : m_fd(systemCalls().openat(AT_FDCWD, folder.constData(), flags, 0)), m_error(m_fd.isOpen() ? 0 : errno) {}
 
 HeldFolder HeldFolder::atItsPlace(const QByteArray& folder) {
     return HeldFolder(folder, HoldFlags | O_NOFOLLOW);
 }
 
-HeldFolder::~HeldFolder() {
-    if (m_fd >= 0)
-        systemCalls().close(m_fd);
-}
-
-HeldFolder::HeldFolder(HeldFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error) {}
-
-HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            systemCalls().close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_error = other.m_error;
-    }
-    return *this;
-}
-
 // A FUSE file system answers a status from its cache for a while after its client ended; the
 // status of the file system itself is asked of it every time.
 int HeldFolder::mountGoneError() const {
-    if (m_fd < 0)
+    if (!m_fd.isOpen())
         return 0;
     const SystemCalls& system = systemCalls();
     struct statfs fileSystem {};
-    if (system.fstatfs(m_fd, &fileSystem) != 0 && meansMountGone(errno))
+    if (system.fstatfs(m_fd.fd(), &fileSystem) != 0 && meansMountGone(errno))
         return errno;
     struct stat status {};
-    if (system.fstat(m_fd, &status) != 0 && meansMountGone(errno))
+    if (system.fstat(m_fd.fd(), &status) != 0 && meansMountGone(errno))
         return errno;
     return 0;
 }
 
 QByteArray HeldFolder::descriptorPath(const QByteArray& descriptors) const {
-    return descriptors + '/' + QByteArray::number(m_fd);
+    return descriptors + '/' + QByteArray::number(m_fd.fd());
 }
 
 QString HeldFolder::pathThrough(const QByteArray& descriptors) const {
-    if (m_fd < 0)
+    if (!m_fd.isOpen())
         return QString();
     const QByteArray path = descriptorPath(descriptors);
     const SystemCalls& system = systemCalls();
     struct stat held {};
     struct stat reached {};
-    if (system.fstat(m_fd, &held) != 0 || system.fstatat(AT_FDCWD, path.constData(), &reached, 0) != 0 ||
+    if (system.fstat(m_fd.fd(), &held) != 0 || system.fstatat(AT_FDCWD, path.constData(), &reached, 0) != 0 ||
         !S_ISDIR(reached.st_mode) || held.st_dev != reached.st_dev || held.st_ino != reached.st_ino)
         return QString();
     return QFile::decodeName(path);

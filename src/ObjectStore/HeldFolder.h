@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,14 +19,11 @@ public:
     // Opens the folder at a path whose links were followed already: a link found at its last name
     // now (another folder put in its place) is not followed, and the folder is not held.
     static HeldFolder atItsPlace(const QByteArray& folder);
-    ~HeldFolder();
-    HeldFolder(HeldFolder&& other) noexcept;
-    HeldFolder& operator=(HeldFolder&& other) noexcept;
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
+    HeldFolder(HeldFolder&& other) noexcept = default;
+    HeldFolder& operator=(HeldFolder&& other) noexcept = default;
 
-    bool isHeld() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isHeld() const { return m_fd.isOpen(); }
+    int fd() const { return m_fd.fd(); }
     // The system's error number when the folder could not be opened.
     int error() const { return m_error; }
     // The answer the folder gives once the mount it is on went away (the FUSE client of a share
@@ -44,6 +43,6 @@ private:
     HeldFolder(const QByteArray& folder, int flags);
     QByteArray descriptorPath(const QByteArray& descriptors) const;
 
-    int m_fd = -1;
+    FileDescriptor m_fd;
     int m_error = 0;
 };

@@ -1,6 +1,7 @@
 #include "XmlStore.h"
 
 #include "FileIDAllocator.h"
+#include "FileDescriptor.h"
 #include "FileKind.h"
 #include "FileReplacement.h"
 #include "FreedMemory.h"
@@ -86,22 +87,6 @@ bool stillAsWhenRead(int fd, const FileIdentity& read) {
     return systemCalls().fstat(fd, &now) == 0 && now.st_size == read.size && read.sameTimeAs(now);
 }
 
-// The store file, open for reading, closed with the object.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile() {
-        if (m_fd >= 0)
-            systemCalls().close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // 0, or the system's error number.
 int syncToDisk(int fd) {
     while (systemCalls().fsync(fd) != 0)
@@ -116,12 +101,10 @@ int syncToDisk(int fd) {
 int syncFolder(int folderFd, bool injectFailure) {
     if (injectFailure)
         return EIO;
-    const SystemCalls& system = systemCalls();
-    const int fd = system.openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
+    const FileDescriptor folder = openedFolder(folderFd);
+    if (!folder.isOpen())
         return errno;
-    const int failure = syncToDisk(fd);
-    system.close(fd);
+    const int failure = syncToDisk(folder.fd());
     return failure == EINVAL ? 0 : failure;
 }
 
@@ -249,9 +232,8 @@ bool XmlStore::holdsLastSave(const HeldFolder& found) const {
     const std::optional<FileIdentity>& expected = m_saveTarget.expected;
     if (!expected || !expected->mark)
         return false;
-    const OpenFile file(systemCalls().openat(found.fd(), m_saveTarget.name.constData(),
-                                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
-    return file.fd() >= 0 && readSaveMark(file.fd()).mark == expected->mark;
+    const FileDescriptor file = openedToRead(found.fd(), m_saveTarget.name.constData());
+    return file.isOpen() && readSaveMark(file.fd()).mark == expected->mark;
 }
 
 QString XmlStore::folderSilentReason(const QString& why) const {
@@ -318,8 +300,7 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
     const char* name = m_fileName.constData();
     // Without blocking, and judged on what was opened: a FIFO would wait for a writer for ever.
     // The links on the way were followed when the file was taken: none is followed again.
-    OpenFile file(
-        systemCalls().openat(m_folder.fd(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0));
+    const FileDescriptor file = openedToRead(m_folder.fd(), name);
     struct stat status {};
     if (file.fd() < 0) {
         const int failure = errno;

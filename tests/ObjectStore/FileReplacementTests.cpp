@@ -1135,66 +1135,12 @@ TEST_F(FileReplacementTest, ALookInTheTurnThatFailsFailsTheSave) {
         }
 }
 
-// Another holder keeps the folder's turn for good (a copy stopped in a debugger): a save with a
-// short deadline ends by itself, failing with the reason, or at a quit going beside, whichever step
-// takes the turn (the making of a named file, or the placing). The test bounds the wait itself, so
-// a turn that never times out fails here instead of hanging the test program.
-TEST_F(FileReplacementTest, ASaveEndsByItsDeadlineWhileAnotherHoldsTheFolder) {
-    constexpr auto Bound = std::chrono::seconds(30);
-    const QString timedOut =
-        QStringLiteral("another copy of Quorvantell held the store's folder for 0 seconds while it saved");
-    for (const bool unnamed : {true, false})
-        for (const auto withoutTurn :
-             {FileReplacement::WithoutTurn::Fail, FileReplacement::WithoutTurn::GoBeside}) {
-            const bool quitting = withoutTurn == FileReplacement::WithoutTurn::GoBeside;
-            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (quitting ? ", at a quit" : ""));
-            write(path("store"), marked("mine", "old"));
-            const SaveTarget read = current();
-            const ModelledFileSystem fileSystem({.unnamedFiles = unnamed});
-            const int holder =
-                ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ASSERT_GE(holder, 0);
-            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
-            std::mutex lock;
-            std::condition_variable changed;
-            bool ended = false;
-            Saved saved;
-            std::thread saving([&] {
-                const Saved outcome =
-                    saveTo(folder.fd(), read, "new", marked("new", "new"),
-                           {.besideMoment = BesideMoment, .folderDeadline = std::chrono::milliseconds(50)},
-                           withoutTurn);
-                const std::lock_guard held(lock);
-                saved = outcome;
-                ended = true;
-                changed.notify_all();
-            });
-            bool endedInTime = false;
-            {
-                std::unique_lock held(lock);
-                endedInTime = changed.wait_for(held, Bound, [&] { return ended; });
-            }
-            // Released in any case, so that a save still waiting can end and the thread be joined.
-            ::close(holder);
-            saving.join();
-            ASSERT_TRUE(endedInTime) << "the save waited for the folder's turn past its deadline";
-
-            EXPECT_EQ(saved.saved, quitting) << saved.reason.toStdString();
-            EXPECT_EQ(saved.reason, quitting ? QString() : timedOut);
-            EXPECT_EQ(saved.beside, quitting);
-            EXPECT_EQ(bytesOf(path("store")), marked("mine", "old"));
-            QStringList expected{QStringLiteral("store")};
-            if (quitting)
-                expected << QString::fromLatin1(BesideName);
-            EXPECT_EQ(names(), expected);
-            emptyTheFolder();
-        }
-}
-
 // A save waits for the folder's turn once: where it names its file in the turn (no unnamed files) and
 // then places it, the two turns share one deadline, the second waiting only for what is left, so a
-// quit held up by another copy's save waits once, never twice, before it goes beside.
+// quit held up by another copy's save waits once, never twice, before it goes beside. Another holder
+// keeps the turn for good (a copy stopped in a debugger): the save ends by itself all the same,
+// failing with the reason, or at a quit going beside; the test bounds the wait itself, so a turn that
+// never times out fails here instead of hanging the test program.
 TEST_F(FileReplacementTest, ASaveWaitsForTheFoldersTurnOnce) {
     for (const bool unnamed : {true, false})
         for (const auto withoutTurn : {FileReplacement::WithoutTurn::Fail, FileReplacement::WithoutTurn::GoBeside}) {
@@ -1215,8 +1161,17 @@ TEST_F(FileReplacementTest, ASaveWaitsForTheFoldersTurnOnce) {
             });
             EXPECT_EQ(waits, 1);
             EXPECT_EQ(saved.saved, quit) << saved.reason.toStdString();
+            EXPECT_EQ(saved.reason,
+                      quit ? QString()
+                           : QStringLiteral("another copy of Quorvantell held the store's folder for 0 seconds "
+                                            "while it saved"));
             EXPECT_EQ(saved.beside, quit);
             EXPECT_EQ(bytesOf(path("store")), marked("mine", "old"));
+            const QStringList left = names();
+            ASSERT_EQ(left.size(), quit ? 2 : 1) << left.join(' ').toStdString();
+            if (quit) {
+                EXPECT_TRUE(BesideWithoutTurn.match(left.back()).hasMatch()) << left.back().toStdString();
+            }
             emptyTheFolder();
         }
 }
