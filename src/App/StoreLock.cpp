@@ -110,6 +110,17 @@ QByteArray linkTarget(const QByteArray& link) {
     return length > 0 ? QByteArray(target, length) : QByteArray();
 }
 
+// A path through a folder the process holds open ("/proc/self/fd/N/name") as the folder's own path
+// names it now; any other path as it is.
+QString placeOf(const QString& path) {
+    static const QString HeldFolders = QStringLiteral("/proc/self/fd/");
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (!path.startsWith(HeldFolders) || slash <= HeldFolders.size())
+        return path;
+    const QByteArray folder = linkTarget(QFile::encodeName(path.left(slash)));
+    return folder.startsWith('/') ? QFile::decodeName(folder) + path.mid(slash) : path;
+}
+
 // The start of one of /proc's files; empty when it cannot be read.
 QByteArray startOfProcFile(const QByteArray& name) {
     QFile file(QFile::decodeName(name));
@@ -808,7 +819,8 @@ int StoreLock::makeFolders(const QByteArray& path) {
 }
 
 StoreLock::StoreLock(const QString& path, const QByteArray& processes)
-    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_processes(processes), m_blockingFile(path) {}
+    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_placePath(placeOf(path)),
+      m_processes(processes), m_blockingFile(path) {}
 
 StoreLock::~StoreLock() {
     release();
@@ -905,6 +917,10 @@ void StoreLock::release() {
     if (!m_file.isOpen())
         return;
     HeldHere::remove(m_identity);
+    // Where the folder's mount went away and came back, the lock is removed at its place.
+    if (const Look look = lookAt(QFile::encodeName(m_path), m_contents, Holds::Exactly, m_file.fd());
+        look.found == Found::Other)
+        reachedByItsPlaceAgain(look.error);
     removedAndClosed(QFile::encodeName(m_path), m_contents, m_file);
 }
 
@@ -914,13 +930,26 @@ bool StoreLock::heldDescriptorIsDead() const {
     struct stat status {};
     if (systemCalls().fstat(m_file.fd(), &status) == 0)
         return false;
-    return errno == ENOTCONN || errno == ESTALE || errno == ENODEV || errno == EIO;
+    return meansMountGone(errno);
+}
+
+// The lock is reached through the store's folder held open ("/proc/self/fd/N/…"); where that
+// folder's mount went away, the folder mounted again at its place is reached by the path it had.
+// Only then: a folder moved while its mount answers is never followed.
+bool StoreLock::reachedByItsPlaceAgain(int lookFailure) {
+    if (!meansMountGone(lookFailure) || m_placePath.isEmpty() || m_placePath == m_path)
+        return false;
+    m_path = m_placePath;
+    m_folder = QFileInfo(m_path).absolutePath();
+    m_blockingFile = m_path;
+    return true;
 }
 
 LockCheck StoreLock::check(bool mayTakeAgain) {
     const std::lock_guard<std::mutex> guard(m_mutex);
-    const QByteArray name = QFile::encodeName(m_path);
-    const Look look = lookAt(name, m_contents, Holds::Exactly, m_file.fd());
+    Look look = lookAt(QFile::encodeName(m_path), m_contents, Holds::Exactly, m_file.fd());
+    if (look.found == Found::Other && reachedByItsPlaceAgain(look.error))
+        look = lookAt(QFile::encodeName(m_path), m_contents, Holds::Exactly, m_file.fd());
     switch (look.found) {
     case Found::Holding:
         if (m_contents.isEmpty()) // nothing held: an empty file is not this copy's

@@ -117,6 +117,7 @@ private:
     // take, with m_mutex held.
     Outcome takeHeld();
     bool heldDescriptorIsDead() const;
+    bool reachedByItsPlaceAgain(int lookFailure);
     LockCheck heldAgain();
     LockCheck takenAgain();
     Making makeLockFile();
@@ -136,6 +137,9 @@ private:
 
     QString m_folder;
     QString m_path;
+    // The lock's path as the folder's own path names it (m_path is reached through the folder held
+    // open): where that folder's mount went away, the lock is reached by this path from then on.
+    QString m_placePath;
     QByteArray m_processes;
     // Guards the lock held: the store's writing thread checks it while the main thread may quit.
     std::mutex m_mutex;

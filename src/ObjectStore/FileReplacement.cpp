@@ -131,6 +131,55 @@ QByteArray ContentDigest::value() const {
     return bytesOf(canonicalOf(XXH3_128bits_digest(blocks.get())));
 }
 
+// Below this a thread's hand-over costs more than the digest it would hide.
+constexpr size_t DigestAlongsideBytes = 64 * 1024;
+
+DigestAlongside::~DigestAlongside() {
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard held(m_mutex);
+        m_ending = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void DigestAlongside::start(const char* data, size_t length) {
+    if (length < DigestAlongsideBytes) {
+        m_digest.add(data, length);
+        return;
+    }
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { addWhenAsked(); });
+    {
+        const std::lock_guard held(m_mutex);
+        m_data = data;
+        m_length = length;
+        m_pending = true;
+    }
+    m_changed.notify_all();
+}
+
+void DigestAlongside::waitUntilAdded() {
+    std::unique_lock held(m_mutex);
+    m_changed.wait(held, [&] { return !m_pending; });
+}
+
+void DigestAlongside::addWhenAsked() {
+    std::unique_lock held(m_mutex);
+    for (;;) {
+        m_changed.wait(held, [&] { return m_pending || m_ending; });
+        if (!m_pending)
+            return;
+        held.unlock();
+        m_digest.add(m_data, m_length);
+        held.lock();
+        m_pending = false;
+        m_changed.notify_all();
+    }
+}
+
 // The ranges of a block that reads gave so far, and their bytes.
 struct ReadDigest::Pieces {
     std::unique_ptr<char[]> bytes;
@@ -411,8 +460,9 @@ int writeWhole(int fd, const char* data, qsizetype length) {
 }
 
 bool FileReplacement::write(const char* data, qsizetype length) {
-    m_digest.add(data, size_t(length));
+    m_digest.start(data, size_t(length));
     const int failure = writeWhole(m_fd, data, length);
+    m_digest.waitUntilAdded();
     return failure == 0 || failWithNewFile(failure);
 }
 

@@ -11,12 +11,14 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 // Moments a test can act at, and what a save is named after; the file system's own behaviour is
@@ -90,6 +92,34 @@ private:
     void* m_block;  // the block being added
     void* m_blocks; // the digests of the blocks before it
     size_t m_inBlock = 0;
+};
+
+// A ContentDigest whose large additions are made on a thread of its own while the caller writes
+// the same bytes: a save then waits for the slower of its write and its digest, never for both.
+// Bytes are added in the order given; they stay the caller's until waitUntilAdded returns.
+class DigestAlongside {
+public:
+    DigestAlongside() = default;
+    ~DigestAlongside();
+    DigestAlongside(const DigestAlongside&) = delete;
+    DigestAlongside& operator=(const DigestAlongside&) = delete;
+    // Starts adding [data, data + length): here at once where it is short, else on the thread.
+    void start(const char* data, size_t length);
+    void waitUntilAdded();
+    // Once every addition was waited for.
+    QByteArray value() const { return m_digest.value(); }
+
+private:
+    void addWhenAsked();
+
+    ContentDigest m_digest;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const char* m_data = nullptr;
+    size_t m_length = 0;
+    bool m_pending = false;
+    bool m_ending = false;
+    std::thread m_thread;
 };
 
 // The digest ContentDigest gives of a file of `size` bytes, taken from reads of any ranges, in any
@@ -263,7 +293,7 @@ private:
     int m_fd = -1;
     bool m_named = false;
     // Of every byte written, in order.
-    ContentDigest m_digest;
+    DigestAlongside m_digest;
     QString m_reason;
     SaveTarget m_placed;
     bool m_wentBeside = false;

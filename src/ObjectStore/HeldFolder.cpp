@@ -13,10 +13,6 @@ namespace {
 
 constexpr int HoldFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-bool meansMountGone(int errorNumber) {
-    return errorNumber == ENOTCONN || errorNumber == ESTALE || errorNumber == ENODEV || errorNumber == EIO;
-}
-
 } // namespace
 
 HeldFolder::HeldFolder(const QByteArray& folder) : HeldFolder(folder, HoldFlags) {}

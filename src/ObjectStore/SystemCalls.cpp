@@ -174,6 +174,10 @@ bool meansNoFlock(int errorNumber) {
            errorNumber == EINVAL || errorNumber == ENOSYS;
 }
 
+bool meansMountGone(int errorNumber) {
+    return errorNumber == ENOTCONN || errorNumber == ESTALE || errorNumber == ENODEV || errorNumber == EIO;
+}
+
 bool isOnFuse(int fd) {
     return fileSystemTypeOf(fd) == FuseSuperMagic;
 }

@@ -71,6 +71,10 @@ private:
 // (EOPNOTSUPP), others (EINVAL, ENOSYS). Anything else (EIO) is a failure, not an absence.
 bool meansNoFlock(int errorNumber);
 
+// What a step answers where the mount of what it acts on went away (a share's FUSE client ended, a
+// server forgot the file): ENOTCONN, ESTALE, ENODEV, or EIO.
+bool meansMountGone(int errorNumber);
+
 // Whether flock on files of the folder (or file) open at fd is the whole machine's, so that a free
 // one proves that no copy on this machine holds the file, whichever way it came. Only the file
 // systems statfs names as local disks keep it so (ext2/3/4, xfs, btrfs, tmpfs, f2fs, bcachefs, zfs,

@@ -1436,6 +1436,48 @@ TEST_F(StoreLockTest, ACheckTellsWhetherTheLockAtItsPathIsStillThisCopys) {
     }
 }
 
+// The program reaches its lock through the store's folder held open ("/proc/self/fd/N/…"). Where
+// that folder's mount went away and came back, the folder held answers nothing for good: a check,
+// and the release at quitting, reach the lock by the path the folder had, find this copy's lines
+// there and hold, then remove, that very file.
+TEST_F(StoreLockTest, ALockReachedThroughAFolderWhoseMountCameBackIsReachedAtItsPlace) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const int held = ::open(QFile::encodeName(folder()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const QString throughHeld =
+        QStringLiteral("/proc/self/fd/%1/Quorvantell.storedata.lock").arg(held);
+    StoreLock lock(throughHeld);
+    ASSERT_EQ(lock.take(), StoreLock::Outcome::Taken);
+    {
+        // The mount gone: whatever reaches the files through the folder held, or the lock's own
+        // descriptor, answers so.
+        ReplacedSystemCalls calls;
+        const std::vector<int> dead = descriptorsOn(".storedata.lock");
+        const QByteArray prefix = QFile::encodeName(throughHeld.section(QLatin1Char('/'), 0, 4));
+        calls->openat = [&, system = calls.earlier().openat](int at, const char* path, int flags, mode_t mode) {
+            const QByteArray reached(path);
+            if (at == held || reached == prefix || reached.startsWith(prefix + '/')) {
+                errno = ENOTCONN;
+                return -1;
+            }
+            return system(at, path, flags, mode);
+        };
+        calls->fstat = [&, system = calls.earlier().fstat](int fd, struct stat* status) {
+            if (fd == held || std::find(dead.begin(), dead.end(), fd) != dead.end()) {
+                errno = ENOTCONN;
+                return -1;
+            }
+            return system(fd, status);
+        };
+        const LockCheck checked = lock.check(false);
+        EXPECT_EQ(checked.standing, LockStanding::Ours) << checked.reason.toStdString();
+        EXPECT_EQ(lock.path().toStdString(), lockPath().toStdString());
+        lock.release();
+    }
+    EXPECT_FALSE(QFileInfo::exists(lockPath())) << "the lock was left at its place";
+    ::close(held);
+}
+
 // Older copies judge the lock with QLockFile: they read its holder and respect it while it runs.
 TEST_F(StoreLockTest, OlderCopiesReadTheLockAsTheirOwnAndRespectIt) {
     ASSERT_TRUE(QDir().mkpath(folder()));
