@@ -14,8 +14,30 @@
 #include <unistd.h>
 #include <utility>
 #include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace {
+
+// A store's bytes go through the widest vector unit the processor has, where the library can choose
+// it as it runs; the digest is the same whichever it takes.
+void digestedBytes(XXH3_state_t* state, const void* bytes, size_t length) {
+#if defined(__x86_64__)
+    XXH3_128bits_update_dispatch(state, bytes, length);
+#else
+    XXH3_128bits_update(state, bytes, length);
+#endif
+}
+
+XXH128_hash_t digestOfBytes(const void* bytes, size_t length) {
+#if defined(__x86_64__)
+    return XXH3_128bits_dispatch(bytes, length);
+#else
+    return XXH3_128bits(bytes, length);
+#endif
+}
+
 
 constexpr int NameAttempts = 100;
 // A mark and a number of exactly this many hex digits: no name a user gives a copy of the file
@@ -104,7 +126,7 @@ ContentDigest::~ContentDigest() {
 void ContentDigest::add(const char* data, size_t length) {
     while (length > 0) {
         const size_t taken = std::min(length, DigestBlockBytes - m_inBlock);
-        XXH3_128bits_update(stateOf(m_block), data, taken);
+        digestedBytes(stateOf(m_block), data, taken);
         m_inBlock += taken;
         data += taken;
         length -= taken;
@@ -250,7 +272,7 @@ void ReadDigest::addPiece(size_t block, size_t offset, const char* bytes, size_t
 }
 
 void ReadDigest::keepDigestOf(size_t block, const char* bytes) {
-    const DigestOfBlock digest = canonicalOf(XXH3_128bits(bytes, blockLength(block)));
+    const DigestOfBlock digest = canonicalOf(digestOfBytes(bytes, blockLength(block)));
     std::memcpy(m_digests.data() + block * sizeof digest, digest.digest, sizeof digest);
 }
 
