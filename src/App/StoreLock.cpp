@@ -110,17 +110,6 @@ QByteArray linkTarget(const QByteArray& link) {
     return length > 0 ? QByteArray(target, length) : QByteArray();
 }
 
-// A path through a folder the process holds open ("/proc/self/fd/N/name") as the folder's own path
-// names it now; any other path as it is.
-QString placeOf(const QString& path) {
-    static const QString HeldFolders = QStringLiteral("/proc/self/fd/");
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (!path.startsWith(HeldFolders) || slash <= HeldFolders.size())
-        return path;
-    const QByteArray folder = linkTarget(QFile::encodeName(path.left(slash)));
-    return folder.startsWith('/') ? QFile::decodeName(folder) + path.mid(slash) : path;
-}
-
 // The start of one of /proc's files; empty when it cannot be read.
 QByteArray startOfProcFile(const QByteArray& name) {
     QFile file(QFile::decodeName(name));
@@ -819,7 +808,7 @@ int StoreLock::makeFolders(const QByteArray& path) {
 }
 
 StoreLock::StoreLock(const QString& path, const QByteArray& processes)
-    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_placePath(placeOf(path)),
+    : m_folder(QFileInfo(path).absolutePath()), m_path(path), m_placePath(shownPath(path)),
       m_processes(processes), m_blockingFile(path) {}
 
 StoreLock::~StoreLock() {

@@ -152,12 +152,16 @@ QString notMountedWords() {
     return QStringLiteral("a drive or network share that is not mounted would explain it");
 }
 
-QString shownPath(const QString& path) {
-    static const QString HeldFolders = QStringLiteral("/proc/self/fd/");
+QByteArray placeOfHeld(const QByteArray& path) {
+    static const QByteArray HeldFolders("/proc/self/fd/");
     if (!path.startsWith(HeldFolders))
         return path;
-    const qsizetype slash = path.indexOf(QLatin1Char('/'), HeldFolders.size());
-    const QString held = slash < 0 ? path : path.left(slash);
-    const QByteArray folder = linkText(QFile::encodeName(held));
-    return folder.startsWith('/') ? QFile::decodeName(folder) + path.mid(held.size()) : path;
+    const qsizetype slash = path.indexOf('/', HeldFolders.size());
+    const QByteArray held = slash < 0 ? path : path.left(slash);
+    const QByteArray folder = linkText(held);
+    return folder.startsWith('/') ? folder + path.mid(held.size()) : path;
+}
+
+QString shownPath(const QString& path) {
+    return QFile::decodeName(placeOfHeld(QFile::encodeName(path)));
 }

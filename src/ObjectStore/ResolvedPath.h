@@ -56,3 +56,6 @@ QString notMountedWords();
 // A path as the user knows it, for messages: one through a folder the process holds open
 // ("/proc/self/fd/N/…") names that folder by its own path, as well as text can.
 QString shownPath(const QString& path);
+// The same in the system's bytes: where a folder held open is found again by the path it has, once
+// the mount it is on went away and that descriptor's path leads nowhere.
+QByteArray placeOfHeld(const QByteArray& path);

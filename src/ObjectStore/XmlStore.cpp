@@ -125,17 +125,6 @@ QString unreachableReason(const ResolvedPath& resolved, const QString& path) {
         .arg(QFile::decodeName(resolved.throughLink), linkToNowhereWords(resolved.throughLink));
 }
 
-// The place a folder named through the process's descriptors ("/proc/self/fd/N") is at, as the
-// system names it now: where it is found again once the mount it is on went away, when that name
-// leads nowhere. Any other folder is its own place.
-QByteArray placeOfFolder(const QByteArray& folder) {
-    if (!folder.startsWith("/proc/self/fd/"))
-        return folder;
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(folder.constData(), target.data(), size_t(target.size()));
-    return length > 0 && target.startsWith('/') ? target.left(length) : folder;
-}
-
 } // namespace
 
 bool XmlStore::locateFile(StoreError* error) {
@@ -155,7 +144,7 @@ bool XmlStore::locateFile(StoreError* error) {
         file = resolved.bytes;
     }
     m_folderPath = folderOf(file);
-    m_reachPath = placeOfFolder(m_folderPath);
+    m_reachPath = placeOfHeld(m_folderPath);
     m_shownFolder = QFile::decodeName(folderOf(QFile::encodeName(shownPath(m_path))));
     m_fileName = lastNameOf(file);
     m_saveTarget = {m_fileName, std::nullopt, std::nullopt};
