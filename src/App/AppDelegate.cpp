@@ -7,7 +7,10 @@
 #include "myCoreData.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -163,19 +166,82 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         m_stack.abandonOpen();
         return TerminateNow;
     }
+    // The window's close and a signal's come back while the quit waits: that quit decides.
+    if (m_quitting)
+        return TerminateCancel;
+    m_quitting = true;
+    const TerminateReply reply = saveForQuit();
+    m_quitting = reply == TerminateNow;
+    return reply;
+}
+
+// The quit waits on the store's folder for the bound in all, for the saves already being written and
+// for its own, with the window's events flowing; a share that does not answer may hold a save for
+// ever, and then the whole store goes from memory to the local disk instead.
+AppDelegate::TerminateReply AppDelegate::saveForQuit() {
     ManagedObjectContext* context = managedObjectContext();
-    StoreError error;
-    {
-        const HeldErrorReports held;
-        // A save still being written may yet fail and leave changes to save or lose. Where another
-        // copy's save holds the folder past the wait, this one goes beside rather than lose them.
-        context->waitForSaves();
-        if (!context->hasChanges() || context->save(&error, ManagedObjectContext::SaveMoment::Quitting)) {
-            rememberSavedStoreFile(*context);
-            return TerminateNow;
-        }
+    const auto deadline = std::chrono::steady_clock::now() + m_quitBound;
+    emit quitSaving(shownPath(m_stack.storeFile()));
+    const HeldErrorReports held;
+    // A save still being written may yet fail and leave changes to save.
+    if (!eventsFlowUntil([context] { return !context->isSaving(); }, deadline))
+        return quitPastBound();
+    if (!context->hasChanges()) {
+        rememberSavedStoreFile(*context);
+        return TerminateNow;
     }
-    return answerFailedQuitSave(error);
+    // Shared: a save left behind past the bound still reports, perhaps after this quit returned.
+    const auto outcome = std::make_shared<StoreError>();
+    const auto finished = [outcome](const StoreError& written) { *outcome = written; };
+    // Where another copy's save holds the folder, the quit's own wait ends early enough to go beside.
+    if (!context->saveInBackground(finished, outcome.get(), ManagedObjectContext::SaveMoment::Quitting,
+                                   deadline - std::min(m_quitBound / 3, QuitPlacingAllowance)))
+        return answerFailedQuitSave(*outcome);
+    if (!eventsFlowUntil([context] { return !context->isSaving(); }, deadline))
+        return quitPastBound();
+    if (!outcome->isSet()) {
+        rememberSavedStoreFile(*context);
+        return TerminateNow;
+    }
+    return answerFailedQuitSave(*outcome);
+}
+
+bool AppDelegate::eventsFlowUntil(const std::function<bool()>& done,
+                                  std::chrono::steady_clock::time_point deadline) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(QuitPollInterval);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || std::chrono::steady_clock::now() >= deadline)
+            loop.quit();
+    });
+    poll.start();
+    // The window is disabled meanwhile: what the user types waits rather than act on a store being saved.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done();
+}
+
+// The saves did not end within the bound: they are left where they are (the process's end does not
+// wait for them), and everything in memory goes into the rescue file instead.
+AppDelegate::TerminateReply AppDelegate::quitPastBound() {
+    emit quitRescuing();
+    StoreError error = namingFile(
+        StoreError::make(StoreErrorCode::WriteFailed, QStringLiteral("The store file could not be saved."),
+                         {{QStringLiteral("reason"),
+                           QStringLiteral("its folder did not answer within %1 seconds")
+                               .arg(std::chrono::duration_cast<std::chrono::seconds>(m_quitBound).count())}}),
+        m_stack.storeFile());
+    QString rescueFailure;
+    const QString rescued = managedObjectContext()->rescueEverything(&rescueFailure);
+    if (rescued.isEmpty())
+        error.userInfo.insert(RescueFailureKey, rescueFailure);
+    else
+        error.userInfo.insert(RescuedFileKey, rescued);
+    const TerminateReply reply = answerFailedQuitSave(error);
+    m_leftSavesBehind = reply == TerminateNow;
+    return reply;
 }
 
 // The changes are in the rescued file, whole and synced: the quit loses nothing, and ends as one that
@@ -196,9 +262,34 @@ void AppDelegate::tellQuitRescued(const StoreError& error, const QString& rescue
         Alerts::ask(told);
 }
 
+// The whole store is in the store's folder, though something failed once it was there (the folder's
+// sync): the quit saved (status 0), and says where, and where the rescue holds it too.
+void AppDelegate::tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile) const {
+    QString informative =
+        QStringLiteral("%1 holds the whole store with your changes, but the save could not make sure of it "
+                       "(%2): a power cut or a network failure may yet take it back.")
+            .arg(shownPath(placedFile), error.reasonText());
+    informative += rescuedFile.isEmpty()
+                       ? QStringLiteral(" Nor could the whole store be saved to a file elsewhere: %1")
+                             .arg(error.userInfo.value(RescueFailureKey).toString())
+                       : QStringLiteral(" The whole store was also saved to %1, which Quorvantell names at every "
+                                        "start until it is moved out of its folder.")
+                             .arg(shownPath(rescuedFile));
+    const UserQuestion told{QStringLiteral("Your changes were saved to %1 as Quorvantell quit.").arg(shownPath(placedFile)),
+                            informative, {QStringLiteral("OK")}, QuestionIcon::Warning};
+    printError(told.message, told.informative);
+    if (m_asksQuestions)
+        Alerts::ask(told);
+}
+
 AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure) {
     const StoreError error = namingFile(failure, m_stack.storeFile());
-    if (const QString rescued = error.userInfo.value(RescuedFileKey).toString(); !rescued.isEmpty()) {
+    const QString rescued = error.userInfo.value(RescuedFileKey).toString();
+    if (const QString placed = error.userInfo.value(PlacedFileKey).toString(); !placed.isEmpty()) {
+        tellQuitPlaced(error, placed, rescued);
+        return TerminateNow;
+    }
+    if (!rescued.isEmpty()) {
         tellQuitRescued(error, rescued);
         return TerminateNow;
     }

@@ -6,6 +6,8 @@
 #include "myCoreData.h"
 
 #include <QObject>
+#include <chrono>
+#include <functional>
 
 // Owns the store stack for the life of the process, runs the launch-time upgrades, saves on
 // request and decides at quit time whether pending changes can be saved.
@@ -33,7 +35,21 @@ public:
     // The size of the store file being opened, in bytes; -1 when there is no file yet.
     qint64 openingStoreBytes() const { return m_openingStoreBytes; }
     void saveAction();
+    // Saves what is not yet in the file, waiting on the store's folder for quitBound() at most in all
+    // (saves already being written included) while the window's events flow; past it, the whole store
+    // goes from memory into a rescue file on the local disk (ManagedObjectContext::rescueEverything),
+    // named, and leftSavesBehind() tells main to end the process without waiting for those saves.
+    // A second call while a quit waits is refused (TerminateCancel).
     TerminateReply applicationShouldTerminate();
+    // The quit ended past its bound with saves still being written, perhaps blocked in the system for
+    // good: the process must end without waiting for them (StoreStack::leave).
+    bool leftSavesBehind() const { return m_leftSavesBehind; }
+    // A quit is deciding now.
+    bool isQuitting() const { return m_quitting; }
+    static constexpr std::chrono::milliseconds QuitBound{10'000};
+    std::chrono::milliseconds quitBound() const { return m_quitBound; }
+    // Test seam: a shorter bound.
+    void setQuitBound(std::chrono::milliseconds bound) { m_quitBound = bound; }
 
     // From now on nobody is asked anything (the program was told to end by a signal): errors go
     // to standard error, a question gets its Escape answer, and a quit whose save fails ends the
@@ -50,6 +66,10 @@ signals:
     void storeOpening(qint64 fileBytes);
     // The store is open and the launch upgrades ran: pages may read it.
     void upgradesFinished();
+    // A quit started saving to the store file (as the user knows it): the window says so and takes no input.
+    void quitSaving(const QString& storeFile);
+    // The quit's bound passed: the whole store is being saved to a file on the local disk.
+    void quitRescuing();
 
 private:
     void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
@@ -60,11 +80,23 @@ private:
     // told on standard error, status 1), both failures named.
     TerminateReply answerFailedQuitSave(const StoreError& error);
     void tellQuitRescued(const StoreError& error, const QString& rescuedFile) const;
+    void tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile) const;
+    TerminateReply saveForQuit();
+    TerminateReply quitPastBound();
+    // Runs the event loop, user input held back, until done() or the deadline; whether done() holds.
+    static bool eventsFlowUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    static constexpr std::chrono::milliseconds QuitPollInterval{20};
+    // What of the quit's bound its own save keeps, at least, to put the store beside the file once the
+    // wait for the folder's turn ends.
+    static constexpr std::chrono::milliseconds QuitPlacingAllowance{3'000};
     void rememberSavedStoreFile(ManagedObjectContext& context) const;
 
     StoreStack m_stack;
     qint64 m_openingStoreBytes = -1;
     bool m_asksQuestions = true;
+    bool m_quitting = false;
+    bool m_leftSavesBehind = false;
+    std::chrono::milliseconds m_quitBound = QuitBound;
     int m_exitStatus = 0;
 };
 

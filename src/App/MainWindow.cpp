@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -53,6 +54,12 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     m_menu->viewDidLoad();
     connect(&m_delegate, &AppDelegate::storeOpening, this, &MainWindow::showOpening);
     connect(&m_delegate, &AppDelegate::upgradesFinished, this, &MainWindow::showStoreReady);
+    m_quitLabel = new QLabel(this);
+    m_quitLabel->setObjectName(QStringLiteral("QuitSavingLabel"));
+    statusBar()->addWidget(m_quitLabel, 1);
+    statusBar()->hide();
+    connect(&m_delegate, &AppDelegate::quitSaving, this, &MainWindow::showQuitSaving);
+    connect(&m_delegate, &AppDelegate::quitRescuing, this, &MainWindow::showQuitRescuing);
     if (m_delegate.isOpeningStore())
         showOpening(m_delegate.openingStoreBytes());
 }
@@ -163,12 +170,47 @@ void MainWindow::bringToFront() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close asked for while the quit waits for its save: that quit decides.
+    if (m_delegate.isQuitting()) {
+        event->ignore();
+        return;
+    }
     // The page leaves the screen with the window: it saves first, then the quit decision runs.
     m_menu->windowWillClose();
     if (m_delegate.applicationShouldTerminate() == AppDelegate::TerminateNow) {
         event->accept();
     } else {
+        showQuitEnded();
         m_menu->windowStaysOpen();
         event->ignore();
     }
+}
+
+QString MainWindow::quitSavingText(const QString& storeFile) {
+    return tr("Saving your changes to %1…").arg(storeFile);
+}
+
+QString MainWindow::quitRescuingText() {
+    return tr("The store's folder did not answer: saving your changes to a file on this computer…");
+}
+
+// The window stays drawn and says what the quit waits for; nothing in it acts meanwhile.
+void MainWindow::showQuitSaving(const QString& storeFile) {
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    m_quitLabel->setText(quitSavingText(storeFile));
+    statusBar()->show();
+}
+
+void MainWindow::showQuitRescuing() {
+    m_quitLabel->setText(quitRescuingText());
+    // Drawn before the rescue holds this thread.
+    m_quitLabel->repaint();
+}
+
+void MainWindow::showQuitEnded() {
+    statusBar()->hide();
+    m_quitLabel->clear();
+    menuBar()->setEnabled(true);
+    centralWidget()->setEnabled(true);
 }

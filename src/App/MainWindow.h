@@ -31,6 +31,9 @@ public:
     // What the page area says while the store opens: its size in megabytes (10^6 bytes), or no
     // size when there is no store file yet or it is under one megabyte.
     static QString openingText(qint64 fileBytes);
+    // What the window says while a quit saves, and once its bound passed.
+    static QString quitSavingText(const QString& storeFile);
+    static QString quitRescuingText();
 
     // The inside the first window takes: 1280x800, less what of it the screen's available area cannot
     // hold with the window's frame (title bar and borders) around it.
@@ -51,6 +54,9 @@ private:
     void buildMenus();
     void showOpening(qint64 fileBytes);
     void showStoreReady();
+    void showQuitSaving(const QString& storeFile);
+    void showQuitRescuing();
+    void showQuitEnded();
     // The first size, before the window manager has framed the window: the frame is guessed.
     void takeFirstSize();
     // Once the frame is known: the window shrinks and moves as far as it must for the frame to lie in
@@ -61,6 +67,7 @@ private:
     QSplitter* m_splitter;
     MenuViewController* m_menu;
     QLabel* m_openingLabel = nullptr;
+    QLabel* m_quitLabel = nullptr;
     QAction* m_saveAction = nullptr;
     bool m_storeReady = true;
     bool m_frameFitted = false;

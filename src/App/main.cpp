@@ -1,4 +1,5 @@
 #include "Alerts.h"
+#include "BoundedCall.h"
 #include "AppDelegate.h"
 #include "FileKind.h"
 #include "MainWindow.h"
@@ -8,6 +9,7 @@
 #include "StoreLocation.h"
 #include "StoreLock.h"
 #include "StoreStack.h"
+#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,6 +17,9 @@
 #include <QSysInfo>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -146,6 +151,20 @@ bool mayStandForARunningCopy(StoreLock::Outcome outcome) {
            outcome == StoreLock::Outcome::Unverifiable || outcome == StoreLock::Outcome::Unreadable;
 }
 
+// Giving up the locks reaches the store's folder, which may not answer (a share gone silent): the process
+// ends without waiting for it, the lock left behind for the next start to take over, its copy having ended.
+// Whether they were given up in time.
+bool locksReleasedInTime(StoreLock& lock, std::optional<StoreLock>& besideLink) {
+    constexpr std::chrono::milliseconds LockReleaseBound{2000};
+    return finishedWithin(
+        [&lock, &besideLink] {
+            lock.release();
+            if (besideLink)
+                besideLink->release();
+        },
+        LockReleaseBound);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,13 +219,11 @@ int main(int argc, char** argv) {
     MainWindow window(delegate);
     Alerts::setDialogParent(&window);
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
-    // A refused store, or a quit while the store opens, ends the process at once: what an
-    // orderly end gives up goes first.
+    // A refused store, a quit while the store opens, or a quit that left its saves to a share that does
+    // not answer, ends the process at once: what an orderly end gives up goes first.
     delegate.storeStack().setBeforeLeaving([&channel, &lock, &besideLink] {
         channel.close();
-        lock.release();
-        if (besideLink)
-            besideLink->release();
+        locksReleasedInTime(lock, besideLink);
     });
     QObject::connect(&quitSignals, &QuitSignals::closing, &delegate, &AppDelegate::quitWithoutQuestions);
     quitSignals.setWindow(&window);
@@ -215,8 +232,18 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     const int exitStatus = status != 0 ? status : delegate.exitStatus();
     // The store never opened: its reader, perhaps blocked in the system for good, and whatever it
-    // read are left to the process's end rather than waited for or freed.
-    if (delegate.isOpeningStore())
+    // read are left to the process's end rather than waited for or freed. So are saves a quit left
+    // to a share that does not answer, the whole store having gone elsewhere.
+    if (delegate.isOpeningStore() || delegate.leftSavesBehind()) {
+        UserDefaults::sync();
         delegate.storeStack().leave(exitStatus);
+    }
+    // The settings are on the local disk; the lock may be on a share that stopped answering since the
+    // last save, and then the process ends without it, the settings written.
+    if (!locksReleasedInTime(lock, besideLink)) {
+        UserDefaults::sync();
+        std::fflush(nullptr);
+        std::_Exit(exitStatus);
+    }
     return exitStatus;
 }

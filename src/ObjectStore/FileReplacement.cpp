@@ -519,9 +519,16 @@ bool FileReplacement::commit() {
 // at placing it only for what is left, and one whose wait ran out tries the lock once more, without
 // waiting.
 FolderTurn FileReplacement::takeTurn() {
-    if (!m_turnUntil)
-        m_turnUntil = std::chrono::steady_clock::now() + m_hooks.folderDeadline;
-    return FolderTurn(m_folderFd, *m_turnUntil, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
+    // A save's turns share one wait, which a quit's bound may cut short; the words say how long it was.
+    if (!m_turnUntil) {
+        const auto now = std::chrono::steady_clock::now();
+        m_turnUntil = m_turnLatest ? std::min(now + m_hooks.folderDeadline, *m_turnLatest)
+                                   : now + m_hooks.folderDeadline;
+        m_turnWait = std::max(std::chrono::milliseconds(0),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(*m_turnUntil - now));
+    }
+    return FolderTurn(m_folderFd, *m_turnUntil, m_turnWait,
+                      m_hooks.waitingForTheFolder);
 }
 
 // Whatever kept the turn (another copy's save, a folder that cannot be opened or locked), a quit

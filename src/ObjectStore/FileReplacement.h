@@ -198,6 +198,9 @@ public:
     // Before the commit: the lock to ask before the placing (taken again where it is gone). Without
     // one, nothing is asked.
     void checkLockWith(StoreLockChecker checker) { m_lockChecker = std::move(checker); }
+    // The wait for the folder's turn ends by latest, even before its deadline: a quit has a bound of its
+    // own. Before open.
+    void endTurnWaitBy(std::chrono::steady_clock::time_point latest) { m_turnLatest = latest; }
 
     // Makes the new file; false with the reason, the old file untouched.
     bool open();
@@ -300,6 +303,8 @@ private:
     QString m_turnMissed;
     // When the wait for the folder's turn ends, set as the save first asks for it.
     std::optional<std::chrono::steady_clock::time_point> m_turnUntil;
+    std::optional<std::chrono::steady_clock::time_point> m_turnLatest;
+    std::chrono::milliseconds m_turnWait{0};
     StoreLockChecker m_lockChecker;
     BesideBecause m_besideBecause = BesideBecause::FileChanged;
 };

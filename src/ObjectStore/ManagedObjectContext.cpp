@@ -176,6 +176,22 @@ struct ManagedObjectContext::Impl {
         return written;
     }
 
+    // What a save of every row as it stands now writes: the changed rows get their file ids first.
+    // nullptr and *error where no ids are left.
+    std::shared_ptr<XmlStoreWriter::Snapshot> takeSaveSnapshot(const std::vector<ManagedObjectPtr>& changedRows,
+                                                               StoreError* error) {
+        std::vector<XmlStoreWriter::Table> written;
+        for (const EntityTable& table : tables)
+            written.push_back({table.entity().get(), &table.rows()});
+        StoreError idError;
+        if (!store.assignFileIDs(changedRows, written, &idError)) {
+            if (error)
+                *error = idError;
+            return nullptr;
+        }
+        return store.snapshot(retakeTables(changedOrders(changedRows)));
+    }
+
     EntityTable* tableFor(const EntityDescription* entity) {
         for (EntityTable& table : tables)
             if (table.entity().get() == entity)
@@ -410,6 +426,11 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
 
 bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error,
                                             SaveMoment moment) {
+    return saveInBackground(finished, error, moment, std::nullopt);
+}
+
+bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreError* error, SaveMoment moment,
+                                            std::optional<std::chrono::steady_clock::time_point> turnEndsBy) {
     clearError(error);
     if (takeInjectedFailure(&m_impl->failingSaves, error, QStringLiteral("save")))
         return false;
@@ -419,17 +440,10 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
             finished(StoreError());
         return true;
     }
-    std::vector<XmlStoreWriter::Table> tables;
-    for (const EntityTable& table : m_impl->tables)
-        tables.push_back({table.entity().get(), &table.rows()});
     const std::vector<ManagedObjectPtr> changedRows = m_impl->touchedInFileOrder();
-    StoreError idError;
-    if (!m_impl->store.assignFileIDs(changedRows, tables, &idError)) {
-        setError(error, idError);
+    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->takeSaveSnapshot(changedRows, error);
+    if (!snapshot)
         return false;
-    }
-    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot =
-        m_impl->store.snapshot(m_impl->retakeTables(m_impl->changedOrders(changedRows)));
     const std::shared_ptr<WrittenChanges> written = m_impl->markTaken(changedRows);
     const quint64 generation = ++m_impl->snapshotsTaken;
 
@@ -448,11 +462,11 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
                                                          ? FileReplacement::WithoutTurn::GoBeside
                                                          : FileReplacement::WithoutTurn::Fail;
     m_impl->saves.submit(
-        [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn] {
+        [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn, turnEndsBy] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError, beside.get(), withoutTurn, failFolderSync);
+            store->write(*snapshot, &writeError, beside.get(), withoutTurn, failFolderSync, turnEndsBy);
             return writeError;
         },
         [impl, written, generation, takenChanges, finished, beside](const StoreError& writeError) {
@@ -481,6 +495,21 @@ bool ManagedObjectContext::save(StoreError* error, SaveMoment moment) {
     waitForSaves();
     setError(error, outcome);
     return !outcome.isSet();
+}
+
+bool ManagedObjectContext::isSaving() const {
+    return m_impl->savesInFlight > 0;
+}
+
+QString ManagedObjectContext::rescueEverything(QString* reason) {
+    // The rows stay as they are: this copy ends once they are in the file, saved or not.
+    const std::shared_ptr<XmlStoreWriter::Snapshot> snapshot =
+        m_impl->takeSaveSnapshot(m_impl->touchedInFileOrder(), nullptr);
+    if (!snapshot) {
+        *reason = QStringLiteral("no ids are left for new rows");
+        return {};
+    }
+    return m_impl->store.rescue(*snapshot, reason);
 }
 
 void ManagedObjectContext::waitForSaves() {

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,10 @@ public:
     // before anything is written (the changes stay pending).
     bool saveInBackground(const SaveFinished& finished, StoreError* error = nullptr);
     bool saveInBackground(const SaveFinished& finished, StoreError* error, SaveMoment moment);
+    // A quit's save ends its wait for the folder's turn by turnEndsBy at the latest, leaving the rest of
+    // the quit's bound to put the store beside the file.
+    bool saveInBackground(const SaveFinished& finished, StoreError* error, SaveMoment moment,
+                          std::optional<std::chrono::steady_clock::time_point> turnEndsBy);
     // The same, waiting until the store is written. A quit's save that cannot have the folder's turn
     // (another copy's save holds it past the wait, or the folder cannot be locked) puts the whole
     // store beside the file instead of failing, replacing nothing, and says so as any save beside
@@ -81,6 +86,14 @@ public:
     // fails, and writes the whole store into a file of the rescue folder (setRescueFolder), which
     // its error names (RescuedFileKey), or says why that failed too (RescueFailureKey).
     bool save(StoreError* error = nullptr, SaveMoment moment = SaveMoment::Ordinary);
+    // A save asked for has not reported back yet (its finished has not run).
+    bool isSaving() const;
+    // For a quit whose saves did not end within its bound: writes every row as it stands now, unsaved
+    // changes and those of saves still being written included, into a new file of the rescue folder
+    // (setRescueFolder), on this thread. Nothing of the store's folder is asked, and nothing a stuck
+    // save holds is waited for. The rows are left as they are (nothing is marked saved). The file's
+    // path, or empty and *reason.
+    QString rescueEverything(QString* reason);
     // Blocks until every save asked for is written and its finished has run. Reading the file,
     // opening a store and closing this one wait like this first.
     void waitForSaves();

@@ -26,3 +26,6 @@ struct SavedBeside {
 // these keys: the file that holds the store, or why even that failed.
 inline const QString RescuedFileKey = QStringLiteral("rescuedFile");
 inline const QString RescueFailureKey = QStringLiteral("rescueFailure");
+// A quit's save that put the whole store in the store's folder and failed only after (syncing the
+// folder) names the file it put there under this key.
+inline const QString PlacedFileKey = QStringLiteral("placedFile");

@@ -388,7 +388,8 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
 }
 
 bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside,
-                     FileReplacement::WithoutTurn withoutTurn, bool failFolderSync) {
+                     FileReplacement::WithoutTurn withoutTurn, bool failFolderSync,
+                     std::optional<std::chrono::steady_clock::time_point> turnEndsBy) {
     // Only a store that was read knows its file.
     Q_ASSERT(!m_fileName.isEmpty());
     const bool quitting = withoutTurn == FileReplacement::WithoutTurn::GoBeside;
@@ -407,6 +408,8 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget, saveMarkIn(snapshot.header().metadata),
                          m_hooks, withoutTurn);
     file.checkLockWith(lockChecker());
+    if (turnEndsBy)
+        file.endTurnWaitBy(*turnEndsBy);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
@@ -432,17 +435,26 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
         *error = saveError(gone != 0          ? folderSilentReason(systemErrorText(gone))
                            : reason.isEmpty() ? file.failureReason()
                                               : reason);
-        // A file put in the folder holds the store, even where something failed after.
-        if (quitting && !file.wasPlaced())
-            rescueFailedQuit(snapshot, error);
+        if (quitting)
+            keepQuitsChanges(snapshot, file.wasPlaced(), error);
         return false;
     }
     if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {
         *error = saveError(QStringLiteral("cannot sync the folder %1: %2")
                                .arg(shownPath(QFile::decodeName(filesFolder())), systemErrorText(failure)));
+        if (quitting)
+            keepQuitsChanges(snapshot, true, error);
         return false;
     }
     return true;
+}
+
+// A file put in the folder holds the whole store, even where something failed after: the quit saved,
+// and says where. It may yet not survive a power cut, so the rescue holds the store too.
+void XmlStore::keepQuitsChanges(const XmlStoreWriter::Snapshot& snapshot, bool placed, StoreError* error) const {
+    if (placed)
+        error->userInfo.insert(PlacedFileKey, savedFilePath());
+    rescueFailedQuit(snapshot, error);
 }
 
 // The new file is where the next save goes, even where something failed after it was put there.

@@ -13,7 +13,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ManagedObjectContext;
@@ -59,12 +61,15 @@ public:
     // once in place stays there whatever fails after, and the next save goes to it. failFolderSync
     // is a test seam, and so are the replacement's hooks.
     // withoutTurn: what the save does where it cannot have the folder's turn (a quit puts the store
-    // beside rather than lose it). A quit's save (GoBeside) that put no file in the folder at all
-    // writes the same snapshot into a file of its own in the rescue folder instead (rescue), and
-    // *error names it (RescuedFileKey) or says why that failed too (RescueFailureKey).
+    // beside rather than lose it). A quit's save (GoBeside) that fails writes the same snapshot into a
+    // file of its own in the rescue folder (rescue), and *error names it (RescuedFileKey) or says why
+    // that failed too (RescueFailureKey); where it failed once its file was in the folder (syncing the
+    // folder), *error names that file too (PlacedFileKey). turnEndsBy: the
+    // latest moment the wait for the folder's turn may end (a quit's bound).
     bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside = nullptr,
                FileReplacement::WithoutTurn withoutTurn = FileReplacement::WithoutTurn::Fail,
-               bool failFolderSync = false);
+               bool failFolderSync = false,
+               std::optional<std::chrono::steady_clock::time_point> turnEndsBy = std::nullopt);
     void setReplacementHooks(FileReplacementHooks hooks) { m_hooks = std::move(hooks); }
     // The store's lock, which every save asks in the folder's turn whether it is still this copy's
     // (FileReplacement) and which tells a folder found again after its mount went away as this
@@ -79,6 +84,9 @@ public:
         m_rescueFolder = folder;
         m_rescueName = storeName;
     }
+    // Writes the whole snapshot into a new file of the rescue folder: its path, or empty and *reason. On
+    // any thread, a save being written or not: it asks nothing of the store's folder.
+    QString rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const;
     // The files such saves of a store file of that name wrote there (by any store of that name), by
     // name, which is the order they were made in within a second, as that folder holds them now.
     QStringList filesRescued() const;
@@ -117,8 +125,9 @@ private:
     void notePlaced(const FileReplacement& file, qsizetype size, size_t rows, SavedBeside* beside);
     // The file saves go to: the store's, or the one a save put beside it.
     QString savedFilePath() const;
-    // Writes the whole snapshot into a new file of the rescue folder: its path, or empty and *reason.
-    QString rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const;
+    // A quit's save that failed: the file it put in the store's folder (placed), and the rescue, told
+    // in *error.
+    void keepQuitsChanges(const XmlStoreWriter::Snapshot& snapshot, bool placed, StoreError* error) const;
     // A quit's save that put nothing in the store's folder: the rescue, told in *error.
     void rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const;
 

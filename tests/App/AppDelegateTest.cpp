@@ -10,6 +10,7 @@
 #include "SystemCalls.h"
 #include "UserDefaults.h"
 #include "View/ModalAlerts.h"
+#include "SilentFolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,6 +22,9 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -841,6 +845,196 @@ TEST_F(StoreFileMemoryTest, AQuitBesideForWantOfTheTurnSaysAnotherCopyHeldTheFol
     EXPECT_TRUE(told.informative.endsWith(QDir(folder).filePath(beside.front()) + QLatin1Char('.')))
         << told.informative.toStdString();
     EXPECT_FALSE(console.text().contains(QStringLiteral("changed a file"))) << console.text().toStdString();
+}
+
+namespace {
+
+enum class SilentAt { FileSystemLook, Turn, LookAtTheName, Write, Rename, LockCheck, PageSave, Every };
+
+struct SilentShareCase {
+    const char* name;
+    SilentAt at;
+    bool asksQuestions;
+};
+
+class SilentShareQuit : public StoreFileMemoryTest, public testing::WithParamInterface<SilentShareCase> {
+protected:
+    const KeptPrompts prompts;
+};
+
+SilentFolder::Call silentCall(SilentAt at) {
+    switch (at) {
+    case SilentAt::FileSystemLook:
+    case SilentAt::PageSave:
+        return SilentFolder::Call::StatusOfTheFileSystem;
+    case SilentAt::Turn:
+        return SilentFolder::Call::Turn;
+    case SilentAt::LookAtTheName:
+        return SilentFolder::Call::LookAtTheName;
+    case SilentAt::Write:
+        return SilentFolder::Call::Write;
+    case SilentAt::Rename:
+        return SilentFolder::Call::Rename;
+    case SilentAt::LockCheck:
+    case SilentAt::Every:
+        break;
+    }
+    return SilentFolder::Call::Every;
+}
+
+} // namespace
+
+// A share that stops answering without an error holds a save for as long as it stays silent, wherever the
+// save is. The quit waits for it no longer than its bound, the window drawn and saying what it saves to;
+// then the whole store, from memory, goes into the rescue file without a call on the share from the window's
+// thread. The quit is told as one that saved (status 0), naming that file, and leaves the stuck save behind.
+TEST_P(SilentShareQuit, EndsWithinItsBoundWithTheWholeStoreRescued) {
+    const SilentShareCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    std::mutex checkMutex;
+    std::condition_variable checkAnswered;
+    bool checkReleased = false;
+    if (c.at == SilentAt::LockCheck)
+        delegate->storeStack().setLockChecker([&](bool) {
+            std::unique_lock lock(checkMutex);
+            checkAnswered.wait(lock, [&] { return checkReleased; });
+            return LockCheck{};
+        });
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, silentCall(c.at));
+    if (c.at == SilentAt::LockCheck)
+        silent.release();
+    if (c.at == SilentAt::PageSave) {
+        ASSERT_TRUE(delegate->managedObjectContext()->saveInBackground({}));
+        addPendingSeason(); // and more changes since, which only memory holds
+    }
+    if (!c.asksQuestions)
+        delegate->quitWithoutQuestions();
+    delegate->setQuitBound(std::chrono::milliseconds(1500));
+    QString shownWhileWaiting;
+    bool enabledWhileWaiting = true;
+    QTimer::singleShot(500, window.get(), [&] {
+        shownWhileWaiting = window->findChild<QLabel*>(QStringLiteral("QuitSavingLabel"))->text();
+        enabledWhileWaiting = window->centralWidget()->isEnabled();
+    });
+    const CapturedConsole console;
+    const auto started = std::chrono::steady_clock::now();
+    const AppDelegate::TerminateReply reply = delegate->applicationShouldTerminate();
+    const auto took = std::chrono::steady_clock::now() - started;
+    const QString told = console.text();
+    const QStringList rescued = QDir(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")))
+                                    .entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
+    // Let the stuck save go on, so that the test can end.
+    {
+        const std::lock_guard lock(checkMutex);
+        checkReleased = true;
+        checkAnswered.notify_all();
+    }
+    silent.release();
+    delegate->managedObjectContext()->waitForSaves();
+
+    EXPECT_EQ(reply, AppDelegate::TerminateNow);
+    EXPECT_LT(took, std::chrono::seconds(30));
+    EXPECT_TRUE(delegate->leftSavesBehind());
+    EXPECT_EQ(delegate->exitStatus(), 0);
+    EXPECT_EQ(shownWhileWaiting, MainWindow::quitSavingText(storeFile()));
+    EXPECT_FALSE(enabledWhileWaiting) << "the window takes no input while the quit saves";
+    ASSERT_EQ(rescued.size(), 1) << told.toStdString();
+    const QString rescuedFile =
+        stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front());
+    StoreError error;
+    const auto read = ManagedObjectContext::open(loadQuorvantellModel(), rescuedFile, &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), c.at == SilentAt::PageSave ? 3 : 2);
+    EXPECT_TRUE(told.contains(QStringLiteral("so the whole store was saved to a file of its own: ") + rescuedFile))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("its folder did not answer within 1 seconds"))) << told.toStdString();
+    ASSERT_EQ(Alerts::shown().size(), c.asksQuestions ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SilentShareQuit,
+    testing::Values(SilentShareCase{"theFileSystemLook", SilentAt::FileSystemLook, true},
+                    SilentShareCase{"theTurn", SilentAt::Turn, true},
+                    SilentShareCase{"theLookAtTheName", SilentAt::LookAtTheName, false},
+                    SilentShareCase{"theWrite", SilentAt::Write, true},
+                    SilentShareCase{"theRename", SilentAt::Rename, false},
+                    SilentShareCase{"theLockCheck", SilentAt::LockCheck, true},
+                    SilentShareCase{"aPageSaveInFlight", SilentAt::PageSave, false},
+                    SilentShareCase{"everyCall", SilentAt::Every, false}),
+    [](const testing::TestParamInfo<SilentShareCase>& info) { return std::string(info.param.name); });
+
+// A close asked for while the quit waits (the window's close button, a second signal) is refused: the quit
+// under way decides, and the window stays as it is until then.
+TEST_F(StoreFileMemoryTest, ACloseWhileTheQuitWaitsIsLeftToThatQuit) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, SilentFolder::Call::Turn);
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
+    bool closedAgain = true;
+    AppDelegate::TerminateReply again = AppDelegate::TerminateNow;
+    QTimer::singleShot(300, window.get(), [&] {
+        closedAgain = window->close();
+        again = delegate->applicationShouldTerminate();
+    });
+    const KeptPrompts prompts;
+    delegate->quitWithoutQuestions();
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    silent.release();
+    delegate->managedObjectContext()->waitForSaves();
+    EXPECT_FALSE(closedAgain);
+    EXPECT_EQ(again, AppDelegate::TerminateCancel);
+}
+
+// A quit whose store folder cannot be opened anew (a folder of mode 0300, too many files open) cannot have
+// the folder's turn: it puts the whole store beside the file, then cannot sync the folder. The store is in
+// the folder all the same, so the quit ends as one that saved (status 0), names that file, and the rescue
+// file written too, once: no question whether to quit anyway, and no second file beside.
+TEST_F(StoreFileMemoryTest, AQuitThatPutTheStoreBesideEndsAsSavedThoughTheFolderCouldNotBeSynced) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->openat = [&](int at, const char* name, int flags, mode_t mode) {
+        if (at != AT_FDCWD && (flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE &&
+            QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(at)).symLinkTarget() == folder) {
+            errno = EACCES;
+            return -1;
+        }
+        return beneath.openat(at, name, flags, mode);
+    };
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_EQ(delegate->exitStatus(), 0);
+    EXPECT_FALSE(delegate->leftSavesBehind());
+
+    const QStringList beside = QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.saved-beside-*")});
+    ASSERT_EQ(beside.size(), 1) << console.text().toStdString();
+    const QString besideFile = QDir(folder).filePath(beside.front());
+    const QStringList rescued = QDir(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")))
+                                    .entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
+    ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
+    const QString told = QStringLiteral("Your changes were saved to %1 as Quorvantell quit.").arg(besideFile);
+    bool toldSaved = false;
+    for (const auto& shown : Alerts::shown()) {
+        EXPECT_FALSE(shown.question.message.contains(QStringLiteral("Quit anyway")))
+            << shown.question.message.toStdString();
+        toldSaved = toldSaved || (shown.question.message == told &&
+                                  shown.question.informative.contains(rescued.front()) &&
+                                  shown.question.informative.contains(systemErrorText(EACCES)));
+    }
+    EXPECT_TRUE(toldSaved) << console.text().toStdString();
+    EXPECT_TRUE(console.text().contains(told)) << console.text().toStdString();
 }
 
 // A start names the files a quit saved the whole store to, in the rescue folder, by the store file's name:

@@ -30,6 +30,13 @@
 //     moment it is made, so that copies started together race for the file.
 //   QV_SHIM_FAIL_FIRST_FLOCK=<path> and QV_SHIM_FAIL_ERRNO=<number>: the first flock on that file
 //     fails with that error, as on a file system whose lock service failed once; later ones work.
+//   QV_SHIM_SILENT_FOLDER=<folder> and QV_SHIM_SILENT_FROM=<path>: once the file QV_SHIM_SILENT_FROM
+//     names exists, every call that makes, changes, locks or syncs anything in that folder, or asks
+//     its file system (by path, through a descriptor of the folder, or on a descriptor of the file:
+//     an open to create or write, flock, write, fsync, rename, removal, fstatfs) never returns, as on
+//     a network share whose server stopped answering with the connection kept open; the file
+//     <QV_SHIM_SILENT_FROM>.reached is created the first time a call stalls. Reads, looks and closing a descriptor still return, so
+//     that a store being read when the share goes silent is read whole.
 // The folders below behave as a file system mounted there would. Each is named as the system names
 // it (its links followed), and applies to the files in it named by path, through a descriptor of the
 // folder or through /proc/self/fd/N/...; a status of the file system (fstatfs, statfs) of the folder
@@ -397,6 +404,36 @@ bool creationInTheFolderFails(int dirfd, const char* path, int flags) {
         return !written.empty() && ::realpath(written.c_str(), place) != nullptr && std::strcmp(place, folder) == 0;
     }
     return (flags & O_CREAT) != 0 && namesFileIn(folder, dirfd, path, 0);
+}
+
+// The share QV_SHIM_SILENT_FOLDER names answers nothing from QV_SHIM_SILENT_FROM on.
+void silentWhereTheShareIs(const std::string& place) {
+    const char* folder = std::getenv("QV_SHIM_SILENT_FOLDER");
+    const char* from = std::getenv("QV_SHIM_SILENT_FROM");
+    if (folder == nullptr || from == nullptr || place.empty() || !isFolderOrEntryOf(place, folder))
+        return;
+    if (::access(from, F_OK) != 0)
+        return;
+    const int reached = realOpen((std::string(from) + ".reached").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (reached >= 0)
+        realClose(reached);
+    while (true)
+        ::sleep(60);
+}
+
+void silentOnDescriptor(int fd) {
+    if (std::getenv("QV_SHIM_SILENT_FOLDER") != nullptr)
+        silentWhereTheShareIs(pathOf(fd));
+}
+
+void silentOnPath(int dirfd, const char* path, int flags) {
+    if (std::getenv("QV_SHIM_SILENT_FOLDER") != nullptr)
+        silentWhereTheShareIs(placeNamed(dirfd, path, flags));
+}
+
+void silentWhereOpenedToWrite(int dirfd, const char* path, int flags) {
+    if ((flags & (O_CREAT | O_WRONLY | O_RDWR)) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
+        silentOnPath(dirfd, path, 0);
 }
 
 // O_TMPFILE names the folder the file is made in. None of these file systems makes one.
@@ -812,6 +849,7 @@ int open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
+    silentWhereOpenedToWrite(AT_FDCWD, path, flags);
     if (creationFails(AT_FDCWD, path, flags) || creationInTheFolderFails(AT_FDCWD, path, flags))
         return failWithTheNamedError();
     if (makesUnnamedFileWhereNoneIs(AT_FDCWD, path, flags))
@@ -826,6 +864,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
     static const OpenatFunction real = next<OpenatFunction>("openat");
+    silentWhereOpenedToWrite(dirfd, path, flags);
     if (creationFails(dirfd, path, flags) || creationInTheFolderFails(dirfd, path, flags))
         return failWithTheNamedError();
     if (makesUnnamedFileWhereNoneIs(dirfd, path, flags))
@@ -848,17 +887,20 @@ int close(int fd) {
 
 int unlink(const char* path) {
     static const UnlinkFunction real = next<UnlinkFunction>("unlink");
+    silentOnPath(AT_FDCWD, path, 0);
     return unlinkAsModelled(AT_FDCWD, path, 0, [&] { return real(path); });
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {
     static const UnlinkatFunction real = next<UnlinkatFunction>("unlinkat");
+    silentOnPath(dirfd, path, 0);
     return unlinkAsModelled(dirfd, path, flags, [&] { return real(dirfd, path, flags); });
 }
 
 int flock(int fd, int operation) {
     static const FlockFunction real = next<FlockFunction>("flock");
     static bool flockStalled = false;
+    silentOnDescriptor(fd);
     stallOnceUntilResumed(&flockStalled, isOpenedAs("QV_SHIM_STALL_FLOCK", fd));
     if (flockFails(fd) || firstFlockFails(fd))
         return failWithTheNamedError();
@@ -868,6 +910,7 @@ int flock(int fd, int operation) {
 
 ssize_t write(int fd, const void* from, size_t length) {
     static const WriteFunction real = next<WriteFunction>("write");
+    silentOnDescriptor(fd);
     stallWritingPastTheBytes(fd, length, -1);
     return real(fd, from, length);
 }
@@ -875,9 +918,16 @@ ssize_t write(int fd, const void* from, size_t length) {
 ssize_t pwrite(int fd, const void* from, size_t length, off_t offset) {
     static const PwriteFunction real = next<PwriteFunction>("pwrite");
     static bool writeStalled = false;
+    silentOnDescriptor(fd);
     stallOnceUntilResumed(&writeStalled, isOpenedAs("QV_SHIM_STALL_WRITES_TO", fd));
     stallWritingPastTheBytes(fd, length, offset);
     return real(fd, from, length, offset);
+}
+
+int fsync(int fd) {
+    static const CloseFunction real = next<CloseFunction>("fsync");
+    silentOnDescriptor(fd);
+    return real(fd);
 }
 
 ssize_t pread(int fd, void* into, size_t length, off_t offset) {
@@ -902,6 +952,7 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
     static const Renameat2Function real = next<Renameat2Function>("renameat2");
+    silentOnPath(toFolder, to, 0);
     return renameAsModelled(fromFolder, from, toFolder, to, flags,
                             [&] { return real(fromFolder, from, toFolder, to, flags); });
 }
@@ -998,6 +1049,7 @@ int statx(int dirfd, const char* path, int flags, unsigned int mask, struct stat
 // The status of the file system, under both its names.
 int fstatfs(int fd, struct statfs* status) {
     static const auto real = next<DescriptorStatusFunction<struct statfs>>("fstatfs");
+    silentOnDescriptor(fd);
     return fileSystemAsModelled(
         status, [&] { return real(fd, status); }, [&] { return pathOf(fd); });
 }
