@@ -96,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     const QStringList pending = pendingStartupUpgrades();
     auto plan = std::make_shared<LaunchUpgradePlan>();
     auto savedBeside = std::make_shared<QStringList>();
-    auto rescued = std::make_shared<QStringList>();
+    auto rescued = std::make_shared<QList<RescuedFile>>();
     m_stack.openInBackground(
         [pending, plan, savedBeside, rescued](ManagedObjectContext& context) {
             prepareLookupIndexes(context);
@@ -112,7 +112,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
-                                  const QStringList& rescued) {
+                                  const QList<RescuedFile>& rescued) {
     runStartupUpgrades(myDatabase, plan);
     emit upgradesFinished();
     const QString storeFile = managedObjectContext()->storePath();

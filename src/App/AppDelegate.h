@@ -73,7 +73,7 @@ signals:
 
 private:
     void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
-                         const QStringList& rescued);
+                         const QList<RescuedFile>& rescued);
 
     // A quit's save that failed: where the whole store went into a file of its own elsewhere, that file
     // is named and the quit goes on; otherwise the user is asked whether to quit anyway (after a signal:

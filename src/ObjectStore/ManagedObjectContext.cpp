@@ -535,11 +535,11 @@ QStringList ManagedObjectContext::filesSavedBeside() {
     return m_impl->store.filesSavedBeside();
 }
 
-void ManagedObjectContext::setRescueFolder(const QString& folder, const QString& storeName) {
-    m_impl->store.setRescueFolder(folder, storeName);
+void ManagedObjectContext::setRescueFolder(const QStringList& folders, const QString& storeName) {
+    m_impl->store.setRescueFolder(folders, storeName);
 }
 
-QStringList ManagedObjectContext::filesRescued() const {
+QList<RescuedFile> ManagedObjectContext::filesRescued() const {
     return m_impl->store.filesRescued();
 }
 

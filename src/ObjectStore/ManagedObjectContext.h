@@ -4,6 +4,7 @@
 #include "FetchRequest.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
+#include "RescueFile.h"
 #include "SaveElsewhere.h"
 #include "StoreError.h"
 #include "StoreLockCheck.h"
@@ -117,11 +118,13 @@ public:
     // The files saves of this store put beside another's file (by this copy or another), as the
     // store's folder holds them now, once the saves in flight are written.
     QStringList filesSavedBeside();
-    // Where a quit's save that cannot reach the store's folder writes the whole store, and the name
-    // its files are named after (XmlStore::setRescueFolder). Before any save.
-    void setRescueFolder(const QString& folder, const QString& storeName);
-    // The files such saves wrote there, as that folder holds them now.
-    QStringList filesRescued() const;
+    // The folders a quit's save that cannot reach the store's folder writes the whole store into,
+    // tried in turn, and the name its files are named after (XmlStore::setRescueFolder). Before any
+    // save.
+    void setRescueFolder(const QStringList& folders, const QString& storeName);
+    // The files such saves wrote there, as those folders hold them now: this store's, another
+    // store's of the same name, or cut short (XmlStore::filesRescued).
+    QList<RescuedFile> filesRescued() const;
 
     // Test seam: make the next n fetches (and counts and snapshots) or saves fail with an error. A failing
     // save fails whether or not there is anything to write, and keeps the pending changes.

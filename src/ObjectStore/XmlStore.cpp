@@ -472,27 +472,17 @@ void XmlStore::notePlaced(const FileReplacement& file, qsizetype size, size_t ro
     m_lastRows = qsizetype(rows);
 }
 
-namespace {
-
-constexpr char RescueMark[] = ".rescued-";
-constexpr int RescueNameAttempts = 100;
-
-} // namespace
-
-bool XmlStore::isRescueOf(const QString& storeName, const QString& entry) {
-    const QString prefix = storeName + QLatin1String(RescueMark);
-    return entry.size() > prefix.size() && entry.startsWith(prefix);
+void XmlStore::setRescueFolder(const QStringList& folders, const QString& storeName) {
+    m_rescuePlan = {folders, storeName, shownPath(m_path)};
 }
 
-QStringList XmlStore::filesRescued() const {
-    QStringList files;
-    if (m_rescueFolder.isEmpty())
-        return files;
-    const QDir folder(m_rescueFolder);
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
-        if (isRescueOf(m_rescueName, entry))
-            files << folder.filePath(entry);
-    return files;
+QList<RescuedFile> XmlStore::filesRescued() const {
+    return findRescuedFiles(m_rescuePlan, m_header.uuid);
+}
+
+double XmlStore::bytesPerRowHint() const {
+    const qsizetype rows = m_lastRows.load(std::memory_order_relaxed);
+    return rows ? double(m_lastSize.load(std::memory_order_relaxed)) / double(rows) : 0;
 }
 
 void XmlStore::rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const {
@@ -504,61 +494,6 @@ void XmlStore::rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreE
         error->userInfo.insert(RescuedFileKey, rescued);
 }
 
-// Made anew, never over another file, this user's alone, and on disk before the quit says so.
 QString XmlStore::rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const {
-    if (m_rescueFolder.isEmpty()) {
-        *reason = QStringLiteral("there is no folder to save it to elsewhere");
-        return {};
-    }
-    const QString shownFolder = shownPath(m_rescueFolder);
-    if (!QDir().mkpath(m_rescueFolder)) {
-        *reason = QStringLiteral("cannot create the folder %1").arg(shownFolder);
-        return {};
-    }
-    const HeldFolder folder(QFile::encodeName(m_rescueFolder));
-    if (!folder.isHeld()) {
-        *reason = QStringLiteral("cannot open the folder %1: %2").arg(shownFolder, systemErrorText(folder.error()));
-        return {};
-    }
-    const SystemCalls& system = systemCalls();
-    const QString stem = m_rescueName + QLatin1String(RescueMark) +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    QByteArray name;
-    int fd = -1;
-    int failure = EEXIST;
-    for (int number = 1; number <= RescueNameAttempts && failure == EEXIST; ++number) {
-        name = QFile::encodeName(number == 1 ? stem : stem + QLatin1Char('-') + QString::number(number));
-        fd = system.openat(folder.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           0600);
-        failure = fd < 0 ? errno : 0;
-    }
-    if (fd < 0) {
-        *reason =
-            QStringLiteral("cannot create a file in the folder %1: %2").arg(shownFolder, systemErrorText(failure));
-        return {};
-    }
-    bool whole = false;
-    try {
-        whole = XmlStoreWriter::write(snapshot, m_lastRows ? double(m_lastSize) / double(m_lastRows) : 0,
-                                      [&](const char* data, qsizetype length) {
-                                          failure = writeWhole(fd, data, length);
-                                          return failure == 0;
-                                      });
-    } catch (const std::bad_alloc&) {
-        failure = ENOMEM;
-    }
-    if (whole)
-        failure = syncToDisk(fd);
-    if (system.close(fd) != 0 && failure == 0 && errno != EINTR)
-        failure = errno;
-    if (whole && failure == 0)
-        failure = syncFolder(folder.fd(), false);
-    const QString file = m_rescueFolder + QLatin1Char('/') + QFile::decodeName(name);
-    if (!whole || failure != 0) {
-        system.unlinkat(folder.fd(), name.constData(), 0);
-        *reason = QStringLiteral("cannot write %1: %2")
-                      .arg(shownPath(file), failure != 0 ? systemErrorText(failure) : QStringLiteral("the store could not be written"));
-        return {};
-    }
-    return file;
+    return writeRescue(m_rescuePlan, snapshot, bytesPerRowHint(), reason);
 }

@@ -4,6 +4,7 @@
 #include "HeldFolder.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
+#include "RescueFile.h"
 #include "SaveElsewhere.h"
 #include "StoreError.h"
 #include "StorePathKind.h"
@@ -13,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -76,22 +78,21 @@ public:
     // store's. Without one nothing is asked. On the writing thread, or before any save.
     void setLockChecker(StoreLockChecker checker) { m_lockChecker = std::move(checker); }
 
-    // The folder a quit's save that cannot reach the store's folder writes the whole store into, one
-    // the caller chose outside the store's folder; none (empty): no such file is written. Before any
-    // save.
-    // storeName: the store file's name as the user knows it, which those files are named after.
-    void setRescueFolder(const QString& folder, const QString& storeName) {
-        m_rescueFolder = folder;
-        m_rescueName = storeName;
-    }
-    // Writes the whole snapshot into a new file of the rescue folder: its path, or empty and *reason. On
-    // any thread, a save being written or not: it asks nothing of the store's folder.
+    // The folders a quit's save that cannot reach the store's folder writes the whole store into
+    // (rescue), tried in turn, all chosen by the caller outside the store's folder; none: no such
+    // file is written. storeName: the store file's name as the user knows it, which those files are
+    // named after. Before any save: the plan is read, never written, from then on.
+    void setRescueFolder(const QStringList& folders, const QString& storeName);
+    // The files such saves of a store file of that name wrote there (by any store of that name),
+    // folder by folder, by name, which is the order they were made in within a second, as those
+    // folders hold them now: whole ones told as this store's or another's, cut ones as cut. After the
+    // read.
+    QList<RescuedFile> filesRescued() const;
+    // Writes the whole snapshot into a new file of the first rescue folder that takes it whole: its
+    // path, or empty and *reason (naming each folder's failure). On any thread, even while a save of
+    // this store hangs in the store's folder on another: it reads only the plan and the size hint,
+    // asks nothing of the store's folder and takes no lock.
     QString rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const;
-    // The files such saves of a store file of that name wrote there (by any store of that name), by
-    // name, which is the order they were made in within a second, as that folder holds them now.
-    QStringList filesRescued() const;
-    // A name such a save gives its file: "<store file's name>.rescued-<yyyy-MM-dd-HHmmss>[-N]".
-    static bool isRescueOf(const QString& storeName, const QString& entry);
 
     // The files saves of this store put beside another's file at its path, by this copy or any
     // other, as they stand in the store's folder now; empty before the store was read.
@@ -128,6 +129,8 @@ private:
     // A quit's save that failed: the file it put in the store's folder (placed), and the rescue, told
     // in *error.
     void keepQuitsChanges(const XmlStoreWriter::Snapshot& snapshot, bool placed, StoreError* error) const;
+    // The bytes per row of the file as last read or written, for the writer's blocks.
+    double bytesPerRowHint() const;
     // A quit's save that put nothing in the store's folder: the rescue, told in *error.
     void rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const;
 
@@ -155,9 +158,8 @@ private:
     XmlStoreHeader m_header;
     FileReplacementHooks m_hooks;
     // Bytes and rows of the file as last read or written; after the load only the writing
-    // thread touches them.
-    qsizetype m_lastSize = 0;
-    qsizetype m_lastRows = 0;
-    QString m_rescueFolder;
-    QString m_rescueName;
+    // thread changes them, and a rescue may read them on any thread meanwhile.
+    std::atomic<qsizetype> m_lastSize = 0;
+    std::atomic<qsizetype> m_lastRows = 0;
+    RescuePlan m_rescuePlan;
 };

@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 static void initStoreResources() {
     Q_INIT_RESOURCE(resources);
@@ -270,31 +272,148 @@ void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStr
     tellAtStart(besideFoundWords(besideFiles.size()), notice.alert, notice.line);
 }
 
-void tellFilesRescued(const QString& storeFile, const QStringList& rescuedFiles) {
-    if (rescuedFiles.isEmpty())
-        return;
-    const bool one = rescuedFiles.size() == 1;
-    const QString storeName = QFileInfo(storeFile).fileName();
-    const QString message =
-        one ? QStringLiteral("Quorvantell found a file it saved its whole store to when it could not save "
-                             "the store file.")
-            : QStringLiteral("Quorvantell found %1 files it saved its whole store to when it could not save "
-                             "the store file.")
-                  .arg(rescuedFiles.size());
-    const QStringList paragraphs{
-        QStringLiteral("%1 the whole store, with the changes of a copy of Quorvantell that quit when it could "
-                       "not reach the folder of %2, or found it full or read-only. Quorvantell opened %2, "
-                       "which does not hold those changes.")
-            .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), shownPath(storeFile)),
-        QStringLiteral("To open %1 instead: quit Quorvantell, move %2 aside (to a new name or another folder, "
-                       "never over another file), then move %3 into the folder %4 and rename it to %2.")
-            .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"), storeName,
-                 one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
-                 shownPath(QFileInfo(storeFile).absolutePath())),
-        QStringLiteral("This message comes at every start until %1 moved out of that folder.")
-            .arg(one ? QStringLiteral("that file is") : QStringLiteral("those files are"))};
-    const BesideWords notice = filesListing(QFileInfo(rescuedFiles.front()).absolutePath(), rescuedFiles, paragraphs);
+namespace {
+
+QStringList pathsOf(const QList<RescuedFile>& files) {
+    QStringList paths;
+    for (const RescuedFile& file : files)
+        paths << file.path;
+    return paths;
+}
+
+QList<RescuedFile> holding(const QList<RescuedFile>& files, RescuedFile::Holds holds) {
+    QList<RescuedFile> found;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(found),
+                 [&](const RescuedFile& file) { return file.holds == holds; });
+    return found;
+}
+
+// Rescued files stand in up to three folders: each folder once, its files below it, then the paragraphs.
+BesideWords rescuedListing(const QList<RescuedFile>& files, const QStringList& paragraphs) {
+    std::vector<std::pair<QString, QList<RescuedFile>>> folders;
+    for (const RescuedFile& file : files) {
+        const QString folder = QFileInfo(file.path).absolutePath();
+        if (folders.empty() || folders.back().first != folder)
+            folders.emplace_back(folder, QList<RescuedFile>());
+        folders.back().second << file;
+    }
+    BesideWords words;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const BesideWords part = filesListing(folders[i].first, pathsOf(folders[i].second),
+                                              i + 1 == folders.size() ? paragraphs : QStringList());
+        words.alert += part.alert;
+        words.line += part.line;
+    }
+    return words;
+}
+
+// The words for one file, or for `count` of them (%1).
+QString countedWords(qsizetype count, const QString& one, const QString& many) {
+    return count == 1 ? one : many.arg(count);
+}
+
+QString untilMovedOutWords(bool one, const QString& orElse = {}) {
+    return QStringLiteral("This message comes at every start until %1 moved out of that folder%2.")
+        .arg(one ? QStringLiteral("that file is") : QStringLiteral("those files are"), orElse);
+}
+
+void tellRescued(const QString& message, const QList<RescuedFile>& files, const QStringList& paragraphs) {
+    const BesideWords notice = rescuedListing(files, paragraphs);
     tellAtStart(message, notice.alert, notice.line);
+}
+
+void tellThisStoresRescues(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    const QString storeName = QFileInfo(storeFile).fileName();
+    const QString message = countedWords(
+        files.size(),
+        QStringLiteral(
+            "Quorvantell found a file it saved its whole store to when it could not save the store file."),
+        QStringLiteral(
+            "Quorvantell found %1 files it saved its whole store to when it could not save the store "
+            "file."));
+    tellRescued(
+        message, files,
+        {QStringLiteral(
+             "%1 the whole store, with the changes of a copy of Quorvantell that quit when it could "
+             "not reach the folder of %2, or found it full or read-only. Quorvantell opened %2, "
+             "which does not hold those changes.")
+             .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), shownPath(storeFile)),
+         QStringLiteral(
+             "To open %1 instead: quit Quorvantell, move %2 aside (to a new name or another folder, "
+             "never over another file), then move %3 into the folder %4 and rename it to %2.")
+             .arg(one ? QStringLiteral("that file") : QStringLiteral("one of them"), storeName,
+                  one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
+                  shownPath(QFileInfo(storeFile).absolutePath())),
+         untilMovedOutWords(one)});
+}
+
+// Each names the store it holds, never this one's place: stores of one file name share the folders.
+void tellOtherStoresRescues(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    const QString message = countedWords(
+        files.size(),
+        QStringLiteral(
+            "Quorvantell found a file it saved another store to when it could not save that store's "
+            "file."),
+        QStringLiteral(
+            "Quorvantell found %1 files it saved other stores to when it could not save their store "
+            "files."));
+    QStringList whose;
+    for (const RescuedFile& file : files)
+        whose << (file.storeFile.isEmpty()
+                      ? QStringLiteral(
+                            "%1 holds the whole store of another store file of this name (its header "
+                            "names another store).")
+                            .arg(QFileInfo(file.path).fileName())
+                      : QStringLiteral("%1 holds the whole store of %2.")
+                            .arg(QFileInfo(file.path).fileName(), file.storeFile));
+    tellRescued(
+        message, files,
+        {whose.join(QLatin1Char(' ')),
+         (one ? QStringLiteral(
+                    "It was saved by a copy of Quorvantell that quit when it could not save that "
+                    "store's file. It is not the store Quorvantell opened, %1, and must never take its "
+                    "place. Quorvantell tells how to open it when it opens that store.")
+              : QStringLiteral(
+                    "Each was saved by a copy of Quorvantell that quit when it could not save the "
+                    "file of the store it holds. None of them is the store Quorvantell opened, %1, and "
+                    "none may ever take its place. Quorvantell tells how to open one of them when it "
+                    "opens that store."))
+             .arg(shownPath(storeFile)),
+         untilMovedOutWords(one)});
+}
+
+void tellCutRescues(const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    const QString message = countedWords(
+        files.size(),
+        QStringLiteral("Quorvantell found a file it began to save a whole store to when it could not "
+                       "save the store file, cut short before it was whole."),
+        QStringLiteral("Quorvantell found %1 files it began to save a whole store to when it could "
+                       "not save the store file, each cut short before it was whole."));
+    tellRescued(
+        message, files,
+        {one ? QStringLiteral("It is a rescue that was cut short and does not hold the whole store: no "
+                              "store can be opened from it, and it must never take a store file's "
+                              "place. The changes it was to hold may be missing from their store.")
+             : QStringLiteral("Each is a rescue that was cut short and does not hold the whole store: "
+                              "no store can be opened from them, and none may ever take a store "
+                              "file's place. The changes they were to hold may be missing from their "
+                              "stores."),
+         untilMovedOutWords(one, QStringLiteral(" or removed"))});
+}
+
+} // namespace
+
+void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles) {
+    if (const QList<RescuedFile> own = holding(rescuedFiles, RescuedFile::Holds::ThisStore); !own.isEmpty())
+        tellThisStoresRescues(storeFile, own);
+    if (const QList<RescuedFile> others = holding(rescuedFiles, RescuedFile::Holds::AnotherStore);
+        !others.isEmpty())
+        tellOtherStoresRescues(storeFile, others);
+    if (const QList<RescuedFile> cut = holding(rescuedFiles, RescuedFile::Holds::CutShort); !cut.isEmpty())
+        tellCutRescues(cut);
 }
 
 void adoptStoreGameDateZone(ManagedObjectContext& context) {
@@ -431,7 +550,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
         return nullptr;
     }
     context->setWrittenBesideHandler(tellWrittenBeside);
-    context->setRescueFolder(rescueFolderFor(store.file), storeFileName());
+    context->setRescueFolder(rescueFoldersFor(store.file), storeFileName());
     // Before anything can save, the launch's work on the worker included.
     context->setLockChecker(lockChecker);
     return context;
@@ -452,20 +571,25 @@ QString stateHome() {
 
 } // namespace
 
-QString StoreStack::rescueFolderFor(const QString& storeFile) {
+QStringList StoreStack::rescueFoldersFor(const QString& storeFile) {
     const QByteArray storeFolders[] = {resolvePath(QFileInfo(storeFile).absolutePath()).bytes,
                                        resolvePath(storeFolder()).bytes};
-    const QString candidates[] = {
-        stateHome() + QStringLiteral("/Wembrit-Software.Quorvantell/rescued"),
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-            QStringLiteral("/Wembrit-Software.Quorvantell-rescued")};
+    const QString candidates[] = {stateHome() + QStringLiteral("/Wembrit-Software.Quorvantell/rescued"),
+                                  QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                      QStringLiteral("/Wembrit-Software.Quorvantell-rescued"),
+                                  QDir::homePath() + QStringLiteral("/Wembrit-Software.Quorvantell-rescued")};
+    QStringList folders;
+    QList<QByteArray> places;
     for (const QString& candidate : candidates) {
         const QByteArray place = resolvePath(candidate).bytes;
-        if (std::none_of(std::begin(storeFolders), std::end(storeFolders),
-                         [&](const QByteArray& folder) { return liesIn(place, folder); }))
-            return candidate;
+        if (!places.contains(place) &&
+            std::none_of(std::begin(storeFolders), std::end(storeFolders),
+                         [&](const QByteArray& folder) { return liesIn(place, folder); })) {
+            places << place;
+            folders << candidate;
+        }
     }
-    return {};
+    return folders;
 }
 
 QString StoreStack::folderGoneReason(const QString& folder) {

@@ -79,11 +79,13 @@ public:
     std::unique_ptr<ManagedObjectContext> buildContext(StoreError* error);
 
     static QString storeFileName() { return QStringLiteral("Quorvantell.storedata"); }
-    // Where a quit's save that cannot reach the store's folder writes the whole store: the state
-    // home's "Wembrit-Software.Quorvantell/rescued" ($XDG_STATE_HOME, else ~/.local/state), or, where
-    // that is the store file's folder or inside it (through a link too), the data home's
-    // "Wembrit-Software.Quorvantell-rescued"; empty where both are.
-    static QString rescueFolderFor(const QString& storeFile);
+    // Where a quit's save that cannot reach the store's folder writes the whole store, tried in turn:
+    // the state home's "Wembrit-Software.Quorvantell/rescued" ($XDG_STATE_HOME, else ~/.local/state),
+    // the data home's "Wembrit-Software.Quorvantell-rescued" and the home folder's
+    // "Wembrit-Software.Quorvantell-rescued", leaving out any that is the store file's folder or
+    // inside it (through a link too), decided here from the places the paths lead to, and any that
+    // leads where one before it does.
+    static QStringList rescueFoldersFor(const QString& storeFile);
     // The failure reason when something other than a folder stands where the store's folder goes.
     static QString expectedFolderReason(const QString& folder);
     // The failure reason when the store's folder went from under the program (a share that went away).
@@ -148,11 +150,13 @@ void tellStoreFileMissing(const QString& storeFile);
 // information alert with one OK.
 void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStringList& besideFiles);
 
-// Tells a start that found files a quit saved the whole store to, in a folder of its own, when it could not
-// save the store file (ManagedObjectContext::filesRescued; none: nothing is said), which they are, what they
-// hold and how to open one of them instead: one line on standard error first, then an information alert
-// with one OK.
-void tellFilesRescued(const QString& storeFile, const QStringList& rescuedFiles);
+// Tells a start that found files a quit saved a whole store to, in a folder of its own, when it could not
+// save the store file (ManagedObjectContext::filesRescued; none: nothing is said), one notice for each
+// kind found, in this order: this store's, which they are, what they hold and how to open one of them
+// instead; another store's of the same file name, naming that store's file, and that they never take this
+// store's place; and those cut short, which hold no whole store. Each: one line on standard error first,
+// then an information alert with one OK.
+void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles);
 
 // The metadata key that names the time zone the store's game dates are written in (an IANA name).
 inline const QString kGameDateZoneKey = QStringLiteral("QuorvantellGameDateZone");

@@ -1,6 +1,7 @@
 // The built program told to quit by a signal while its store's folder refuses every file (a share that
-// stopped answering): the quit writes the whole store into a file of its own under the state home, names
-// it on standard error and ends as one that saved; the next start names that file and how to open it.
+// stopped answering): the quit writes the whole store into a file of its own on the local disk, names it
+// on standard error and ends as one that saved; the next start names that file and how to open it, and
+// tells a rescue cut short, or another store's, for what it is.
 #include "ProgramRun.h"
 
 #include <QDir>
@@ -12,76 +13,173 @@
 
 namespace {
 
+constexpr int Players = 200;
+// The data home's rescue folder: where the state home's cannot be made.
+constexpr char DataRescueFolder[] = "data/Wembrit-Software.Quorvantell-rescued";
+
 class ProgramRescue : public ProgramRun {
 protected:
-    QStringList filesRescued() const {
-        return QDir(rescueFolder()).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
+    void SetUp() override {
+        ProgramRun::SetUp();
+        // The home folder's rescue folder, the last one tried, stays under the root too.
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("home")));
+        startAfresh();
+    }
+
+    static QStringList filesRescuedIn(const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
     }
     QString failFrom() const { return root.filePath(QStringLiteral("fail-from")); }
-    // Started again, the store's folder answering, without the shim: what the program said on standard
-    // error by the end of its notice of the rescued files, a signal answering that notice's alert.
-    QByteArray startedAgainUntilTheRescueIsNamed() {
+    // The programs started from now on run without the shim.
+    void startAfresh() {
         shimSettings.clear();
+        shimSettings.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    }
+
+    // Started on a store of earlier players, whose folder stops taking files once the program holds its
+    // lock and reads the store (the read held by the shim until then): the launch upgrade's save fails.
+    QProcess* startWithTheFolderGoneAfterTheRead() {
+        writeStore(inactivePlayersStore(Players));
+        preloadShim(QStringLiteral("QV_SHIM_FAIL_CREATE_IN"), QFileInfo(storeFolder()).canonicalFilePath());
+        preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(ENOTCONN));
+        preloadShim(QStringLiteral("QV_SHIM_FAIL_FROM"), failFrom());
+        QProcess* program = startHeldAtTheFirstRead();
+        EXPECT_EQ(program->state(), QProcess::Running);
+        EXPECT_TRUE(QFile(failFrom()).open(QIODevice::WriteOnly));
+        letTheReadGoOn();
+        QByteArray out;
+        EXPECT_TRUE(waitForOutput(program, QProcess::StandardOutput, SaveFailureLine, &out))
+            << out.toStdString();
+        return program;
+    }
+
+    // A quit by SIGTERM that ends with status 0, and all it said on standard error.
+    static QByteArray quitSaying(QProcess* program) {
+        endWith(program, SIGTERM);
+        const QByteArray errors = program->readAllStandardError();
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
+        return errors;
+    }
+
+    // What a start without the shim says on standard error once it has named the rescues it found; a
+    // signal answers its alerts and ends it.
+    QString toldAtTheNextStart() {
+        startAfresh();
         QProcess* again = start();
         QByteArray told;
-        EXPECT_TRUE(waitForOutput(again, QProcess::StandardError, " moved out of that folder.\n", &told))
+        EXPECT_TRUE(waitForOutput(again, QProcess::StandardError, " moved out of that folder", &told))
             << told.toStdString();
         endWith(again, SIGTERM);
+        told += again->readAllStandardError();
         EXPECT_EQ(again->exitCode(), 0) << told.toStdString();
-        return told;
+        return QString::fromLocal8Bit(told);
     }
 };
 
 } // namespace
 
-// The folder stops taking files once the program holds its lock and reads the store (the read held by
-// the shim until then): the launch upgrade's save fails, and so does the quit's, at the store's name and
-// beside it. The quit puts the whole store, upgraded, into a file of the state home's rescue folder, mode
-// 0600, says so naming that file, and ends with status 0, the store file as it was. Started again, with
-// the folder back, the program names that file on standard error with the way to open it.
+// The launch upgrade's save fails, and so does the quit's, at the store's name and beside it. The quit puts
+// the whole store, upgraded, into a file of the state home's rescue folder, mode 0600, says so naming that
+// file, and ends with status 0, the store file as it was. Started again, with the folder back, the program
+// names that file on standard error with the way to open it. A store of the same file name in another
+// data home is told that file is another store's, naming this store's file, without those steps.
 TEST_F(ProgramRescue, AQuitThatCannotReachTheStoresFolderSavesTheWholeStoreElsewhere) {
-    constexpr int Players = 200;
-    const QByteArray store = inactivePlayersStore(Players);
-    writeStore(store);
-    preloadShim(QStringLiteral("QV_SHIM_FAIL_CREATE_IN"), QFileInfo(storeFolder()).canonicalFilePath());
-    preloadShim(QStringLiteral("QV_SHIM_FAIL_ERRNO"), QString::number(ENOTCONN));
-    preloadShim(QStringLiteral("QV_SHIM_FAIL_FROM"), failFrom());
-    QProcess* program = startHeldAtTheFirstRead();
-    ASSERT_EQ(program->state(), QProcess::Running);
-    ASSERT_TRUE(QFile(failFrom()).open(QIODevice::WriteOnly));
-    letTheReadGoOn();
+    QProcess* program = startWithTheFolderGoneAfterTheRead();
+    const QByteArray errors = quitSaying(program);
 
-    QByteArray out;
-    ASSERT_TRUE(waitForOutput(program, QProcess::StandardOutput, SaveFailureLine, &out)) << out.toStdString();
-    endWith(program, SIGTERM);
-    const QByteArray errors = program->readAllStandardError();
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
-
-    const QStringList rescued = filesRescued();
+    const QStringList rescued = filesRescuedIn(rescueFolder());
     ASSERT_EQ(rescued.size(), 1) << errors.toStdString();
     const QString rescuedFile = QDir(rescueFolder()).filePath(rescued.front());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quorvantell\\.storedata\\.rescued-\\d{4}-\\d\\d-\\d\\d-\\d{6}$"))
-                    .match(rescued.front())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Quorvantell\\.storedata\\.rescued-\\d{4}-\\d\\d-\\d\\d-\\d{6}$"))
+            .match(rescued.front())
+            .hasMatch())
         << rescued.front().toStdString();
     EXPECT_EQ(QFile::permissions(rescuedFile) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                                  QFile::WriteOther | QFile::ExeOwner),
+                                                 QFile::WriteOther | QFile::ExeOwner),
               QFileDevice::Permissions());
     expectWholeUpgradedStore(readFile(rescuedFile), Players, PlayerSeasons::Named);
-    EXPECT_EQ(readFile(storePath()), store);
+    EXPECT_EQ(readFile(storePath()), inactivePlayersStore(Players));
     EXPECT_TRUE(errors.contains("so the whole store was saved to a file of its own: " + rescuedFile.toUtf8()))
         << errors.toStdString();
     EXPECT_TRUE(errors.contains(std::strerror(ENOTCONN))) << errors.toStdString();
     EXPECT_FALSE(errors.contains("Could not save changes while quitting.")) << errors.toStdString();
 
-    const QString told = QString::fromLocal8Bit(startedAgainUntilTheRescueIsNamed());
-    EXPECT_TRUE(told.contains(QStringLiteral("Quorvantell found a file it saved its whole store to when it could "
-                                             "not save the store file. In the folder %1: %2. ")
-                                  .arg(rescueFolder(), rescued.front())))
+    const QString told = toldAtTheNextStart();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Quorvantell found a file it saved its whole store to when it could "
+                                     "not save the store file. In the folder %1: %2. ")
+                          .arg(rescueFolder(), rescued.front())))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("move Quorvantell.storedata aside"))) << told.toStdString();
-    EXPECT_TRUE(filesRescued() == rescued) << "the rescued file stays until the user moves it";
+    EXPECT_TRUE(filesRescuedIn(rescueFolder()) == rescued)
+        << "the rescued file stays until the user moves it";
+
+    const QString rescuedStore = storePath();
+    dataHome = QStringLiteral("another-data");
+    const QString toldOther = toldAtTheNextStart();
+    EXPECT_TRUE(
+        toldOther.contains(QStringLiteral("Quorvantell found a file it saved another store to when it could "
+                                          "not save that store's file. In the folder %1: %2. %2 holds the "
+                                          "whole store of %3.")
+                               .arg(rescueFolder(), rescued.front(), rescuedStore)))
+        << toldOther.toStdString();
+    EXPECT_FALSE(toldOther.contains(QStringLiteral("Quorvantell.storedata aside")))
+        << toldOther.toStdString();
+    EXPECT_FALSE(toldOther.contains(QStringLiteral("its whole store"))) << toldOther.toStdString();
+}
+
+// Where a file stands in the place of the state home, the quit's rescue goes to the data home's rescue
+// folder, and the next start names it there.
+TEST_F(ProgramRescue, AQuitWhoseStateHomeCannotBeMadeRescuesTheStoreInTheDataHome) {
+    QFile inTheWay(root.filePath(stateHome));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    QProcess* program = startWithTheFolderGoneAfterTheRead();
+    const QByteArray errors = quitSaying(program);
+
+    const QString folder = root.filePath(QString::fromLatin1(DataRescueFolder));
+    const QStringList rescued = filesRescuedIn(folder);
+    ASSERT_EQ(rescued.size(), 1) << errors.toStdString();
+    const QString rescuedFile = QDir(folder).filePath(rescued.front());
+    expectWholeUpgradedStore(readFile(rescuedFile), Players, PlayerSeasons::Named);
+    EXPECT_TRUE(errors.contains("so the whole store was saved to a file of its own: " + rescuedFile.toUtf8()))
+        << errors.toStdString();
+
+    const QString told = toldAtTheNextStart();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Quorvantell found a file it saved its whole store to when it could "
+                                     "not save the store file. In the folder %1: %2. ")
+                          .arg(folder, rescued.front())))
+        << told.toStdString();
+}
+
+// A quit killed while its rescue is being written leaves that file under a name that says so: the next
+// start tells it as a rescue cut short, never as the whole store nor with the steps to open it.
+TEST_F(ProgramRescue, ARescueKilledWhileItIsWrittenIsToldAsCutShort) {
+    ASSERT_TRUE(QDir().mkpath(rescueFolder()));
+    preloadShim(QStringLiteral("QV_SHIM_STALL_WRITES_IN"), QFileInfo(rescueFolder()).canonicalFilePath());
+    preloadShim(QStringLiteral("QV_SHIM_STALL_PAST_BYTES"), QStringLiteral("4096"));
+    QProcess* program = startWithTheFolderGoneAfterTheRead();
+    ASSERT_GT(program->processId(), 0);
+    ASSERT_EQ(::kill(pid_t(program->processId()), SIGTERM), 0);
+    // Its first write past those bytes never returns: once the file is there, the rescue cannot end.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !QDir(rescueFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, LongWait));
+    endWith(program, SIGKILL);
+    const QStringList left = QDir(rescueFolder()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+
+    const QString told = toldAtTheNextStart();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("Quorvantell found a file it began to save a whole store to when it "
+                                     "could not save the store file, cut short before it was whole. In "
+                                     "the folder %1: %2. It is a rescue that was cut short")
+                          .arg(rescueFolder(), left.front())))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("holds the whole store"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Quorvantell.storedata aside"))) << told.toStdString();
 }
 
 // The store's share stops answering (no error, no end: every call that would change or lock anything there
@@ -91,7 +189,6 @@ TEST_F(ProgramRescue, AQuitThatCannotReachTheStoresFolderSavesTheWholeStoreElsew
 // leaving its lock on the silent share. A later start, the share answering again, takes that lock over (its
 // copy having ended) and names the rescue.
 TEST_F(ProgramRescue, AQuitOnAShareThatStoppedAnsweringEndsWithinItsBoundWithTheStoreRescued) {
-    constexpr int Players = 200;
     const QByteArray store = inactivePlayersStore(Players);
     writeStore(store);
     const QString silentFrom = root.filePath(QStringLiteral("silent-from"));
@@ -114,7 +211,7 @@ TEST_F(ProgramRescue, AQuitOnAShareThatStoppedAnsweringEndsWithinItsBoundWithThe
     EXPECT_GE(took, 9'000) << "the quit gave the share its bound";
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
-    const QStringList rescued = filesRescued();
+    const QStringList rescued = filesRescuedIn(rescueFolder());
     ASSERT_EQ(rescued.size(), 1) << errors.toStdString();
     const QString rescuedFile = QDir(rescueFolder()).filePath(rescued.front());
     expectWholeUpgradedStore(readFile(rescuedFile), Players, PlayerSeasons::Named);
@@ -124,6 +221,6 @@ TEST_F(ProgramRescue, AQuitOnAShareThatStoppedAnsweringEndsWithinItsBoundWithThe
     EXPECT_TRUE(errors.contains("its folder did not answer within 10 seconds")) << errors.toStdString();
     EXPECT_TRUE(QFileInfo::exists(storePath() + QStringLiteral(".lock"))) << "left on the silent share";
 
-    const QByteArray toldAgain = startedAgainUntilTheRescueIsNamed();
-    EXPECT_TRUE(toldAgain.contains(rescued.front().toUtf8())) << toldAgain.toStdString();
+    const QString toldAgain = toldAtTheNextStart();
+    EXPECT_TRUE(toldAgain.contains(rescued.front())) << toldAgain.toStdString();
 }

@@ -476,7 +476,7 @@ TEST_F(SavingBeside, AQuitThatCannotReachTheFolderSavesTheStoreElsewhere) {
         ASSERT_TRUE(elsewhere.isValid());
         const QString rescueFolder = elsewhere.filePath(QStringLiteral("state/rescued"));
         std::unique_ptr<ManagedObjectContext> context = openListened();
-        context->setRescueFolder(rescueFolder, QStringLiteral("store.xml"));
+        context->setRescueFolder({rescueFolder}, QStringLiteral("store.xml"));
         insertItem(*context, QStringLiteral("first"), 1);
         ASSERT_TRUE(context->save());
         const QByteArray saved = bytesOf(path());
@@ -505,7 +505,8 @@ TEST_F(SavingBeside, AQuitThatCannotReachTheFolderSavesTheStoreElsewhere) {
         EXPECT_EQ(QFileInfo(rescued).absolutePath(), rescueFolder);
         EXPECT_TRUE(rescuedName.match(QFileInfo(rescued).fileName()).hasMatch()) << rescued.toStdString();
         EXPECT_EQ(QFile::permissions(rescued), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        EXPECT_EQ(context->filesRescued(), QStringList{rescued});
+        EXPECT_EQ(context->filesRescued(),
+                  (QList<RescuedFile>{{rescued, RescuedFile::Holds::ThisStore, {}}}));
         EXPECT_EQ(bytesOf(path()), saved);
         EXPECT_TRUE(reports.told.empty());
         calls->openat = beneath.openat;

@@ -1,0 +1,191 @@
+// Where a quit that cannot reach the store's folder rescues the whole store, and what a start says of the
+// rescues it finds there.
+#include "Alerts.h"
+#include "StoreStack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The variable as it was, put back when the test ends.
+class KeptVariable {
+public:
+    explicit KeptVariable(const char* name)
+        : m_name(name),
+          m_value(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {}
+    ~KeptVariable() {
+        if (m_value)
+            qputenv(m_name, *m_value);
+        else
+            qunsetenv(m_name);
+    }
+    KeptVariable(const KeptVariable&) = delete;
+    KeptVariable& operator=(const KeptVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_value;
+};
+
+struct PlanCase {
+    const char* name;
+    // Under the scratch folder; a null state home is not set (~/.local/state stands for it).
+    const char* stateHome;
+    const char* dataHome;
+    const char* home;
+    // The folder of the store file, under the scratch folder: a link to `linksTo` where that is given.
+    const char* storeFolder;
+    const char* linksTo;
+    std::vector<const char*> expected;
+};
+
+const PlanCase PlanCases[] = {
+    {"everyHomeApart",
+     "state",
+     "data",
+     "home",
+     "data/Wembrit-Software.Quorvantell",
+     nullptr,
+     {"state/Wembrit-Software.Quorvantell/rescued", "data/Wembrit-Software.Quorvantell-rescued",
+      "home/Wembrit-Software.Quorvantell-rescued"}},
+    {"stateHomeUnset",
+     nullptr,
+     "data",
+     "home",
+     "data/Wembrit-Software.Quorvantell",
+     nullptr,
+     {"home/.local/state/Wembrit-Software.Quorvantell/rescued", "data/Wembrit-Software.Quorvantell-rescued",
+      "home/Wembrit-Software.Quorvantell-rescued"}},
+    {"stateHomeInsideTheStoresFolder",
+     "data/Wembrit-Software.Quorvantell/state",
+     "data",
+     "home",
+     "data/Wembrit-Software.Quorvantell",
+     nullptr,
+     {"data/Wembrit-Software.Quorvantell-rescued", "home/Wembrit-Software.Quorvantell-rescued"}},
+    {"dataHomeIsTheHomeFolder",
+     "state",
+     "home",
+     "home",
+     "home/Wembrit-Software.Quorvantell",
+     nullptr,
+     {"state/Wembrit-Software.Quorvantell/rescued", "home/Wembrit-Software.Quorvantell-rescued"}},
+    {"storeInTheHomeFolderThroughALink",
+     "home/.local/state",
+     "home/.local/share",
+     "home",
+     "link",
+     "home",
+     {}},
+};
+
+class RescueFolders : public testing::TestWithParam<PlanCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+    QString under(const char* name) const { return root.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir root;
+    const KeptVariable state{"XDG_STATE_HOME"};
+    const KeptVariable data{"XDG_DATA_HOME"};
+    const KeptVariable home{"HOME"};
+};
+
+} // namespace
+
+// The state home's folder, the data home's and the home folder's, in that order, leaving out any that
+// lies in the store file's folder (its links followed) and any reached again.
+TEST_P(RescueFolders, TriesEachHomeOutsideTheStoresFolderOnce) {
+    const PlanCase& c = GetParam();
+    if (c.stateHome)
+        qputenv("XDG_STATE_HOME", under(c.stateHome).toUtf8());
+    else
+        qunsetenv("XDG_STATE_HOME");
+    qputenv("XDG_DATA_HOME", under(c.dataHome).toUtf8());
+    qputenv("HOME", under(c.home).toUtf8());
+    if (c.linksTo) {
+        ASSERT_TRUE(QDir().mkpath(under(c.linksTo)));
+        ASSERT_TRUE(QFile::link(under(c.linksTo), under(c.storeFolder)));
+    }
+    QStringList expected;
+    for (const char* folder : c.expected)
+        expected << under(folder);
+    EXPECT_EQ(StoreStack::rescueFoldersFor(under(c.storeFolder) + QStringLiteral("/Quorvantell.storedata")),
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, RescueFolders, testing::ValuesIn(PlanCases),
+                         [](const testing::TestParamInfo<PlanCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A start tells each kind of rescue apart, each folder named once above its files: this store's with the
+// steps to open one; another store's naming that store's file (or that its header names another store),
+// never with steps that put it in this store's place; and those cut short as such, never as a store.
+TEST(RescueNotices, EachKindIsToldApartAndOnlyThisStoresWithTheStepsToOpenIt) {
+    Alerts::setScripted(true);
+    Alerts::clearScript();
+    const QString store = QStringLiteral("/stores/a/Quorvantell.storedata");
+    const QString name = QStringLiteral("Quorvantell.storedata.rescued-2026-03-04-050607");
+    using Holds = RescuedFile::Holds;
+    tellFilesRescued(
+        store, {{QStringLiteral("/state/rescued/") + name, Holds::ThisStore, {}},
+                {QStringLiteral("/state/rescued/") + name + QStringLiteral("-2"), Holds::AnotherStore,
+                 QStringLiteral("/stores/b/Quorvantell.storedata")},
+                {QStringLiteral("/state/rescued/") + name + QStringLiteral("-3"), Holds::AnotherStore, {}},
+                {QStringLiteral("/state/rescued/") + name + QStringLiteral(".incomplete-0123456789abcdef"),
+                 Holds::CutShort,
+                 {}},
+                {QStringLiteral("/data/rescued/") + name, Holds::ThisStore, {}}});
+    ASSERT_EQ(Alerts::shown().size(), 3);
+    const Alerts::Question& own = Alerts::shown()[0].question;
+    EXPECT_EQ(own.message,
+              QStringLiteral("Quorvantell found 2 files it saved its whole store to when it could not "
+                             "save the store file."));
+    EXPECT_TRUE(
+        own.informative.startsWith(QStringLiteral("In the folder /state/rescued:\n%1\n\nIn the folder "
+                                                  "/data/rescued:\n%1\n\nEach holds the whole store, with "
+                                                  "the changes of a copy of Quorvantell")
+                                       .arg(name)))
+        << own.informative.toStdString();
+    EXPECT_TRUE(own.informative.contains(QStringLiteral("To open one of them instead: quit Quorvantell, move "
+                                                        "Quorvantell.storedata aside")))
+        << own.informative.toStdString();
+
+    const Alerts::Question& others = Alerts::shown()[1].question;
+    EXPECT_EQ(others.message,
+              QStringLiteral("Quorvantell found 2 files it saved other stores to when it could not "
+                             "save their store files."));
+    EXPECT_TRUE(others.informative.startsWith(
+        QStringLiteral(
+            "In the folder /state/rescued:\n%1-2\n%1-3\n\n%1-2 holds the whole store of "
+            "/stores/b/Quorvantell.storedata. %1-3 holds the whole store of another store file of this "
+            "name (its header names another store).")
+            .arg(name)))
+        << others.informative.toStdString();
+    EXPECT_TRUE(others.informative.contains(
+        QStringLiteral("None of them is the store Quorvantell opened, %1, and none may ever take its place.")
+            .arg(store)))
+        << others.informative.toStdString();
+
+    const Alerts::Question& cut = Alerts::shown()[2].question;
+    EXPECT_EQ(cut.message,
+              QStringLiteral("Quorvantell found a file it began to save a whole store to when it could "
+                             "not save the store file, cut short before it was whole."));
+    EXPECT_TRUE(
+        cut.informative.contains(QStringLiteral("It is a rescue that was cut short and does not hold the "
+                                                "whole store")))
+        << cut.informative.toStdString();
+    for (const Alerts::Question* notice : {&others, &cut}) {
+        EXPECT_FALSE(notice->informative.contains(QStringLiteral("To open")))
+            << notice->informative.toStdString();
+        EXPECT_FALSE(notice->informative.contains(QStringLiteral("rename it to")))
+            << notice->informative.toStdString();
+    }
+    EXPECT_FALSE(cut.informative.contains(QStringLiteral("holds the whole store")))
+        << cut.informative.toStdString();
+}
