@@ -84,13 +84,13 @@ public:
     // (another copy's save holds it past the wait, or the folder cannot be locked) puts the whole
     // store beside the file instead of failing, replacing nothing, and says so as any save beside
     // does: the quit loses no change for a wait. One that cannot put the store in its folder at all
-    // fails, and writes the whole store into a file of the rescue folder (setRescueFolder), which
+    // fails, and writes the whole store into a file of the first rescue folder that takes it (setRescueFolder), which
     // its error names (RescuedFileKey), or says why that failed too (RescueFailureKey).
     bool save(StoreError* error = nullptr, SaveMoment moment = SaveMoment::Ordinary);
     // A save asked for has not reported back yet (its finished has not run).
     bool isSaving() const;
     // For a quit whose saves did not end within its bound: writes every row as it stands now, unsaved
-    // changes and those of saves still being written included, into a new file of the rescue folder
+    // changes and those of saves still being written included, into a new file of a rescue folder
     // (setRescueFolder), on this thread. Nothing of the store's folder is asked, and nothing a stuck
     // save holds is waited for. The rows are left as they are (nothing is marked saved). The file's
     // path, or empty and *reason.
