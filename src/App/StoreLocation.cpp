@@ -1,5 +1,6 @@
 #include "StoreLocation.h"
 
+#include "FileDescriptor.h"
 #include "FileKind.h"
 #include "ResolvedPath.h"
 #include "StoreLock.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -52,6 +54,17 @@ bool descriptorsLeadToTheirFolders(const QByteArray& descriptors) {
     return !HeldFolder("/").pathThrough(descriptors).isEmpty();
 }
 
+// The folder held open lists no entry but "." and "..". One that cannot be opened to be read, or
+// listed, is not taken as empty: it may hold the store.
+bool holdsNothing(const HeldFolder& folder) {
+    const FileDescriptor read = openedFolder(folder.fd());
+    QList<QByteArray> names;
+    if (!read.isOpen() || systemCalls().listFolder(read.fd(), &names) != 0)
+        return false;
+    return std::all_of(names.cbegin(), names.cend(),
+                       [](const QByteArray& name) { return name == "." || name == ".."; });
+}
+
 QString descriptorsUnseenReason(const QString& store, const QByteArray& descriptors) {
     return QStringLiteral("The store %1 is reached through its folder held open, and %2.")
         .arg(store, HeldFolder::descriptorsUnseenReason(descriptors));
@@ -92,12 +105,14 @@ StoreLocation StoreLocation::atStorePath(const QString& storePath) {
 std::optional<StoreLocation> StoreLocation::forStart(const QString& storeFolder, const QString& storeFileName,
                                                      const QByteArray& descriptors) {
     const StoreLocation found = of(storeFolder, storeFileName, descriptors, Making::Nothing);
-    if (!found.folderMissing)
+    if (!found.folderMissing && !found.folderEmpty)
         return found;
     if (!storeFileWasOpenedBefore(found.file))
-        return of(storeFolder, storeFileName, descriptors);
-    if (!startNewStoreInMissingFolder(found.file))
+        return found.folderMissing ? of(storeFolder, storeFileName, descriptors) : found;
+    if (!startNewStoreInMissingFolder(found.file, found.folderMissing ? StoreFolderFound::Missing
+                                                                      : StoreFolderFound::Empty))
         return std::nullopt;
+    // Located again, making what is missing: a share mounted while the user chose is what opens then.
     StoreLocation chosen = of(storeFolder, storeFileName, descriptors);
     chosen.newStoreChosen = true;
     return chosen;
@@ -199,6 +214,7 @@ void StoreLocation::takeFileIn(const QByteArray& folder, const QByteArray& name,
         unreachableReason = descriptorsUnseenReason(shownFile, descriptors);
         return;
     }
+    folderEmpty = making == Making::Nothing && holdsNothing(*held);
     heldFolder = std::move(held);
     file = through + QLatin1Char('/') + QFile::decodeName(name);
 }

@@ -33,8 +33,11 @@ struct StoreLocation {
     // The folder that holds the file is missing and the location made nothing (Making::Nothing): no
     // folder is held, and file names the store file there as the system would reach it.
     bool folderMissing = false;
-    // The folder was missing where a store was opened before, and the user chose to start a new store
-    // there (forStart): once the lock is taken, the store file is forgotten (forgetStoreFileOpened).
+    // The folder that holds the file holds nothing at all, not even its lock (Making::Nothing), as the
+    // mount point of a drive or share not mounted does. False where it cannot be listed.
+    bool folderEmpty = false;
+    // The folder was missing or empty where a store was opened before, and the user chose to start a new
+    // store there (forStart): once the lock is taken, the store file is forgotten (forgetStoreFileOpened).
     bool newStoreChosen = false;
     // The folder that holds the file, kept open for as long as any copy of the location lives.
     std::shared_ptr<const HeldFolder> heldFolder;
@@ -53,11 +56,13 @@ struct StoreLocation {
     static StoreLocation of(const QByteArray& storeFolder, const QString& storeFileName,
                             const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"),
                             Making making = Making::MissingFolders);
-    // The store a start opens, located as of() does, except where its folder is missing and a store
-    // file was opened there before (storeFileWasOpenedBefore): a drive or network share not mounted
-    // leaves its mount point empty, and a folder made there keeps some from mounting. Nothing is made
-    // then until the user chooses to start a new store there (startNewStoreInMissingFolder); none
-    // where they chose to quit. A first start's folder is made as of() makes it.
+    // The store a start opens, located as of() does, except where its folder is missing, or holds
+    // nothing at all, and a store file was opened there before (storeFileWasOpenedBefore): a drive or
+    // network share not mounted leaves its mount point empty, a folder made there keeps some from
+    // mounting, and a store started in it is hidden once the share mounts, while a second copy runs on
+    // the share's. Nothing is made then, lock included, until the user chooses to start a new store
+    // there (startNewStoreInMissingFolder); none where they chose to quit. A first start's folder is
+    // made as of() makes it.
     static std::optional<StoreLocation>
     forStart(const QString& storeFolder, const QString& storeFileName,
              const QByteArray& descriptors = QByteArrayLiteral("/proc/self/fd"));

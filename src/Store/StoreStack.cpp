@@ -226,21 +226,44 @@ void forgetStoreFileOpened(const QString& storeFile) {
         UserDefaults::setObject(kStoreFilesHeldKey, held);
 }
 
-bool startNewStoreInMissingFolder(const QString& storeFile) {
+namespace {
+
+// What the question of a start that found the folder of a store opened before missing or empty says
+// below its message: why, what to do to open that store, and what a new store there does.
+QStringList unmountedFolderParagraphs(const QString& storeFile, StoreFolderFound found) {
+    if (found == StoreFolderFound::Missing)
+        return {
+            QStringLiteral("Quorvantell opened the store file %1 before, and its folder is gone now: %2, or "
+                           "the file may have been moved or removed with its folder.")
+                .arg(shownPath(storeFile), notMountedWords()),
+            QStringLiteral(
+                "To open your store: quit, mount the drive or share (or put the folder back), then start "
+                "Quorvantell again. Nothing is made there before you choose, since a folder made where "
+                "a drive or share mounts can keep it from mounting."),
+            QStringLiteral(
+                "To start a new, empty store there instead, choose Start a New Store: Quorvantell then "
+                "makes the folder.")};
+    // The folder is there: a store started in it, and its lock, are hidden once a share mounts over it.
+    return {QStringLiteral("Quorvantell opened the store file %1 before, and its folder holds nothing now: a "
+                           "drive or network share that is not mounted at that folder would explain it, or "
+                           "the file may have been moved or removed.")
+                .arg(shownPath(storeFile)),
+            QStringLiteral(
+                "To open your store: quit, mount the drive or share (or put the file back in that folder), "
+                "then start Quorvantell again. Nothing is made there before you choose, since a store "
+                "started in a folder where a drive or share mounts is hidden once it mounts."),
+            QStringLiteral("To start a new, empty store there instead, choose Start a New Store.")};
+}
+
+} // namespace
+
+bool startNewStoreInMissingFolder(const QString& storeFile, StoreFolderFound found) {
     const QString folder = shownPath(QFileInfo(storeFile).absolutePath());
     const QString message =
-        QStringLiteral("The folder of the store Quorvantell opened before is missing: %1.").arg(folder);
-    const QStringList paragraphs{
-        QStringLiteral("Quorvantell opened the store file %1 before, and its folder is gone now: %2, or the "
-                       "file may have been moved or removed with its folder.")
-            .arg(shownPath(storeFile), notMountedWords()),
-        QStringLiteral(
-            "To open your store: quit, mount the drive or share (or put the folder back), then start "
-            "Quorvantell again. Nothing is made there before you choose, since a folder made where "
-            "a drive or share mounts can keep it from mounting."),
-        QStringLiteral(
-            "To start a new, empty store there instead, choose Start a New Store: Quorvantell then "
-            "makes the folder.")};
+        QStringLiteral("The folder of the store Quorvantell opened before is %1: %2.")
+            .arg(found == StoreFolderFound::Missing ? QStringLiteral("missing") : QStringLiteral("empty"),
+                 folder);
+    const QStringList paragraphs = unmountedFolderParagraphs(storeFile, found);
     // Quit, the last button, is the default and what a signal or a start without a display answers.
     const UserQuestion question{message,
                                 paragraphs.join(QStringLiteral("\n\n")),

@@ -133,12 +133,16 @@ bool storeFileWasOpenedBefore(const QString& storeFile);
 void rememberStoreFileOpened(const QString& storeFile);
 // A store the user chose to start anew where one was opened before is not told as a store file missing.
 void forgetStoreFileOpened(const QString& storeFile);
-// Asks a start that found no folder where a store file was opened before (storeFileWasOpenedBefore)
-// whether to start a new, empty store there or quit, before anything is made there: a folder made in the
-// mount point of a drive or share not mounted keeps some from mounting. One line on standard error
-// first, then a warning with "Start a New Store" and "Quit", the default and the answer of a signal or of
-// a start nobody is asked at (no prompts). True only where the user chose the new store.
-bool startNewStoreInMissingFolder(const QString& storeFile);
+// What a start found of the folder of a store file opened before, where it asks before making anything:
+// no folder, or one that holds nothing at all, as the mount point of a drive or share not mounted does.
+enum class StoreFolderFound { Missing, Empty };
+// Asks a start that found the folder of a store file opened before (storeFileWasOpenedBefore) missing or
+// empty whether to start a new, empty store there or quit, before anything is made there: a folder made
+// in the mount point of a drive or share not mounted keeps some from mounting, and a store started in an
+// empty one is hidden once it mounts. One line on standard error first, then a warning with "Start a New
+// Store" and "Quit", the default and the answer of a signal or of a start nobody is asked at (no
+// prompts). True only where the user chose the new store.
+bool startNewStoreInMissingFolder(const QString& storeFile, StoreFolderFound found);
 // Tells a start that found no file where a store was opened before (storeFileWasOpenedBefore) that it
 // opened a new, empty store, why the file may be missing and what to do: one line on standard error
 // first, then an information alert with one OK.

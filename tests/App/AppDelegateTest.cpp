@@ -1074,19 +1074,28 @@ TEST_F(StoreFileMemoryTest, AStartNamesTheFilesAQuitSavedTheStoreTo) {
 
 namespace {
 
-// How a start is answered when it finds its folder missing.
+// How a start is answered when it finds its folder missing or empty.
 enum class Answer { Nobody, Quit, StartANewStore, Signal };
 
-struct MissingFolderCase {
+// What a start finds where the store file it may have opened before is not.
+enum class Found {
+    AFileInTheFolder, // a hidden file of the user's: the folder is not empty
+    EmptyFolder,      // the mount point of a share not mounted
+    UnlistableFolder, // empty, but its listing fails
+    NoFolder,
+    NoDataFolder, // the data folder above the store's is gone too
+};
+
+struct UnmountedFolderCase {
     const char* name;
-    const char* gone; // under the data home: the folder removed before the start, "" for none
+    Found found;
     bool openedBefore;
     Answer answer;
     bool asked;
     bool located; // false: the start quits
 };
 
-class MissingFolderStart : public AppDelegateTest {
+class UnmountedFolderStart : public AppDelegateTest {
 protected:
     void SetUp() override {
         AppDelegateTest::SetUp();
@@ -1102,26 +1111,89 @@ protected:
         return QDir(dataHome.path()).canonicalPath() + QStringLiteral("/share/Wembrit-Software.Quorvantell");
     }
     QString store() const { return folder() + QStringLiteral("/Quorvantell.storedata"); }
+    // What the store's folder holds, hidden entries and folders too.
+    QStringList inTheFolder() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot);
+    }
+    // The folder as the start finds it: what is gone under the data home, or what the folder holds.
+    void leave(Found found) {
+        if (found == Found::AFileInTheFolder) {
+            QFile notes(folder() + QStringLiteral("/.notes"));
+            ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        }
+        if (found == Found::NoFolder) {
+            ASSERT_TRUE(QDir(folder()).removeRecursively());
+        }
+        if (found == Found::NoDataFolder) {
+            ASSERT_TRUE(QDir(dataHome.filePath(QStringLiteral("share"))).removeRecursively());
+        }
+    }
+    // The start made nothing: the folder it found missing is still missing, the one found empty still
+    // empty (no lock).
+    void expectNothingMade(Found found) const {
+        if (found == Found::NoDataFolder) {
+            EXPECT_FALSE(QFileInfo::exists(dataHome.filePath(QStringLiteral("share"))))
+                << "a folder was made";
+        } else if (found == Found::NoFolder) {
+            EXPECT_FALSE(QFileInfo::exists(folder())) << "a folder was made";
+        } else {
+            EXPECT_EQ(inTheFolder().join(' ').toStdString(), "") << "a file was made";
+        }
+    }
+    // The question a start asks where it found the folder so: the message, then its paragraphs.
+    std::pair<QString, QStringList> question(Found found) const {
+        if (found == Found::EmptyFolder)
+            return {
+                QStringLiteral("The folder of the store Quorvantell opened before is empty: %1.")
+                    .arg(folder()),
+                {QStringLiteral("Quorvantell opened the store file %1 before, and its folder holds nothing "
+                                "now: a drive or network share that is not mounted at that folder would "
+                                "explain it, or the file may have been moved or removed.")
+                     .arg(store()),
+                 QStringLiteral("To open your store: quit, mount the drive or share (or put the file back "
+                                "in that folder), then start Quorvantell again. Nothing is made there "
+                                "before you choose, since a store started in a folder where a drive or "
+                                "share mounts is hidden once it mounts."),
+                 QStringLiteral("To start a new, empty store there instead, choose Start a New Store.")}};
+        return {
+            QStringLiteral("The folder of the store Quorvantell opened before is missing: %1.").arg(folder()),
+            {QStringLiteral("Quorvantell opened the store file %1 before, and its folder is gone now: a "
+                            "drive or network share that is not mounted would explain it, or the file may "
+                            "have been moved or removed with its folder.")
+                 .arg(store()),
+             QStringLiteral("To open your store: quit, mount the drive or share (or put the folder back), "
+                            "then start Quorvantell again. Nothing is made there before you choose, since a "
+                            "folder made where a drive or share mounts can keep it from mounting."),
+             QStringLiteral("To start a new, empty store there instead, choose Start a New Store: "
+                            "Quorvantell then makes the folder.")}};
+    }
 
     UserPrompts* prompts = UserPrompts::installed();
 };
 
-class StartInAMissingFolder : public MissingFolderStart,
-                              public testing::WithParamInterface<MissingFolderCase> {};
+class StartInAnUnmountedFolder : public UnmountedFolderStart,
+                                 public testing::WithParamInterface<UnmountedFolderCase> {};
 
 } // namespace
 
-// A folder missing where a store was opened before may be the empty mount point of a drive or share
-// not mounted, which folders made there keep from mounting: the start makes nothing until the user
+// A folder missing, or holding nothing at all, where a store was opened before may be the empty mount
+// point of a drive or share not mounted: a folder made there keeps some from mounting, and a store
+// started there is hidden once it mounts. The start makes nothing, lock included, until the user
 // chooses a new store there. Quit, the default, is also what a start nobody asks (no prompts, or the
-// console's after a signal) gets. A first start, or one whose folder is there, asks nothing.
-TEST_P(StartInAMissingFolder, MakesNothingUntilTheUserChoosesANewStore) {
-    const MissingFolderCase& c = GetParam();
+// console's after a signal) gets. A first start, one whose folder holds anything, or one whose folder
+// cannot be listed, asks nothing.
+TEST_P(StartInAnUnmountedFolder, MakesNothingUntilTheUserChoosesANewStore) {
+    const UnmountedFolderCase& c = GetParam();
     if (c.openedBefore)
         UserDefaults::setObject(StoreFilesOpened, QStringList{store()});
-    if (*c.gone != '\0') {
-        ASSERT_TRUE(QDir(dataHome.filePath(QString::fromLatin1(c.gone))).removeRecursively());
-    }
+    ASSERT_NO_FATAL_FAILURE(leave(c.found));
+    ReplacedSystemCalls calls;
+    if (c.found == Found::UnlistableFolder)
+        calls->listFolder = [](int, QList<QByteArray>*) {
+            errno = EIO;
+            return -1;
+        };
     if (c.answer == Answer::Nobody)
         UserPrompts::install(nullptr);
     if (c.answer == Answer::Signal)
@@ -1135,35 +1207,20 @@ TEST_P(StartInAMissingFolder, MakesNothingUntilTheUserChoosesANewStore) {
 
     ASSERT_EQ(Alerts::shown().size(),
               c.asked && c.answer != Answer::Nobody && c.answer != Answer::Signal ? 1 : 0);
-    const QString message =
-        QStringLiteral("The folder of the store Quorvantell opened before is missing: %1.").arg(folder());
-    const QStringList paragraphs{
-        QStringLiteral("Quorvantell opened the store file %1 before, and its folder is gone now: a drive or "
-                       "network share that is not mounted would explain it, or the file may have been moved "
-                       "or removed with its folder.")
-            .arg(store()),
-        QStringLiteral(
-            "To open your store: quit, mount the drive or share (or put the folder back), then start "
-            "Quorvantell again. Nothing is made there before you choose, since a folder made where "
-            "a drive or share mounts can keep it from mounting."),
-        QStringLiteral(
-            "To start a new, empty store there instead, choose Start a New Store: Quorvantell then "
-            "makes the folder.")};
+    const auto [message, paragraphs] = question(c.found);
     EXPECT_EQ(console.text().toStdString(),
               c.asked ? (message + ' ' + paragraphs.join(' ') + '\n').toStdString() : std::string());
     if (!Alerts::shown().isEmpty()) {
-        const Alerts::Question& question = Alerts::shown()[0].question;
-        EXPECT_EQ(question.message, message);
-        EXPECT_EQ(question.informative.toStdString(), paragraphs.join(QStringLiteral("\n\n")).toStdString());
-        EXPECT_EQ(question.buttons,
-                  (QStringList{QStringLiteral("Start a New Store"), QStringLiteral("Quit")}));
-        EXPECT_EQ(question.icon, Alerts::Icon::Warning);
+        const Alerts::Question& asked = Alerts::shown()[0].question;
+        EXPECT_EQ(asked.message, message);
+        EXPECT_EQ(asked.informative.toStdString(), paragraphs.join(QStringLiteral("\n\n")).toStdString());
+        EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Start a New Store"), QStringLiteral("Quit")}));
+        EXPECT_EQ(asked.icon, Alerts::Icon::Warning);
     }
 
     ASSERT_EQ(location.has_value(), c.located);
     if (!c.located) {
-        EXPECT_FALSE(QFileInfo::exists(dataHome.filePath(QString::fromLatin1(c.gone))))
-            << "a folder was made";
+        expectNothingMade(c.found);
         EXPECT_EQ(rememberedStoreFiles(), QStringList{store()});
         return;
     }
@@ -1178,36 +1235,64 @@ TEST_P(StartInAMissingFolder, MakesNothingUntilTheUserChoosesANewStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Starts, StartInAMissingFolder,
+    Starts, StartInAnUnmountedFolder,
     testing::Values(
-        MissingFolderCase{"folderThere", "", true, Answer::Quit, false, true},
-        MissingFolderCase{"firstStart", "share", false, Answer::Quit, false, true},
-        MissingFolderCase{"quit", "share/Wembrit-Software.Quorvantell", true, Answer::Quit, true, false},
-        MissingFolderCase{"quitWithTheDataFolderGoneToo", "share", true, Answer::Quit, true, false},
-        MissingFolderCase{"nobodyToAsk", "share", true, Answer::Nobody, true, false},
-        MissingFolderCase{"afterASignal", "share", true, Answer::Signal, true, false},
-        MissingFolderCase{"startANewStore", "share", true, Answer::StartANewStore, true, true}),
-    [](const testing::TestParamInfo<MissingFolderCase>& info) { return std::string(info.param.name); });
+        UnmountedFolderCase{"aFileInTheFolder", Found::AFileInTheFolder, true, Answer::Quit, false, true},
+        UnmountedFolderCase{"folderUnlistable", Found::UnlistableFolder, true, Answer::Quit, false, true},
+        UnmountedFolderCase{"firstStart", Found::NoDataFolder, false, Answer::Quit, false, true},
+        UnmountedFolderCase{"firstStartInAnEmptyFolder", Found::EmptyFolder, false, Answer::Quit, false,
+                            true},
+        UnmountedFolderCase{"quit", Found::NoFolder, true, Answer::Quit, true, false},
+        UnmountedFolderCase{"quitWithTheDataFolderGoneToo", Found::NoDataFolder, true, Answer::Quit, true,
+                            false},
+        UnmountedFolderCase{"quitAtAnEmptyFolder", Found::EmptyFolder, true, Answer::Quit, true, false},
+        UnmountedFolderCase{"nobodyToAsk", Found::NoDataFolder, true, Answer::Nobody, true, false},
+        UnmountedFolderCase{"nobodyToAskAtAnEmptyFolder", Found::EmptyFolder, true, Answer::Nobody, true,
+                            false},
+        UnmountedFolderCase{"afterASignal", Found::NoDataFolder, true, Answer::Signal, true, false},
+        UnmountedFolderCase{"afterASignalAtAnEmptyFolder", Found::EmptyFolder, true, Answer::Signal, true,
+                            false},
+        UnmountedFolderCase{"startANewStore", Found::NoDataFolder, true, Answer::StartANewStore, true, true},
+        UnmountedFolderCase{"startANewStoreInAnEmptyFolder", Found::EmptyFolder, true, Answer::StartANewStore,
+                            true, true}),
+    [](const testing::TestParamInfo<UnmountedFolderCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class RealUnmountedFolderQuestion : public UnmountedFolderStart, public testing::WithParamInterface<Found> {};
+
+} // namespace
 
 // Shown for real: Quit is the default and has the focus, Tab reaches both buttons, and a Return
 // quits, having made nothing.
-TEST_F(MissingFolderStart, TheRealQuestionQuitsOnReturnAndTabReachesBothButtons) {
+TEST_P(RealUnmountedFolderQuestion, QuitsOnReturnAndTabReachesBothButtons) {
     UserDefaults::setObject(StoreFilesOpened, QStringList{store()});
-    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    ASSERT_NO_FATAL_FAILURE(leave(GetParam()));
     Alerts::setScripted(false);
     RealAlert alert;
-    answerTheNextRealAlert(&alert, QStringLiteral("store-folder-missing"), 2);
+    answerTheNextRealAlert(&alert,
+                           GetParam() == Found::EmptyFolder ? QStringLiteral("store-folder-empty")
+                                                            : QStringLiteral("store-folder-missing"),
+                           2);
     const std::optional<StoreLocation> location =
         StoreLocation::forStart(folder(), QStringLiteral("Quorvantell.storedata"));
     Alerts::setScripted(true);
     EXPECT_FALSE(location.has_value());
+    EXPECT_EQ(alert.text, question(GetParam()).first);
     EXPECT_EQ(alert.buttons.join('|').toStdString(), "Start a New Store|Quit");
     EXPECT_EQ(alert.defaultButton.toStdString(), "Quit");
     EXPECT_EQ(alert.focusedButton.toStdString(), "Quit");
     EXPECT_EQ(alert.tabbedTo.join('|').toStdString(), "Start a New Store|Quit");
     EXPECT_EQ(shownMessageBox(), nullptr);
-    EXPECT_FALSE(QFileInfo::exists(folder())) << "a folder was made";
+    expectNothingMade(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, RealUnmountedFolderQuestion,
+                         testing::Values(Found::NoFolder, Found::EmptyFolder),
+                         [](const testing::TestParamInfo<Found>& info) {
+                             return std::string(info.param == Found::EmptyFolder ? "emptyFolder"
+                                                                                 : "noFolder");
+                         });
 
 namespace {
 

@@ -1576,10 +1576,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// What is gone, under the root, when a start finds no folder where its store was opened before.
+// What a start finds, under the root, where its store was opened before: a folder gone, or the store's
+// folder emptied (the bare mount point of a share not mounted).
 struct GoneFolderCase {
     const char* name;
     QString gone;
+    bool emptied;        // the folder is there, holding nothing
+    QByteArray told;     // the start of what is said, %1 the store's folder, %2 the store file
+    QByteArray toldLast; // the end of what is said
 };
 
 void PrintTo(const GoneFolderCase& c, std::ostream* out) {
@@ -1590,34 +1594,57 @@ class StoreFolderGone : public ProgramProcess, public testing::WithParamInterfac
 
 } // namespace
 
-// The store's folder, or the data folder above it, is missing where a store was opened before: a drive
-// or share not mounted leaves its mount point empty, and a folder made there keeps some from mounting.
-// The program says so and asks before it makes anything; a signal at the question answers Quit, its
+// The store's folder, or the data folder above it, is missing, or the store's folder holds nothing at
+// all, where a store was opened before: a drive or share not mounted leaves its mount point empty, a
+// folder made there keeps some from mounting, and a store started there is hidden once it mounts. The
+// program says so and asks before it makes anything; a signal at the question answers Quit, its
 // default, and the program ends with status 1 having made and written nothing: no folder, no lock, no
 // socket, the settings as they were.
 TEST_P(StoreFolderGone, AStartQuitsAtTheQuestionMakingNothing) {
+    const GoneFolderCase& c = GetParam();
     writeStore(inactivePlayersStore(20));
     quitOnceUpgraded(start());
     const QByteArray settings = readFile(settingsPath());
     ASSERT_TRUE(settings.contains("StoreFilesOpened")) << settings.toStdString();
-    ASSERT_TRUE(QDir(root.filePath(GetParam().gone)).removeRecursively());
+    ASSERT_TRUE(QDir(root.filePath(c.gone)).removeRecursively());
+    if (c.emptied) {
+        ASSERT_TRUE(QDir().mkpath(root.filePath(c.gone)));
+    }
 
-    const QByteArray errors = refusalSaying("Quorvantell then makes the folder.\n");
-    EXPECT_TRUE(errors.contains(("The folder of the store Quorvantell opened before is missing: " +
-                                 storeFolder() + ". Quorvantell opened the store file " + storePath() +
-                                 " before, and its folder is gone now: a drive or network share that is not "
-                                 "mounted would explain it")
-                                    .toUtf8()))
+    const QByteArray errors = refusalSaying(c.toldLast);
+    EXPECT_TRUE(errors.contains(QString::fromUtf8(c.told).arg(storeFolder(), storePath()).toUtf8()))
         << errors.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(root.filePath(GetParam().gone))) << "a folder was made";
+    if (c.emptied) {
+        EXPECT_EQ(QDir(root.filePath(c.gone))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                      .join(' ')
+                      .toStdString(),
+                  "")
+            << "a file was made";
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(c.gone))) << "a folder was made";
+    }
     EXPECT_TRUE(readFile(settingsPath()) == settings) << readFile(settingsPath()).toStdString();
     EXPECT_EQ(runtimeFiles(), QStringList());
 }
 
+const QByteArray ToldMissing =
+    "The folder of the store Quorvantell opened before is missing: %1. Quorvantell "
+    "opened the store file %2 before, and its folder is gone now: a drive or network "
+    "share that is not mounted would explain it";
+const QByteArray ToldMissingLast = "Quorvantell then makes the folder.\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Folders, StoreFolderGone,
-    testing::Values(GoneFolderCase{"storeFolder", QStringLiteral("data/Wembrit-Software.Quorvantell")},
-                    GoneFolderCase{"dataFolder", QStringLiteral("data")}),
+    testing::Values(GoneFolderCase{"storeFolder", QStringLiteral("data/Wembrit-Software.Quorvantell"), false,
+                                   ToldMissing, ToldMissingLast},
+                    GoneFolderCase{"dataFolder", QStringLiteral("data"), false, ToldMissing, ToldMissingLast},
+                    GoneFolderCase{
+                        "storeFolderEmpty", QStringLiteral("data/Wembrit-Software.Quorvantell"), true,
+                        "The folder of the store Quorvantell opened before is empty: %1. Quorvantell "
+                        "opened the store file %2 before, and its folder holds nothing now: a drive "
+                        "or network share that is not mounted at that folder would explain it",
+                        "choose Start a New Store.\n"}),
     [](const testing::TestParamInfo<GoneFolderCase>& info) { return std::string(info.param.name); });
 
 class QuitWhileReading : public ProgramProcess, public testing::WithParamInterface<int> {};

@@ -1,8 +1,8 @@
 // The built program ended in the middle of its work (killed, or its save failing) and launched
 // again on what it left: a launch upgrade's flag is in the settings only once the store file holds
 // its work, and the page shown is there even when nothing ended the program the orderly way. Launched
-// again after its store file went missing (a share not mounted), or was cut short beside a file a save
-// put there, it says so.
+// again after its store file went missing from a folder that holds other files, or was cut short
+// beside a file a save put there, it says so.
 #include "ManagedObjectContext.h"
 #include "StoreLock.h"
 #include "StoreStack.h"
@@ -242,14 +242,14 @@ TEST_F(ProgramRelaunch, ThePageShownSurvivesAKill) {
     EXPECT_TRUE(left.contains("AddActive=1")) << left.toStdString();
 }
 
-// The store's folder is a mount point whose share is not mounted: the store file read at the last
-// start is not there. Each start opens a new, empty store, as a first start does, but says so, naming
-// the folder and the file; quitting without entering anything writes no file there, so the next start
-// says it again.
+// The store file read at the last start is gone from its folder, which still holds another file (the
+// store renamed by hand). Each start opens a new, empty store, as a first start does, but says so,
+// naming the folder and the file; quitting without entering anything writes no file there, so the next
+// start says it again.
 TEST_F(ProgramRelaunch, AStoreFileOpenedBeforeAndMissingNowIsTold) {
     writeInactivePlayers(50);
     relaunchUntilUpgraded();
-    ASSERT_TRUE(QFile::rename(storePath(), root.filePath(QStringLiteral("on-the-share"))));
+    ASSERT_TRUE(QFile::rename(storePath(), storeFolder() + QStringLiteral("/Quorvantell-2025.storedata")));
 
     const QByteArray told =
         "Quorvantell found no store file where it opened one before, so it opened a new, empty store. In the "
