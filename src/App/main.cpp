@@ -153,16 +153,17 @@ bool mayStandForARunningCopy(StoreLock::Outcome outcome) {
 
 // Giving up the locks reaches the store's folder, which may not answer (a share gone silent): the process
 // ends without waiting for it, the lock left behind for the next start to take over, its copy having ended.
-// Whether they were given up in time.
-bool locksReleasedInTime(StoreLock& lock, std::optional<StoreLock>& besideLink) {
-    constexpr std::chrono::milliseconds LockReleaseBound{2000};
+// Whether they were given up in time. After a quit that left its saves to a silent share it hardly waits:
+// that share is not answering.
+bool locksReleasedInTime(StoreLock& lock, std::optional<StoreLock>& besideLink, bool shareSilent) {
+    const std::chrono::milliseconds bound(shareSilent ? 250 : 2000);
     return finishedWithin(
         [&lock, &besideLink] {
             lock.release();
             if (besideLink)
                 besideLink->release();
         },
-        LockReleaseBound);
+        bound);
 }
 
 } // namespace
@@ -221,9 +222,9 @@ int main(int argc, char** argv) {
     QObject::connect(&channel, &RunningCopyChannel::showRequested, &window, &MainWindow::bringToFront);
     // A refused store, a quit while the store opens, or a quit that left its saves to a share that does
     // not answer, ends the process at once: what an orderly end gives up goes first.
-    delegate.storeStack().setBeforeLeaving([&channel, &lock, &besideLink] {
+    delegate.storeStack().setBeforeLeaving([&channel, &lock, &besideLink, &delegate] {
         channel.close();
-        locksReleasedInTime(lock, besideLink);
+        locksReleasedInTime(lock, besideLink, delegate.leftSavesBehind());
     });
     QObject::connect(&quitSignals, &QuitSignals::closing, &delegate, &AppDelegate::quitWithoutQuestions);
     quitSignals.setWindow(&window);
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
     }
     // The settings are on the local disk; the lock may be on a share that stopped answering since the
     // last save, and then the process ends without it, the settings written.
-    if (!locksReleasedInTime(lock, besideLink)) {
+    if (!locksReleasedInTime(lock, besideLink, false)) {
         UserDefaults::sync();
         std::fflush(nullptr);
         std::_Exit(exitStatus);
