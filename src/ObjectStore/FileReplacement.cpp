@@ -542,7 +542,7 @@ bool FileReplacement::place(bool withoutTurn) {
         return failWith(
             QStringLiteral("%1: %2").arg(QLatin1String(look.failedStep), systemErrorText(look.failure)));
     bool goesBeside = false;
-    if (!lockIsStillOurs(&goesBeside))
+    if (!lockIsStillOurs(look, &goesBeside))
         return false;
     if (goesBeside)
         return putBeside(false);
@@ -561,12 +561,36 @@ bool FileReplacement::place(bool withoutTurn) {
     return putBeside(false);
 }
 
+std::optional<LockCheck> lockInTheStoresFolder(const StoreLockChecker& checker,
+                                               const std::function<bool()>& lastFileIsThere) {
+    LockCheck lock{LockStanding::Missing, {}};
+    if (checker)
+        lock = checker(false);
+    if (lock.standing != LockStanding::Missing)
+        return lock;
+    if (!lastFileIsThere())
+        return std::nullopt;
+    return checker ? checker(true) : LockCheck{LockStanding::Ours, {}};
+}
+
+QString notTheStoresFolderReason(const QString& folder) {
+    return QStringLiteral("the store's folder %1holds neither this copy's lock nor the file it last saved: a "
+                          "different share or drive may answer at that place; check that the right one is "
+                          "mounted, then save again")
+        .arg(folder.isEmpty() ? QString() : folder + QLatin1Char(' '));
+}
+
 // A lock removed by hand, and another copy started since, would otherwise find this copy's save
-// over the file it holds.
-bool FileReplacement::lockIsStillOurs(bool* goesBeside) {
+// over the file it holds. A store never saved has no file to show for its folder: its lock is taken
+// again there as at a start.
+bool FileReplacement::lockIsStillOurs(const Look& look, bool* goesBeside) {
     if (!m_lockChecker)
         return true;
-    const LockCheck lock = m_lockChecker(true);
+    const std::optional<LockCheck> found = lockInTheStoresFolder(
+        m_lockChecker, [&] { return look.standing == Standing::Expected || !m_target.expected; });
+    if (!found)
+        return failWith(notTheStoresFolderReason(QString()));
+    const LockCheck& lock = *found;
     switch (lock.standing) {
     case LockStanding::Ours:
     case LockStanding::TakenAgain:
