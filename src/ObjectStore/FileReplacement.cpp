@@ -511,7 +511,7 @@ bool FileReplacement::commit() {
     if (!closeFile())
         return false;
     if (!turn.mayGoOn())
-        m_turnMissed = turn.failureReason();
+        noteTurnMissed(turn);
     return place(!turn.mayGoOn());
 }
 
@@ -522,6 +522,14 @@ FolderTurn FileReplacement::takeTurn() {
     if (!m_turnUntil)
         m_turnUntil = std::chrono::steady_clock::now() + m_hooks.folderDeadline;
     return FolderTurn(m_folderFd, *m_turnUntil, m_hooks.folderDeadline, m_hooks.waitingForTheFolder);
+}
+
+// Another save's turn is told as such; a folder that refused is told by the system's reason alone,
+// since no other copy had any part in it.
+void FileReplacement::noteTurnMissed(const FolderTurn& turn) {
+    const bool timedOut = turn.state() == FolderTurn::State::TimedOut;
+    m_turnMissedBecause = timedOut ? TurnMissed::TimedOut : TurnMissed::FolderRefused;
+    m_turnMissed = timedOut ? turn.failureReason() : systemErrorText(turn.error());
 }
 
 // Whatever kept the turn (another copy's save, a folder that cannot be opened or locked), a quit

@@ -216,9 +216,11 @@ public:
     bool wasPlaced() const { return !m_placed.name.isEmpty(); }
     // The new file was put beside another's, under a name made for it.
     bool wentBeside() const { return m_wentBeside; }
-    // Why it went beside without the folder's turn (a quit's save, WithoutTurn::GoBeside); empty
-    // where it had the turn or needed none.
+    // Why it went beside without the folder's turn (a quit's save, WithoutTurn::GoBeside), in words
+    // (where the folder refused, the system's reason alone); empty where it had the turn or needed
+    // none. turnMissedBecause: whether another save held the turn or the folder refused it.
     const QString& turnMissed() const { return m_turnMissed; }
+    TurnMissed turnMissedBecause() const { return m_turnMissedBecause; }
     BesideBecause besideBecause() const { return m_besideBecause; }
 
     // Removes what killed saves of the file `name` left in the folder: regular files of the save's
@@ -255,6 +257,7 @@ private:
     bool syncFile();
     // The folder's turn, waiting only for what is left of the save's one deadline.
     FolderTurn takeTurn();
+    void noteTurnMissed(const FolderTurn& turn);
     // A save without its turn goes on only where it goes beside (a quit's); false otherwise.
     bool goesOnWithoutTurn(const FolderTurn& turn) const;
     bool place(bool withoutTurn);
@@ -301,6 +304,7 @@ private:
     SaveTarget m_placed;
     bool m_wentBeside = false;
     QString m_turnMissed;
+    TurnMissed m_turnMissedBecause = TurnMissed::No;
     // When the wait for the folder's turn ends, set as the save first asks for it.
     std::optional<std::chrono::steady_clock::time_point> m_turnUntil;
     StoreLockChecker m_lockChecker;

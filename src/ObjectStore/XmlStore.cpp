@@ -444,6 +444,7 @@ void XmlStore::notePlaced(const FileReplacement& file, qsizetype size, size_t ro
     if (file.wentBeside() && beside != nullptr) {
         beside->besideFile = savedFilePath();
         beside->turnMissed = file.turnMissed();
+        beside->missedBecause = file.turnMissedBecause();
         beside->because = file.besideBecause();
     }
     m_lockLost = m_lockLost || (file.wentBeside() && file.besideBecause() == BesideBecause::LockTaken);

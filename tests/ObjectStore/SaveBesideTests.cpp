@@ -27,12 +27,14 @@ struct BesideReports {
     std::vector<std::pair<QString, QString>> told;
     // Why each went beside without the folder's turn; empty where it found a file changed.
     std::vector<QString> turnsMissed;
+    std::vector<TurnMissed> missedBecause;
     std::vector<BesideBecause> because;
 
     void listenTo(ManagedObjectContext& context) {
         context.setWrittenBesideHandler([this](const SavedBeside& beside) {
             told.emplace_back(beside.changedFile, beside.besideFile);
             turnsMissed.push_back(beside.turnMissed);
+            missedBecause.push_back(beside.missedBecause);
             because.push_back(beside.because);
         });
     }
@@ -374,6 +376,7 @@ struct MissedTurn {
     bool heldByAnother;
     int flockFailure; // the folder's flock
     QString reason;   // what the save says
+    TurnMissed missed;
 };
 
 // The folder's own descriptor, as a turn opens it, and not a file in it.
@@ -390,8 +393,8 @@ bool isAFolder(int fd) {
 // that it went for want of the turn: no quit loses its changes for it.
 TEST_F(SavingBeside, AQuitThatCannotHaveItsTurnSavesBeside) {
     const MissedTurn cases[] = {
-        {"held by another copy's save", true, 0, QStringLiteral("held the store's folder")},
-        {"a failing flock", false, EIO, systemErrorText(EIO)},
+        {"held by another copy's save", true, 0, QStringLiteral("held the store's folder"), TurnMissed::TimedOut},
+        {"a failing flock", false, EIO, systemErrorText(EIO), TurnMissed::FolderRefused},
     };
     for (const MissedTurn& each : cases) {
         SCOPED_TRACE(each.name);
@@ -430,6 +433,7 @@ TEST_F(SavingBeside, AQuitThatCannotHaveItsTurnSavesBeside) {
         EXPECT_FALSE(context->hasChanges());
         ASSERT_EQ(reports.told.size(), 1u);
         EXPECT_TRUE(reports.turnsMissed[0].contains(each.reason)) << reports.turnsMissed[0].toStdString();
+        EXPECT_EQ(reports.missedBecause, std::vector<TurnMissed>{each.missed});
         EXPECT_EQ(bytesOf(path()), saved);
         EXPECT_EQ(itemsIn(reports.told[0].second),
                   (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
