@@ -511,7 +511,7 @@ bool FileReplacement::commit() {
     if (!closeFile())
         return false;
     if (!turn.mayGoOn())
-        m_turnMissed = turn.failureReason();
+        noteTurnMissed(turn);
     return place(!turn.mayGoOn());
 }
 
@@ -529,6 +529,14 @@ FolderTurn FileReplacement::takeTurn() {
     }
     return FolderTurn(m_folderFd, *m_turnUntil, m_turnWait,
                       m_hooks.waitingForTheFolder);
+}
+
+// Another save's turn is told as such; a folder that refused is told by the system's reason alone,
+// since no other copy had any part in it.
+void FileReplacement::noteTurnMissed(const FolderTurn& turn) {
+    const bool timedOut = turn.state() == FolderTurn::State::TimedOut;
+    m_turnMissedBecause = timedOut ? TurnMissed::TimedOut : TurnMissed::FolderRefused;
+    m_turnMissed = timedOut ? turn.failureReason() : systemErrorText(turn.error());
 }
 
 // Whatever kept the turn (another copy's save, a folder that cannot be opened or locked), a quit
@@ -549,7 +557,7 @@ bool FileReplacement::place(bool withoutTurn) {
         return failWith(
             QStringLiteral("%1: %2").arg(QLatin1String(look.failedStep), systemErrorText(look.failure)));
     bool goesBeside = false;
-    if (!lockIsStillOurs(&goesBeside))
+    if (!lockIsStillOurs(look, &goesBeside))
         return false;
     if (goesBeside)
         return putBeside(false);
@@ -568,12 +576,36 @@ bool FileReplacement::place(bool withoutTurn) {
     return putBeside(false);
 }
 
+std::optional<LockCheck> lockInTheStoresFolder(const StoreLockChecker& checker,
+                                               const std::function<bool()>& lastFileIsThere) {
+    LockCheck lock{LockStanding::Missing, {}};
+    if (checker)
+        lock = checker(false);
+    if (lock.standing != LockStanding::Missing)
+        return lock;
+    if (!lastFileIsThere())
+        return std::nullopt;
+    return checker ? checker(true) : LockCheck{LockStanding::Ours, {}};
+}
+
+QString notTheStoresFolderReason(const QString& folder) {
+    return QStringLiteral("the store's folder %1holds neither this copy's lock nor the file it last saved: a "
+                          "different share or drive may answer at that place; check that the right one is "
+                          "mounted, then save again")
+        .arg(folder.isEmpty() ? QString() : folder + QLatin1Char(' '));
+}
+
 // A lock removed by hand, and another copy started since, would otherwise find this copy's save
-// over the file it holds.
-bool FileReplacement::lockIsStillOurs(bool* goesBeside) {
+// over the file it holds. A store never saved has no file to show for its folder: its lock is taken
+// again there as at a start.
+bool FileReplacement::lockIsStillOurs(const Look& look, bool* goesBeside) {
     if (!m_lockChecker)
         return true;
-    const LockCheck lock = m_lockChecker(true);
+    const std::optional<LockCheck> found = lockInTheStoresFolder(
+        m_lockChecker, [&] { return look.standing == Standing::Expected || !m_target.expected; });
+    if (!found)
+        return failWith(notTheStoresFolderReason(QString()));
+    const LockCheck& lock = *found;
     switch (lock.standing) {
     case LockStanding::Ours:
     case LockStanding::TakenAgain:

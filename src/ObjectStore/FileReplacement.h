@@ -176,7 +176,8 @@ private:
 // on one machine no other copy's save lands in between. A save waits for that turn once: its two
 // turns (naming a file, then placing it) share one deadline. Where a lock checker is given, the save
 // asks in that turn, right before the placing, whether the store's lock is still this copy's:
-// where another copy holds it, the new file goes beside whatever stands at the name.
+// where another copy holds it, the new file goes beside whatever stands at the name; where it is
+// gone, the folder must show it is still the store's (lockInTheStoresFolder) or the save fails.
 class FileReplacement {
 public:
     // What the save does where the folder's turn cannot be had: the wait ran out, or the folder could
@@ -195,8 +196,9 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Before the commit: the lock to ask before the placing (taken again where it is gone). Without
-    // one, nothing is asked.
+    // Before the commit: the lock to ask before the placing (taken again where it is gone beside
+    // the file this copy last read or saved, or where it never had one). Without one, nothing is
+    // asked.
     void checkLockWith(StoreLockChecker checker) { m_lockChecker = std::move(checker); }
     // The wait for the folder's turn ends by latest, even before its deadline: a quit has a bound of its
     // own. Before open.
@@ -217,9 +219,11 @@ public:
     bool wasPlaced() const { return !m_placed.name.isEmpty(); }
     // The new file was put beside another's, under a name made for it.
     bool wentBeside() const { return m_wentBeside; }
-    // Why it went beside without the folder's turn (a quit's save, WithoutTurn::GoBeside); empty
-    // where it had the turn or needed none.
+    // Why it went beside without the folder's turn (a quit's save, WithoutTurn::GoBeside), in words
+    // (where the folder refused, the system's reason alone); empty where it had the turn or needed
+    // none. turnMissedBecause: whether another save held the turn or the folder refused it.
     const QString& turnMissed() const { return m_turnMissed; }
+    TurnMissed turnMissedBecause() const { return m_turnMissedBecause; }
     BesideBecause besideBecause() const { return m_besideBecause; }
 
     // Removes what killed saves of the file `name` left in the folder: regular files of the save's
@@ -256,12 +260,14 @@ private:
     bool syncFile();
     // The folder's turn, waiting only for what is left of the save's one deadline.
     FolderTurn takeTurn();
+    void noteTurnMissed(const FolderTurn& turn);
     // A save without its turn goes on only where it goes beside (a quit's); false otherwise.
     bool goesOnWithoutTurn(const FolderTurn& turn) const;
     bool place(bool withoutTurn);
     // Where another copy holds the store's lock now, the file goes beside; where it cannot be told,
-    // the save fails. True where the placing goes on as the look decides.
-    bool lockIsStillOurs(bool* goesBeside);
+    // or where neither the lock nor the file this copy last read or saved is in the folder, the save
+    // fails. True where the placing goes on as the look decides.
+    bool lockIsStillOurs(const Look& look, bool* goesBeside);
     bool replaceExpectedFile();
     bool putBeside(bool withoutTurn);
     // Gives the whole, closed file the name unless something has it: 0, or the system's error number.
@@ -301,6 +307,7 @@ private:
     SaveTarget m_placed;
     bool m_wentBeside = false;
     QString m_turnMissed;
+    TurnMissed m_turnMissedBecause = TurnMissed::No;
     // When the wait for the folder's turn ends, set as the save first asks for it.
     std::optional<std::chrono::steady_clock::time_point> m_turnUntil;
     std::optional<std::chrono::steady_clock::time_point> m_turnLatest;
@@ -308,6 +315,18 @@ private:
     StoreLockChecker m_lockChecker;
     BesideBecause m_besideBecause = BesideBecause::FileChanged;
 };
+
+// Whether a folder is the store's, by the store's lock: where this copy's lock is gone from it (asked
+// without taking it again), the folder is the store's only where the file this copy last read or saved
+// is there (lastFileIsThere, asked only then), and the lock is then taken again as at a start. A
+// folder that holds neither may be another share or drive answering at the store's place (a server
+// serving another volume, a drive that did not mount): nothing of this copy's goes there, lock
+// included. The lock's answer; none for such a folder. Without a checker the file alone tells (Ours).
+std::optional<LockCheck> lockInTheStoresFolder(const StoreLockChecker& checker,
+                                               const std::function<bool()>& lastFileIsThere);
+// Why such a folder is not the store's, and what to check; folder: as the user knows it, or empty
+// where the error names the store file already.
+QString notTheStoresFolderReason(const QString& folder);
 
 // The digest a save keeps of the bytes it wrote, for the same bytes read back from the file open at
 // fd: equal digests mean the same bytes. failure: the system's error number where a read failed.

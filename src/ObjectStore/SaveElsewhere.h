@@ -10,14 +10,23 @@ enum class BesideBecause {
     LockTaken    // another copy holds the store's lock now: nothing of this copy goes to the name
 };
 
+// Why a quit's save went beside the file without the folder's turn.
+enum class TurnMissed {
+    No,           // it had the turn, or the file system gives none
+    TimedOut,     // another save, another copy's, held the folder for the whole wait
+    FolderRefused // the folder could not be opened or locked: another copy had no part in it
+};
+
 // A save that went beside another's file: the file found changed (the store's, or one an earlier
 // save put beside it) and the new file beside it. A quit's save that could not have the folder's
-// turn goes beside the file without judging it: turnMissed says why, and nothing was found changed.
+// turn goes beside the file without judging it: turnMissed says why in words (for FolderRefused,
+// the system's reason alone), missedBecause which way, and nothing was found changed.
 // because: the file changed, or another copy holds the store's lock now.
 struct SavedBeside {
     QString changedFile;
     QString besideFile;
     QString turnMissed;
+    TurnMissed missedBecause = TurnMissed::No;
     BesideBecause because = BesideBecause::FileChanged;
 };
 

@@ -185,23 +185,14 @@ bool XmlStore::reachFolderAgain(int gone, StoreError* error) {
 }
 
 // Another share, or another store mounted at the same place, must not take this copy's store: the
-// folder is this store's where this copy's lock is there, or, where no lock is, the file saves go
-// to holds this copy's last mark and the lock is taken again as at a start. Without a lock to ask,
-// the mark alone tells.
+// folder is this store's by the rule every save keeps (lockInTheStoresFolder), the file saves go to
+// known by this copy's last mark. A store never saved has nothing to show for a folder found again.
 QString XmlStore::notThisStoresReason(const HeldFolder& found, int gone) const {
-    const StoreLockChecker checker = lockChecker();
-    LockCheck lock{LockStanding::Missing, {}};
-    if (checker)
-        lock = checker(false);
-    if (lock.standing == LockStanding::Missing) {
-        if (!holdsLastSave(found))
-            return QStringLiteral("the store's folder %1 answers again, but neither this copy's lock nor the "
-                                  "file it last saved is there")
-                .arg(m_shownFolder);
-        if (!checker)
-            return QString();
-        lock = checker(true);
-    }
+    const std::optional<LockCheck> inTheFolder =
+        lockInTheStoresFolder(lockChecker(), [&] { return holdsLastSave(found); });
+    if (!inTheFolder)
+        return notTheStoresFolderReason(m_shownFolder);
+    const LockCheck& lock = *inTheFolder;
     switch (lock.standing) {
     case LockStanding::Ours:
     case LockStanding::TakenAgain:
@@ -465,6 +456,7 @@ void XmlStore::notePlaced(const FileReplacement& file, qsizetype size, size_t ro
     if (file.wentBeside() && beside != nullptr) {
         beside->besideFile = savedFilePath();
         beside->turnMissed = file.turnMissed();
+        beside->missedBecause = file.turnMissedBecause();
         beside->because = file.besideBecause();
     }
     m_lockLost = m_lockLost || (file.wentBeside() && file.besideBecause() == BesideBecause::LockTaken);

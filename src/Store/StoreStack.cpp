@@ -50,16 +50,25 @@ StoreError setupError(const QString& failureReason, const QString& path, const S
 
 // What the user is told when a save found something else than this copy's file where it saves, found
 // another copy holding the store's lock, or, quitting, could not have the folder's turn and so judged
-// nothing there.
+// nothing there: another copy is named only where its save held the turn for the whole wait; a folder
+// that could not be opened or locked is named with the system's reason.
 UserQuestion writtenBesideQuestion(const SavedBeside& beside) {
-    if (!beside.turnMissed.isEmpty())
-        return {QStringLiteral("Another copy of Quorvantell held the store's folder, so this copy's changes "
-                               "were saved beside the store file as it quit."),
-                QStringLiteral("%1 was left as it stands (%2). This copy's whole store, with your changes, "
-                               "was saved to %3.")
-                    .arg(shownPath(beside.changedFile), beside.turnMissed, shownPath(beside.besideFile)),
+    if (beside.missedBecause != TurnMissed::No) {
+        const bool timedOut = beside.missedBecause == TurnMissed::TimedOut;
+        // The file beside is in the very folder that refused.
+        const QString held =
+            timedOut ? QStringLiteral("Another copy of Quorvantell held the store's folder")
+                     : QStringLiteral("The store's folder %1 could not be opened or locked for the save (%2)")
+                           .arg(QFileInfo(shownPath(beside.besideFile)).path(), beside.turnMissed);
+        return {held + QStringLiteral(", so this copy's changes were saved beside the store file as it quit."),
+                QStringLiteral("%1 was left as it stands%2. This copy's whole store, with your changes, was "
+                               "saved to %3.")
+                    .arg(shownPath(beside.changedFile),
+                         timedOut ? QStringLiteral(" (%1)").arg(beside.turnMissed) : QString(),
+                         shownPath(beside.besideFile)),
                 {QStringLiteral("OK")},
                 QuestionIcon::Warning};
+    }
     return {beside.because == BesideBecause::LockTaken
                 ? QStringLiteral("Another copy of Quorvantell now holds this store (its lock file was "
                                  "removed or taken while this copy ran), so this copy's changes were saved "

@@ -106,6 +106,42 @@ TEST_P(StoreInANetworkFolder, SavesStartAfterStartLeavingTheStoreAlone) {
     }
 }
 
+// While the program runs, the store's folder shows another, empty, volume (a server that went on
+// serving another share at the same place, a drive that did not mount), its mount answering all the
+// while: the store's lock and file are gone from it. The launch upgrade's save fails saying that the
+// folder holds neither this copy's lock nor the file it last saved, and the quit's save, told by
+// SIGTERM, writes the whole store into the rescue folder and ends with status 0. Nothing is made in
+// that folder, lock included, and the store's own files are left as they were.
+TEST_P(StoreInANetworkFolder, AFolderShowingAnotherVolumeGetsNothingAndTheQuitRescuesTheStore) {
+    const QByteArray store = inactivePlayersStore(PlayersAStart, Seasons);
+    ASSERT_NO_FATAL_FAILURE(writeStore(store));
+    QProcess* program = startHeldAtTheFirstRead();
+    ASSERT_EQ(program->state(), QProcess::Running);
+    const QString away = root.filePath(QStringLiteral("the store's volume"));
+    ASSERT_TRUE(QDir().mkpath(away));
+    const QString lock = StoreLock::pathFor(storePath());
+    const QByteArray lockLines = readFile(lock);
+    for (const QString& file : {storePath(), lock})
+        ASSERT_TRUE(QDir().rename(file, QDir(away).filePath(QFileInfo(file).fileName())));
+    letTheReadGoOn();
+
+    QByteArray out;
+    ASSERT_TRUE(waitUntilLaunched(program, &out));
+    ASSERT_TRUE(out.contains(SaveFailureLine)) << out.toStdString() << folderFiles();
+    endWith(program, SIGTERM);
+    const QByteArray errors = program->readAllStandardError();
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("holds neither this copy's lock nor the file it last saved")) << errors.toStdString();
+    EXPECT_EQ(folderFiles(), "") << errors.toStdString();
+    const QStringList rescued =
+        QDir(rescueFolder()).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
+    ASSERT_EQ(rescued.size(), 1) << errors.toStdString();
+    expectWholeUpgradedStore(readFile(QDir(rescueFolder()).filePath(rescued.front())), PlayersAStart, Seasons);
+    EXPECT_EQ(readFile(QDir(away).filePath(QStringLiteral("Quorvantell.storedata"))), store);
+    EXPECT_EQ(readFile(QDir(away).filePath(QFileInfo(lock).fileName())), lockLines);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FileSystems, StoreInANetworkFolder,
     testing::Values(NetworkFolderCase{"smb", "QV_SHIM_LIKE_SMB", 0},

@@ -132,7 +132,12 @@ struct ModelledLock {
     StoreLockChecker checker() {
         return [this](bool mayTakeAgain) {
             asked.push_back(mayTakeAgain);
-            return mayTakeAgain && asItStands.standing == LockStanding::Missing ? takenAgain : asItStands;
+            if (!mayTakeAgain || asItStands.standing != LockStanding::Missing)
+                return asItStands;
+            // Taken again, it is this copy's from then on.
+            if (takenAgain.standing == LockStanding::TakenAgain)
+                asItStands = {LockStanding::Ours, {}};
+            return takenAgain;
         };
     }
 };
@@ -178,25 +183,25 @@ TEST_F(FolderReachedAgain, ASaveReachesTheFolderMountedAgainOnlyWhereItIsThisSto
         std::vector<bool> asked;
         const char* failure; // empty where the save succeeds
     } cases[] = {
-        {"this copy's lock is there", ENOTCONN, {LockStanding::Ours, {}}, false, {false, true}, ""},
+        {"this copy's lock is there", ENOTCONN, {LockStanding::Ours, {}}, false, {false, false}, ""},
         {"no lock, this copy's last save is there",
          ESTALE,
          {LockStanding::Missing, {}},
          false,
-         {false, true, true},
+         {false, true, false},
          ""},
         {"the folder itself answers EIO, this copy's lock is there",
          EIO,
          {LockStanding::Ours, {}},
          false,
-         {false, true},
+         {false, false},
          ""},
         {"no lock, and another's file is there",
          ENODEV,
          {LockStanding::Missing, {}},
          true,
          {false},
-         "neither this copy's lock nor the file it last saved is there"},
+         "holds neither this copy's lock nor the file it last saved"},
         {"another copy's lock is there",
          ENOTCONN,
          {LockStanding::Another, {}},

@@ -27,12 +27,14 @@ struct BesideReports {
     std::vector<std::pair<QString, QString>> told;
     // Why each went beside without the folder's turn; empty where it found a file changed.
     std::vector<QString> turnsMissed;
+    std::vector<TurnMissed> missedBecause;
     std::vector<BesideBecause> because;
 
     void listenTo(ManagedObjectContext& context) {
         context.setWrittenBesideHandler([this](const SavedBeside& beside) {
             told.emplace_back(beside.changedFile, beside.besideFile);
             turnsMissed.push_back(beside.turnMissed);
+            missedBecause.push_back(beside.missedBecause);
             because.push_back(beside.because);
         });
     }
@@ -374,6 +376,7 @@ struct MissedTurn {
     bool heldByAnother;
     int flockFailure; // the folder's flock
     QString reason;   // what the save says
+    TurnMissed missed;
 };
 
 // The folder's own descriptor, as a turn opens it, and not a file in it.
@@ -390,8 +393,8 @@ bool isAFolder(int fd) {
 // that it went for want of the turn: no quit loses its changes for it.
 TEST_F(SavingBeside, AQuitThatCannotHaveItsTurnSavesBeside) {
     const MissedTurn cases[] = {
-        {"held by another copy's save", true, 0, QStringLiteral("held the store's folder")},
-        {"a failing flock", false, EIO, systemErrorText(EIO)},
+        {"held by another copy's save", true, 0, QStringLiteral("held the store's folder"), TurnMissed::TimedOut},
+        {"a failing flock", false, EIO, systemErrorText(EIO), TurnMissed::FolderRefused},
     };
     for (const MissedTurn& each : cases) {
         SCOPED_TRACE(each.name);
@@ -430,6 +433,7 @@ TEST_F(SavingBeside, AQuitThatCannotHaveItsTurnSavesBeside) {
         EXPECT_FALSE(context->hasChanges());
         ASSERT_EQ(reports.told.size(), 1u);
         EXPECT_TRUE(reports.turnsMissed[0].contains(each.reason)) << reports.turnsMissed[0].toStdString();
+        EXPECT_EQ(reports.missedBecause, std::vector<TurnMissed>{each.missed});
         EXPECT_EQ(bytesOf(path()), saved);
         EXPECT_EQ(itemsIn(reports.told[0].second),
                   (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
@@ -528,24 +532,26 @@ TEST_F(SavingBeside, AQuitThatCannotReachTheFolderSavesTheStoreElsewhere) {
 }
 
 // Right before it puts its file in place, in the folder's turn, a save asks whether the store's
-// lock is still this copy's, taking it again where it is gone. This copy's, or taken again: the save
-// goes to the path. Another copy's (the lock removed by hand and another copy started): the whole
+// lock is still this copy's, and takes it again where it is gone beside this copy's file. This
+// copy's, or taken again: the save goes to the path. Another copy's (the lock removed by hand and another copy started): the whole
 // store goes beside the file, told as such, and every later save goes to that same file, the lock
 // asked no more. Not to be told: the save fails, the file and the changes kept.
 TEST_F(SavingBeside, ASaveWhoseLockIsNoLongerItsOwnLeavesThePathAlone) {
     const struct {
         const char* name;
-        LockCheck lock;
+        LockCheck lock; // as taken again where it is gone
         bool atThePath;
         bool beside;
+        std::vector<bool> asked;
     } cases[] = {
-        {"this copy's", {LockStanding::Ours, {}}, true, false},
-        {"taken again", {LockStanding::TakenAgain, {}}, true, false},
-        {"another copy's", {LockStanding::Another, {}}, false, true},
+        {"this copy's", {LockStanding::Ours, {}}, true, false, {false}},
+        {"taken again", {LockStanding::TakenAgain, {}}, true, false, {false, true}},
+        {"another copy's", {LockStanding::Another, {}}, false, true, {false}},
         {"not to be told",
          {LockStanding::Unreachable, QStringLiteral("the lock's folder said so")},
          false,
-         false},
+         false,
+         {false}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -565,13 +571,14 @@ TEST_F(SavingBeside, ASaveWhoseLockIsNoLongerItsOwnLeavesThePathAlone) {
             inTheFoldersTurn =
                 inTheFoldersTurn && ::flock(another, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             ::close(another);
-            return each.lock;
+            const bool gone = each.lock.standing == LockStanding::TakenAgain;
+            return gone && !mayTakeAgain ? LockCheck{LockStanding::Missing, {}} : each.lock;
         });
 
         insertItem(*context, QStringLiteral("second"), 2);
         StoreError error;
         const bool saved = context->save(&error);
-        EXPECT_EQ(asked, std::vector<bool>{true});
+        EXPECT_EQ(asked, each.asked);
         EXPECT_TRUE(inTheFoldersTurn);
         if (each.atThePath) {
             EXPECT_TRUE(saved) << error.userInfoText().toStdString();
@@ -597,7 +604,7 @@ TEST_F(SavingBeside, ASaveWhoseLockIsNoLongerItsOwnLeavesThePathAlone) {
 
         insertItem(*context, QStringLiteral("third"), 3);
         ASSERT_TRUE(context->save(&error)) << error.userInfoText().toStdString();
-        EXPECT_EQ(asked.size(), 1u) << "the lock asked again";
+        EXPECT_EQ(asked.size(), each.asked.size()) << "the lock asked again";
         EXPECT_EQ(reports.told.size(), 1u) << "told again of the same file";
         EXPECT_EQ(bytesOf(path()), first);
         EXPECT_EQ(itemsIn(besideFile), (std::vector<QString>{"first", "second", "third"}));
