@@ -136,7 +136,7 @@ TEST_F(StoresFolderAtEachSave, AFolderShowingAnotherVolumeGetsNothingUntilTheSto
         ASSERT_TRUE(elsewhere.isValid());
         const QString rescueFolder = elsewhere.filePath(QStringLiteral("rescued"));
         std::unique_ptr<ManagedObjectContext> context = openLocked();
-        context->setRescueFolder(rescueFolder, QStringLiteral("store.xml"));
+        context->setRescueFolder(QStringList{rescueFolder}, QStringLiteral("store.xml"));
         insertItem(*context, QStringLiteral("first"), 1);
         ASSERT_TRUE(context->save());
 
