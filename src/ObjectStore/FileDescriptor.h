@@ -2,6 +2,7 @@
 
 #include "SystemCalls.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <utility>
 
@@ -49,4 +50,23 @@ inline FileDescriptor openedFolder(int folderFd) {
 inline FileDescriptor openedToRead(int folderFd, const char* name) {
     return FileDescriptor(
         systemCalls().openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+}
+
+// The file open at fd on disk: 0, or the system's error number.
+inline int syncedToDisk(int fd) {
+    while (systemCalls().fsync(fd) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+// The folder held at folderFd on disk: a rename is an entry in the folder, on disk only once the folder
+// is, and until then a power cut may bring the old name back. 0, or the system's error number; a file
+// system that cannot sync a folder (EINVAL) has nothing more to put on disk.
+inline int folderSyncedToDisk(int folderFd) {
+    const FileDescriptor folder = openedFolder(folderFd);
+    if (!folder.isOpen())
+        return errno;
+    const int failure = syncedToDisk(folder.fd());
+    return failure == EINVAL ? 0 : failure;
 }

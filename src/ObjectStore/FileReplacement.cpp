@@ -623,10 +623,8 @@ bool FileReplacement::lockIsStillOurs(const Look& look, bool* goesBeside) {
 }
 
 bool FileReplacement::syncFile() {
-    while (systemCalls().fsync(m_fd) != 0)
-        if (errno != EINTR)
-            return failWithNewFile(errno);
-    return true;
+    const int failure = syncedToDisk(m_fd);
+    return failure == 0 || failWithNewFile(failure);
 }
 
 bool FileReplacement::replaceExpectedFile() {

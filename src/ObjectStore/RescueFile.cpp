@@ -52,14 +52,6 @@ int madeAnew(int folderFd, const QByteArray& name) {
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-// 0, or the system's error number.
-int syncedToDisk(int fd) {
-    while (systemCalls().fsync(fd) != 0)
-        if (errno != EINTR)
-            return errno;
-    return 0;
-}
-
 // The file synced and closed after what was done to it failed with `failure` (0: nothing failed):
 // the first failure.
 int syncedAndClosed(FileDescriptor& file, int failure) {
@@ -196,12 +188,10 @@ private:
         return 0;
     }
 
-    // A name is on disk only once its folder is; a file system that cannot sync a folder (EINVAL) has
-    // nothing more to put there.
+    // A name is on disk only once its folder is.
     bool syncFolder() {
-        const FileDescriptor folder = openedFolder(m_held.fd());
-        const int failure = folder.isOpen() ? syncedToDisk(folder.fd()) : errno;
-        if (failure == 0 || failure == EINVAL)
+        const int failure = folderSyncedToDisk(m_held.fd());
+        if (failure == 0)
             return true;
         return fail(QStringLiteral("cannot sync the folder %1: %2")
                         .arg(shownPath(m_folder), systemErrorText(failure)));

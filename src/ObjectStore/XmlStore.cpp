@@ -87,25 +87,9 @@ bool stillAsWhenRead(int fd, const FileIdentity& read) {
     return systemCalls().fstat(fd, &now) == 0 && now.st_size == read.size && read.sameTimeAs(now);
 }
 
-// 0, or the system's error number.
-int syncToDisk(int fd) {
-    while (systemCalls().fsync(fd) != 0)
-        if (errno != EINTR)
-            return errno;
-    return 0;
-}
-
-// A rename is an entry in the folder, on disk only once the folder is synced; until then a power
-// cut may bring the old file back. The system's error number, 0 on success. A file system that
-// cannot sync a folder (EINVAL) has nothing more to put on disk.
+// The folder synced after a save placed its file; a test may have it fail.
 int syncFolder(int folderFd, bool injectFailure) {
-    if (injectFailure)
-        return EIO;
-    const FileDescriptor folder = openedFolder(folderFd);
-    if (!folder.isOpen())
-        return errno;
-    const int failure = syncToDisk(folder.fd());
-    return failure == EINVAL ? 0 : failure;
+    return injectFailure ? EIO : folderSyncedToDisk(folderFd);
 }
 
 // 128 random bits: no other save, of this copy or another, writes the same.
