@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "Alerts.h"
+#include "BoundedCall.h"
 #include "LaunchUpgrades.h"
 #include "ResolvedPath.h"
 #include "UserPrompts.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
@@ -33,19 +35,29 @@ public:
 };
 
 // While the quit waits for saves, a failed save's report is held back: the quit saves again and
-// tells the outcome itself, in one question at most.
+// tells the outcome itself, in one question at most. A session's end that may not ask anything gets
+// the answer that changes nothing to every question.
 class HeldErrorReports : public UserPrompts {
 public:
-    HeldErrorReports() : m_previous(UserPrompts::installed()) { UserPrompts::install(this); }
+    explicit HeldErrorReports(bool mayAsk = true) : m_previous(UserPrompts::installed()), m_mayAsk(mayAsk) {
+        UserPrompts::install(this);
+    }
     ~HeldErrorReports() override { UserPrompts::install(m_previous); }
     HeldErrorReports(const HeldErrorReports&) = delete;
     HeldErrorReports& operator=(const HeldErrorReports&) = delete;
 
-    int ask(const UserQuestion& question) override { return m_previous ? m_previous->ask(question) : -1; }
+    int ask(const UserQuestion& question) override {
+        if (!m_mayAsk) {
+            printError(question.message, question.informative);
+            return answerThatChangesNothing(question);
+        }
+        return m_previous ? m_previous->ask(question) : -1;
+    }
     void showError(const QString&, const QString&) override {}
 
 private:
     UserPrompts* m_previous;
+    bool m_mayAsk;
 };
 
 // Errors the context makes up itself name no file; the user still needs to know which, as the
@@ -78,6 +90,8 @@ QString saveFailureDetails(const StoreError& error) {
 
 AppDelegate::AppDelegate() {
     StoreOwner::setShared(this);
+    m_recoveryTimer.setInterval(RecoveryCheckInterval);
+    connect(&m_recoveryTimer, &QTimer::timeout, this, &AppDelegate::keepRecoveryCurrent);
 }
 
 AppDelegate::~AppDelegate() {
@@ -97,22 +111,39 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto plan = std::make_shared<LaunchUpgradePlan>();
     auto savedBeside = std::make_shared<QStringList>();
     auto rescued = std::make_shared<QList<RescuedFile>>();
+    auto restore = std::make_shared<Restore>();
     m_stack.openInBackground(
-        [pending, plan, savedBeside, rescued](ManagedObjectContext& context) {
+        [pending, plan, savedBeside, rescued, restore, file = m_stack.storeFile()](ManagedObjectContext& context) {
+            // Looked for as the store was read, before any save of this copy: a save of its own that
+            // goes beside is told when it does. The folders are read here, off the main thread.
+            context.keepEarlierRecovery();
+            *rescued = context.filesRescued();
+            // Before anything is planned on the rows: a restore replaces them.
+            restoreIfAsked(context, file, *rescued, restore.get());
             prepareLookupIndexes(context);
             if (!pending.isEmpty())
                 *plan = planStartupUpgrades(context, pending);
-            // Looked for as the store was read, before any save of this copy: a save of its own that
-            // goes beside is told when it does. The folders are read here, off the main thread.
             *savedBeside = context.filesSavedBeside();
-            *rescued = context.filesRescued();
         },
-        [this, plan, savedBeside, rescued] { finishLaunching(*plan, *savedBeside, *rescued); });
+        [this, plan, savedBeside, rescued, restore] { finishLaunching(*plan, *savedBeside, *rescued, *restore); });
     emit storeOpening(m_openingStoreBytes);
 }
 
+// On the worker that read the store: the newest file of changes the store file lacks is offered, and
+// taken where the user says so.
+void AppDelegate::restoreIfAsked(ManagedObjectContext& context, const QString& storeFile,
+                                 QList<RescuedFile>& rescued, Restore* restore) {
+    const std::optional<RescuedFile> offered = rescueToOffer(rescued);
+    if (!offered || !askToRestore(storeFile, *offered))
+        return;
+    restore->from = offered->path;
+    if (!context.restoreFrom(offered->path, &restore->keptFile, &restore->error))
+        return;
+    rescued.removeAll(*offered);
+}
+
 void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
-                                  const QList<RescuedFile>& rescued) {
+                                  const QList<RescuedFile>& rescued, const Restore& restore) {
     runStartupUpgrades(myDatabase, plan);
     emit upgradesFinished();
     const QString storeFile = managedObjectContext()->storePath();
@@ -123,8 +154,36 @@ void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringLi
         rememberStoreFileOpened(storeFile);
     else if (storeFileWasOpenedBefore(storeFile))
         tellStoreFileMissing(storeFile);
+    if (!restore.from.isEmpty())
+        saveRestored(restore);
     tellFilesSavedBeside(storeFile, storeWasNew, savedBeside);
     tellFilesRescued(storeFile, rescued);
+    m_recoveryTimer.start();
+}
+
+// The recovered store goes to the store's place through the ordinary save (its lock, its turn, the file
+// it expects there); once there, the file it came from is no longer needed.
+void AppDelegate::saveRestored(const Restore& restore) {
+    const QString storeFile = m_stack.storeFile();
+    if (restore.error.isSet()) {
+        tellRestoreFailed(restore.from, restore.error);
+        return;
+    }
+    const auto finished = [storeFile, restore](const StoreError& error) {
+        if (error.isSet()) {
+            tellRestoreFailed(restore.from, namingFile(error, storeFile));
+            return;
+        }
+        const QString from = restore.from;
+        const QString record = QFileInfo(from).absolutePath() + QStringLiteral("/.") + QFileInfo(from).fileName() +
+                               QStringLiteral(".about");
+        // Its folder is the local disk's, but may be on a home that stopped answering.
+        finishedWithin([from, record] { QFile::remove(from), QFile::remove(record); }, RecoveryRemovalBound);
+        tellRestored(storeFile, from, restore.keptFile);
+    };
+    StoreError error;
+    if (!managedObjectContext()->saveInBackground(finished, &error))
+        finished(error);
 }
 
 // A store that started without a file may have one now that its changes are saved: a later start that
@@ -154,6 +213,78 @@ void AppDelegate::saveAction() {
         report(error);
 }
 
+// Changes not yet saved go to the recovery file once the user pauses, and at least every so often while
+// they go on; never more often than ten times the last write's own time, so that a large store on a
+// slow disk is not rewritten without end.
+void AppDelegate::keepRecoveryCurrent() {
+    ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
+    if (context == nullptr || m_quitting)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (context->recoveryIsCurrent()) {
+        m_unrecordedSince.reset();
+        return;
+    }
+    if (!m_unrecordedSince || context->changeCount() != m_changesSeen) {
+        m_changesSeen = context->changeCount();
+        m_lastChangeSeen = now;
+        if (!m_unrecordedSince)
+            m_unrecordedSince = now;
+    }
+    const bool paused = now - m_lastChangeSeen >= m_recoveryPause;
+    const bool overdue = now - *m_unrecordedSince >= m_recoveryAtLeastEvery;
+    // A save that moves will hold the changes in a moment: the disk is left to it, unless it has kept
+    // changes waiting long.
+    if (context->isSaving() && context->saveSilentFor() < m_recoveryPause && !overdue)
+        return;
+    const bool spacedOut = now - m_lastRecoveryAsked >= context->lastRecoveryTook() * RecoveryCostFactor;
+    if ((paused || overdue) && spacedOut && context->writeRecovery()) {
+        m_lastRecoveryAsked = now;
+        m_unrecordedSince.reset();
+    }
+}
+
+void AppDelegate::setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
+                                    std::chrono::milliseconds checkEvery) {
+    m_recoveryPause = pause;
+    m_recoveryAtLeastEvery = atLeastEvery;
+    m_recoveryTimer.setInterval(checkEvery);
+}
+
+void AppDelegate::bringRecoveryUpToDate(std::chrono::milliseconds bound) {
+    ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
+    if (context == nullptr)
+        return;
+    if (!context->recoveryIsCurrent())
+        context->writeRecoveryOfLastSave();
+    context->waitForRecovery(bound);
+}
+
+void AppDelegate::commitSessionData(bool mayAsk) {
+    if (isOpeningStore() || m_quitting)
+        return;
+    ManagedObjectContext* context = managedObjectContext();
+    // The session may end the process at any moment from here: the local copy first.
+    if (!context->recoveryIsCurrent())
+        context->writeRecoveryOfLastSave();
+    if (!context->hasChanges())
+        return;
+    const HeldErrorReports held(mayAsk && m_asksQuestions);
+    const auto outcome = std::make_shared<StoreError>();
+    StoreError error;
+    if (!context->saveInBackground([outcome](const StoreError& written) { *outcome = written; }, &error))
+        *outcome = error;
+    else {
+        context->writeRecoveryOfLastSave();
+        savesEndWhileAnswering();
+    }
+    // The session goes on ending whatever the save came to: the changes stay in memory and in the
+    // recovery file, and the quit that follows, if any, saves them or rescues them.
+    if (outcome->isSet())
+        printError(QStringLiteral("Could not save changes as the session ends. ") + outcome->description,
+                   saveFailureDetails(namingFile(*outcome, m_stack.storeFile())));
+}
+
 void AppDelegate::quitWithoutQuestions() {
     static ConsolePrompts console;
     UserPrompts::install(&console);
@@ -175,16 +306,19 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     return reply;
 }
 
-// The quit waits on the store's folder for the bound in all, for the saves already being written and
-// for its own, with the window's events flowing; a share that does not answer may hold a save for
-// ever, and then the whole store goes from memory to the local disk instead.
+// The quit waits on the store's folder while it answers, for the saves already being written and for
+// its own, with the window's events flowing; a share that stops answering for the bound may hold a save
+// for ever, and then the whole store goes from memory to the local disk instead. The recovery file is
+// brought up to date first, so that a logout's kill at any moment of the wait loses nothing.
 AppDelegate::TerminateReply AppDelegate::saveForQuit() {
     ManagedObjectContext* context = managedObjectContext();
-    const auto deadline = std::chrono::steady_clock::now() + m_quitBound;
+    const auto turnEndsBy = std::chrono::steady_clock::now() + m_quitBound - std::min(m_quitBound / 3, QuitPlacingAllowance);
     emit quitSaving(shownPath(m_stack.storeFile()));
     const HeldErrorReports held;
+    if (!context->recoveryIsCurrent())
+        context->writeRecoveryOfLastSave();
     // A save still being written may yet fail and leave changes to save.
-    if (!eventsFlowUntil([context] { return !context->isSaving(); }, deadline))
+    if (!savesEndWhileAnswering())
         return quitPastBound();
     if (!context->hasChanges()) {
         rememberSavedStoreFile(*context);
@@ -194,10 +328,12 @@ AppDelegate::TerminateReply AppDelegate::saveForQuit() {
     const auto outcome = std::make_shared<StoreError>();
     const auto finished = [outcome](const StoreError& written) { *outcome = written; };
     // Where another copy's save holds the folder, the quit's own wait ends early enough to go beside.
-    if (!context->saveInBackground(finished, outcome.get(), ManagedObjectContext::SaveMoment::Quitting,
-                                   deadline - std::min(m_quitBound / 3, QuitPlacingAllowance)))
+    if (!context->saveInBackground(finished, outcome.get(), ManagedObjectContext::SaveMoment::Quitting, turnEndsBy))
         return answerFailedQuitSave(*outcome);
-    if (!eventsFlowUntil([context] { return !context->isSaving(); }, deadline))
+    // The recovery file holds what this save writes, under its mark: a start that finds the save landed
+    // after all knows the file is no longer needed.
+    context->writeRecoveryOfLastSave();
+    if (!savesEndWhileAnswering())
         return quitPastBound();
     if (!outcome->isSet()) {
         rememberSavedStoreFile(*context);
@@ -206,15 +342,31 @@ AppDelegate::TerminateReply AppDelegate::saveForQuit() {
     return answerFailedQuitSave(*outcome);
 }
 
-bool AppDelegate::eventsFlowUntil(const std::function<bool()>& done,
-                                  std::chrono::steady_clock::time_point deadline) {
+bool AppDelegate::savesEndWhileAnswering() {
+    ManagedObjectContext* context = managedObjectContext();
+    const QString storeFile = shownPath(m_stack.storeFile());
+    int shown = -1;
+    return eventsFlowUntil(
+        [&] {
+            if (!context->isSaving())
+                return true;
+            if (const int percent = context->saveProgressPercent(); percent != shown) {
+                shown = percent;
+                emit quitProgress(storeFile, percent);
+            }
+            return false;
+        },
+        [&] { return context->saveSilentFor() >= m_quitBound; });
+}
+
+bool AppDelegate::eventsFlowUntil(const std::function<bool()>& done, const std::function<bool()>& givenUp) {
     if (done())
         return true;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(QuitPollInterval);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || std::chrono::steady_clock::now() >= deadline)
+        if (done() || givenUp())
             loop.quit();
     });
     poll.start();
@@ -224,7 +376,8 @@ bool AppDelegate::eventsFlowUntil(const std::function<bool()>& done,
 }
 
 // The saves did not end within the bound: they are left where they are (the process's end does not
-// wait for them), and everything in memory goes into the rescue file instead.
+// wait for them), and the recovery file, up to date, becomes the rescue; where it cannot, everything in
+// memory goes into a rescue file of its own, each folder bounded.
 AppDelegate::TerminateReply AppDelegate::quitPastBound() {
     emit quitRescuing();
     StoreError error = namingFile(
@@ -233,12 +386,18 @@ AppDelegate::TerminateReply AppDelegate::quitPastBound() {
                            QStringLiteral("its folder did not answer within %1 seconds")
                                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_quitBound).count())}}),
         m_stack.storeFile());
+    ManagedObjectContext* context = managedObjectContext();
+    QString rescued;
+    if (context->recoveryIsCurrent() && context->waitForRecovery(RecoveryWaitBound))
+        rescued = context->recoveryAsRescue();
     QString rescueFailure;
-    const QString rescued = managedObjectContext()->rescueEverything(&rescueFailure);
+    if (rescued.isEmpty())
+        rescued = context->rescueEverything(&rescueFailure);
     if (rescued.isEmpty())
         error.userInfo.insert(RescueFailureKey, rescueFailure);
     else
         error.userInfo.insert(RescuedFileKey, rescued);
+    m_saveMayStillLand = true;
     const TerminateReply reply = answerFailedQuitSave(error);
     m_leftSavesBehind = reply == TerminateNow;
     return reply;
@@ -247,14 +406,23 @@ AppDelegate::TerminateReply AppDelegate::quitPastBound() {
 // The changes are in the rescued file, whole and synced: the quit loses nothing, and ends as one that
 // saved (status 0), having said where they are.
 void AppDelegate::tellQuitRescued(const StoreError& error, const QString& rescuedFile) const {
+    // A save left writing to a folder that went silent may yet land: the store file may hold the changes too.
+    const QString informative =
+        m_saveMayStillLand
+            ? QStringLiteral("%1 could not be saved in time (%2): the save was left to the folder, and may "
+                             "still land there, so %1 may hold your changes too. Your changes are not lost: %3 "
+                             "holds the whole store with them. At the next start Quorvantell compares the two and "
+                             "offers to restore them where the store file lacks them.")
+                  .arg(error.filePath(), error.reasonText(), shownPath(rescuedFile))
+            : QStringLiteral("%1 could not be saved (%2) and was left as it stands. Your changes are not lost: %3 "
+                             "holds the whole store with them. At the next start Quorvantell offers to restore "
+                             "them.")
+                  .arg(error.filePath(), error.reasonText(), shownPath(rescuedFile));
     const UserQuestion told{
         QStringLiteral("Could not save changes in the store file while quitting, so the whole store was saved "
                        "to a file of its own: %1")
             .arg(shownPath(rescuedFile)),
-        QStringLiteral("%1 could not be saved (%2) and was left as it stands. Your changes are not lost: %3 "
-                       "holds the whole store with them. Quorvantell names that file at every start until it "
-                       "is moved out of its folder, and says how to open it.")
-            .arg(error.filePath(), error.reasonText(), shownPath(rescuedFile)),
+        informative,
         {QStringLiteral("OK")},
         QuestionIcon::Warning};
     printError(told.message, told.informative);
@@ -285,7 +453,11 @@ void AppDelegate::tellQuitPlaced(const StoreError& error, const QString& placedF
 AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& failure) {
     const StoreError error = namingFile(failure, m_stack.storeFile());
     const QString rescued = error.userInfo.value(RescuedFileKey).toString();
-    if (const QString placed = error.userInfo.value(PlacedFileKey).toString(); !placed.isEmpty()) {
+    const QString placed = error.userInfo.value(PlacedFileKey).toString();
+    // The whole store is in a file of its own: the recovery file would only offer it twice.
+    if (!placed.isEmpty() || !rescued.isEmpty())
+        managedObjectContext()->dropRecovery();
+    if (!placed.isEmpty()) {
         tellQuitPlaced(error, placed, rescued);
         return TerminateNow;
     }

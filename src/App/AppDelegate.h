@@ -6,8 +6,10 @@
 #include "myCoreData.h"
 
 #include <QObject>
+#include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // Owns the store stack for the life of the process, runs the launch-time upgrades, saves on
 // request and decides at quit time whether pending changes can be saved.
@@ -51,6 +53,18 @@ public:
     // Test seam: a shorter bound.
     void setQuitBound(std::chrono::milliseconds bound) { m_quitBound = bound; }
 
+    // The recovery file brought up to date from memory where it is not, and its write waited for at most
+    // `bound`: for the process's end where nothing else runs (an exit handler), on the main thread.
+    void bringRecoveryUpToDate(std::chrono::milliseconds bound);
+    // The session manager asks the program to save before the session ends: the recovery file first,
+    // then a save as a quit's, waited for while the folder answers, asking nothing unless mayAsk.
+    // Never cancels the session's end.
+    void commitSessionData(bool mayAsk);
+    // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
+    // changes go on), looked at every checkEvery.
+    void setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
+                           std::chrono::milliseconds checkEvery);
+
     // From now on nobody is asked anything (the program was told to end by a signal): errors go
     // to standard error, a question gets its Escape answer, and a quit whose save fails ends the
     // program anyway, keeping the old file, with exitStatus() 1, unless the whole store went into a
@@ -68,12 +82,27 @@ signals:
     void upgradesFinished();
     // A quit started saving to the store file (as the user knows it): the window says so and takes no input.
     void quitSaving(const QString& storeFile);
+    // How far the quit's save is, 0 to 100.
+    void quitProgress(const QString& storeFile, int percent);
     // The quit's bound passed: the whole store is being saved to a file on the local disk.
     void quitRescuing();
 
 private:
+    // What a start's restore of changes the store file lacked came to.
+    struct Restore {
+        QString from;     // the file offered and taken; empty where none was
+        QString keptFile; // the store file as it stood, kept beside it
+        StoreError error; // why the recovered store could not be taken
+    };
+    static void restoreIfAsked(ManagedObjectContext& context, const QString& storeFile, QList<RescuedFile>& rescued,
+                               Restore* restore);
     void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
-                         const QList<RescuedFile>& rescued);
+                         const QList<RescuedFile>& rescued, const Restore& restore);
+    void saveRestored(const Restore& restore);
+    void keepRecoveryCurrent();
+    static constexpr std::chrono::milliseconds RecoveryCheckInterval{250};
+    static constexpr int RecoveryCostFactor = 10;
+    static constexpr std::chrono::milliseconds RecoveryRemovalBound{2'000};
 
     // A quit's save that failed: where the whole store went into a file of its own elsewhere, that file
     // is named and the quit goes on; otherwise the user is asked whether to quit anyway (after a signal:
@@ -83,8 +112,14 @@ private:
     void tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile) const;
     TerminateReply saveForQuit();
     TerminateReply quitPastBound();
-    // Runs the event loop, user input held back, until done() or the deadline; whether done() holds.
-    static bool eventsFlowUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    // Waits, the events flowing, for the saves asked for to report, while the store's folder answers:
+    // false once a save's calls on it have not returned for the quit's bound. Tells how far it is.
+    bool savesEndWhileAnswering();
+    // Runs the event loop, user input held back, until done() or givenUp(); whether done() holds.
+    static bool eventsFlowUntil(const std::function<bool()>& done, const std::function<bool()>& givenUp);
+    // How long a quit past its bound waits for the recovery file's write in hand before it writes the
+    // rescue itself: it writes to the local disk, each folder bounded.
+    static constexpr std::chrono::milliseconds RecoveryWaitBound{8'000};
     static constexpr std::chrono::milliseconds QuitPollInterval{20};
     // What of the quit's bound its own save keeps, at least, to put the store beside the file once the
     // wait for the folder's turn ends.
@@ -96,8 +131,16 @@ private:
     bool m_asksQuestions = true;
     bool m_quitting = false;
     bool m_leftSavesBehind = false;
+    bool m_saveMayStillLand = false;
     std::chrono::milliseconds m_quitBound = QuitBound;
     int m_exitStatus = 0;
+    QTimer m_recoveryTimer;
+    std::chrono::milliseconds m_recoveryPause{2'000};
+    std::chrono::milliseconds m_recoveryAtLeastEvery{30'000};
+    quint64 m_changesSeen = 0;
+    std::chrono::steady_clock::time_point m_lastChangeSeen;
+    std::optional<std::chrono::steady_clock::time_point> m_unrecordedSince;
+    std::chrono::steady_clock::time_point m_lastRecoveryAsked;
 };
 
 // What a user is told of a failed save below its description: the reason, then the file.

@@ -60,6 +60,7 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     statusBar()->hide();
     connect(&m_delegate, &AppDelegate::quitSaving, this, &MainWindow::showQuitSaving);
     connect(&m_delegate, &AppDelegate::quitRescuing, this, &MainWindow::showQuitRescuing);
+    connect(&m_delegate, &AppDelegate::quitProgress, this, &MainWindow::showQuitProgress);
     if (m_delegate.isOpeningStore())
         showOpening(m_delegate.openingStoreBytes());
 }
@@ -190,6 +191,10 @@ QString MainWindow::quitSavingText(const QString& storeFile) {
     return tr("Saving your changes to %1…").arg(storeFile);
 }
 
+QString MainWindow::quitSavingText(const QString& storeFile, int percent) {
+    return quitSavingText(storeFile) + QStringLiteral(" %1%").arg(percent);
+}
+
 QString MainWindow::quitRescuingText() {
     return tr("The store's folder did not answer: saving your changes to a file on this computer…");
 }
@@ -200,6 +205,10 @@ void MainWindow::showQuitSaving(const QString& storeFile) {
     menuBar()->setEnabled(false);
     m_quitLabel->setText(quitSavingText(storeFile));
     statusBar()->show();
+}
+
+void MainWindow::showQuitProgress(const QString& storeFile, int percent) {
+    m_quitLabel->setText(quitSavingText(storeFile, percent));
 }
 
 void MainWindow::showQuitRescuing() {

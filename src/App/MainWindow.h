@@ -33,6 +33,8 @@ public:
     static QString openingText(qint64 fileBytes);
     // What the window says while a quit saves, and once its bound passed.
     static QString quitSavingText(const QString& storeFile);
+    // With how far the save is, once it has begun writing.
+    static QString quitSavingText(const QString& storeFile, int percent);
     static QString quitRescuingText();
 
     // The inside the first window takes: 1280x800, less what of it the screen's available area cannot
@@ -55,6 +57,7 @@ private:
     void showOpening(qint64 fileBytes);
     void showStoreReady();
     void showQuitSaving(const QString& storeFile);
+    void showQuitProgress(const QString& storeFile, int percent);
     void showQuitRescuing();
     void showQuitEnded();
     // The first size, before the window manager has framed the window: the frame is guessed.

@@ -12,6 +12,7 @@
 #include "UserDefaults.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -166,6 +168,28 @@ bool locksReleasedInTime(StoreLock& lock, std::optional<StoreLock>& besideLink, 
         bound);
 }
 
+// The settings may be in a home folder on a share that stopped answering: the end does not wait for them
+// long.
+constexpr std::chrono::milliseconds SettingsBound{2'000};
+// What the process's end through exit() (Qt's, when the display's connection breaks) gives the recovery
+// file's write: it writes to the local disk, each folder bounded.
+constexpr std::chrono::milliseconds RecoveryAtExitBound{8'000};
+
+// The delegate whose unsaved changes an end through exit() keeps, while the window's loop runs.
+AppDelegate* delegateAtExit = nullptr;
+
+// Runs where the process ends through exit() while the window's loop runs (Qt ends the process so when
+// the X server's connection breaks): the changes in memory go to the recovery file, which the next
+// start offers back.
+void keepChangesAtExit() {
+    AppDelegate* delegate = std::exchange(delegateAtExit, nullptr);
+    if (delegate == nullptr || QCoreApplication::instance() == nullptr ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    std::fputs("Quorvantell is ending before it could quit: its unsaved changes go to its recovery file.\n", stderr);
+    delegate->bringRecoveryUpToDate(RecoveryAtExitBound);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,21 +252,28 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&quitSignals, &QuitSignals::closing, &delegate, &AppDelegate::quitWithoutQuestions);
     quitSignals.setWindow(&window);
+    // A session manager asking the program to save before the session ends (a logout) gets a save as a
+    // quit's; the session's end is never cancelled.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
+                     [&delegate](QSessionManager& manager) { delegate.commitSessionData(manager.allowsInteraction()); });
     window.show();
     delegate.applicationDidFinishLaunching();
+    delegateAtExit = &delegate;
+    std::atexit(keepChangesAtExit);
     const int status = QApplication::exec();
+    delegateAtExit = nullptr;
     const int exitStatus = status != 0 ? status : delegate.exitStatus();
     // The store never opened: its reader, perhaps blocked in the system for good, and whatever it
     // read are left to the process's end rather than waited for or freed. So are saves a quit left
     // to a share that does not answer, the whole store having gone elsewhere.
     if (delegate.isOpeningStore() || delegate.leftSavesBehind()) {
-        UserDefaults::sync();
+        UserDefaults::syncWithin(SettingsBound);
         delegate.storeStack().leave(exitStatus);
     }
     // The settings are on the local disk; the lock may be on a share that stopped answering since the
     // last save, and then the process ends without it, the settings written.
     if (!locksReleasedInTime(lock, besideLink, false)) {
-        UserDefaults::sync();
+        UserDefaults::syncWithin(SettingsBound);
         std::fflush(nullptr);
         std::_Exit(exitStatus);
     }

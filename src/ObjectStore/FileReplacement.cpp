@@ -468,9 +468,11 @@ void FileReplacement::keepMode() {
         systemCalls().fchmod(m_fd, keptMode(*m_old, made));
 }
 
-int writeWhole(int fd, const char* data, qsizetype length) {
+int writeWhole(int fd, const char* data, qsizetype length, WriteProgress* progress) {
     while (length > 0) {
         const ssize_t written = systemCalls().write(fd, data, size_t(length));
+        if (progress && written > 0)
+            progress->wrote(written);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -483,7 +485,7 @@ int writeWhole(int fd, const char* data, qsizetype length) {
 
 bool FileReplacement::write(const char* data, qsizetype length) {
     m_digest.start(data, size_t(length));
-    const int failure = writeWhole(m_fd, data, length);
+    const int failure = writeWhole(m_fd, data, length, m_progress);
     m_digest.waitUntilAdded();
     return failure == 0 || failWithNewFile(failure);
 }
@@ -497,8 +499,10 @@ bool FileReplacement::commit() {
     if (!m_named)
         if (const int failure = giveName())
             return fail(failure);
+    answered();
     if (!syncFile())
         return false;
+    answered();
     struct stat written {};
     if (systemCalls().fstat(m_fd, &written) != 0)
         return failWithNewFile(errno);
@@ -506,6 +510,7 @@ bool FileReplacement::commit() {
     m_placed.expected->digest = m_digest.value();
     m_placed.status = written;
     const FolderTurn turn = takeTurn();
+    answered();
     if (!turn.mayGoOn() && !goesOnWithoutTurn(turn))
         return failWith(turn.failureReason());
     if (!closeFile())
@@ -551,6 +556,7 @@ bool FileReplacement::place(bool withoutTurn) {
     if (withoutTurn)
         return putBeside(true);
     const Look look = lookAtTheName();
+    answered();
     if (m_hooks.afterTheLook)
         m_hooks.afterTheLook();
     if (look.failure != 0)

@@ -3,6 +3,7 @@
 #include "FolderTurn.h"
 #include "SaveElsewhere.h"
 #include "StoreLockCheck.h"
+#include "WriteProgress.h"
 #include "XmlStoreHeader.h"
 
 #include <QByteArray>
@@ -203,6 +204,9 @@ public:
     // The wait for the folder's turn ends by latest, even before its deadline: a quit has a bound of its
     // own. Before open.
     void endTurnWaitBy(std::chrono::steady_clock::time_point latest) { m_turnLatest = latest; }
+    // Each call of the save on the folder that returns is told there (writes with their bytes), for a
+    // quit that waits while the folder answers. Before open.
+    void reportProgressTo(WriteProgress* progress) { m_progress = progress; }
 
     // Makes the new file; false with the reason, the old file untouched.
     bool open();
@@ -311,6 +315,11 @@ private:
     // When the wait for the folder's turn ends, set as the save first asks for it.
     std::optional<std::chrono::steady_clock::time_point> m_turnUntil;
     std::optional<std::chrono::steady_clock::time_point> m_turnLatest;
+    WriteProgress* m_progress = nullptr;
+    void answered() const {
+        if (m_progress)
+            m_progress->answered();
+    }
     std::chrono::milliseconds m_turnWait{0};
     StoreLockChecker m_lockChecker;
     BesideBecause m_besideBecause = BesideBecause::FileChanged;
@@ -338,4 +347,5 @@ FileDigest digestOfFile(int fd);
 
 // Writes every byte to fd, again where a write was interrupted: 0, or the system's error number
 // (ENOSPC where the system wrote nothing and gave no reason).
-int writeWhole(int fd, const char* data, qsizetype length);
+// progress, where given, hears of each write call that returns.
+int writeWhole(int fd, const char* data, qsizetype length, WriteProgress* progress = nullptr);

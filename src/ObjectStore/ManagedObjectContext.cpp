@@ -6,6 +6,7 @@
 #include "ManagedObjectAccess.h"
 #include "MetadataDict.h"
 #include "ParallelWork.h"
+#include "RecoveryWriter.h"
 #include "RowSorter.h"
 #include "SaveQueue.h"
 #include "TableSnapshot.h"
@@ -56,7 +57,32 @@ struct ManagedObjectContext::Impl {
     int savesInFlight = 0;
     std::deque<std::pair<quint64, std::function<void()>>> awaitingWritten;
     WrittenBeside writtenBeside;
+    // The marks of the store files that every change made so far extends: the one last written or
+    // read, and those of the saves being written. Main thread.
+    QStringList landedMarks;
+    std::vector<QString> marksInFlight;
+    // The last save's snapshot and the change count it holds, for a quit's recovery file.
+    std::shared_ptr<const XmlStoreWriter::Snapshot> lastSaveSnapshot;
+    quint64 lastSaveChanges = 0;
+    std::unique_ptr<RecoveryWriter> recovery; // before the saves: they go first, then it
     SaveQueue saves; // last: it waits for its writes before the rest goes
+
+    QStringList marksExtended() const {
+        QStringList marks = landedMarks;
+        for (const QString& mark : marksInFlight)
+            if (!marks.contains(mark))
+                marks << mark;
+        return marks;
+    }
+
+    RecoveryWriter& recoveryWriter() {
+        if (!recovery)
+            recovery = std::make_unique<RecoveryWriter>(
+                [this](std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& marks,
+                       QString* reason) { return store.writeRecoveryFile(std::move(snapshot), marks, reason); },
+                [this] { removeRecovery(store.rescuePlan()); });
+        return *recovery;
+    }
 
     bool hasChanges() const { return unwritten || insertedCount + updatedCount + deletedCount > 0; }
 
@@ -271,6 +297,7 @@ ManagedObjectContext::open(std::shared_ptr<const ManagedObjectModel> model, cons
     for (const EntityTable& table : impl.tables)
         impl.lastTaken.push_back(TableSnapshot::whole(table.entity().get(), table.rows()));
     impl.changedSinceTaken.resize(impl.tables.size());
+    impl.landedMarks = impl.store.marksExtended();
     return context;
 }
 
@@ -446,6 +473,10 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
         return false;
     const std::shared_ptr<WrittenChanges> written = m_impl->markTaken(changedRows);
     const quint64 generation = ++m_impl->snapshotsTaken;
+    const QString mark = QString::fromUtf8(saveMarkIn(snapshot->header().metadata).value_or(QByteArray()));
+    m_impl->marksInFlight.push_back(mark);
+    m_impl->lastSaveSnapshot = snapshot;
+    m_impl->lastSaveChanges = m_impl->changes;
 
     const bool failWrite = m_impl->failingWrites > 0;
     if (failWrite)
@@ -461,22 +492,31 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     const FileReplacement::WithoutTurn withoutTurn = moment == SaveMoment::Quitting
                                                          ? FileReplacement::WithoutTurn::GoBeside
                                                          : FileReplacement::WithoutTurn::Fail;
+    if (!m_impl->saves.isWriting())
+        m_impl->store.saveAsked();
     m_impl->saves.submit(
         [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn, turnEndsBy] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
-            store->write(*snapshot, &writeError, beside.get(), withoutTurn, failFolderSync, turnEndsBy);
+            store->write(snapshot, &writeError, beside.get(), withoutTurn, failFolderSync, turnEndsBy);
             return writeError;
         },
-        [impl, written, generation, takenChanges, finished, beside](const StoreError& writeError) {
+        [impl, written, generation, takenChanges, finished, beside, mark](const StoreError& writeError) {
             --impl->savesInFlight;
             impl->unwritten = writeError.isSet();
+            const auto flying = std::find(impl->marksInFlight.begin(), impl->marksInFlight.end(), mark);
+            if (flying != impl->marksInFlight.end())
+                impl->marksInFlight.erase(flying);
             // A later snapshot holds these rows too: its writing decides what is pending.
             if (writeError.isSet() && generation == impl->snapshotsTaken)
                 impl->markPendingAgain(*written);
-            if (!writeError.isSet())
+            if (!writeError.isSet()) {
+                impl->landedMarks = QStringList{mark};
                 impl->noteWritten(takenChanges);
+                if (impl->recovery)
+                    impl->recovery->saved(impl->changesWritten);
+            }
             // Told even when something failed once it was there: the file stays all the same.
             if (!beside->besideFile.isEmpty() && impl->writtenBeside)
                 impl->writtenBeside(*beside);
@@ -509,7 +549,89 @@ QString ManagedObjectContext::rescueEverything(QString* reason) {
         *reason = QStringLiteral("no ids are left for new rows");
         return {};
     }
-    return m_impl->store.rescue(*snapshot, reason);
+    return m_impl->store.rescue(snapshot, m_impl->marksExtended(), reason);
+}
+
+bool ManagedObjectContext::writeRecovery() {
+    if (!hasChanges() && m_impl->savesInFlight == 0)
+        return true;
+    const std::shared_ptr<XmlStoreWriter::Snapshot> snapshot =
+        m_impl->takeSaveSnapshot(m_impl->touchedInFileOrder(), nullptr);
+    if (!snapshot)
+        return false;
+    m_impl->recoveryWriter().write(snapshot, m_impl->marksExtended(), m_impl->changes);
+    return true;
+}
+
+bool ManagedObjectContext::writeRecoveryOfLastSave() {
+    if (m_impl->lastSaveSnapshot && m_impl->lastSaveChanges == m_impl->changes && !m_impl->hasChanges()) {
+        m_impl->recoveryWriter().write(m_impl->lastSaveSnapshot, m_impl->marksExtended(), m_impl->changes);
+        return true;
+    }
+    return writeRecovery();
+}
+
+bool ManagedObjectContext::recoveryIsCurrent() const {
+    if (!m_impl->hasChanges() && m_impl->savesInFlight == 0)
+        return true;
+    return m_impl->recovery && m_impl->recovery->changesAskedFor() >= m_impl->changes;
+}
+
+bool ManagedObjectContext::waitForRecovery(std::chrono::milliseconds bound) {
+    return !m_impl->recovery || m_impl->recovery->waitUntilIdle(bound);
+}
+
+QString ManagedObjectContext::recoveryAsRescue() {
+    if (!m_impl->recovery || m_impl->recovery->changesOnDisk() == 0)
+        return {};
+    return ::recoveryAsRescue(m_impl->store.rescuePlan());
+}
+
+void ManagedObjectContext::dropRecovery() {
+    if (m_impl->recovery)
+        m_impl->recovery->saved(m_impl->changes);
+}
+
+std::chrono::milliseconds ManagedObjectContext::lastRecoveryTook() const {
+    return m_impl->recovery ? m_impl->recovery->lastWriteTook() : std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds ManagedObjectContext::saveSilentFor() const {
+    return m_impl->saves.isWriting() ? m_impl->store.saveProgress().silentFor() : std::chrono::milliseconds(0);
+}
+
+int ManagedObjectContext::saveProgressPercent() const {
+    const qint64 expected = m_impl->store.expectedBytes();
+    if (expected <= 0)
+        return 0;
+    return int(std::clamp<qint64>(m_impl->store.saveProgress().bytes() * 100 / expected, 0, 99));
+}
+
+void ManagedObjectContext::keepEarlierRecovery() {
+    ::recoveryAsRescue(m_impl->store.rescuePlan());
+}
+
+bool ManagedObjectContext::restoreFrom(const QString& file, QString* keptFile, StoreError* error) {
+    Impl& impl = *m_impl;
+    std::vector<ManagedObjectPtr> rows;
+    for (const EntityTable& table : impl.tables)
+        rows.insert(rows.end(), table.rows().begin(), table.rows().end());
+    if (!impl.store.loadRecovered(file, *m_model, this, &rows, keptFile, error))
+        return false;
+    impl.tables.clear();
+    impl.lastTaken.clear();
+    for (const std::shared_ptr<const EntityDescription>& entity : m_model->entities())
+        impl.tables.emplace_back(entity);
+    for (ManagedObjectPtr& row : rows)
+        impl.tableFor(&row->entity())->append(std::move(row));
+    impl.nextStoreOrder = rows.size();
+    for (const EntityTable& table : impl.tables)
+        impl.lastTaken.push_back(TableSnapshot::whole(table.entity().get(), table.rows()));
+    impl.changedSinceTaken.assign(impl.tables.size(), {});
+    // Nothing of it is in the store file yet: the next save writes it whole.
+    impl.unwritten = true;
+    ++impl.changes;
+    return true;
 }
 
 void ManagedObjectContext::waitForSaves() {
@@ -540,6 +662,7 @@ void ManagedObjectContext::setRescueFolder(const QStringList& folders, const QSt
 }
 
 QList<RescuedFile> ManagedObjectContext::filesRescued() const {
+    m_impl->saves.waitUntilIdle();
     return m_impl->store.filesRescued();
 }
 

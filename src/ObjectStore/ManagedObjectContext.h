@@ -95,6 +95,43 @@ public:
     // save holds is waited for. The rows are left as they are (nothing is marked saved). The file's
     // path, or empty and *reason.
     QString rescueEverything(QString* reason);
+
+    // The store's recovery file on the local disk (RecoveryWriter): the whole store as it stands now
+    // handed to its writer, which writes it on a thread of its own. Costs this thread what a save's
+    // snapshot costs. With no unsaved change nothing is written; once a save holds every change, the
+    // file is removed. False where the rows cannot be taken (no ids left).
+    bool writeRecovery();
+    // The last snapshot a save took handed to the writer instead, where it holds every change: a quit
+    // brings the file up to date without taking the rows again. Otherwise writeRecovery.
+    bool writeRecoveryOfLastSave();
+    // Whether the recovery file, or a write of it asked for, holds every change made so far.
+    bool recoveryIsCurrent() const;
+    // Waits at most `bound` for the writer to have nothing in hand.
+    bool waitForRecovery(std::chrono::milliseconds bound);
+    // The recovery file given a rescue's name in its folder (recoveryAsRescue), once written: its path,
+    // or empty.
+    QString recoveryAsRescue();
+    // The whole store is in a file of its own elsewhere (a quit's rescue): the recovery file goes, as
+    // after a save.
+    void dropRecovery();
+    // How long the recovery file's last write took; zero before the first.
+    std::chrono::milliseconds lastRecoveryTook() const;
+
+    // The save being written: how long since its last call on the store's folder returned (zero where no
+    // save is being written), and how far it is, 0 to 100.
+    std::chrono::milliseconds saveSilentFor() const;
+    int saveProgressPercent() const;
+
+    // The rescue and recovery files of this store found at the read (filesRescued), for a start that
+    // offers to restore one. On the thread that reads, before the context is handed over and before
+    // any save: takes the rows of `file` in place of the store file's, keeping that file beside it
+    // (*keptFile), so that the next save puts the recovered store at the store's place. False with
+    // *error where it cannot; the rows are then those read.
+    bool restoreFrom(const QString& file, QString* keptFile, StoreError* error);
+    // The recovery file a session before this one left (killed, or its display gone) becomes a rescue
+    // (recoveryAsRescue), so that this session's own never takes its place before the user chose. On
+    // the thread that reads, before filesRescued and before any save.
+    void keepEarlierRecovery();
     // Blocks until every save asked for is written and its finished has run. Reading the file,
     // opening a store and closing this one wait like this first.
     void waitForSaves();

@@ -94,4 +94,30 @@ std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QStr
     return writer.out;
 }
 
+std::optional<QByteArray> withoutKey(const QByteArray& metadata, const QString& key) {
+    pugi::xml_document document;
+    if (!parse(document, metadata))
+        return std::nullopt;
+    pugi::xml_node dict = topDict(document);
+    if (!dict)
+        return std::nullopt;
+    const std::string name = key.toStdString();
+    for (pugi::xml_node node = dict.child("key"); node; node = node.next_sibling("key")) {
+        std::string text;
+        if (!StoreValueText::decodeReferences(node.child_value(), &text) || text != name)
+            continue;
+        pugi::xml_node value = node.next_sibling();
+        while (value && value.type() != pugi::node_element)
+            value = value.next_sibling();
+        if (value)
+            dict.remove_child(value);
+        dict.remove_child(node);
+        ByteArrayWriter writer;
+        for (pugi::xml_node top = document.first_child(); top; top = top.next_sibling())
+            top.print(writer, "    ", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_utf8, 3);
+        return writer.out;
+    }
+    return metadata;
+}
+
 } // namespace MetadataDict

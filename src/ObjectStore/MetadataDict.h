@@ -16,4 +16,8 @@ std::optional<QString> stringValue(const QByteArray& metadata, const QString& ke
 std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QString& key,
                                           const QString& value);
 
+// The metadata without `key` and its value; as it was where it has no such key. Nullopt when it holds no
+// dict.
+std::optional<QByteArray> withoutKey(const QByteArray& metadata, const QString& key);
+
 } // namespace MetadataDict

@@ -7,14 +7,24 @@
 #include "ResolvedPath.h"
 #include "SystemCalls.h"
 
+#include "MetadataDict.h"
+#include "XmlStoreHeader.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
@@ -24,15 +34,16 @@
 namespace {
 
 constexpr char RescueMark[] = ".rescued-";
+constexpr char RecoveryMark[] = ".recovery-";
 constexpr char CutMark[] = ".incomplete-";
 constexpr char RecordEnd[] = ".about";
 constexpr qsizetype CutDigits = 16;
 constexpr int NameAttempts = 100;
-// An older rescue's identifier stands in its header, well within this.
-constexpr qsizetype HeadBytes = 4096;
 constexpr qsizetype RecordBytes = 64 * 1024;
+constexpr char StoreTail[] = "</database>\n";
 const QString StoreUUIDKey = QStringLiteral("storeUUID");
 const QString StoreFileKey = QStringLiteral("storeFile");
+const QString MomentFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
 
 QByteArray randomDigits() {
     return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(CutDigits, '0');
@@ -44,6 +55,23 @@ QByteArray recordNameOf(const QByteArray& rescueName) {
 
 QByteArray recordOf(const RescuePlan& plan, const QString& storeUUID) {
     return QJsonDocument(QJsonObject{{StoreUUIDKey, storeUUID}, {StoreFileKey, plan.storeFile}}).toJson();
+}
+
+// The store's recovery file is named after the store file's path, so that stores of one file name
+// sharing a folder keep one each.
+QByteArray recoveryNameOf(const RescuePlan& plan) {
+    const QByteArray digest =
+        QCryptographicHash::hash(plan.storeFile.toUtf8(), QCryptographicHash::Sha1).left(CutDigits / 2);
+    return QFile::encodeName(plan.storeName + QLatin1String(RecoveryMark)) + digest.toHex();
+}
+
+// A moment recorded in UTC as this machine's clock shows it, as rescues are named and told.
+QDateTime onThisMachinesClock(const QDateTime& moment) {
+    return QDateTime::fromMSecsSinceEpoch(moment.toMSecsSinceEpoch());
+}
+
+QByteArray rescueStemAt(const RescuePlan& plan, const QDateTime& moment) {
+    return QFile::encodeName(plan.storeName + QLatin1String(RescueMark) + moment.toString(MomentFormat));
 }
 
 // Made anew, never over another file, and this user's alone; -1 with errno where it cannot be.
@@ -62,23 +90,68 @@ int syncedAndClosed(FileDescriptor& file, int failure) {
     return failure;
 }
 
+// A rename that may not replace; where the file system or the kernel refuses it (EINVAL from FUSE,
+// ENOSYS, EPERM from a seccomp profile), a link, which never replaces either, and the old name
+// removed. 0, EEXIST where the name is taken, or the system's error number.
+int renamedWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to) {
+    const SystemCalls& system = systemCalls();
+    if (system.renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return EEXIST;
+    if (system.linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
+        return errno;
+    system.unlinkat(folder, from.constData(), 0);
+    return 0;
+}
+
+// A folder of the plan, made where missing (its last step this user's alone) and held; a folder that is
+// not this user's own, or that others may write to (a name taken under /var/tmp by someone else), is
+// refused: what is written there holds the user's whole store. Empty *reason where held.
+HeldFolder heldRescueFolder(const QString& folder, QString* reason) {
+    const QString shownFolder = shownPath(folder);
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        *reason = QStringLiteral("cannot create the folder %1: %2").arg(shownFolder, systemErrorText(errno));
+        return {};
+    }
+    HeldFolder held(QFile::encodeName(folder));
+    if (!held.isHeld()) {
+        *reason = QStringLiteral("cannot open the folder %1: %2").arg(shownFolder, systemErrorText(held.error()));
+        return {};
+    }
+    struct stat status {};
+    if (systemCalls().fstat(held.fd(), &status) != 0) {
+        *reason = QStringLiteral("cannot look at the folder %1: %2").arg(shownFolder, systemErrorText(errno));
+        return {};
+    }
+    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        *reason = QStringLiteral("the folder %1 is not this user's own").arg(shownFolder);
+        return {};
+    }
+    return held;
+}
+
 // One folder's try: the whole store under a name of its own there, then, once whole and synced, its
-// record and its final name. What it made is removed where it fails, as far as the folder lets it.
-class RescueInFolder {
+// final name: a rescue's own (its record made first, never over another file), or the store's
+// recovery file, over the one before. What it made is removed where it fails, as far as the folder lets
+// it. Every call that returns tells progress.
+class FolderWrite {
 public:
-    RescueInFolder(const RescuePlan& plan, const QString& folder, const QByteArray& stem)
-        : m_plan(plan), m_folder(folder), m_stem(stem) {}
-    ~RescueInFolder() {
+    enum class Kind { Rescue, Recovery };
+    FolderWrite(const RescuePlan& plan, const QString& folder, Kind kind, WriteProgress& progress)
+        : m_plan(plan), m_folder(folder), m_kind(kind), m_progress(progress) {}
+    ~FolderWrite() {
         if (m_name.isEmpty() || !m_reason.isEmpty())
             discard();
     }
-    RescueInFolder(const RescueInFolder&) = delete;
-    RescueInFolder& operator=(const RescueInFolder&) = delete;
+    FolderWrite(const FolderWrite&) = delete;
+    FolderWrite& operator=(const FolderWrite&) = delete;
 
     // The file's path, or empty and *reason.
-    QString write(const XmlStoreWriter::Snapshot& snapshot, double bytesPerRow, QString* reason) {
-        if (holdFolder() && writeStore(snapshot, bytesPerRow) &&
-            giveFinalName(recordOf(m_plan, snapshot.header().uuid)) && syncFolder())
+    QString write(const XmlStoreWriter::Snapshot& snapshot, const XmlStoreHeader& header, double bytesPerRow,
+                  QString* reason) {
+        if (holdFolder() && writeStore(snapshot, header, bytesPerRow) && giveFinalName(header) && syncFolder())
             return pathOf(m_name);
         *reason = m_reason;
         return {};
@@ -95,25 +168,31 @@ private:
         return false;
     }
 
-    bool holdFolder() {
-        const QString shownFolder = shownPath(m_folder);
-        if (!QDir().mkpath(m_folder))
-            return fail(QStringLiteral("cannot create the folder %1").arg(shownFolder));
-        m_held = HeldFolder(QFile::encodeName(m_folder));
-        if (!m_held.isHeld())
-            return fail(QStringLiteral("cannot open the folder %1: %2")
-                            .arg(shownFolder, systemErrorText(m_held.error())));
-        return true;
+    QByteArray stem(const XmlStoreHeader& header) const {
+        if (m_kind == Kind::Recovery)
+            return recoveryNameOf(m_plan);
+        const std::optional<QString> moment =
+            MetadataDict::stringValue(header.metadata, QString::fromLatin1(RecoveryMomentKey));
+        const QDateTime at = moment ? QDateTime::fromString(*moment, Qt::ISODate) : QDateTime();
+        return rescueStemAt(m_plan, at.isValid() ? onThisMachinesClock(at) : QDateTime::currentDateTime());
     }
 
-    bool writeStore(const XmlStoreWriter::Snapshot& snapshot, double bytesPerRow) {
+    bool holdFolder() {
+        m_held = heldRescueFolder(m_folder, &m_reason);
+        m_progress.answered();
+        return m_held.isHeld();
+    }
+
+    bool writeStore(const XmlStoreWriter::Snapshot& snapshot, const XmlStoreHeader& header, double bytesPerRow) {
         FileDescriptor file;
         int failure = EEXIST;
+        const QByteArray base = stem(header);
         for (int attempt = 0; attempt < NameAttempts && failure == EEXIST; ++attempt) {
-            m_temporary = m_stem + CutMark + randomDigits();
+            m_temporary = base + CutMark + randomDigits();
             file.reset(madeAnew(m_held.fd(), m_temporary));
             failure = file.isOpen() ? 0 : errno;
         }
+        m_progress.answered();
         if (failure != 0) {
             m_temporary.clear();
             return fail(QStringLiteral("cannot create a file in the folder %1: %2")
@@ -121,14 +200,15 @@ private:
         }
         bool whole = false;
         try {
-            whole = XmlStoreWriter::write(snapshot, bytesPerRow, [&](const char* data, qsizetype length) {
-                failure = writeWhole(file.fd(), data, length);
+            whole = XmlStoreWriter::write(snapshot, header, bytesPerRow, [&](const char* data, qsizetype length) {
+                failure = writeWhole(file.fd(), data, length, &m_progress);
                 return failure == 0;
             });
         } catch (const std::bad_alloc&) {
             failure = ENOMEM;
         }
         failure = syncedAndClosed(file, failure);
+        m_progress.answered();
         if (whole && failure == 0)
             return true;
         return fail(QStringLiteral("cannot write %1: %2")
@@ -137,12 +217,31 @@ private:
                                           : QStringLiteral("the store could not be written")));
     }
 
+    bool giveFinalName(const XmlStoreHeader& header) {
+        const bool named = m_kind == Kind::Recovery ? replaceRecovery() : nameRescue(header);
+        m_progress.answered();
+        return named;
+    }
+
+    // The recovery file before it goes in the same step: a kill leaves one or the other, whole.
+    bool replaceRecovery() {
+        const QByteArray name = recoveryNameOf(m_plan);
+        if (systemCalls().renameat2(m_held.fd(), m_temporary.constData(), m_held.fd(), name.constData(), 0) != 0)
+            return fail(QStringLiteral("cannot rename %1 to %2: %3")
+                            .arg(shownPathOf(m_temporary), QFile::decodeName(name), systemErrorText(errno)));
+        m_name = name;
+        m_temporary.clear();
+        return true;
+    }
+
     // The record goes first, made anew beside the name it is for: a rescue that has its name tells whose
-    // it is. A name taken meanwhile (another rescue of the same moment, an older program's without a
-    // record) is left as it stands, and the next number tried.
-    bool giveFinalName(const QByteArray& record) {
+    // it is to an older program too. A name taken meanwhile (another rescue of the same moment, an older
+    // program's without a record) is left as it stands, and the next number tried.
+    bool nameRescue(const XmlStoreHeader& header) {
+        const QByteArray record = recordOf(m_plan, header.uuid);
+        const QByteArray base = stem(header);
         for (int number = 1; number <= NameAttempts; ++number) {
-            const QByteArray name = number == 1 ? m_stem : m_stem + '-' + QByteArray::number(number);
+            const QByteArray name = number == 1 ? base : base + '-' + QByteArray::number(number);
             const QByteArray recordName = recordNameOf(name);
             FileDescriptor file(madeAnew(m_held.fd(), recordName));
             if (!file.isOpen() && errno == EEXIST)
@@ -155,7 +254,7 @@ private:
                     syncedAndClosed(file, writeWhole(file.fd(), record.constData(), record.size())))
                 return fail(QStringLiteral("cannot write %1: %2")
                                 .arg(shownPathOf(recordName), systemErrorText(failure)));
-            const int failure = renamedWithoutReplacing(name);
+            const int failure = renamedWithoutReplacing(m_held.fd(), m_temporary, name);
             if (failure == 0) {
                 m_name = name;
                 m_temporary.clear();
@@ -171,26 +270,10 @@ private:
             QStringLiteral("cannot rename %1: %2").arg(shownPathOf(m_temporary), systemErrorText(EEXIST)));
     }
 
-    // A rename that may not replace; where the file system or the kernel refuses it (EINVAL from FUSE,
-    // ENOSYS, EPERM from a seccomp profile), a link, which never replaces either, and the temporary name
-    // removed. 0, EEXIST where the name is taken, or the system's error number.
-    int renamedWithoutReplacing(const QByteArray& name) {
-        const SystemCalls& system = systemCalls();
-        const int folder = m_held.fd();
-        if (system.renameat2(folder, m_temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) ==
-            0)
-            return 0;
-        if (errno == EEXIST)
-            return EEXIST;
-        if (system.linkat(folder, m_temporary.constData(), folder, name.constData(), 0) != 0)
-            return errno;
-        system.unlinkat(folder, m_temporary.constData(), 0);
-        return 0;
-    }
-
     // A name is on disk only once its folder is.
     bool syncFolder() {
         const int failure = folderSyncedToDisk(m_held.fd());
+        m_progress.answered();
         if (failure == 0)
             return true;
         return fail(QStringLiteral("cannot sync the folder %1: %2")
@@ -205,9 +288,10 @@ private:
                 systemCalls().unlinkat(m_held.fd(), name.constData(), 0);
     }
 
-    const RescuePlan& m_plan;
+    const RescuePlan m_plan;
     const QString m_folder;
-    const QByteArray m_stem;
+    const Kind m_kind;
+    WriteProgress& m_progress;
     HeldFolder m_held;
     // What this try made there and has not given up: the file while it has its temporary name, its
     // record, its final name.
@@ -217,10 +301,102 @@ private:
     QString m_reason;
 };
 
+// One folder's try on a thread of its own, and what it came to.
+struct FolderTry {
+    WriteProgress progress;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    QString path;
+    QString reason;
+};
+
+// Runs work on a thread of its own and waits for it while its calls keep returning: whether it ended
+// before it stayed silent for `silence`. Work left waiting goes on alone, holding what it captured.
+bool endedWhileAnswering(const std::shared_ptr<FolderTry>& attempt, std::function<void(FolderTry&)> work,
+                         std::chrono::milliseconds silence) {
+    const auto run = [attempt, work = std::move(work)] {
+        work(*attempt);
+        const std::lock_guard lock(attempt->mutex);
+        attempt->done = true;
+        attempt->ended.notify_all();
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error&) {
+        run(); // no thread to be had: the work runs here, unbounded, rather than not at all
+    }
+    std::unique_lock lock(attempt->mutex);
+    while (!attempt->done && attempt->progress.silentFor() < silence)
+        attempt->ended.wait_for(lock, std::chrono::milliseconds(50));
+    return attempt->done;
+}
+
+using TryInFolder = std::function<QString(const QString& folder, WriteProgress& progress, QString* reason)>;
+
+// Tries each folder in turn until one takes the file: its path, or empty and *reason naming each
+// folder's failure. A try whose folder stays silent for `silence` goes on alone and the next folder is
+// tried: a home on a share that stopped answering must not hold the caller.
+QString firstFolderThatTakes(const QStringList& folders, std::chrono::milliseconds silence, const TryInFolder& tryIn,
+                             QString* reason) {
+    QStringList reasons;
+    for (const QString& folder : folders) {
+        const auto attempt = std::make_shared<FolderTry>();
+        const bool ended = endedWhileAnswering(
+            attempt,
+            [tryIn, folder](FolderTry& self) {
+                QString failure;
+                QString path = tryIn(folder, self.progress, &failure);
+                const std::lock_guard lock(self.mutex);
+                self.path = std::move(path);
+                self.reason = std::move(failure);
+            },
+            silence);
+        const std::lock_guard lock(attempt->mutex);
+        if (!ended)
+            reasons << QStringLiteral("the folder %1 did not answer within %2 seconds")
+                           .arg(shownPath(folder))
+                           .arg(std::chrono::duration_cast<std::chrono::seconds>(silence).count());
+        else if (!attempt->path.isEmpty())
+            return attempt->path;
+        else
+            reasons << attempt->reason;
+    }
+    *reason = folders.isEmpty() ? QStringLiteral("there is no folder to save it to elsewhere")
+                                : reasons.join(QStringLiteral("; "));
+    return {};
+}
+
+// Runs work on each folder, each on a thread of its own, left where it does not end within `silence`.
+void inEachFolder(const QStringList& folders, std::chrono::milliseconds silence,
+                  const std::function<void(const QString& folder)>& work) {
+    for (const QString& folder : folders)
+        endedWhileAnswering(std::make_shared<FolderTry>(), [work, folder](FolderTry&) { work(folder); }, silence);
+}
+
+QString writeWithKind(FolderWrite::Kind kind, const RescuePlan& plan,
+                      std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const XmlStoreHeader& header,
+                      double bytesPerRow, QString* reason, std::chrono::milliseconds silence) {
+    return firstFolderThatTakes(
+        plan.folders, silence,
+        [plan, snapshot = std::move(snapshot), header, bytesPerRow, kind](const QString& folder,
+                                                                          WriteProgress& progress, QString* why) {
+            FolderWrite write(plan, folder, kind, progress);
+            return write.write(*snapshot, header, bytesPerRow, why);
+        },
+        reason);
+}
+
 QRegularExpression rescueNamePattern(const QString& storeName, const QString& end) {
     return QRegularExpression(QLatin1Char('^') +
                               QRegularExpression::escape(storeName + QLatin1String(RescueMark)) +
                               QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}") + end + QLatin1Char('$'));
+}
+
+QRegularExpression recoveryNamePattern(const QString& storeName) {
+    return QRegularExpression(QLatin1Char('^') +
+                              QRegularExpression::escape(storeName + QLatin1String(RecoveryMark)) +
+                              QStringLiteral("[0-9a-f]{%1}$").arg(CutDigits));
 }
 
 // The first bytes of a regular file, read without following a link or waiting on a FIFO; empty where it
@@ -233,7 +409,7 @@ QByteArray headOf(const QString& path, qsizetype bytes) {
     return head;
 }
 
-// The store file a rescue's record names; none where it has no record that names one.
+// The store file an older rescue's record names; none where it has no record that names one.
 std::optional<QString> recordedStoreFile(const QString& folder, const QString& entry) {
     const QByteArray record =
         headOf(folder + QStringLiteral("/.") + entry + QLatin1String(RecordEnd), RecordBytes);
@@ -243,66 +419,174 @@ std::optional<QString> recordedStoreFile(const QString& folder, const QString& e
     return storeFile;
 }
 
-// The identifier in a store file's header, before its first object; empty where it holds none.
-QString uuidInHeadOf(const QString& path) {
-    const QByteArray head = headOf(path, HeadBytes);
-    const QByteArray opening = "<UUID>";
-    const qsizetype start = head.indexOf(opening);
-    const qsizetype end = start < 0 ? -1 : head.indexOf("</UUID>", start);
-    const qsizetype object = head.indexOf("<object");
-    if (end < 0 || (object >= 0 && object < end))
-        return {};
-    return QString::fromUtf8(head.mid(start + opening.size(), end - start - opening.size())).trimmed();
+// What a rescue says of itself in its head.
+struct RescueHead {
+    QString uuid;
+    std::optional<QByteArray> ownMark;
+    std::optional<QString> storeFile;
+    std::optional<QStringList> extendsMarks;
+    QDateTime moment;
+    bool whole = false; // it reads to its end
+};
+
+RescueHead headOfRescue(const QString& path) {
+    RescueHead head;
+    const FileDescriptor file = openedToRead(AT_FDCWD, QFile::encodeName(path).constData());
+    if (!file.isOpen())
+        return head;
+    const StoreHeadRead read = readStoreHead(file.fd());
+    head.uuid = read.uuid;
+    head.ownMark = saveMarkIn(read.metadata);
+    const auto value = [&](const char* key) {
+        return MetadataDict::stringValue(read.metadata, QString::fromLatin1(key));
+    };
+    head.storeFile = value(RecoveryOfKey);
+    if (const std::optional<QString> marks = value(RecoveryExtendsKey))
+        head.extendsMarks = marks->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (const std::optional<QString> moment = value(RecoveryMomentKey))
+        if (const QDateTime at = QDateTime::fromString(*moment, Qt::ISODate); at.isValid())
+            head.moment = onThisMachinesClock(at);
+    struct stat status {};
+    const qsizetype tail = qsizetype(sizeof StoreTail - 1);
+    if (systemCalls().fstat(file.fd(), &status) == 0 && status.st_size >= tail) {
+        QByteArray end(tail, Qt::Uninitialized);
+        head.whole = systemCalls().pread(file.fd(), end.data(), size_t(tail), off_t(status.st_size - tail)) == tail &&
+                     end == StoreTail;
+    }
+    return head;
 }
 
-RescuedFile judged(const QString& folder, const QString& entry, const RescuePlan& plan,
-                   const QString& storeUUID) {
-    const QString path = folder + QLatin1Char('/') + entry;
-    if (const std::optional<QString> storeFile = recordedStoreFile(folder, entry))
-        return *storeFile == plan.storeFile ? RescuedFile{path, RescuedFile::Holds::ThisStore, {}}
-                                            : RescuedFile{path, RescuedFile::Holds::AnotherStore, *storeFile};
-    const QString uuid = uuidInHeadOf(path);
-    if (uuid.isEmpty() || uuid.compare(storeUUID, Qt::CaseInsensitive) == 0)
-        return {path, RescuedFile::Holds::ThisStore, {}};
-    return {path, RescuedFile::Holds::AnotherStore, {}};
+// A rescue told against the store this copy opened: by its identifier first (the same store reached at
+// another path is this one), then by the marks its file carries and the rescue records.
+RescuedFile judged(const QString& path, const QString& entry, const RescuePlan& plan, const QString& storeUUID,
+                   const QString& storeState) {
+    const RescueHead head = headOfRescue(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    RescuedFile file(path, RescuedFile::Holds::ThisStore, {}, head.moment);
+    const bool noStoreFile = storeState == QLatin1String(NoFileMark);
+    const bool sameStore = head.uuid.isEmpty() || head.uuid.compare(storeUUID, Qt::CaseInsensitive) == 0;
+    // A store never saved had an identifier of its own, made anew at each start: its file tells it.
+    const bool newStoresOwn = noStoreFile && head.extendsMarks && head.storeFile == plan.storeFile &&
+                              head.extendsMarks->contains(QLatin1String(NoFileMark));
+    if (!sameStore && !newStoresOwn) {
+        file.holds = RescuedFile::Holds::AnotherStore;
+        file.storeFile = head.storeFile.value_or(recordedStoreFile(folder, entry).value_or(QString()));
+        return file;
+    }
+    // Written beside the save that put this very mark in the store file: the file holds its changes.
+    if (head.ownMark && QString::fromUtf8(*head.ownMark) == storeState) {
+        file.holds = RescuedFile::Holds::AlreadyHeld;
+        return file;
+    }
+    if (!head.extendsMarks)
+        return file; // an older program's: what its store file holds is not known
+    file.holds = head.extendsMarks->contains(storeState) ? RescuedFile::Holds::Newer : RescuedFile::Holds::SavedSince;
+    return file;
 }
 
 } // namespace
 
-QString writeRescue(const RescuePlan& plan, const XmlStoreWriter::Snapshot& snapshot, double bytesPerRow,
-                    QString* reason) {
-    if (plan.folders.isEmpty()) {
-        *reason = QStringLiteral("there is no folder to save it to elsewhere");
-        return {};
-    }
-    const QByteArray stem =
-        QFile::encodeName(plan.storeName + QLatin1String(RescueMark) +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-    QStringList reasons;
-    for (const QString& folder : plan.folders) {
-        RescueInFolder rescue(plan, folder, stem);
-        QString failure;
-        if (QString file = rescue.write(snapshot, bytesPerRow, &failure); !file.isEmpty())
-            return file;
-        reasons << failure;
-    }
-    *reason = reasons.join(QStringLiteral("; "));
-    return {};
+XmlStoreHeader withRecoveryRecord(const XmlStoreHeader& header, const RecoveryRecord& record) {
+    XmlStoreHeader recorded = header;
+    const std::pair<const char*, QString> values[] = {
+        {RecoveryOfKey, record.storeFile},
+        {RecoveryExtendsKey, record.extendsMarks.join(QLatin1Char(' '))},
+        {RecoveryMomentKey, record.moment.toUTC().toString(Qt::ISODate)}};
+    for (const auto& [key, value] : values)
+        if (const std::optional<QByteArray> metadata =
+                MetadataDict::withStringValue(recorded.metadata, QString::fromLatin1(key), value))
+            recorded.metadata = *metadata;
+    return recorded;
 }
 
-QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID) {
+QByteArray withoutRecoveryRecord(const QByteArray& metadata) {
+    QByteArray kept = metadata;
+    for (const char* key : {RecoveryOfKey, RecoveryExtendsKey, RecoveryMomentKey})
+        if (MetadataDict::stringValue(kept, QString::fromLatin1(key)))
+            if (const std::optional<QByteArray> without = MetadataDict::withoutKey(kept, QString::fromLatin1(key)))
+                kept = *without;
+    return kept;
+}
+
+QString writeRescue(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                    const XmlStoreHeader& header, double bytesPerRow, QString* reason,
+                    std::chrono::milliseconds silence) {
+    return writeWithKind(FolderWrite::Kind::Rescue, plan, std::move(snapshot), header, bytesPerRow, reason, silence);
+}
+
+QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                      const XmlStoreHeader& header, double bytesPerRow, QString* reason,
+                      std::chrono::milliseconds silence) {
+    const QString written =
+        writeWithKind(FolderWrite::Kind::Recovery, plan, std::move(snapshot), header, bytesPerRow, reason, silence);
+    if (written.isEmpty())
+        return written;
+    // One recovery file: an older one in a folder tried before, which did not answer then, goes.
+    const QByteArray name = recoveryNameOf(plan);
+    QStringList others = plan.folders;
+    others.removeAll(QFileInfo(written).absolutePath());
+    inEachFolder(others, silence, [name](const QString& folder) {
+        ::unlink(QFile::encodeName(folder + QLatin1Char('/')).append(name).constData());
+    });
+    return written;
+}
+
+void removeRecovery(const RescuePlan& plan, std::chrono::milliseconds silence) {
+    const QByteArray name = recoveryNameOf(plan);
+    inEachFolder(plan.folders, silence, [name](const QString& folder) {
+        const QByteArray prefix = name + CutMark;
+        const QByteArray path = QFile::encodeName(folder);
+        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            if (const QByteArray bytes = QFile::encodeName(entry); bytes == name || bytes.startsWith(prefix))
+                ::unlink((path + '/' + bytes).constData());
+    });
+}
+
+QString recoveryAsRescue(const RescuePlan& plan, std::chrono::milliseconds silence) {
+    const QByteArray name = recoveryNameOf(plan);
+    const auto rescued = std::make_shared<QStringList>();
+    const auto mutex = std::make_shared<std::mutex>();
+    inEachFolder(plan.folders, silence, [plan, name, rescued, mutex](const QString& folder) {
+        const HeldFolder held(QFile::encodeName(folder));
+        struct stat status {};
+        if (!held.isHeld() ||
+            systemCalls().fstatat(held.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            return;
+        const RescueHead head = headOfRescue(folder + QLatin1Char('/') + QFile::decodeName(name));
+        const QByteArray stem =
+            rescueStemAt(plan, head.moment.isValid() ? head.moment : QDateTime::currentDateTime());
+        for (int number = 1; number <= NameAttempts; ++number) {
+            const QByteArray rescue = number == 1 ? stem : stem + '-' + QByteArray::number(number);
+            const int failure = renamedWithoutReplacing(held.fd(), name, rescue);
+            if (failure == EEXIST)
+                continue;
+            if (failure == 0 && folderSyncedToDisk(held.fd()) == 0) {
+                const std::lock_guard lock(*mutex);
+                *rescued << folder + QLatin1Char('/') + QFile::decodeName(rescue);
+            }
+            return;
+        }
+    });
+    const std::lock_guard lock(*mutex);
+    return rescued->isEmpty() ? QString() : rescued->first();
+}
+
+QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID, const QString& storeState) {
     const QRegularExpression whole = rescueNamePattern(plan.storeName, QStringLiteral("(-[0-9]+)?"));
     const QRegularExpression cut =
         rescueNamePattern(plan.storeName, QRegularExpression::escape(QLatin1String(CutMark)) +
                                               QStringLiteral("[0-9a-f]{%1}").arg(CutDigits));
+    const QRegularExpression recovery = recoveryNamePattern(plan.storeName);
     QList<RescuedFile> found;
     for (const QString& folder : plan.folders)
         for (const QString& entry :
              QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
-            if (cut.match(entry).hasMatch())
-                found.append({folder + QLatin1Char('/') + entry, RescuedFile::Holds::CutShort, {}});
-            else if (whole.match(entry).hasMatch())
-                found.append(judged(folder, entry, plan, storeUUID));
+            const QString path = folder + QLatin1Char('/') + entry;
+            if (cut.match(entry).hasMatch() && !headOfRescue(path).whole)
+                found.append(RescuedFile(path, RescuedFile::Holds::CutShort, {}));
+            else if (whole.match(entry).hasMatch() || cut.match(entry).hasMatch() || recovery.match(entry).hasMatch())
+                found.append(judged(path, entry, plan, storeUUID, storeState));
         }
     return found;
 }

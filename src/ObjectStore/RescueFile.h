@@ -1,10 +1,18 @@
 #pragma once
 
+#include "WriteProgress.h"
+#include "XmlStoreHeader.h"
 #include "XmlStoreWriter.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
 
 // Where a quit's save that cannot put the store in its folder writes the whole store instead: a file
 // of its own in a folder on the local disk, "<store file's name>.rescued-<yyyy-MM-dd-HHmmss>[-N]",
@@ -13,6 +21,36 @@
 // whole one, hidden, ".<its name>.about" tells which store it holds (its identifier and its file),
 // written before the rescue is named, so that stores of one file name sharing a folder tell their
 // rescues apart.
+
+// Beside rescues, each store keeps one recovery file there while it has unsaved changes,
+// "<store file's name>.recovery-<16 hex digits of the store file's path>": the whole store as it stood
+// in memory at the user's last pause, replaced whole (written under
+// "<its name>.incomplete-<16 hex digits>", synced, renamed over it, the folder synced). A start turns
+// the one it finds into a rescue (renamed, never over another file), so the next session's recovery
+// file never takes its place before the user chose.
+//
+// A rescue or recovery file records, in its own header's metadata, whose store it holds and what that
+// store's file held when it was written: the store file (RecoveryOfKey), the save marks of every file
+// of that store whose changes it holds all of (RecoveryExtendsKey, NoFileMark for a store with no
+// file yet) and the moment it was written (RecoveryMomentKey). Its own save mark is the mark of the
+// save it was written beside, if any: a store file carrying it holds those very changes.
+inline constexpr char RecoveryOfKey[] = "QuorvantellRecoveryOf";
+inline constexpr char RecoveryExtendsKey[] = "QuorvantellRecoveryExtends";
+inline constexpr char RecoveryMomentKey[] = "QuorvantellRecoveryMoment";
+inline constexpr char NoFileMark[] = "none";
+
+struct RecoveryRecord {
+    QString storeFile;
+    QStringList extendsMarks;
+    QDateTime moment;
+};
+// The header with the record in its metadata; as it was where its metadata holds no dict.
+XmlStoreHeader withRecoveryRecord(const XmlStoreHeader& header, const RecoveryRecord& record);
+// The metadata without the record: a recovered store saved at its place keeps none.
+QByteArray withoutRecoveryRecord(const QByteArray& metadata);
+
+// How long a rescue or recovery folder may stay silent before it is left for the next one.
+inline constexpr std::chrono::milliseconds LocalFolderSilence{2'000};
 
 // Decided at the start, before any save, and read only from then on: a rescue written on any thread
 // asks nothing of the store's folder.
@@ -28,28 +66,60 @@ struct RescuePlan {
 // What a start found in the rescue folders under the store file's name.
 struct RescuedFile {
     enum class Holds {
-        ThisStore,    // the whole store this copy opened, with changes its file does not hold
-        AnotherStore, // the whole store of another store file of the same name
-        CutShort      // a rescue cut short (killed, or failed and not removed): not the whole store
+        ThisStore,    // the whole store this copy opened, written by an older program that recorded
+                      // nothing of its store file's marks: changes its file may not hold
+        AnotherStore, // the whole store of another store (its identifier tells)
+        CutShort,     // a rescue cut short (killed, or failed and not removed): not the whole store
+        Newer,        // this store with changes its file does not hold, its file as the rescue left it
+        SavedSince,   // this store, whose file was saved since (by another copy, another machine, or a
+                      // save that landed later): its changes may be in the file, or may not
+        AlreadyHeld   // this store, whose file holds these very changes: no longer needed
     };
+    RescuedFile() = default;
+    RescuedFile(QString path, Holds holds, QString storeFile, QDateTime moment = {})
+        : path(std::move(path)), holds(holds), storeFile(std::move(storeFile)), moment(std::move(moment)) {}
+
     QString path;
     Holds holds = Holds::ThisStore;
     // AnotherStore: that store's file as its rescue recorded it; empty where the rescue records none
     // (an older program's, judged by the identifier in its header).
     QString storeFile;
+    // When it was written, where it records it.
+    QDateTime moment;
 
-    friend bool operator==(const RescuedFile&, const RescuedFile&) = default;
+    // What it is, not when it was written.
+    friend bool operator==(const RescuedFile& a, const RescuedFile& b) {
+        return a.path == b.path && a.holds == b.holds && a.storeFile == b.storeFile;
+    }
 };
 
-// Writes the whole snapshot into a new file of the first folder of the plan that takes it whole:
-// its path, or empty and *reason, which names each folder's failure. Touches nothing but those
-// folders, takes no lock of the process's own, and may run on any thread while a save of the same
-// store runs (or hangs) on another. bytesPerRow: as XmlStoreWriter takes it.
-QString writeRescue(const RescuePlan& plan, const XmlStoreWriter::Snapshot& snapshot, double bytesPerRow,
-                    QString* reason);
+// Writes the whole snapshot, under header (which records its store: withRecoveryRecord), into a new file
+// of the first folder of the plan that takes it whole: its path, or empty and *reason, which names each
+// folder's failure. Each folder is tried on a thread of its own, left to itself where it stays silent
+// for `silence` (a folder on a share that stopped answering), the next tried. Touches nothing but
+// those folders, takes no lock of the process's own, and may run on any thread while a save of the
+// same store runs (or hangs) on another. bytesPerRow: as XmlStoreWriter takes it.
+QString writeRescue(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                    const XmlStoreHeader& header, double bytesPerRow, QString* reason,
+                    std::chrono::milliseconds silence = LocalFolderSilence);
+
+// The same for the store's recovery file, which replaces the one before it in the folder it is written
+// to and is removed from the others.
+QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                      const XmlStoreHeader& header, double bytesPerRow, QString* reason,
+                      std::chrono::milliseconds silence = LocalFolderSilence);
+// Removes the store's recovery file from the plan's folders, and what a write of it left; a folder
+// silent for `silence` is left.
+void removeRecovery(const RescuePlan& plan, std::chrono::milliseconds silence = LocalFolderSilence);
+// Gives the store's recovery file its rescue's name in its folder, never over another file: the path,
+// or empty where there is none or it cannot be renamed.
+QString recoveryAsRescue(const RescuePlan& plan, std::chrono::milliseconds silence = LocalFolderSilence);
 
 // The rescues of stores of the plan's file name in the plan's folders, folder by folder, each by name
-// (the order they were made in within a second). A whole one is this store's where it records this
-// store's file; one that records no store is judged by the identifier in its header (storeUUID this
-// store's), and told as this store's where it has none.
-QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID);
+// (the order they were made in within a second), judged against the store this copy opened: its
+// identifier (storeUUID) and what its file holds (storeState: its mark, or what stands for one, as rescues
+// record the file they extend; NoFileMark for a store without a file).
+// Another store's is told by its identifier, whatever path it records; a rescue left under its
+// temporary name that is whole (it reads to its end) is judged as a whole one.
+QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID,
+                                    const QString& storeState = QString::fromLatin1(NoFileMark));

@@ -67,6 +67,11 @@ void SaveQueue::waitUntilIdle() {
     reportOutcomes();
 }
 
+bool SaveQueue::isWriting() const {
+    const std::lock_guard lock(m_mutex);
+    return m_writing || !m_waiting.empty();
+}
+
 void SaveQueue::waitForAll() {
     std::vector<SaveQueue*> queues;
     {

@@ -29,6 +29,8 @@ public:
     void submit(Write write, Finished finished);
     // Blocks until every save asked for is written, then reports the outcomes not yet reported.
     void waitUntilIdle();
+    // A save is being written on the queue's thread now (not waiting, not reported).
+    bool isWriting() const;
     // waitUntilIdle on every queue of the process: whoever reads a store file first waits for the
     // saves that are replacing it.
     static void waitForAll();

@@ -92,6 +92,16 @@ int syncFolder(int folderFd, bool injectFailure) {
     return injectFailure ? EIO : folderSyncedToDisk(folderFd);
 }
 
+// What a store file holds, as a rescue records the file it extends: its mark; for a file an earlier build
+// wrote without one, its size and time; NoFileMark where there is none.
+QString fileState(const std::optional<FileIdentity>& file) {
+    if (!file)
+        return QString::fromLatin1(NoFileMark);
+    if (file->mark)
+        return QString::fromUtf8(*file->mark);
+    return QStringLiteral("unmarked-%1-%2-%3").arg(file->size).arg(file->modified.tv_sec).arg(file->modified.tv_nsec);
+}
+
 // 128 random bits: no other save, of this copy or another, writes the same.
 QString newSaveMark() {
     quint64 bits[2];
@@ -284,45 +294,156 @@ bool XmlStore::load(const ManagedObjectModel& model, ManagedObjectContext* conte
             return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(failure));
     }
-    if (systemCalls().fstat(file.fd(), &status) != 0)
+    std::optional<QByteArray> digest;
+    if (!readRows(file.fd(), shownPath(m_path), model, context, rows, &m_header, &digest, &status, error))
+        return false;
+    // What the first save expects to replace: the file as it was opened, known by the mark its
+    // header holds.
+    m_saveTarget.expected = FileIdentity::of(status, saveMarkIn(m_header.metadata));
+    m_saveTarget.expected->digest = digest;
+    m_saveTarget.status = status;
+    m_lastSize = qsizetype(status.st_size);
+    m_lastRows = qsizetype(rows->size());
+    return true;
+}
+
+bool XmlStore::readRows(int fd, const QString& shownFile, const ManagedObjectModel& model,
+                        ManagedObjectContext* context, std::vector<ManagedObjectPtr>* rows, XmlStoreHeader* header,
+                        std::optional<QByteArray>* digestKept, struct stat* status, StoreError* error) {
+    const auto refuse = [&](qint64 code, const QString& reason) {
+        *error = StoreError::make(code,
+                                  code == StoreErrorCode::NotAStore
+                                      ? QStringLiteral("The file is not a store this program can open.")
+                                      : QStringLiteral("The store file could not be read."),
+                                  {{QStringLiteral("path"), shownFile}, {QStringLiteral("reason"), reason}});
+        return false;
+    };
+    if (systemCalls().fstat(fd, status) != 0)
         return refuse(StoreErrorCode::ReadFailed, systemErrorText(errno));
-    if (!S_ISREG(status.st_mode))
-        return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status.st_mode));
+    if (!S_ISREG(status->st_mode))
+        return refuse(StoreErrorCode::NotAStore, notARegularFileReason(status->st_mode));
     XmlStoreReader::FileSource source;
-    source.size = size_t(status.st_size);
+    source.size = size_t(status->st_size);
     // Of the very bytes parsed, each block digested where a read holds it: the file is read once.
     ReadDigest digest(source.size);
     source.read = [&](size_t from, size_t length, char* into, StoreError* readError) {
-        if (const int failure = readInParallel(file.fd(), into, from, length)) {
-            *readError =
-                fileError(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
-                          readFailureReason(failure));
+        if (const int failure = readInParallel(fd, into, from, length)) {
+            *readError = StoreError::make(StoreErrorCode::ReadFailed, QStringLiteral("The store file could not be read."),
+                                          {{QStringLiteral("path"), shownFile},
+                                           {QStringLiteral("reason"), readFailureReason(failure)}});
             return false;
         }
         digest.add(from, into, length);
         return true;
     };
     XmlStoreReader reader(model, context);
-    const bool read = reader.read(source, &m_header, rows, error);
+    const bool read = reader.read(source, header, rows, error);
     // The buffers and parsed documents of the parts were freed, many on threads that have ended.
     returnFreedMemoryInBackground();
     if (!read) {
-        error->userInfo.insert(QStringLiteral("path"), shownPath(m_path));
+        error->userInfo.insert(QStringLiteral("path"), shownFile);
         return false;
     }
-    // What the first save expects to replace: the file as it was opened, known by the mark its
-    // header holds.
-    m_saveTarget.expected = FileIdentity::of(status, saveMarkIn(m_header.metadata));
     // Its bytes vouch for the file under another time (a copy started before the last save's upload
     // landed, a server stamping its close late) only where they are the bytes of that size and time:
     // a file that moved while it was read keeps no digest, and a save that finds its time moved goes
     // beside it.
-    if (stillAsWhenRead(file.fd(), *m_saveTarget.expected))
-        m_saveTarget.expected->digest = digest.value();
-    m_saveTarget.status = status;
-    m_lastSize = qsizetype(source.size);
+    if (stillAsWhenRead(fd, FileIdentity::of(*status, std::nullopt)))
+        *digestKept = digest.value();
+    return true;
+}
+
+bool XmlStore::loadRecovered(const QString& recoveredFile, const ManagedObjectModel& model,
+                             ManagedObjectContext* context, std::vector<ManagedObjectPtr>* rows, QString* keptFile,
+                             StoreError* error) {
+    const FileDescriptor file = openedToRead(AT_FDCWD, QFile::encodeName(recoveredFile).constData());
+    if (!file.isOpen()) {
+        *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The recovered changes could not be read."),
+                           systemErrorText(errno));
+        error->userInfo.insert(QStringLiteral("path"), shownPath(recoveredFile));
+        return false;
+    }
+    std::vector<ManagedObjectPtr> recovered;
+    XmlStoreHeader header;
+    std::optional<QByteArray> digest;
+    struct stat status {};
+    if (!readRows(file.fd(), shownPath(recoveredFile), model, context, &recovered, &header, &digest, &status,
+                  error)) {
+        for (const ManagedObjectPtr& row : recovered)
+            ManagedObjectAccess::detach(*row);
+        return false;
+    }
+    // The file it replaces stays whole beside it: where the user chose wrongly, nothing is lost.
+    QString reason;
+    if (m_saveTarget.expected) {
+        *keptFile = keepStoreFileBeside(&reason);
+        if (keptFile->isEmpty()) {
+            for (const ManagedObjectPtr& row : recovered)
+                ManagedObjectAccess::detach(*row);
+            *error = fileError(StoreErrorCode::WriteFailed,
+                               QStringLiteral("The store file could not be kept beside the recovered store."),
+                               reason);
+            return false;
+        }
+    }
+    for (const ManagedObjectPtr& row : *rows)
+        ManagedObjectAccess::detach(*row);
+    *rows = std::move(recovered);
+    header.metadata = withoutRecoveryRecord(header.metadata);
+    m_header = header;
+    m_lastSize = qsizetype(status.st_size);
     m_lastRows = qsizetype(rows->size());
     return true;
+}
+
+QString XmlStore::keepStoreFileBeside(QString* reason) {
+    const QByteArray stamp =
+        ".before-restore-" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toLatin1();
+    const FileDescriptor from = openedToRead(m_folder.fd(), m_fileName.constData());
+    if (!from.isOpen()) {
+        *reason = systemErrorText(errno);
+        return {};
+    }
+    for (int number = 1; number <= 100; ++number) {
+        const QByteArray name = m_fileName + stamp + (number == 1 ? QByteArray() : '-' + QByteArray::number(number));
+        FileDescriptor to(systemCalls().openat(m_folder.fd(), name.constData(),
+                                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                               m_saveTarget.status ? (m_saveTarget.status->st_mode & 07777) : 0600));
+        if (!to.isOpen() && errno == EEXIST)
+            continue;
+        if (!to.isOpen()) {
+            *reason = systemErrorText(errno);
+            return {};
+        }
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        off_t at = 0;
+        int failure = 0;
+        for (;;) {
+            const ssize_t got = systemCalls().pread(from.fd(), buffer.data(), size_t(buffer.size()), at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                failure = got < 0 ? errno : 0;
+                break;
+            }
+            if ((failure = writeWhole(to.fd(), buffer.constData(), qsizetype(got))) != 0)
+                break;
+            at += got;
+        }
+        if (failure == 0)
+            failure = syncedToDisk(to.fd());
+        if (failure == 0)
+            failure = folderSyncedToDisk(m_folder.fd());
+        if (failure != 0) {
+            to.close();
+            systemCalls().unlinkat(m_folder.fd(), name.constData(), 0);
+            *reason = systemErrorText(failure);
+            return {};
+        }
+        return QFile::decodeName(filesFolder() + '/' + name);
+    }
+    *reason = systemErrorText(EEXIST);
+    return {};
 }
 
 bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
@@ -362,22 +483,24 @@ std::unique_ptr<XmlStoreWriter::Snapshot> XmlStore::snapshot(std::vector<TableSn
     return std::make_unique<XmlStoreWriter::Snapshot>(header, std::move(tables));
 }
 
-bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside,
+bool XmlStore::write(const std::shared_ptr<const XmlStoreWriter::Snapshot>& snapshotHeld, StoreError* error,
+                     SavedBeside* beside,
                      FileReplacement::WithoutTurn withoutTurn, bool failFolderSync,
                      std::optional<std::chrono::steady_clock::time_point> turnEndsBy) {
     // Only a store that was read knows its file.
     Q_ASSERT(!m_fileName.isEmpty());
+    const XmlStoreWriter::Snapshot& snapshot = *snapshotHeld;
     const bool quitting = withoutTurn == FileReplacement::WithoutTurn::GoBeside;
     if (!m_folder.isHeld() && !holdMissingFolder(error)) {
         if (quitting)
-            rescueFailedQuit(snapshot, error);
+            rescueFailedQuit(snapshotHeld, error);
         return false;
     }
     // A mount that went away (a share's FUSE client ended) leaves the folder held answering nothing
     // for good: the save reaches the folder mounted again at its place.
     if (const int gone = m_folder.mountGoneError(); gone != 0 && !reachFolderAgain(gone, error)) {
         if (quitting)
-            rescueFailedQuit(snapshot, error);
+            rescueFailedQuit(snapshotHeld, error);
         return false;
     }
     FileReplacement file(m_folder.fd(), m_fileName, m_saveTarget, saveMarkIn(snapshot.header().metadata),
@@ -385,11 +508,13 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
     file.checkLockWith(lockChecker());
     if (turnEndsBy)
         file.endTurnWaitBy(*turnEndsBy);
+    file.reportProgressTo(&m_saveProgress);
     qsizetype size = 0;
     const auto sink = [&](const char* data, qsizetype length) {
         size += length;
         return file.write(data, length);
     };
+    m_saveProgress.countBytesAnew();
     QString reason;
     bool written = file.open();
     try {
@@ -400,7 +525,9 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
         reason = QStringLiteral("out of memory");
     }
     // The commit syncs the new file to disk before it renames it over the old one.
+    m_saveProgress.answered();
     const bool committed = written && file.commit();
+    m_saveProgress.answered();
     if (file.wasPlaced())
         notePlaced(file, size, snapshot.rowCount(), beside);
     if (!committed) {
@@ -411,14 +538,14 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
                            : reason.isEmpty() ? file.failureReason()
                                               : reason);
         if (quitting)
-            keepQuitsChanges(snapshot, file.wasPlaced(), error);
+            keepQuitsChanges(snapshotHeld, file.wasPlaced(), error);
         return false;
     }
     if (const int failure = syncFolder(m_folder.fd(), failFolderSync)) {
         *error = saveError(QStringLiteral("cannot sync the folder %1: %2")
                                .arg(shownPath(QFile::decodeName(filesFolder())), systemErrorText(failure)));
         if (quitting)
-            keepQuitsChanges(snapshot, true, error);
+            keepQuitsChanges(snapshotHeld, true, error);
         return false;
     }
     return true;
@@ -426,7 +553,8 @@ bool XmlStore::write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error
 
 // A file put in the folder holds the whole store, even where something failed after: the quit saved,
 // and says where. It may yet not survive a power cut, so the rescue holds the store too.
-void XmlStore::keepQuitsChanges(const XmlStoreWriter::Snapshot& snapshot, bool placed, StoreError* error) const {
+void XmlStore::keepQuitsChanges(const std::shared_ptr<const XmlStoreWriter::Snapshot>& snapshot, bool placed,
+                                StoreError* error) const {
     if (placed)
         error->userInfo.insert(PlacedFileKey, savedFilePath());
     rescueFailedQuit(snapshot, error);
@@ -453,7 +581,7 @@ void XmlStore::setRescueFolder(const QStringList& folders, const QString& storeN
 }
 
 QList<RescuedFile> XmlStore::filesRescued() const {
-    return findRescuedFiles(m_rescuePlan, m_header.uuid);
+    return findRescuedFiles(m_rescuePlan, m_header.uuid, fileState(m_saveTarget.expected));
 }
 
 double XmlStore::bytesPerRowHint() const {
@@ -461,15 +589,30 @@ double XmlStore::bytesPerRowHint() const {
     return rows ? double(m_lastSize.load(std::memory_order_relaxed)) / double(rows) : 0;
 }
 
-void XmlStore::rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const {
+void XmlStore::rescueFailedQuit(const std::shared_ptr<const XmlStoreWriter::Snapshot>& snapshot,
+                                StoreError* error) const {
     QString reason;
-    const QString rescued = rescue(snapshot, &reason);
+    const QString rescued = rescue(snapshot, marksExtended(), &reason);
     if (rescued.isEmpty())
         error->userInfo.insert(RescueFailureKey, reason);
     else
         error->userInfo.insert(RescuedFileKey, rescued);
 }
 
-QString XmlStore::rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const {
-    return writeRescue(m_rescuePlan, snapshot, bytesPerRowHint(), reason);
+QStringList XmlStore::marksExtended() const {
+    return {fileState(m_saveTarget.expected)};
+}
+
+QString XmlStore::rescue(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& extendsMarks,
+                         QString* reason) const {
+    const XmlStoreHeader header = withRecoveryRecord(
+        snapshot->header(), {m_rescuePlan.storeFile, extendsMarks, QDateTime::currentDateTimeUtc()});
+    return writeRescue(m_rescuePlan, std::move(snapshot), header, bytesPerRowHint(), reason);
+}
+
+QString XmlStore::writeRecoveryFile(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                                    const QStringList& extendsMarks, QString* reason) const {
+    const XmlStoreHeader header = withRecoveryRecord(
+        snapshot->header(), {m_rescuePlan.storeFile, extendsMarks, QDateTime::currentDateTimeUtc()});
+    return writeRecovery(m_rescuePlan, std::move(snapshot), header, bytesPerRowHint(), reason);
 }

@@ -68,7 +68,8 @@ public:
     // that failed too (RescueFailureKey); where it failed once its file was in the folder (syncing the
     // folder), *error names that file too (PlacedFileKey). turnEndsBy: the
     // latest moment the wait for the folder's turn may end (a quit's bound).
-    bool write(const XmlStoreWriter::Snapshot& snapshot, StoreError* error, SavedBeside* beside = nullptr,
+    bool write(const std::shared_ptr<const XmlStoreWriter::Snapshot>& snapshot, StoreError* error,
+               SavedBeside* beside = nullptr,
                FileReplacement::WithoutTurn withoutTurn = FileReplacement::WithoutTurn::Fail,
                bool failFolderSync = false,
                std::optional<std::chrono::steady_clock::time_point> turnEndsBy = std::nullopt);
@@ -85,14 +86,37 @@ public:
     void setRescueFolder(const QStringList& folders, const QString& storeName);
     // The files such saves of a store file of that name wrote there (by any store of that name),
     // folder by folder, by name, which is the order they were made in within a second, as those
-    // folders hold them now: whole ones told as this store's or another's, cut ones as cut. After the
-    // read.
+    // folders hold them now, judged against the file saves go to as it was read or last written
+    // (findRescuedFiles). After the read, with no save being written.
     QList<RescuedFile> filesRescued() const;
     // Writes the whole snapshot into a new file of the first rescue folder that takes it whole: its
     // path, or empty and *reason (naming each folder's failure). On any thread, even while a save of
     // this store hangs in the store's folder on another: it reads only the plan and the size hint,
-    // asks nothing of the store's folder and takes no lock.
-    QString rescue(const XmlStoreWriter::Snapshot& snapshot, QString* reason) const;
+    // asks nothing of the store's folder and takes no lock. extendsMarks: the marks of the store files
+    // whose changes the snapshot holds all of (RecoveryRecord).
+    QString rescue(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& extendsMarks,
+                   QString* reason) const;
+    // The same into the store's recovery file, replacing the one before it (writeRecovery).
+    QString writeRecoveryFile(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                              const QStringList& extendsMarks, QString* reason) const;
+    const RescuePlan& rescuePlan() const { return m_rescuePlan; }
+    // The marks of the store files a save's snapshot taken now holds every change of: the file it
+    // expects to replace (NoFileMark where none stands). On the writing thread, or before any save.
+    QStringList marksExtended() const;
+    // Takes the rows of a rescue or recovery file of this store in place of those read from the store
+    // file, whose place, identity and folder stay what the next save expects and replaces; the store
+    // file as it stands is first kept beside it under a name of its own (*keptFile). On the thread that
+    // reads, before any save. False with *error where either cannot be done; the rows are then those
+    // read before.
+    bool loadRecovered(const QString& recoveredFile, const ManagedObjectModel& model, ManagedObjectContext* context,
+                       std::vector<ManagedObjectPtr>* rows, QString* keptFile, StoreError* error);
+
+    // How the save being written goes: its last call on the store's folder that returned, and the
+    // bytes it wrote of about expectedBytes() (the size of the file last read or written).
+    const WriteProgress& saveProgress() const { return m_saveProgress; }
+    // A save was asked for while none was being written: silence is counted from now. On any thread.
+    void saveAsked() { m_saveProgress.answered(); }
+    qint64 expectedBytes() const { return m_lastSize.load(std::memory_order_relaxed); }
 
     // The files saves of this store put beside another's file at its path, by this copy or any
     // other, as they stand in the store's folder now; empty before the store was read.
@@ -128,11 +152,19 @@ private:
     QString savedFilePath() const;
     // A quit's save that failed: the file it put in the store's folder (placed), and the rescue, told
     // in *error.
-    void keepQuitsChanges(const XmlStoreWriter::Snapshot& snapshot, bool placed, StoreError* error) const;
+    void keepQuitsChanges(const std::shared_ptr<const XmlStoreWriter::Snapshot>& snapshot, bool placed,
+                          StoreError* error) const;
     // The bytes per row of the file as last read or written, for the writer's blocks.
     double bytesPerRowHint() const;
     // A quit's save that put nothing in the store's folder: the rescue, told in *error.
-    void rescueFailedQuit(const XmlStoreWriter::Snapshot& snapshot, StoreError* error) const;
+    void rescueFailedQuit(const std::shared_ptr<const XmlStoreWriter::Snapshot>& snapshot, StoreError* error) const;
+    // Parses a whole store file open at fd into rows and header; false with *error.
+    bool readRows(int fd, const QString& shownFile, const ManagedObjectModel& model, ManagedObjectContext* context,
+                  std::vector<ManagedObjectPtr>* rows, XmlStoreHeader* header, std::optional<QByteArray>* digest,
+                  struct stat* status, StoreError* error);
+    // A copy of the store file, as it stands, beside it under a name of its own: its path, or empty and
+    // *reason.
+    QString keepStoreFileBeside(QString* reason);
 
     QString m_path;
     StorePathKind m_kind;
@@ -162,4 +194,5 @@ private:
     std::atomic<qsizetype> m_lastSize = 0;
     std::atomic<qsizetype> m_lastRows = 0;
     RescuePlan m_rescuePlan;
+    WriteProgress m_saveProgress;
 };

@@ -30,3 +30,13 @@ struct SaveMarkRead {
     int failure = 0;
 };
 SaveMarkRead readSaveMark(int fd);
+
+// The head of a store file open at fd, read as readSaveMark reads it: the identifier it holds (empty where
+// none stands before its first object) and the XML inside its metadata (empty where it has none).
+// failure: the system's error number where a read failed.
+struct StoreHeadRead {
+    QString uuid;
+    QByteArray metadata;
+    int failure = 0;
+};
+StoreHeadRead readStoreHead(int fd);

@@ -879,7 +879,7 @@ qsizetype endOfHeadIn(const QByteArray& head, qsizetype lookFrom) {
 
 } // namespace
 
-SaveMarkRead readSaveMark(int fd) {
+StoreHeadRead readStoreHead(int fd) {
     QByteArray head;
     qsizetype end = -1;
     while (end < 0) {
@@ -891,16 +891,30 @@ SaveMarkRead readSaveMark(int fd) {
             continue;
         }
         if (got < 0)
-            return {std::nullopt, errno};
+            return {{}, {}, errno};
         head.resize(from + got);
         if (got == 0)
             break;
         // A tag cut by the step's end is found whole in the next look.
         end = endOfHeadIn(head, std::max<qsizetype>(0, from - qsizetype(MetadataClosing.size())));
     }
+    StoreHeadRead read;
+    const QByteArray uuidOpening = "<UUID>";
+    if (const qsizetype uuidAt = head.indexOf(uuidOpening); uuidAt >= 0 && (end < 0 || uuidAt < end))
+        if (const qsizetype uuidEnd = head.indexOf("</UUID>", uuidAt); uuidEnd >= 0 && (end < 0 || uuidEnd < end))
+            read.uuid = QString::fromUtf8(head.mid(uuidAt + uuidOpening.size(), uuidEnd - uuidAt - uuidOpening.size()))
+                            .trimmed();
     const qsizetype opening = head.indexOf(MetadataOpening.data());
     if (opening < 0 || end < opening || !head.mid(end).startsWith(MetadataClosing.data()))
-        return {};
+        return read;
     const qsizetype start = opening + qsizetype(MetadataOpening.size());
-    return {saveMarkIn(head.mid(start, end - start)), 0};
+    read.metadata = head.mid(start, end - start);
+    return read;
+}
+
+SaveMarkRead readSaveMark(int fd) {
+    const StoreHeadRead head = readStoreHead(fd);
+    if (head.failure != 0)
+        return {std::nullopt, head.failure};
+    return {saveMarkIn(head.metadata), 0};
 }

@@ -328,6 +328,11 @@ private:
 } // namespace
 
 bool XmlStoreWriter::write(const Snapshot& snapshot, double bytesPerRow, const Sink& sink) {
+    return write(snapshot, snapshot.m_header, bytesPerRow, sink);
+}
+
+bool XmlStoreWriter::write(const Snapshot& snapshot, const XmlStoreHeader& header, double bytesPerRow,
+                           const Sink& sink) {
     const RowList& rows = *snapshot.m_rows;
     const double perRow = bytesPerRow > 0 ? bytesPerRow : DefaultBytesPerRow;
     const size_t rowsPerBlock = std::max<size_t>(1, size_t(double(BlockBytes) / perRow));
@@ -341,7 +346,7 @@ bool XmlStoreWriter::write(const Snapshot& snapshot, double bytesPerRow, const S
     Pipeline pipeline(rows, rowsPerBlock, std::min(blocks, serialisers + 2), bufferBytes);
 
     Output head(4096);
-    appendHeader(head, snapshot.m_header);
+    appendHeader(head, header);
     if (!sink(head.data(), head.size()))
         return false;
     bool handed = false;

@@ -50,4 +50,7 @@ public:
     // about BlockBytes. False when the sink refused some bytes; an exception on any thread
     // (std::bad_alloc above all) is thrown here once every thread has stopped.
     static bool write(const Snapshot& snapshot, double bytesPerRow, const Sink& sink);
+    // The same rows under another header (a recovery file's, which records whose store it holds).
+    static bool write(const Snapshot& snapshot, const XmlStoreHeader& header, double bytesPerRow,
+                      const Sink& sink);
 };

@@ -7,7 +7,9 @@
 #include "XmlStore.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMetaObject>
 #include <QObject>
 #include <QStandardPaths>
@@ -17,6 +19,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -367,9 +371,8 @@ void tellThisStoresRescues(const QString& storeFile, const QList<RescuedFile>& f
     tellRescued(
         message, files,
         {QStringLiteral(
-             "%1 the whole store, with the changes of a copy of Quorvantell that quit when it could "
-             "not reach the folder of %2, or found it full or read-only. Quorvantell opened %2, "
-             "which does not hold those changes.")
+             "%1 the whole store, with the changes of a copy of Quorvantell that could not save them to "
+             "the folder of %2. Quorvantell opened %2, which may not hold those changes.")
              .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), shownPath(storeFile)),
          QStringLiteral(
              "To open %1 instead: quit Quorvantell, move %2 aside (to a new name or another folder, "
@@ -378,6 +381,55 @@ void tellThisStoresRescues(const QString& storeFile, const QList<RescuedFile>& f
                   one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
                   shownPath(QFileInfo(storeFile).absolutePath())),
          untilMovedOutWords(one)});
+}
+
+// When a rescue was written, as the user reads a moment.
+QString momentWords(const RescuedFile& file) {
+    const QDateTime moment = file.moment.isValid() ? file.moment : QFileInfo(file.path).lastModified();
+    const QLocale locale;
+    return locale.toString(moment.date(), QLocale::LongFormat) + QStringLiteral(", ") +
+           locale.toString(moment.time(), QLocale::ShortFormat);
+}
+
+// The store file was saved after they were written: their changes may be there, or may not, and they
+// never take its place unasked.
+void tellRescuesSavedOver(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    QStringList when;
+    for (const RescuedFile& file : files)
+        when << QStringLiteral("%1 was written on %2.").arg(QFileInfo(file.path).fileName(), momentWords(file));
+    tellRescued(
+        countedWords(files.size(),
+                     QStringLiteral("Quorvantell found a file holding changes it could not save to the store "
+                                    "file then; the store file was saved since."),
+                     QStringLiteral("Quorvantell found %1 files holding changes it could not save to the store "
+                                    "file then; the store file was saved since.")),
+        files,
+        {when.join(QLatin1Char(' ')),
+         QStringLiteral("%1 the whole store as it stood then. %2 was saved after that (by another copy of "
+                        "Quorvantell, on another machine, or by a save that landed late), so it may hold those "
+                        "changes or newer ones: %3 not offered in its place. Keep %4 until you are sure %2 "
+                        "holds what you need.")
+             .arg(one ? QStringLiteral("It holds") : QStringLiteral("Each holds"), shownPath(storeFile),
+                  one ? QStringLiteral("it is") : QStringLiteral("they are"),
+                  one ? QStringLiteral("it") : QStringLiteral("them")),
+         untilMovedOutWords(one, QStringLiteral(" or removed"))});
+}
+
+// Written beside the save that landed with those very changes: the store file holds them.
+void tellRescuesNoLongerNeeded(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    tellRescued(countedWords(files.size(),
+                             QStringLiteral("Quorvantell found a file holding changes the store file holds "
+                                            "now: it is no longer needed."),
+                             QStringLiteral("Quorvantell found %1 files holding changes the store file holds "
+                                            "now: they are no longer needed.")),
+                files,
+                {QStringLiteral("%1 saved when Quorvantell could not be sure of saving to %2, whose save then "
+                                "landed: %2 holds those changes. %3 may be removed.")
+                     .arg(one ? QStringLiteral("It was") : QStringLiteral("Each was"), shownPath(storeFile),
+                          one ? QStringLiteral("It") : QStringLiteral("They")),
+                 untilMovedOutWords(one, QStringLiteral(" or removed"))});
 }
 
 // Each names the store it holds, never this one's place: stores of one file name share the folders.
@@ -439,13 +491,65 @@ void tellCutRescues(const QList<RescuedFile>& files) {
 } // namespace
 
 void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles) {
-    if (const QList<RescuedFile> own = holding(rescuedFiles, RescuedFile::Holds::ThisStore); !own.isEmpty())
+    // A file of changes the store lacks that was not offered (an older one, or the user chose to open
+    // without it) is told as this store's rescue.
+    QList<RescuedFile> own = holding(rescuedFiles, RescuedFile::Holds::ThisStore);
+    own << holding(rescuedFiles, RescuedFile::Holds::Newer);
+    if (!own.isEmpty())
         tellThisStoresRescues(storeFile, own);
+    if (const QList<RescuedFile> since = holding(rescuedFiles, RescuedFile::Holds::SavedSince); !since.isEmpty())
+        tellRescuesSavedOver(storeFile, since);
+    if (const QList<RescuedFile> held = holding(rescuedFiles, RescuedFile::Holds::AlreadyHeld); !held.isEmpty())
+        tellRescuesNoLongerNeeded(storeFile, held);
     if (const QList<RescuedFile> others = holding(rescuedFiles, RescuedFile::Holds::AnotherStore);
         !others.isEmpty())
         tellOtherStoresRescues(storeFile, others);
     if (const QList<RescuedFile> cut = holding(rescuedFiles, RescuedFile::Holds::CutShort); !cut.isEmpty())
         tellCutRescues(cut);
+}
+
+std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles) {
+    std::optional<RescuedFile> newest;
+    for (const RescuedFile& file : rescuedFiles)
+        if (file.holds == RescuedFile::Holds::Newer && (!newest || file.moment > newest->moment))
+            newest = file;
+    return newest;
+}
+
+bool askToRestore(const QString& storeFile, const RescuedFile& offered) {
+    const QString shownStore = shownPath(storeFile);
+    const UserQuestion question{
+        QStringLiteral("Quorvantell ended on %1 with changes not saved to %2.").arg(momentWords(offered), shownStore),
+        QStringLiteral("They are kept in %1.\n\nRestore opens the store with them and saves it to %2; the file it "
+                       "replaces is kept beside it under a name of its own. Open Without Them opens %2 as it is; "
+                       "%1 stays, and Quorvantell asks again at the next start.")
+            .arg(shownPath(offered.path), shownStore),
+        {QStringLiteral("Restore"), QStringLiteral("Open Without Them")},
+        QuestionIcon::Warning};
+    std::cerr << (question.message + QLatin1Char(' ') + QString(question.informative).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                     .toStdString()
+              << std::endl;
+    return askUserFromAnyThread(question) == 0;
+}
+
+void tellRestored(const QString& storeFile, const QString& restoredFrom, const QString& keptFile) {
+    const QString informative =
+        keptFile.isEmpty()
+            ? QStringLiteral("The changes kept in %1 are in %2 now; that file was removed.")
+                  .arg(shownPath(restoredFrom), shownPath(storeFile))
+            : QStringLiteral("The changes kept in %1 are in %2 now; that file was removed. The store file as it "
+                             "stood before is kept beside it as %3.")
+                  .arg(shownPath(restoredFrom), shownPath(storeFile), shownPath(keptFile));
+    tellAtStart(QStringLiteral("Quorvantell restored your changes."), informative, informative);
+}
+
+void tellRestoreFailed(const QString& restoredFrom, const StoreError& error) {
+    const QString informative =
+        QStringLiteral("%1 %2 They are still kept in %3, which Quorvantell offers again at the next start.")
+            .arg(error.description, error.reasonText(), shownPath(restoredFrom));
+    askAtStart({QStringLiteral("Quorvantell could not restore your changes."), informative, {QStringLiteral("OK")},
+                QuestionIcon::Warning},
+               informative);
 }
 
 void adoptStoreGameDateZone(ManagedObjectContext& context) {
@@ -603,13 +707,44 @@ QString stateHome() {
 
 } // namespace
 
+namespace {
+
+QString& machineRescueBase() {
+    static QString base = QStringLiteral("/var/tmp");
+    return base;
+}
+
+// The file system a place is on, as its nearest existing folder tells; none where nothing on the way
+// can be looked at.
+std::optional<dev_t> deviceOf(QString place) {
+    for (;;) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(place).constData(), &status) == 0)
+            return status.st_dev;
+        const QString up = QFileInfo(place).absolutePath();
+        if (up == place)
+            return std::nullopt;
+        place = up;
+    }
+}
+
+} // namespace
+
+void StoreStack::setMachineRescueBase(const QString& folder) {
+    machineRescueBase() = folder;
+}
+
 QStringList StoreStack::rescueFoldersFor(const QString& storeFile) {
     const QByteArray storeFolders[] = {resolvePath(QFileInfo(storeFile).absolutePath()).bytes,
                                        resolvePath(storeFolder()).bytes};
+    // Last, one on the machine's own disk outside the home, this user's alone, as an editor's swap
+    // files fall back to /var/tmp: a home on a share that stopped answering keeps nothing.
     const QString candidates[] = {stateHome() + QStringLiteral("/Wembrit-Software.Quorvantell/rescued"),
                                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                       QStringLiteral("/Wembrit-Software.Quorvantell-rescued"),
-                                  QDir::homePath() + QStringLiteral("/Wembrit-Software.Quorvantell-rescued")};
+                                  QDir::homePath() + QStringLiteral("/Wembrit-Software.Quorvantell-rescued"),
+                                  machineRescueBase() +
+                                      QStringLiteral("/Wembrit-Software.Quorvantell-%1").arg(::geteuid())};
     QStringList folders;
     QList<QByteArray> places;
     for (const QString& candidate : candidates) {
@@ -621,6 +756,11 @@ QStringList StoreStack::rescueFoldersFor(const QString& storeFile) {
             folders << candidate;
         }
     }
+    // Those on another file system than the store's come first: the share that holds the store may be
+    // the one that went silent.
+    const std::optional<dev_t> storeDevice = deviceOf(QFileInfo(storeFile).absolutePath());
+    std::stable_partition(folders.begin(), folders.end(),
+                          [&](const QString& folder) { return !storeDevice || deviceOf(folder) != storeDevice; });
     return folders;
 }
 

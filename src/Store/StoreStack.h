@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QObject;
@@ -85,7 +86,11 @@ public:
     // "Wembrit-Software.Quorvantell-rescued", leaving out any that is the store file's folder or
     // inside it (through a link too), decided here from the places the paths lead to, and any that
     // leads where one before it does.
+    // Then "/var/tmp/Wembrit-Software.Quorvantell-<user id>", on the machine's own disk. Those not on the
+    // store's file system come first, in that order.
     static QStringList rescueFoldersFor(const QString& storeFile);
+    // Test seam: the folder standing for /var/tmp.
+    static void setMachineRescueBase(const QString& folder);
     // The failure reason when something other than a folder stands where the store's folder goes.
     static QString expectedFolderReason(const QString& folder);
     // The failure reason when the store's folder went from under the program (a share that went away).
@@ -160,7 +165,23 @@ void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStr
 // instead; another store's of the same file name, naming that store's file, and that they never take this
 // store's place; and those cut short, which hold no whole store. Each: one line on standard error first,
 // then an information alert with one OK.
+// Those of this store that its file holds the changes of (no longer needed), and those whose store file
+// was saved since they were written (never offered over it), are told as such.
 void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles);
+
+// The file to offer at a start: the newest of this store's rescues holding changes its file lacks, the
+// file carrying the mark they extend (RescuedFile::Holds::Newer); none where there is none.
+std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles);
+// Asks whether to restore the changes `offered` holds into the store file: "Restore" or "Open Without
+// Them" (the default, a signal's answer, and the answer where nobody can be asked: it changes nothing,
+// and the file is offered again at the next start). From any thread; the question is asked on the
+// window's. True for Restore.
+bool askToRestore(const QString& storeFile, const RescuedFile& offered);
+// Tells how a restore ended: the store saved with the recovered changes, the file it replaced kept
+// beside it (keptFile; empty where there was no store file); or why it failed, the changes still in
+// their file.
+void tellRestored(const QString& storeFile, const QString& restoredFrom, const QString& keptFile);
+void tellRestoreFailed(const QString& restoredFrom, const StoreError& error);
 
 // The metadata key that names the time zone the store's game dates are written in (an IANA name).
 inline const QString kGameDateZoneKey = QStringLiteral("QuorvantellGameDateZone");

@@ -44,19 +44,29 @@ void SettingsWriter::flush() {
     m_written.wait(lock, [&] { return m_stopped || m_synced >= asked; });
 }
 
+bool SettingsWriter::flushWithin(std::chrono::milliseconds bound) {
+    std::unique_lock lock(m_mutex);
+    const quint64 asked = m_asked;
+    return m_written.wait_for(lock, bound, [&] { return m_stopped || m_synced >= asked; });
+}
+
 void SettingsWriter::stop() {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopped)
-            return;
-        m_stopping = true;
-    }
+    std::unique_lock lock(m_mutex);
+    if (m_stopped)
+        return;
+    m_stopping = true;
     m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
-    std::lock_guard lock(m_mutex);
+    const bool ended = !m_thread.joinable() ||
+                       m_written.wait_for(lock, StopBound, [&] { return m_ended; });
     m_stopped = true;
     m_written.notify_all();
+    lock.unlock();
+    if (!m_thread.joinable())
+        return;
+    if (ended)
+        m_thread.join();
+    else
+        m_thread.detach(); // blocked in the system: it ends with the process
 }
 
 void SettingsWriter::setSyncGate(std::function<void()> gate) {
@@ -71,8 +81,11 @@ void SettingsWriter::run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || m_synced != m_asked; });
-        if (m_synced == m_asked)
+        if (m_synced == m_asked) {
+            m_ended = true;
+            m_written.notify_all();
             return;
+        }
         const Batch batch = std::exchange(m_waiting, Batch());
         const quint64 taken = m_asked;
         const std::function<void()> gate = m_syncGate;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -28,9 +29,14 @@ public:
     void clear();
     // Blocks until every change asked for so far is in the file.
     void flush();
+    // The same, waiting at most `bound` (the settings' folder may be on a share that stopped
+    // answering): whether they are in the file.
+    bool flushWithin(std::chrono::milliseconds bound);
     // Writes what was asked for and ends the thread; later changes are written at once by the caller.
-    // Runs when the application object goes, before the settings' own machinery does.
+    // Runs when the application object goes, before the settings' own machinery does. A sync that does
+    // not end within StopBound is left to itself: the process's end does not wait for a silent share.
     void stop();
+    static constexpr std::chrono::milliseconds StopBound{2'000};
 
     // Test seam: gate runs on the writing thread before each sync, so a test can hold the sync.
     void setSyncGate(std::function<void()> gate);
@@ -55,6 +61,7 @@ private:
     quint64 m_synced = 0; // of them, those in the file
     bool m_stopping = false;
     bool m_stopped = false;
+    bool m_ended = false; // the thread has nothing more to do
     std::function<void()> m_syncGate;
     std::thread m_thread;
 };

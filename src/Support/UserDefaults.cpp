@@ -156,6 +156,10 @@ void sync() {
     writer().flush();
 }
 
+bool syncWithin(std::chrono::milliseconds bound) {
+    return writer().flushWithin(bound);
+}
+
 void holdSyncs(std::function<void()> gate) {
     writer().setSyncGate(std::move(gate));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,8 @@ void remove(const QString& key);
 void clear();
 // Blocks until every stored preference is in the file: it waits for the disk, so not for a page.
 void sync();
+// The same, waiting at most `bound`, for the end of the process: whether every preference is in the file.
+bool syncWithin(std::chrono::milliseconds bound);
 // Test seam: gate runs on the writing thread before each sync of the file, so a test can hold it.
 void holdSyncs(std::function<void()> gate);
 

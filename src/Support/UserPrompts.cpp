@@ -1,5 +1,8 @@
 #include "UserPrompts.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <QtGlobal>
 
 namespace {
@@ -26,6 +29,17 @@ int answerThatChangesNothing(const UserQuestion& question) {
 int askUser(const UserQuestion& question) {
     UserPrompts* prompts = installedPrompts();
     return prompts == nullptr ? answerThatChangesNothing(question) : prompts->ask(question);
+}
+
+int askUserFromAnyThread(const UserQuestion& question) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() == application->thread())
+        return askUser(question);
+    int answer = answerThatChangesNothing(question);
+    // Blocks this thread, never the window's: a quit meanwhile leaves it waiting, the process ending.
+    QMetaObject::invokeMethod(
+        application, [&] { answer = askUser(question); }, Qt::BlockingQueuedConnection);
+    return answer;
 }
 
 void reportError(const QString& description, const QString& failureReason) {

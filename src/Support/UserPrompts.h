@@ -42,4 +42,7 @@ int answerThatChangesNothing(const UserQuestion& question);
 // answer (answerThatChangesNothing) and an error only goes to the log, so a program without a user
 // interface never blocks on a question and never takes a step nobody agreed to.
 int askUser(const UserQuestion& question);
+// The same from any thread: a worker's question is asked on the window's thread, the worker waiting for
+// the answer.
+int askUserFromAnyThread(const UserQuestion& question);
 void reportError(const QString& description, const QString& failureReason = QString());

@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(stateHome.isValid());
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         qputenv("XDG_STATE_HOME", stateHome.path().toUtf8());
+        StoreStack::setMachineRescueBase(stateHome.filePath(QStringLiteral("var-tmp")));
         resetAppState();
         appDelegate = nullptr;
         managedContext = nullptr;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int Players = 200;
+// The last words of the question a start asks of changes its store file lacks.
+constexpr char OfferedAgain[] = "Quorvantell asks again at the next start.";
 // The data home's rescue folder: where the state home's cannot be made.
 constexpr char DataRescueFolder[] = "data/Wembrit-Software.Quorvantell-rescued";
 
@@ -62,13 +64,13 @@ protected:
         return errors;
     }
 
-    // What a start without the shim says on standard error once it has named the rescues it found; a
-    // signal answers its alerts and ends it.
-    QString toldAtTheNextStart() {
+    // What a start without the shim says on standard error once it has named the rescues it found, or
+    // offered the one that holds changes its store file lacks; a signal answers its alerts and ends it.
+    QString toldAtTheNextStart(const QByteArray& lastWords = " moved out of that folder") {
         startAfresh();
         QProcess* again = start();
         QByteArray told;
-        EXPECT_TRUE(waitForOutput(again, QProcess::StandardError, " moved out of that folder", &told))
+        EXPECT_TRUE(waitForOutput(again, QProcess::StandardError, lastWords, &told))
             << told.toStdString();
         endWith(again, SIGTERM);
         told += again->readAllStandardError();
@@ -106,15 +108,12 @@ TEST_F(ProgramRescue, AQuitThatCannotReachTheStoresFolderSavesTheWholeStoreElsew
     EXPECT_TRUE(errors.contains(std::strerror(ENOTCONN))) << errors.toStdString();
     EXPECT_FALSE(errors.contains("Could not save changes while quitting.")) << errors.toStdString();
 
-    const QString told = toldAtTheNextStart();
-    EXPECT_TRUE(
-        told.contains(QStringLiteral("Quorvantell found a file it saved its whole store to when it could "
-                                     "not save the store file. In the folder %1: %2. ")
-                          .arg(rescueFolder(), rescued.front())))
+    const QString told = toldAtTheNextStart(OfferedAgain);
+    EXPECT_TRUE(told.contains(QStringLiteral("with changes not saved to %1. They are kept in %2.")
+                                  .arg(storePath(), rescuedFile)))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("move Quorvantell.storedata aside"))) << told.toStdString();
     EXPECT_TRUE(filesRescuedIn(rescueFolder()) == rescued)
-        << "the rescued file stays until the user moves it";
+        << "the rescued file stays until the user restores it";
 
     const QString rescuedStore = storePath();
     dataHome = QStringLiteral("another-data");
@@ -147,12 +146,8 @@ TEST_F(ProgramRescue, AQuitWhoseStateHomeCannotBeMadeRescuesTheStoreInTheDataHom
     EXPECT_TRUE(errors.contains("so the whole store was saved to a file of its own: " + rescuedFile.toUtf8()))
         << errors.toStdString();
 
-    const QString told = toldAtTheNextStart();
-    EXPECT_TRUE(
-        told.contains(QStringLiteral("Quorvantell found a file it saved its whole store to when it could "
-                                     "not save the store file. In the folder %1: %2. ")
-                          .arg(folder, rescued.front())))
-        << told.toStdString();
+    const QString told = toldAtTheNextStart(OfferedAgain);
+    EXPECT_TRUE(told.contains(QStringLiteral("They are kept in %1.").arg(rescuedFile))) << told.toStdString();
 }
 
 // A quit killed while its rescue is being written leaves that file under a name that says so: the next
@@ -165,10 +160,11 @@ TEST_F(ProgramRescue, ARescueKilledWhileItIsWrittenIsToldAsCutShort) {
     ASSERT_GT(program->processId(), 0);
     ASSERT_EQ(::kill(pid_t(program->processId()), SIGTERM), 0);
     // Its first write past those bytes never returns: once the file is there, the rescue cannot end.
+    const QStringList rescues{QStringLiteral("Quorvantell.storedata.rescued-*")};
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !QDir(rescueFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, LongWait));
+        [&] { return !QDir(rescueFolder()).entryList(rescues, QDir::Files | QDir::Hidden).isEmpty(); }, LongWait));
     endWith(program, SIGKILL);
-    const QStringList left = QDir(rescueFolder()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList left = QDir(rescueFolder()).entryList(rescues, QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1);
 
     const QString told = toldAtTheNextStart();
@@ -221,6 +217,6 @@ TEST_F(ProgramRescue, AQuitOnAShareThatStoppedAnsweringEndsWithinItsBoundWithThe
     EXPECT_TRUE(errors.contains("its folder did not answer within 10 seconds")) << errors.toStdString();
     EXPECT_TRUE(QFileInfo::exists(storePath() + QStringLiteral(".lock"))) << "left on the silent share";
 
-    const QString toldAgain = toldAtTheNextStart();
+    const QString toldAgain = toldAtTheNextStart(OfferedAgain);
     EXPECT_TRUE(toldAgain.contains(rescued.front())) << toldAgain.toStdString();
 }

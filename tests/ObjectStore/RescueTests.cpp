@@ -22,7 +22,7 @@
 #include <vector>
 
 static void PrintTo(const RescuedFile& file, std::ostream* out) {
-    const char* holds[] = {"this store", "another store", "cut short"};
+    const char* holds[] = {"this store", "another store", "cut short", "newer", "saved since", "already held"};
     *out << file.path.toStdString() << " (" << holds[int(file.holds)]
          << (file.storeFile.isEmpty() ? std::string() : ", of " + file.storeFile.toStdString()) << ")";
 }
@@ -83,7 +83,7 @@ void writeTo(const QString& file, const QByteArray& bytes) {
 struct ReadStore {
     std::unique_ptr<XmlStore> store;
     std::vector<ManagedObjectPtr> rows;
-    std::unique_ptr<XmlStoreWriter::Snapshot> snapshot;
+    std::shared_ptr<XmlStoreWriter::Snapshot> snapshot;
 };
 
 ReadStore readStore(const ManagedObjectModel& model, const QString& file, const QStringList& rescueFolders) {
@@ -309,10 +309,10 @@ TEST_F(Rescuing, TheMainThreadRescuesTheStoreWhileASaveHangsInTheStoresFolder) {
     HangingStoreFolder folder(storeFolder());
     StoreError saveError;
     bool saved = false;
-    std::thread save([&] { saved = read.store->write(*read.snapshot, &saveError); });
+    std::thread save([&] { saved = read.store->write(read.snapshot, &saveError); });
     const bool hung = folder.waitUntilHung();
     QString reason;
-    const QString rescued = hung ? read.store->rescue(*read.snapshot, &reason) : QString();
+    const QString rescued = hung ? read.store->rescue(read.snapshot, read.store->marksExtended(), &reason) : QString();
     const int refused = folder.callsRefused();
     folder.release();
     save.join();
@@ -463,9 +463,9 @@ TEST_F(Rescuing, AStartTellsEachRescueAsWhatItHolds) {
     ReadStore mine = readStore(*m_model, path(), {folder});
     ReadStore theirs = readStore(*m_model, otherPath, {folder});
     QString reason;
-    const QString myRescue = mine.store->rescue(*mine.snapshot, &reason);
+    const QString myRescue = mine.store->rescue(mine.snapshot, mine.store->marksExtended(), &reason);
     ASSERT_FALSE(myRescue.isEmpty()) << reason.toStdString();
-    const QString theirRescue = theirs.store->rescue(*theirs.snapshot, &reason);
+    const QString theirRescue = theirs.store->rescue(theirs.snapshot, theirs.store->marksExtended(), &reason);
     ASSERT_FALSE(theirRescue.isEmpty()) << reason.toStdString();
     EXPECT_EQ(itemsIn(theirRescue), std::vector<QString>{QStringLiteral("theirs")});
 
@@ -476,7 +476,7 @@ TEST_F(Rescuing, AStartTellsEachRescueAsWhatItHolds) {
                                   {at(olderOfOther), Holds::AnotherStore, {}},
                                   {at(olderWithoutHeader), Holds::ThisStore, {}},
                                   {at(leftover), Holds::CutShort, {}},
-                                  {myRescue, Holds::ThisStore, {}},
+                                  {myRescue, Holds::Newer, {}},
                                   {theirRescue, Holds::AnotherStore, otherPath}}));
     EXPECT_EQ(theirs.store->filesRescued(),
               (QList<RescuedFile>{{at(older), Holds::AnotherStore, {}},
@@ -484,5 +484,5 @@ TEST_F(Rescuing, AStartTellsEachRescueAsWhatItHolds) {
                                   {at(olderWithoutHeader), Holds::ThisStore, {}},
                                   {at(leftover), Holds::CutShort, {}},
                                   {myRescue, Holds::AnotherStore, path()},
-                                  {theirRescue, Holds::ThisStore, {}}}));
+                                  {theirRescue, Holds::Newer, {}}}));
 }

@@ -509,8 +509,8 @@ TEST_F(SavingBeside, AQuitThatCannotReachTheFolderSavesTheStoreElsewhere) {
         EXPECT_EQ(QFileInfo(rescued).absolutePath(), rescueFolder);
         EXPECT_TRUE(rescuedName.match(QFileInfo(rescued).fileName()).hasMatch()) << rescued.toStdString();
         EXPECT_EQ(QFile::permissions(rescued), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-        EXPECT_EQ(context->filesRescued(),
-                  (QList<RescuedFile>{{rescued, RescuedFile::Holds::ThisStore, {}}}));
+        EXPECT_EQ(context->filesRescued(), (QList<RescuedFile>{{rescued, RescuedFile::Holds::Newer, {}}}))
+            << "the store file still holds the save its rescue extends";
         EXPECT_EQ(bytesOf(path()), saved);
         EXPECT_TRUE(reports.told.empty());
         calls->openat = beneath.openat;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -111,9 +113,12 @@ TEST_P(RescueFolders, TriesEachHomeOutsideTheStoresFolderOnce) {
         ASSERT_TRUE(QDir().mkpath(under(c.linksTo)));
         ASSERT_TRUE(QFile::link(under(c.linksTo), under(c.storeFolder)));
     }
+    StoreStack::setMachineRescueBase(under("var-tmp"));
     QStringList expected;
     for (const char* folder : c.expected)
         expected << under(folder);
+    // The machine's own folder comes last: every one of these is on the same file system.
+    expected << under("var-tmp") + QStringLiteral("/Wembrit-Software.Quorvantell-%1").arg(::geteuid());
     EXPECT_EQ(StoreStack::rescueFoldersFor(under(c.storeFolder) + QStringLiteral("/Quorvantell.storedata")),
               expected);
 }
@@ -122,6 +127,31 @@ INSTANTIATE_TEST_SUITE_P(Homes, RescueFolders, testing::ValuesIn(PlanCases),
                          [](const testing::TestParamInfo<PlanCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A home on the same file system as the store (a home folder on the share that holds it) is tried only
+// after the machine's own folder, which the share going silent does not take with it.
+TEST(RescueFolderOrder, FoldersOffTheStoresFileSystemComeFirst) {
+    QTemporaryDir onDisk;
+    QTemporaryDir onShare(QStringLiteral("/dev/shm/quorvantell-XXXXXX"));
+    struct stat disk {};
+    struct stat share {};
+    if (!onShare.isValid() || ::stat(QFile::encodeName(onDisk.path()).constData(), &disk) != 0 ||
+        ::stat(QFile::encodeName(onShare.path()).constData(), &share) != 0 || disk.st_dev == share.st_dev)
+        GTEST_SKIP() << "no second file system to stand for the share";
+    const KeptVariable state{"XDG_STATE_HOME"};
+    const KeptVariable data{"XDG_DATA_HOME"};
+    const KeptVariable home{"HOME"};
+    qputenv("XDG_STATE_HOME", onShare.filePath(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_DATA_HOME", onShare.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("HOME", onShare.filePath(QStringLiteral("home")).toUtf8());
+    StoreStack::setMachineRescueBase(onDisk.path());
+    ASSERT_TRUE(QDir().mkpath(onShare.filePath(QStringLiteral("store"))));
+    EXPECT_EQ(StoreStack::rescueFoldersFor(onShare.filePath(QStringLiteral("store/Quorvantell.storedata"))),
+              (QStringList{onDisk.filePath(QStringLiteral("Wembrit-Software.Quorvantell-%1").arg(::geteuid())),
+                           onShare.filePath(QStringLiteral("state/Wembrit-Software.Quorvantell/rescued")),
+                           onShare.filePath(QStringLiteral("data/Wembrit-Software.Quorvantell-rescued")),
+                           onShare.filePath(QStringLiteral("home/Wembrit-Software.Quorvantell-rescued"))}));
+}
 
 // A start tells each kind of rescue apart, each folder named once above its files: this store's with the
 // steps to open one; another store's naming that store's file (or that its header names another store),

@@ -1,0 +1,105 @@
+#include "RecoveryWriter.h"
+
+#include <algorithm>
+#include <utility>
+
+RecoveryWriter::RecoveryWriter(WriteFile write, RemoveFile remove)
+    : m_writeFile(std::move(write)), m_removeFile(std::move(remove)), m_thread([this] { run(); }) {}
+
+RecoveryWriter::~RecoveryWriter() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void RecoveryWriter::write(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, QStringList extendsMarks,
+                           quint64 changes) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting = Job{std::move(snapshot), std::move(extendsMarks), changes};
+        m_removeWanted = false;
+    }
+    m_changed.notify_all();
+}
+
+void RecoveryWriter::saved(quint64 savedChanges) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_waiting && m_waiting->changes <= savedChanges)
+            m_waiting.reset();
+        // A write in hand of later changes keeps its file; one of no more is removed once written.
+        m_removeWanted = !m_waiting && m_inHand <= savedChanges && (m_onDisk != 0 || m_inHand != 0);
+    }
+    m_changed.notify_all();
+}
+
+bool RecoveryWriter::waitUntilIdle(std::chrono::milliseconds bound) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, bound, [this] { return !m_busy && !m_waiting && !m_removeWanted; });
+}
+
+quint64 RecoveryWriter::changesOnDisk() const {
+    const std::lock_guard lock(m_mutex);
+    return m_onDisk;
+}
+
+QString RecoveryWriter::fileOnDisk() const {
+    const std::lock_guard lock(m_mutex);
+    return m_onDisk ? m_file : QString();
+}
+
+quint64 RecoveryWriter::changesAskedFor() const {
+    const std::lock_guard lock(m_mutex);
+    return std::max({m_onDisk, m_inHand, m_waiting ? m_waiting->changes : 0});
+}
+
+std::chrono::milliseconds RecoveryWriter::lastWriteTook() const {
+    const std::lock_guard lock(m_mutex);
+    return m_lastTook;
+}
+
+QString RecoveryWriter::lastFailure() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+void RecoveryWriter::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || m_waiting || m_removeWanted; });
+        if (!m_waiting && !m_removeWanted)
+            return; // stopping with nothing left
+        m_busy = true;
+        if (m_waiting) {
+            Job job = std::move(*m_waiting);
+            m_waiting.reset();
+            m_inHand = job.changes;
+            lock.unlock();
+            const auto started = std::chrono::steady_clock::now();
+            QString reason;
+            const QString file = m_writeFile(std::move(job.snapshot), job.extendsMarks, &reason);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            lock.lock();
+            m_inHand = 0;
+            m_lastTook = took;
+            m_failure = reason;
+            if (!file.isEmpty()) {
+                m_onDisk = job.changes;
+                m_file = file;
+            }
+        } else {
+            m_removeWanted = false;
+            lock.unlock();
+            m_removeFile();
+            lock.lock();
+            m_onDisk = 0;
+            m_file.clear();
+        }
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "XmlStoreWriter.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// The one writer of a store's recovery file: writes the whole store, as it stood when a snapshot was
+// taken, on a thread of its own, and removes the file once a save holds every change it held. A
+// snapshot given while another is written waits for it and replaces any that waits: only the newest
+// goes to disk. Nothing here waits on the store's folder, and the window's thread only hands over.
+class RecoveryWriter {
+public:
+    // Writes the snapshot into the recovery file, replacing the one before: its path, or empty and
+    // *reason. Runs on the writer's thread.
+    using WriteFile = std::function<QString(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
+                                            const QStringList& extendsMarks, QString* reason)>;
+    using RemoveFile = std::function<void()>;
+
+    RecoveryWriter(WriteFile write, RemoveFile remove);
+    // Waits for the write in hand, if any: it writes to the local disk, each folder bounded.
+    ~RecoveryWriter();
+    RecoveryWriter(const RecoveryWriter&) = delete;
+    RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+    // The store as it stood at change count `changes`, holding every change of the store files whose
+    // marks are extendsMarks.
+    void write(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, QStringList extendsMarks, quint64 changes);
+    // A save holds every change up to savedChanges: a snapshot waiting that holds no more is dropped,
+    // and the file goes unless a later one is to be written.
+    void saved(quint64 savedChanges);
+    // Waits until nothing is left to write or remove, at most `bound`: whether it is so.
+    bool waitUntilIdle(std::chrono::milliseconds bound);
+    // The change count the file on disk holds (0: none written, or removed), and where it is.
+    quint64 changesOnDisk() const;
+    QString fileOnDisk() const;
+    // A change count a write is asked for or in hand, or the file on disk holds: no need to ask again.
+    quint64 changesAskedFor() const;
+    // The time the last write took, from its start to its file named; zero before the first.
+    std::chrono::milliseconds lastWriteTook() const;
+    // The reason the last write failed; empty where it succeeded.
+    QString lastFailure() const;
+
+private:
+    struct Job {
+        std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot;
+        QStringList extendsMarks;
+        quint64 changes = 0;
+    };
+    void run();
+
+    const WriteFile m_writeFile;
+    const RemoveFile m_removeFile;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<Job> m_waiting;
+    quint64 m_inHand = 0; // the changes of the job being written, 0 when none
+    bool m_removeWanted = false;
+    bool m_busy = false;
+    bool m_stopping = false;
+    quint64 m_onDisk = 0;
+    QString m_file;
+    QString m_failure;
+    std::chrono::milliseconds m_lastTook{0};
+    std::thread m_thread;
+};

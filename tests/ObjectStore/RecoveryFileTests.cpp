@@ -1,0 +1,344 @@
+// The store's recovery file on the local disk: written whole from memory, replaced, removed once a save
+// holds every change; what a start makes of it and of rescues, judged against the store file; and a
+// recovered store taken in place of the store file's rows.
+#include "MetadataDict.h"
+#include "RescueFile.h"
+#include "StoreTestSupport.h"
+#include "SystemCalls.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString StoreName = QStringLiteral("store.xml");
+constexpr char ThisUUID[] = "0A1B2C3D-0000-4000-8000-00000000ABCD";
+constexpr char OtherUUID[] = "9F8E7D6C-0000-4000-8000-00000000DCBA";
+constexpr auto WriterBound = 30s;
+
+// Items with the metadata given: a store file, or a rescue's bytes.
+QByteArray storeWith(const QStringList& items, const QByteArray& metadata, const char* uuid = ThisUUID) {
+    QByteArray objects;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        objects += "    <object type=\"ITEM\" id=\"z" + QByteArray::number(i + 1) +
+                   "\">\n        <attribute name=\"id\" type=\"string\">" + items[i].toUtf8() +
+                   "</attribute>\n    </object>\n";
+    return storeFile(objects, metadata).replace(ThisUUID, uuid);
+}
+
+// A plist of the text keys and values given.
+QByteArray metadataOf(const std::vector<std::pair<QString, QString>>& values) {
+    QByteArray dict;
+    for (const auto& [key, value] : values)
+        dict += "<key>" + key.toUtf8() + "</key><string>" + value.toUtf8() + "</string>";
+    return "<plist version=\"1.0\"><dict>" + dict + "</dict></plist>";
+}
+
+class RecoveryFile : public StoreTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(elsewhere.isValid()); }
+
+    QString folder() const { return elsewhere.filePath(QStringLiteral("state/rescued")); }
+    std::unique_ptr<ManagedObjectContext> openWithPlan() {
+        std::unique_ptr<ManagedObjectContext> context = open();
+        context->setRescueFolder({folder()}, StoreName);
+        return context;
+    }
+    QStringList filesThere() const {
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QStringList recoveryFiles() const {
+        return QDir(folder()).entryList({StoreName + QStringLiteral(".recovery-*")}, QDir::Files | QDir::Hidden);
+    }
+    void writeThere(const QString& name, const QByteArray& bytes) const {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        QFile file(QDir(folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir elsewhere;
+};
+
+} // namespace
+
+// Changes are written, whole and under one name, replaced by later ones, and the file goes once a save
+// holds every change; a store with nothing unsaved writes nothing.
+TEST_F(RecoveryFile, HoldsTheUnsavedStoreUntilASaveHoldsEveryChange) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_TRUE(filesThere().isEmpty()) << "nothing unsaved, nothing written";
+
+    insertItem(*context, QStringLiteral("first"));
+    ASSERT_TRUE(context->save());
+    insertItem(*context, QStringLiteral("second"));
+    EXPECT_FALSE(context->recoveryIsCurrent());
+    ASSERT_TRUE(context->writeRecovery());
+    EXPECT_TRUE(context->recoveryIsCurrent());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    EXPECT_EQ(filesThere(), recoveryFiles()) << "nothing left beside it";
+    const QString recovery = QDir(folder()).filePath(recoveryFiles().front());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^store\\.xml\\.recovery-[0-9a-f]{16}$"))
+                    .match(recoveryFiles().front())
+                    .hasMatch());
+    EXPECT_EQ(QFile::permissions(recovery) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(itemsIn(recovery), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+
+    insertItem(*context, QStringLiteral("third"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_EQ(recoveryFiles(), QStringList{QFileInfo(recovery).fileName()}) << "replaced, not added to";
+    EXPECT_EQ(itemsIn(recovery),
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+
+    ASSERT_TRUE(context->save());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_TRUE(filesThere().isEmpty()) << filesThere().join(' ').toStdString();
+}
+
+// Nothing is given the recovery file's name before its bytes are on disk, and the write is not done
+// before the folder that names it is: where either sync fails, the file it replaces stays.
+TEST_F(RecoveryFile, IsNamedOnlyOnceSyncedAndDoneOnlyOnceItsFolderIs) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    insertItem(*context, QStringLiteral("kept"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    const QString recovery = QDir(folder()).filePath(recoveryFiles().front());
+
+    struct Case {
+        const char* name;
+        bool failFileSync;
+    };
+    for (const Case& c : {Case{"the file's sync fails", true}, Case{"the folder's sync fails", false}}) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::vector<std::string> steps;
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        const QString place = QFileInfo(folder()).canonicalFilePath();
+        const auto inFolder = [&](int fd) {
+            const QString target = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+            return target == place ? 2 : target.startsWith(place + QLatin1Char('/')) ? 1 : 0;
+        };
+        calls->fsync = [&](int fd) {
+            const int where = inFolder(fd);
+            {
+                const std::lock_guard lock(mutex);
+                if (where != 0)
+                    steps.push_back(where == 2 ? "folder synced" : "file synced");
+            }
+            if ((where == 1 && c.failFileSync) || (where == 2 && !c.failFileSync)) {
+                errno = EIO;
+                return -1;
+            }
+            return beneath.fsync(fd);
+        };
+        calls->renameat2 = [&](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
+            {
+                const std::lock_guard lock(mutex);
+                steps.push_back("named");
+            }
+            return beneath.renameat2(fromAt, from, toAt, to, flags);
+        };
+        insertItem(*context, QStringLiteral("lost"));
+        ASSERT_TRUE(context->writeRecovery());
+        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        const std::lock_guard lock(mutex);
+        if (c.failFileSync) {
+            EXPECT_EQ(steps, (std::vector<std::string>{"file synced"}));
+            EXPECT_EQ(itemsIn(recovery), std::vector<QString>{QStringLiteral("kept")}) << "the one before stays";
+        } else {
+            EXPECT_EQ(steps, (std::vector<std::string>{"file synced", "named", "folder synced"}));
+        }
+        for (const QString& name : filesThere())
+            EXPECT_FALSE(name.contains(QStringLiteral(".incomplete-"))) << name.toStdString();
+    }
+}
+
+// One file, written by one writer at a time: asks that come while a write is on the way wait for it, and
+// only the newest of them is written.
+TEST_F(RecoveryFile, OneWriteAtATimeAndOnlyTheNewestOfThoseWaiting) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    std::atomic<int> open{0};
+    std::atomic<int> mostOpen{0};
+    std::atomic<int> made{0};
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    const QString place = QFileInfo(elsewhere.path()).canonicalFilePath();
+    calls->openat = [&](int at, const char* name, int flags, mode_t mode) {
+        const int fd = beneath.openat(at, name, flags, mode);
+        if (fd >= 0 && (flags & O_CREAT) != 0 &&
+            QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget().startsWith(place)) {
+            ++made;
+            mostOpen = std::max(mostOpen.load(), ++open);
+            std::this_thread::sleep_for(50ms); // a slow disk: the next asks arrive meanwhile
+        }
+        return fd;
+    };
+    calls->close = [&](int fd) {
+        if (QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget().startsWith(place))
+            --open;
+        return beneath.close(fd);
+    };
+    for (int i = 0; i < 10; ++i) {
+        insertItem(*context, QStringLiteral("item%1").arg(i));
+        ASSERT_TRUE(context->writeRecovery());
+    }
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_EQ(mostOpen.load(), 1);
+    EXPECT_LE(made.load(), 2) << "the first, then the newest of those that waited";
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    EXPECT_EQ(itemsIn(QDir(folder()).filePath(recoveryFiles().front())).size(), 10u);
+}
+
+namespace {
+
+enum class StoreFileNow { Marked, Missing };
+
+struct JudgedCase {
+    const char* name;
+    QByteArray (*rescue)();
+    const char* fileName; // in the rescue folder
+    StoreFileNow storeFile;
+    RescuedFile::Holds holds;
+};
+
+// The store file carries M0; rescues record what they extend, and their own marks.
+QByteArray recorded(const char* uuid, const QString& ownMark, const QString& storeFile, const QString& extends,
+                    const QStringList& items = {QStringLiteral("first"), QStringLiteral("second")}) {
+    std::vector<std::pair<QString, QString>> values{{QStringLiteral("QuorvantellSaveMark"), ownMark},
+                                                    {QStringLiteral("QuorvantellRecoveryOf"), storeFile},
+                                                    {QStringLiteral("QuorvantellRecoveryExtends"), extends},
+                                                    {QStringLiteral("QuorvantellRecoveryMoment"),
+                                                     QStringLiteral("2026-12-01T10:11:12Z")}};
+    return storeWith(items, metadataOf(values), uuid);
+}
+
+// The path the tests' store file has is not known when the table is made: "@store" stands for it.
+const QString StorePlaceholder = QStringLiteral("@store");
+
+const JudgedCase JudgedCases[] = {
+    {"changesTheFileLacks", [] { return recorded(ThisUUID, "R1", StorePlaceholder, "M0"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::Newer},
+    {"theSameStoreReachedAtAnotherPath",
+     [] { return recorded(ThisUUID, "R1", QStringLiteral("/mnt/old-share/store.xml"), "M0"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::Newer},
+    {"extendingASaveInFlight", [] { return recorded(ThisUUID, "R1", StorePlaceholder, "M9 M0"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::Newer},
+    {"theFileSavedSince", [] { return recorded(ThisUUID, "R1", StorePlaceholder, "M9"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::SavedSince},
+    {"theSaveItWasWrittenBesideLanded", [] { return recorded(ThisUUID, "M0", StorePlaceholder, "M9"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::AlreadyHeld},
+    {"anotherStoreAtThisPath", [] { return recorded(OtherUUID, "R1", StorePlaceholder, "M0"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::AnotherStore},
+    {"wholeButNeverRenamed", [] { return recorded(ThisUUID, "R1", StorePlaceholder, "M0"); },
+     "store.xml.rescued-2026-12-01-101112.incomplete-0123456789abcdef", StoreFileNow::Marked,
+     RescuedFile::Holds::Newer},
+    {"cutShort", [] { return recorded(ThisUUID, "R1", StorePlaceholder, "M0").chopped(30); },
+     "store.xml.rescued-2026-12-01-101112.incomplete-0123456789abcdef", StoreFileNow::Marked,
+     RescuedFile::Holds::CutShort},
+    {"anOlderProgramsRescue", [] { return storeWith({QStringLiteral("first")}, metadataOf({})); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Marked, RescuedFile::Holds::ThisStore},
+    {"anotherCopysRecoveryFile", [] { return recorded(ThisUUID, "R1", StorePlaceholder, "M0"); },
+     "store.xml.recovery-0123456789abcdef", StoreFileNow::Marked, RescuedFile::Holds::Newer},
+    {"aNewStoreNeverSaved", [] { return recorded(OtherUUID, "R1", StorePlaceholder, "none"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Missing, RescuedFile::Holds::Newer},
+    {"anotherNewStoresOfThisName",
+     [] { return recorded(OtherUUID, "R1", QStringLiteral("/elsewhere/store.xml"), "none"); },
+     "store.xml.rescued-2026-12-01-101112", StoreFileNow::Missing, RescuedFile::Holds::AnotherStore},
+};
+
+class JudgedRescue : public RecoveryFile, public testing::WithParamInterface<JudgedCase> {};
+
+} // namespace
+
+// A start judges what each file holds against the store file as it stands: by the store's identifier, not
+// the path it was reached at; by the marks of the files it extends, so that a file saved since is never
+// offered over it; and by its end, so that a whole file under its temporary name is never called cut.
+TEST_P(JudgedRescue, IsToldByWhatTheStoreFileHolds) {
+    const JudgedCase& c = GetParam();
+    if (c.storeFile == StoreFileNow::Marked)
+        writeFile(storeWith({QStringLiteral("first")}, metadataOf({{QStringLiteral("QuorvantellSaveMark"),
+                                                                    QStringLiteral("M0")}})));
+    writeThere(QString::fromLatin1(c.fileName), c.rescue().replace(StorePlaceholder.toUtf8(), path().toUtf8()));
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    const QList<RescuedFile> found = context->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front().path, QDir(folder()).filePath(QString::fromLatin1(c.fileName)));
+    EXPECT_EQ(int(found.front().holds), int(c.holds));
+    if (c.holds == RescuedFile::Holds::Newer) {
+        EXPECT_EQ(found.front().moment.toMSecsSinceEpoch(), utc(2026, 12, 1, 10, 11, 12).toMSecsSinceEpoch());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JudgedRescue, testing::ValuesIn(JudgedCases),
+                         [](const testing::TestParamInfo<JudgedCase>& info) { return std::string(info.param.name); });
+
+// A start turns the recovery file a session before left into a rescue, so that this session's own never
+// takes its place; its changes are judged and offered as any rescue's.
+TEST_F(RecoveryFile, ASessionsRecoveryFileIsKeptAsARescueByTheNext) {
+    {
+        std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+        insertItem(*context, QStringLiteral("first"));
+        ASSERT_TRUE(context->save());
+        insertItem(*context, QStringLiteral("unsaved"));
+        ASSERT_TRUE(context->writeRecovery());
+        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_EQ(recoveryFiles().size(), 1);
+        // Killed here: nothing removes it.
+    }
+    std::unique_ptr<ManagedObjectContext> next = openWithPlan();
+    next->keepEarlierRecovery();
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+    const QList<RescuedFile> found = next->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(QFileInfo(found.front().path).fileName().startsWith(StoreName + QStringLiteral(".rescued-")))
+        << found.front().path.toStdString();
+    EXPECT_EQ(int(found.front().holds), int(RescuedFile::Holds::Newer));
+
+    // Restored: the rows are the rescue's, the store file as it stood is kept beside it, and the next
+    // save puts the recovered store at its place, without the rescue's record.
+    const QByteArray before = fileBytes();
+    QString kept;
+    StoreError error;
+    ASSERT_TRUE(next->restoreFrom(found.front().path, &kept, &error)) << error.userInfoText().toStdString();
+    EXPECT_EQ(bytesOf(kept), before);
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(path()).absolutePath());
+    EXPECT_TRUE(next->hasChanges());
+    EXPECT_EQ(next->count(FetchRequest(QStringLiteral("Item"))), 2);
+    ASSERT_TRUE(next->save(&error)) << error.userInfoText().toStdString();
+    EXPECT_EQ(itemsIn(path()), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("unsaved")}));
+    EXPECT_FALSE(fileBytes().contains("QuorvantellRecovery"));
+}
+
+// A rescue that cannot be read is not taken: the rows read from the store file stay, and nothing is kept
+// beside it.
+TEST_F(RecoveryFile, ARestoreThatCannotReadItsFileChangesNothing) {
+    writeFile(storeWith({QStringLiteral("first")}, metadataOf({{QStringLiteral("QuorvantellSaveMark"),
+                                                                QStringLiteral("M0")}})));
+    writeThere(QStringLiteral("store.xml.rescued-2026-12-01-101112"), "<database>not a store");
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    QString kept;
+    StoreError error;
+    EXPECT_FALSE(context->restoreFrom(QDir(folder()).filePath(QStringLiteral("store.xml.rescued-2026-12-01-101112")),
+                                      &kept, &error));
+    EXPECT_TRUE(error.isSet());
+    EXPECT_TRUE(kept.isEmpty());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(context->count(FetchRequest(QStringLiteral("Item"))), 1);
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{StoreName});
+}
