@@ -8,7 +8,9 @@
 #include "StoreStack.h"
 
 #include <QFile>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -163,33 +165,52 @@ const FullSeasonStore& storeOfSeasons(int64_t seasons) {
     return sharedSeasonsStore(int(seasons));
 }
 
+// A copy of a generated store opened in a folder of the benchmark's, with the busy player's hitting lines
+// to change.
+struct StoreCopy {
+    std::unique_ptr<ManagedObjectContext> context;
+    std::vector<ManagedObjectPtr> lines;
+
+    // False, the benchmark skipped with the reason, where it cannot be had.
+    bool open(benchmark::State& state, const FullSeasonStore& source, const QTemporaryDir& folder) {
+        const QString path = folder.filePath(QStringLiteral("Quorvantell.storedata"));
+        if (source.storePath.isEmpty() || !QFile::copy(source.storePath, path)) {
+            state.SkipWithError("cannot copy the store");
+            return false;
+        }
+        StoreError error;
+        context = ManagedObjectContext::open(loadQuorvantellModel(), path, &error);
+        if (context)
+            lines = context->fetch(
+                FetchRequest(kHittingGame).where(keyEquals(QStringLiteral("player_id"), source.busyPlayerID)));
+        if (lines.empty())
+            state.SkipWithError("cannot open the store or find the busy player's lines");
+        return !lines.empty();
+    }
+    // One value of the next of those lines changed.
+    void changeNextLine() {
+        const ManagedObjectPtr& line = lines[next++ % lines.size()];
+        line->setValue(QStringLiteral("so"), QVariant::fromValue<qint64>(line->intValue(QStringLiteral("so")) ^ 1));
+    }
+
+private:
+    size_t next = 0;
+};
+
 // How long a save after one change keeps the UI thread, on a store of state.range(0) seasons:
 // it should follow the change, not the store. Each save's writing is waited for outside the
 // measured time.
 void BM_SaveHoldAfterOneChange(benchmark::State& state) {
     const FullSeasonStore& source = storeOfSeasons(state.range(0));
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Quorvantell.storedata"));
-    if (source.storePath.isEmpty() || !QFile::copy(source.storePath, path)) {
-        state.SkipWithError("cannot copy the store");
+    StoreCopy copy;
+    if (!copy.open(state, source, folder))
         return;
-    }
+    ManagedObjectContext* context = copy.context.get();
     StoreError error;
-    auto context = ManagedObjectContext::open(loadQuorvantellModel(), path, &error);
-    const auto lines =
-        context ? context->fetch(FetchRequest(kHittingGame)
-                                     .where(keyEquals(QStringLiteral("player_id"), source.busyPlayerID)))
-                : std::vector<ManagedObjectPtr>();
-    if (lines.empty()) {
-        state.SkipWithError("cannot open the store or find the busy player's lines");
-        return;
-    }
     double longest = 0;
-    size_t next = 0;
     for (auto _ : state) {
-        const ManagedObjectPtr& line = lines[next++ % lines.size()];
-        line->setValue(QStringLiteral("so"),
-                       QVariant::fromValue<qint64>(line->intValue(QStringLiteral("so")) ^ 1));
+        copy.changeNextLine();
         const auto start = std::chrono::steady_clock::now();
         if (!context->saveInBackground(nullptr, &error))
             state.SkipWithError("save failed");
@@ -207,6 +228,56 @@ BENCHMARK(BM_SaveHoldAfterOneChange)
     ->ArgName("seasons")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8)
+    ->UseManualTime();
+
+// How long handing the whole store to the recovery file's writer keeps the UI thread after one change, on
+// a store of state.range(0) seasons (it takes what a save's snapshot takes), and how the UI thread's
+// events flow while the writer writes: the longest a 1 ms timer waited past its time (typing would wait
+// as long). The writer's own time is reported beside it, and the next change waits for it.
+void BM_RecoveryHoldAndWrite(benchmark::State& state) {
+    const FullSeasonStore& source = storeOfSeasons(state.range(0));
+    QTemporaryDir folder;
+    StoreCopy copy;
+    if (!copy.open(state, source, folder))
+        return;
+    ManagedObjectContext* context = copy.context.get();
+    context->setRescueFolder({folder.filePath(QStringLiteral("recovery"))}, QStringLiteral("Quorvantell.storedata"));
+    double longestHold = 0;
+    double longestLate = 0;
+    double written = 0;
+    for (auto _ : state) {
+        copy.changeNextLine();
+        const auto start = std::chrono::steady_clock::now();
+        if (!context->writeRecovery())
+            state.SkipWithError("the recovery's rows could not be taken");
+        const double held = secondsSince(start);
+        state.SetIterationTime(held);
+        longestHold = std::max(longestHold, held);
+        // The UI thread's events meanwhile: a timer due every millisecond, and how late it came.
+        QEventLoop loop;
+        QTimer tick;
+        auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            longestLate = std::max(longestLate, secondsSince(due));
+            due = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+            if (context->waitForRecovery(std::chrono::milliseconds(0)))
+                loop.quit();
+        });
+        tick.start(1);
+        loop.exec();
+        written = std::max(written, secondsSince(start));
+    }
+    state.counters["ui_held_max_ms"] = longestHold * 1000;
+    state.counters["ui_late_max_ms"] = longestLate * 1000;
+    state.counters["write_max_s"] = written;
+    state.counters["store_MB"] = source.fileMegabytes();
+}
+BENCHMARK(BM_RecoveryHoldAndWrite)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("seasons")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
     ->UseManualTime();
 
 // Times the fetch in the shared store, and tells how many rows it returns.

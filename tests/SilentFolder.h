@@ -3,7 +3,7 @@
 // A folder whose calls stop answering, as on a network share that went silent: a call of the chosen kind
 // on a file of that folder (or on the folder itself) waits until the test releases it. A call that would
 // wait on the main thread fails the test at once (EIO) instead: the window's thread must never be held
-// by the share.
+// by the share. And a folder whose writes are slow (SlowFolder), then perhaps silent.
 #include "SystemCalls.h"
 
 #include <QByteArray>
@@ -15,8 +15,22 @@
 #include <cerrno>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
+
+// Whether a descriptor, or a path relative to one, lies in the folder (as the system names it).
+inline bool liesInFolder(const QByteArray& place, const QByteArray& folder) {
+    return place == folder || place.startsWith(folder + '/');
+}
+inline bool fdInFolder(int fd, const QByteArray& folder) {
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 && liesInFolder(QByteArray(target, int(length)), folder);
+}
 
 class SilentFolder {
 public:
@@ -102,15 +116,8 @@ private:
         errno = EIO;
         return -1;
     }
-    bool inFolder(const QByteArray& place) const {
-        return place == m_folder || place.startsWith(m_folder + '/');
-    }
-    bool onFd(int fd) const {
-        char target[4096];
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        return length > 0 && inFolder(QByteArray(target, int(length)));
-    }
+    bool inFolder(const QByteArray& place) const { return liesInFolder(place, m_folder); }
+    bool onFd(int fd) const { return fdInFolder(fd, m_folder); }
     bool onPath(int at, const char* path) const {
         if (path == nullptr)
             return false;
@@ -126,4 +133,55 @@ private:
     std::condition_variable m_answer;
     bool m_released = false;
     std::atomic<bool> m_reached{false};
+};
+
+// A folder on a slow link (a share over a home uplink): each write into a file of it takes at most
+// `chunk` bytes and `pause` to return, so a save moves, slowly. Once `silentAfter` bytes went there
+// (never, where negative) its writes stop answering until released, as a link that then dropped.
+class SlowFolder {
+public:
+    SlowFolder(ReplacedSystemCalls& calls, const QString& folder, size_t chunk, std::chrono::milliseconds pause,
+               qint64 silentAfter = -1)
+        : m_folder(QFile::encodeName(folder)), m_beneath(calls.earlier()), m_chunk(chunk), m_pause(pause),
+          m_silentAfter(silentAfter) {
+        calls.calls().write = [this](int fd, const void* from, size_t length) -> ssize_t {
+            if (!fdInFolder(fd, m_folder))
+                return m_beneath.write(fd, from, length);
+            if (m_silentAfter >= 0 && m_written >= m_silentAfter) {
+                m_silent = true;
+                std::unique_lock lock(m_mutex);
+                m_answer.wait(lock, [&] { return m_released; });
+            } else {
+                std::this_thread::sleep_for(m_pause);
+            }
+            const ssize_t wrote = m_beneath.write(fd, from, std::min(length, m_chunk));
+            if (wrote > 0)
+                m_written += wrote;
+            return wrote;
+        };
+    }
+    ~SlowFolder() { release(); }
+    SlowFolder(const SlowFolder&) = delete;
+    SlowFolder& operator=(const SlowFolder&) = delete;
+
+    void release() {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_answer.notify_all();
+    }
+    // Its writes went silent.
+    bool wentSilent() const { return m_silent; }
+    qint64 written() const { return m_written; }
+
+private:
+    const QByteArray m_folder;
+    const SystemCalls& m_beneath;
+    const size_t m_chunk;
+    const std::chrono::milliseconds m_pause;
+    const qint64 m_silentAfter;
+    std::atomic<qint64> m_written{0};
+    std::atomic<bool> m_silent{false};
+    std::mutex m_mutex;
+    std::condition_variable m_answer;
+    bool m_released = false;
 };

@@ -32,18 +32,39 @@ pugi::xml_node topDict(const pugi::xml_document& document) {
     return document.child("plist").child("dict");
 }
 
-// The element that holds the value of `key`: the element after the <key> element that names it.
-pugi::xml_node valueOf(pugi::xml_node dict, const std::string& key) {
+// The metadata parsed into document, and its top-level dict; none where it holds no dict.
+pugi::xml_node parsedDict(pugi::xml_document& document, const QByteArray& metadata) {
+    return parse(document, metadata) ? topDict(document) : pugi::xml_node();
+}
+
+// The <key> element that names `key`.
+pugi::xml_node keyOf(pugi::xml_node dict, const std::string& key) {
     for (pugi::xml_node node = dict.child("key"); node; node = node.next_sibling("key")) {
         std::string name;
-        if (!StoreValueText::decodeReferences(node.child_value(), &name) || name != key)
-            continue;
-        pugi::xml_node value = node.next_sibling();
-        while (value && value.type() != pugi::node_element)
-            value = value.next_sibling();
-        return value;
+        if (StoreValueText::decodeReferences(node.child_value(), &name) && name == key)
+            return node;
     }
     return pugi::xml_node();
+}
+
+// The element that holds the value of a key: the element after its <key> element.
+pugi::xml_node valueAfter(pugi::xml_node keyNode) {
+    pugi::xml_node value = keyNode ? keyNode.next_sibling() : pugi::xml_node();
+    while (value && value.type() != pugi::node_element)
+        value = value.next_sibling();
+    return value;
+}
+
+pugi::xml_node valueOf(pugi::xml_node dict, const std::string& key) {
+    return valueAfter(keyOf(dict, key));
+}
+
+// The document printed back as the metadata's XML.
+QByteArray printed(const pugi::xml_document& document) {
+    ByteArrayWriter writer;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+        node.print(writer, "    ", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_utf8, 3);
+    return writer.out;
 }
 
 } // namespace
@@ -66,9 +87,7 @@ std::optional<QString> stringValue(const QByteArray& metadata, const QString& ke
 std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QString& key,
                                           const QString& value) {
     pugi::xml_document document;
-    if (!parse(document, metadata))
-        return std::nullopt;
-    pugi::xml_node dict = topDict(document);
+    pugi::xml_node dict = parsedDict(document, metadata);
     if (!dict)
         return std::nullopt;
     // Texts are printed as they stand, so the new ones go in escaped.
@@ -88,36 +107,21 @@ std::optional<QByteArray> withStringValue(const QByteArray& metadata, const QStr
         held = dict.append_child("string");
     }
     held.text().set(escapedValue.c_str());
-    ByteArrayWriter writer;
-    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
-        node.print(writer, "    ", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_utf8, 3);
-    return writer.out;
+    return printed(document);
 }
 
 std::optional<QByteArray> withoutKey(const QByteArray& metadata, const QString& key) {
     pugi::xml_document document;
-    if (!parse(document, metadata))
-        return std::nullopt;
-    pugi::xml_node dict = topDict(document);
+    pugi::xml_node dict = parsedDict(document, metadata);
     if (!dict)
         return std::nullopt;
-    const std::string name = key.toStdString();
-    for (pugi::xml_node node = dict.child("key"); node; node = node.next_sibling("key")) {
-        std::string text;
-        if (!StoreValueText::decodeReferences(node.child_value(), &text) || text != name)
-            continue;
-        pugi::xml_node value = node.next_sibling();
-        while (value && value.type() != pugi::node_element)
-            value = value.next_sibling();
-        if (value)
-            dict.remove_child(value);
-        dict.remove_child(node);
-        ByteArrayWriter writer;
-        for (pugi::xml_node top = document.first_child(); top; top = top.next_sibling())
-            top.print(writer, "    ", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_utf8, 3);
-        return writer.out;
-    }
-    return metadata;
+    const pugi::xml_node keyNode = keyOf(dict, key.toStdString());
+    if (!keyNode)
+        return metadata;
+    if (const pugi::xml_node value = valueAfter(keyNode))
+        dict.remove_child(value);
+    dict.remove_child(keyNode);
+    return printed(document);
 }
 
 } // namespace MetadataDict

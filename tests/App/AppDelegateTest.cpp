@@ -13,6 +13,7 @@
 #include "SilentFolder.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
@@ -33,6 +36,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -968,6 +972,356 @@ INSTANTIATE_TEST_SUITE_P(
                     SilentShareCase{"aPageSaveInFlight", SilentAt::PageSave, false},
                     SilentShareCase{"everyCall", SilentAt::Every, false}),
     [](const testing::TestParamInfo<SilentShareCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The rescue folder the state home holds, and the files of a kind there.
+QStringList filesInRescueFolder(const QTemporaryDir& stateHome, const QString& pattern) {
+    return QDir(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")))
+        .entryList({pattern}, QDir::Files | QDir::Hidden);
+}
+
+class SlowShareQuit : public StoreFileMemoryTest {
+protected:
+    void SetUp() override {
+        StoreFileMemoryTest::SetUp();
+        // A store of some size, so that a save is many writes.
+        writeInactivePlayers(3000);
+        ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+        addPendingSeason();
+        folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+        delegate->setQuitBound(std::chrono::milliseconds(600));
+    }
+    qint64 seasonsIn(const QString& file) const {
+        StoreError error;
+        const auto read = ManagedObjectContext::open(loadQuorvantellModel(), file, &error);
+        EXPECT_NE(read, nullptr) << error.userInfoText().toStdString();
+        return read ? read->count(FetchRequest(QStringLiteral("Season"))) : -1;
+    }
+
+    const KeptPrompts prompts;
+    QString folder;
+};
+
+} // namespace
+
+// A share that answers slowly (each write returning well within the bound, the whole save far longer than
+// it) gets the quit's save: the quit waits while it moves, saying how far it is, and the store file holds
+// the change; nothing is rescued.
+TEST_F(SlowShareQuit, WaitsWhileTheSaveMovesAndTheSaveLands) {
+    ReplacedSystemCalls calls;
+    SlowFolder slow(calls, folder, 32 * 1024, std::chrono::milliseconds(60));
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+        const QString text = window->findChild<QLabel*>(QStringLiteral("QuitSavingLabel"))->text();
+        if (shown.isEmpty() || shown.back() != text)
+            shown << text;
+    });
+    watch.start(50);
+    delegate->quitWithoutQuestions();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    watch.stop();
+    EXPECT_FALSE(delegate->leftSavesBehind());
+    EXPECT_EQ(delegate->exitStatus(), 0);
+    EXPECT_GT(slow.written(), 20 * 32 * 1024) << "the save took many writes, each slow";
+    EXPECT_EQ(seasonsIn(storeFile()), 1);
+    EXPECT_TRUE(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*")).isEmpty());
+    const auto percent = std::find_if(shown.begin(), shown.end(), [&](const QString& text) {
+        return text.startsWith(MainWindow::quitSavingText(storeFile()) + QLatin1Char(' ')) &&
+               text.endsWith(QLatin1Char('%'));
+    });
+    EXPECT_NE(percent, shown.end()) << shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The same share going silent part way: the quit gives up once it has been silent for the bound, not
+// before, and the whole store with the change goes to the rescue, from the recovery file written as the
+// quit began.
+TEST_F(SlowShareQuit, GivesUpOnlyOnceTheShareHasBeenSilentForTheBound) {
+    ReplacedSystemCalls calls;
+    SlowFolder slow(calls, folder, 32 * 1024, std::chrono::milliseconds(60), 12 * 32 * 1024);
+    delegate->quitWithoutQuestions();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_TRUE(slow.wentSilent());
+    EXPECT_TRUE(delegate->leftSavesBehind());
+    EXPECT_EQ(delegate->exitStatus(), 0);
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    slow.release();
+    delegate->managedObjectContext()->waitForSaves();
+    ASSERT_EQ(rescued.size(), 1);
+    EXPECT_EQ(seasonsIn(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front())),
+              1);
+    EXPECT_TRUE(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*")).isEmpty())
+        << "the recovery file became the rescue";
+}
+
+namespace {
+
+// Reads every question for a while, as a user reading a notice does, the window's events flowing.
+class SlowReader : public UserPrompts {
+public:
+    explicit SlowReader(std::chrono::milliseconds reading) : m_previous(UserPrompts::installed()), m_reading(reading) {
+        UserPrompts::install(this);
+    }
+    ~SlowReader() override { UserPrompts::install(m_previous); }
+    SlowReader(const SlowReader&) = delete;
+    SlowReader& operator=(const SlowReader&) = delete;
+
+    int ask(const UserQuestion& question) override {
+        asked << question.message;
+        QTest::qWait(int(m_reading.count()));
+        return answerThatChangesNothing(question);
+    }
+    void showError(const QString&, const QString&) override {}
+    QStringList asked;
+
+private:
+    UserPrompts* m_previous;
+    std::chrono::milliseconds m_reading;
+};
+
+} // namespace
+
+// A notice read during the quit's wait (a page save that went beside another's file) uses none of the
+// bound: the share answered all along, so the quit's own save is waited for and lands beside it too.
+TEST_F(StoreFileMemoryTest, ANoticeReadDuringTheQuitsWaitUsesNoneOfTheBound) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    // Another program's edit at the name: the next save goes beside it and says so.
+    {
+        QFile edited(storeFile());
+        ASSERT_TRUE(edited.open(QIODevice::Append));
+        edited.write("\n");
+    }
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->saveInBackground({}));
+    addPendingSeason();
+    delegate->setQuitBound(std::chrono::milliseconds(500));
+    const SlowReader reader(std::chrono::milliseconds(1500));
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_FALSE(delegate->leftSavesBehind());
+    EXPECT_FALSE(reader.asked.isEmpty()) << "the notice was read during the wait";
+    EXPECT_TRUE(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*")).isEmpty());
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+}
+
+// Where the state home is on a share that stopped answering too, the quit still ends: the recovery file
+// and the rescue go to the next folder that answers, the data home's.
+TEST_F(StoreFileMemoryTest, AQuitWhoseStateHomeIsSilentToo) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    const QString stateFolder = QFileInfo(stateHome.path()).canonicalFilePath();
+    ReplacedSystemCalls storeCalls;
+    SilentFolder silentStore(storeCalls, folder, SilentFolder::Call::Write);
+    ReplacedSystemCalls stateCalls;
+    SilentFolder silentState(stateCalls, stateFolder, SilentFolder::Call::Every);
+    const KeptPrompts prompts;
+    delegate->quitWithoutQuestions();
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
+    const CapturedConsole console;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    const auto took = std::chrono::steady_clock::now() - started;
+    const QString dataRescues = dataHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell-rescued"));
+    const QStringList rescued =
+        QDir(dataRescues).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
+    silentState.release();
+    silentStore.release();
+    delegate->managedObjectContext()->waitForSaves();
+    EXPECT_LT(took, std::chrono::seconds(30));
+    EXPECT_EQ(delegate->exitStatus(), 0);
+    ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
+    StoreError error;
+    const auto read = ManagedObjectContext::open(loadQuorvantellModel(), QDir(dataRescues).filePath(rescued.front()),
+                                                 &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 2);
+}
+
+namespace {
+
+class RecoveryAtWork : public StoreFileMemoryTest {
+protected:
+    void SetUp() override {
+        StoreFileMemoryTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+        delegate->setRecoveryTiming(std::chrono::milliseconds(150), std::chrono::milliseconds(600),
+                                    std::chrono::milliseconds(20));
+    }
+    QStringList recoveryFiles() const {
+        return filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*"));
+    }
+};
+
+} // namespace
+
+// Changes go to the recovery file once the user pauses; with nothing unsaved nothing is written, and a
+// save that holds every change removes the file.
+TEST_F(RecoveryAtWork, WrittenAfterAPauseNeverWhileIdleAndGoneOnceSaved) {
+    QTest::qWait(400);
+    EXPECT_TRUE(recoveryFiles().isEmpty()) << "nothing unsaved";
+    addPendingSeason();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000));
+    ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
+    const QString recovery =
+        stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + recoveryFiles().front());
+    StoreError error;
+    auto read = ManagedObjectContext::open(loadQuorvantellModel(), recovery, &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 1);
+    read.reset();
+    EXPECT_FALSE(QFileInfo::exists(storeFile())) << "the store file is not saved by it";
+
+    saveAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recoveryFiles().isEmpty(); }, 10'000));
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+}
+
+// Changes that go on without a pause are written at least every so often, but never more often than ten
+// times what a write costs: a write that takes 200 ms waits 2 s.
+TEST_F(RecoveryAtWork, WritesAreSpacedByTenTimesTheirOwnCost) {
+    const QString rescueFolder = QFileInfo(stateHome.path()).canonicalFilePath();
+    std::atomic<int> written{0};
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->renameat2 = [&](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
+        if (fdInFolder(toAt, QFile::encodeName(rescueFolder)) && QByteArray(to).contains(".recovery-")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a slow disk
+            ++written;
+        }
+        return beneath.renameat2(fromAt, from, toAt, to, flags);
+    };
+    QElapsedTimer typing;
+    typing.start();
+    while (typing.elapsed() < 3'000) {
+        addPendingSeason();
+        QTest::qWait(30);
+    }
+    ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
+    EXPECT_GE(written.load(), 1) << "written while the changes went on";
+    EXPECT_LE(written.load(), 2) << "a write of 200 ms waits 2 s for the next";
+}
+
+namespace {
+
+enum class Offered { Restore, OpenWithout, NobodyToAsk };
+
+struct RestoreCase {
+    const char* name;
+    Offered answer;
+};
+
+class RestoreAtStart : public StoreFileMemoryTest, public testing::WithParamInterface<RestoreCase> {
+protected:
+    // A session that saved one season, then recorded a second that only its recovery file holds, and was
+    // killed.
+    void killedSessionBefore() {
+        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
+        StoreError error;
+        auto session = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
+        ASSERT_NE(session, nullptr);
+        session->setRescueFolder(StoreStack::rescueFoldersFor(storeFile()), StoreStack::storeFileName());
+        session->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S1"));
+        ASSERT_TRUE(session->save(&error));
+        session->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S2"));
+        ASSERT_TRUE(session->writeRecovery());
+        ASSERT_TRUE(session->waitForRecovery(std::chrono::seconds(30)));
+    }
+    QStringList besideTheStore() const {
+        return QDir(delegate->storeStack().applicationDocumentsDirectory())
+            .entryList({QStringLiteral("Quorvantell.storedata.before-restore-*")}, QDir::Files);
+    }
+    const KeptPrompts prompts;
+};
+
+} // namespace
+
+// The next start asks before anything replaces anything: Restore opens the store with the changes and saves
+// it at the store's place, keeping the file it replaced beside it; Open Without Them (the default, and a
+// signal's answer) changes nothing, the file named and offered again at the next start.
+TEST_P(RestoreAtStart, AsksAndRestoresOnlyWhereTheUserSaysSo) {
+    const RestoreCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(killedSessionBefore());
+    const QByteArray before = storeBytes();
+    if (c.answer == Offered::NobodyToAsk)
+        delegate->quitWithoutQuestions();
+    else
+        Alerts::primeAnswer(c.answer == Offered::Restore ? 0 : 1);
+    const CapturedConsole console;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->managedObjectContext()->isSaving(); }, 30'000));
+
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    const QString offeredLine = QStringLiteral("with changes not saved to %1.").arg(storeFile());
+    EXPECT_TRUE(console.text().contains(offeredLine)) << console.text().toStdString();
+    const qint64 seasons = delegate->managedObjectContext()->count(FetchRequest(QStringLiteral("Season")));
+    if (c.answer == Offered::Restore) {
+        EXPECT_EQ(seasons, 2);
+        EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+        ASSERT_EQ(besideTheStore().size(), 1);
+        EXPECT_EQ(LaunchTest::storeBytes().size() > before.size(), true);
+        QFile kept(QDir(delegate->storeStack().applicationDocumentsDirectory()).filePath(besideTheStore().front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), before);
+        EXPECT_TRUE(rescued.isEmpty()) << "no longer needed once the store holds it";
+        EXPECT_TRUE(console.text().contains(QStringLiteral("Quorvantell restored your changes.")))
+            << console.text().toStdString();
+        return;
+    }
+    EXPECT_EQ(seasons, 1);
+    EXPECT_EQ(storeBytes(), before);
+    EXPECT_TRUE(besideTheStore().isEmpty());
+    EXPECT_EQ(rescued.size(), 1) << "kept, and offered again at the next start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RestoreAtStart,
+                         testing::Values(RestoreCase{"restore", Offered::Restore},
+                                         RestoreCase{"openWithoutThem", Offered::OpenWithout},
+                                         RestoreCase{"nobodyToAsk", Offered::NobodyToAsk}),
+                         [](const testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
+
+// A session manager asking for the session's data (a logout) gets the changes saved, asking nothing where
+// it allows no interaction, and the program goes on until it is told to end.
+TEST_F(StoreFileMemoryTest, ASessionsEndSavesAsAQuitDoes) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    delegate->commitSessionData(false);
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(QFileInfo::exists(storeFile()));
+    EXPECT_FALSE(delegate->isQuitting());
+
+    // A save that fails asks nothing and keeps the changes in memory and in the recovery file.
+    addPendingSeason();
+    delegate->managedObjectContext()->failNextWrites(1);
+    const CapturedConsole console;
+    delegate->commitSessionData(false);
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+    EXPECT_TRUE(delegate->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(console.text().contains(QStringLiteral("Could not save changes as the session ends.")))
+        << console.text().toStdString();
+    ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
+    EXPECT_EQ(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*")).size(), 1);
+}
+
+// An end through exit() (Qt's, where the display's connection broke) brings the recovery file up to date
+// from memory, however recently the change was made.
+TEST_F(StoreFileMemoryTest, TheRecoveryFileIsBroughtUpToDateWhereNothingElseRuns) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    delegate->bringRecoveryUpToDate(std::chrono::seconds(30));
+    const QStringList recovery = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*"));
+    ASSERT_EQ(recovery.size(), 1);
+    StoreError error;
+    const auto read = ManagedObjectContext::open(
+        loadQuorvantellModel(), stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + recovery.front()),
+        &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 1);
+}
 
 // A close asked for while the quit waits (the window's close button, a second signal) is refused: the quit
 // under way decides, and the window stays as it is until then.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 
@@ -28,11 +29,25 @@ protected:
         startAfresh();
     }
 
+    static QStringList recoveryFilesIn(const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.recovery-*")}, QDir::Files);
+    }
     static QStringList filesRescuedIn(const QString& folder) {
         return QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
     }
     QString failFrom() const { return root.filePath(QStringLiteral("fail-from")); }
     // The programs started from now on run without the shim.
+    // The program ended: its one recovery file holds the store, upgraded, and the next start offers it.
+    void expectTheChangesOfferedAgain(const QByteArray& errors = {}) {
+        const QStringList recovery = recoveryFilesIn(rescueFolder());
+        ASSERT_EQ(recovery.size(), 1) << errors.toStdString();
+        expectWholeUpgradedStore(readFile(QDir(rescueFolder()).filePath(recovery.front())), Players,
+                                 PlayerSeasons::Named);
+        const QString told = toldAtTheNextStart(OfferedAgain);
+        EXPECT_TRUE(told.contains(QStringLiteral("with changes not saved to %1.").arg(storePath())))
+            << told.toStdString();
+        EXPECT_EQ(filesRescuedIn(rescueFolder()).size(), 1) << "kept as a rescue, offered again";
+    }
     void startAfresh() {
         shimSettings.clear();
         shimSettings.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
@@ -219,4 +234,107 @@ TEST_F(ProgramRescue, AQuitOnAShareThatStoppedAnsweringEndsWithinItsBoundWithThe
 
     const QString toldAgain = toldAtTheNextStart(OfferedAgain);
     EXPECT_TRUE(toldAgain.contains(rescued.front())) << toldAgain.toStdString();
+}
+
+namespace {
+
+// A display server of the test's own, ended when the test says so.
+class DisplayServer {
+public:
+    // Starts it: false, with the reason, where it cannot run here.
+    bool start(const QString& program, const QStringList& arguments, std::string* reason) {
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.start();
+        if (!m_process.waitForStarted()) {
+            *reason = program.toStdString() + " cannot start: " + m_process.errorString().toStdString();
+            return false;
+        }
+        return true;
+    }
+    QProcess& process() { return m_process; }
+    void end() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    ~DisplayServer() {
+        if (m_process.state() != QProcess::NotRunning)
+            end();
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+// Killed (SIGKILL: the OOM killer, a logout's stop timeout) once the user paused after a change, the
+// program leaves the whole store with the change in its recovery file on the local disk; the next start
+// offers it back.
+TEST_F(ProgramRescue, AProgramKilledAfterAPauseLeavesItsChangesForTheNextStart) {
+    QProcess* program = startWithTheFolderGoneAfterTheRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFilesIn(rescueFolder()).isEmpty(); }, LongWait))
+        << program->readAllStandardError().toStdString();
+    endWith(program, SIGKILL);
+    expectTheChangesOfferedAgain();
+}
+
+// The X server ending (a logout without a session manager, a remote session closed) ends the program
+// through Qt's exit: the changes made a moment before, with no pause yet, go to the recovery file on the
+// way out, and the next start offers them back.
+TEST_F(ProgramRescue, AProgramWhoseXServerEndsKeepsItsChangesForTheNextStart) {
+    DisplayServer xvfb;
+    std::string reason;
+    if (!xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                    &reason))
+        GTEST_SKIP() << reason;
+    QByteArray number;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            number += xvfb.process().readAllStandardOutput();
+            return number.contains('\n');
+        },
+        LongWait));
+    shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    shimSettings.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    QProcess* program = startWithTheFolderGoneAfterTheRead();
+    xvfb.end();
+    ASSERT_TRUE(hasEnded(program));
+    const QByteArray errors = program->readAllStandardError();
+    EXPECT_NE(program->exitCode(), 0) << "Qt ends the program itself: " << errors.toStdString();
+    EXPECT_TRUE(errors.contains("its unsaved changes go to its recovery file")) << errors.toStdString();
+    expectTheChangesOfferedAgain(errors);
+}
+
+// The Wayland compositor ending ends the program at once, nothing of it running on the way out: the
+// recovery file written at the user's last pause is what the next start offers back. Where a headless
+// compositor and Qt's Wayland plugin are installed.
+TEST_F(ProgramRescue, AProgramWhoseWaylandCompositorEndsKeepsWhatItsLastPauseWrote) {
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() ||
+        !QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so")))
+        GTEST_SKIP() << "no headless Wayland compositor, or no Wayland plugin for Qt, here";
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    DisplayServer weston;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    weston.process().setProcessEnvironment(environment);
+    std::string reason;
+    if (!weston.start(QStringLiteral("weston"),
+                      {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=quorvantell-test"),
+                       QStringLiteral("--idle-time=0")},
+                      &reason))
+        GTEST_SKIP() << reason;
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(runtime + QStringLiteral("/quorvantell-test")); }, 30'000))
+        GTEST_SKIP() << "weston did not start: " << weston.process().readAllStandardError().toStdString();
+    shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    shimSettings.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("quorvantell-test"));
+    QProcess* program = startWithTheFolderGoneAfterTheRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFilesIn(rescueFolder()).isEmpty(); }, LongWait))
+        << program->readAllStandardError().toStdString();
+    weston.end();
+    ASSERT_TRUE(hasEnded(program));
+    expectTheChangesOfferedAgain(program->readAllStandardError());
 }
