@@ -455,8 +455,10 @@ AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& 
     const QString rescued = error.userInfo.value(RescuedFileKey).toString();
     const QString placed = error.userInfo.value(PlacedFileKey).toString();
     // The whole store is in a file of its own: the recovery file would only offer it twice.
-    if (!placed.isEmpty() || !rescued.isEmpty())
+    if (!placed.isEmpty() || !rescued.isEmpty()) {
         managedObjectContext()->dropRecovery();
+        managedObjectContext()->waitForRecovery(RecoveryRemovalBound);
+    }
     if (!placed.isEmpty()) {
         tellQuitPlaced(error, placed, rescued);
         return TerminateNow;

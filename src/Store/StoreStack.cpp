@@ -526,7 +526,8 @@ bool askToRestore(const QString& storeFile, const RescuedFile& offered) {
             .arg(shownPath(offered.path), shownStore),
         {QStringLiteral("Restore"), QStringLiteral("Open Without Them")},
         QuestionIcon::Warning};
-    std::cerr << (question.message + QLatin1Char(' ') + QString(question.informative).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+    std::cerr << (question.message + QLatin1Char(' ') +
+                  QString(question.informative).replace(QStringLiteral("\n\n"), QStringLiteral(" ")))
                      .toStdString()
               << std::endl;
     return askUserFromAnyThread(question) == 0;

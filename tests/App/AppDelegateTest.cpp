@@ -946,7 +946,8 @@ TEST_P(SilentShareQuit, EndsWithinItsBoundWithTheWholeStoreRescued) {
     EXPECT_LT(took, std::chrono::seconds(30));
     EXPECT_TRUE(delegate->leftSavesBehind());
     EXPECT_EQ(delegate->exitStatus(), 0);
-    EXPECT_EQ(shownWhileWaiting, MainWindow::quitSavingText(storeFile()));
+    EXPECT_TRUE(shownWhileWaiting.startsWith(MainWindow::quitSavingText(storeFile())))
+        << shownWhileWaiting.toStdString() << " (with how far the save is)";
     EXPECT_FALSE(enabledWhileWaiting) << "the window takes no input while the quit saves";
     ASSERT_EQ(rescued.size(), 1) << told.toStdString();
     const QString rescuedFile =
