@@ -12,6 +12,8 @@
 #include "TableSnapshot.h"
 #include "XmlStore.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -80,7 +82,9 @@ struct ManagedObjectContext::Impl {
             recovery = std::make_unique<RecoveryWriter>(
                 [this](std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& marks,
                        QString* reason) { return store.writeRecoveryFile(std::move(snapshot), marks, reason); },
-                [this] { removeRecovery(store.rescuePlan()); });
+                [this](const QString& file) {
+                    removeRecovery(store.rescuePlan(), file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
+                });
         return *recovery;
     }
 
@@ -582,9 +586,10 @@ bool ManagedObjectContext::waitForRecovery(std::chrono::milliseconds bound) {
 }
 
 QString ManagedObjectContext::recoveryAsRescue() {
-    if (!m_impl->recovery || m_impl->recovery->changesOnDisk() == 0)
+    const QString file = m_impl->recovery ? m_impl->recovery->fileOnDisk() : QString();
+    if (file.isEmpty())
         return {};
-    return ::recoveryAsRescue(m_impl->store.rescuePlan());
+    return ::recoveryAsRescue(m_impl->store.rescuePlan(), QFileInfo(file).absolutePath());
 }
 
 void ManagedObjectContext::dropRecovery() {

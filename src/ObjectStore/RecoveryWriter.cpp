@@ -93,8 +93,9 @@ void RecoveryWriter::run() {
             }
         } else {
             m_removeWanted = false;
+            const QString file = m_file;
             lock.unlock();
-            m_removeFile();
+            m_removeFile(file);
             lock.lock();
             m_onDisk = 0;
             m_file.clear();

@@ -22,7 +22,8 @@ public:
     // *reason. Runs on the writer's thread.
     using WriteFile = std::function<QString(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
                                             const QStringList& extendsMarks, QString* reason)>;
-    using RemoveFile = std::function<void()>;
+    // Removes the file written last (its path given, empty where none is known). Runs on the writer's thread.
+    using RemoveFile = std::function<void(const QString& file)>;
 
     RecoveryWriter(WriteFile write, RemoveFile remove);
     // Waits for the write in hand, if any: it writes to the local disk, each folder bounded.

@@ -374,6 +374,18 @@ void inEachFolder(const QStringList& folders, std::chrono::milliseconds silence,
         endedWhileAnswering(std::make_shared<FolderTry>(), [work, folder](FolderTry&) { work(folder); }, silence);
 }
 
+// Runs work on each folder, each on a thread of its own, none waited for: what it does (removing a file
+// that is no longer needed) may wait on a silent folder for as long as that stays silent.
+void inEachFolderLeftToItself(const QStringList& folders, const std::function<void(const QString& folder)>& work) {
+    for (const QString& folder : folders) {
+        try {
+            std::thread([work, folder] { work(folder); }).detach();
+        } catch (const std::system_error&) {
+            return; // no thread to be had: what it would remove is told at the next start
+        }
+    }
+}
+
 QString writeWithKind(FolderWrite::Kind kind, const RescuePlan& plan,
                       std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const XmlStoreHeader& header,
                       double bytesPerRow, QString* reason, std::chrono::milliseconds silence) {
@@ -525,28 +537,37 @@ QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWrit
     const QByteArray name = recoveryNameOf(plan);
     QStringList others = plan.folders;
     others.removeAll(QFileInfo(written).absolutePath());
-    inEachFolder(others, silence, [name](const QString& folder) {
+    inEachFolderLeftToItself(others, [name](const QString& folder) {
         ::unlink(QFile::encodeName(folder + QLatin1Char('/')).append(name).constData());
     });
     return written;
 }
 
-void removeRecovery(const RescuePlan& plan, std::chrono::milliseconds silence) {
+void removeRecovery(const RescuePlan& plan, const QString& writtenIn, std::chrono::milliseconds silence) {
     const QByteArray name = recoveryNameOf(plan);
-    inEachFolder(plan.folders, silence, [name](const QString& folder) {
+    const auto removeThere = [name](const QString& folder) {
         const QByteArray prefix = name + CutMark;
         const QByteArray path = QFile::encodeName(folder);
         for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
             if (const QByteArray bytes = QFile::encodeName(entry); bytes == name || bytes.startsWith(prefix))
                 ::unlink((path + '/' + bytes).constData());
-    });
+    };
+    // The folder it was written to is waited for; what the others may hold from a write that was left
+    // there is removed without holding anyone.
+    QStringList others = plan.folders;
+    if (!writtenIn.isEmpty()) {
+        others.removeAll(writtenIn);
+        inEachFolder({writtenIn}, silence, removeThere);
+    }
+    inEachFolderLeftToItself(others, removeThere);
 }
 
-QString recoveryAsRescue(const RescuePlan& plan, std::chrono::milliseconds silence) {
+QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn, std::chrono::milliseconds silence) {
     const QByteArray name = recoveryNameOf(plan);
     const auto rescued = std::make_shared<QStringList>();
     const auto mutex = std::make_shared<std::mutex>();
-    inEachFolder(plan.folders, silence, [plan, name, rescued, mutex](const QString& folder) {
+    inEachFolder(writtenIn.isEmpty() ? plan.folders : QStringList{writtenIn}, silence,
+                 [plan, name, rescued, mutex](const QString& folder) {
         const HeldFolder held(QFile::encodeName(folder));
         struct stat status {};
         if (!held.isHeld() ||

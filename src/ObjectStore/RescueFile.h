@@ -108,12 +108,16 @@ QString writeRescue(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter
 QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
                       const XmlStoreHeader& header, double bytesPerRow, QString* reason,
                       std::chrono::milliseconds silence = LocalFolderSilence);
-// Removes the store's recovery file from the plan's folders, and what a write of it left; a folder
-// silent for `silence` is left.
-void removeRecovery(const RescuePlan& plan, std::chrono::milliseconds silence = LocalFolderSilence);
-// Gives the store's recovery file its rescue's name in its folder, never over another file: the path,
-// or empty where there is none or it cannot be renamed.
-QString recoveryAsRescue(const RescuePlan& plan, std::chrono::milliseconds silence = LocalFolderSilence);
+// Removes the store's recovery file, and what a write of it left, from the folder it was written to
+// (writtenIn; waited for, a silent one for `silence` at most) and from the plan's other folders (not
+// waited for).
+void removeRecovery(const RescuePlan& plan, const QString& writtenIn,
+                    std::chrono::milliseconds silence = LocalFolderSilence);
+// Gives the store's recovery file its rescue's name in its folder (writtenIn, or each of the plan's
+// where none is known), never over another file: the path, or empty where there is none or it cannot
+// be renamed. A folder silent for `silence` is left.
+QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn = {},
+                         std::chrono::milliseconds silence = LocalFolderSilence);
 
 // The rescues of stores of the plan's file name in the plan's folders, folder by folder, each by name
 // (the order they were made in within a second), judged against the store this copy opened: its
