@@ -255,8 +255,12 @@ void AppDelegate::bringRecoveryUpToDate(std::chrono::milliseconds bound) {
     ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
     if (context == nullptr)
         return;
-    if (!context->recoveryIsCurrent())
+    if (!context->recoveryIsCurrent()) {
+        printError(QStringLiteral("Quorvantell is ending before it could quit: its unsaved changes go to its "
+                                  "recovery file."),
+                   QString());
         context->writeRecoveryOfLastSave();
+    }
     context->waitForRecovery(bound);
 }
 

@@ -53,8 +53,9 @@ public:
     // Test seam: a shorter bound.
     void setQuitBound(std::chrono::milliseconds bound) { m_quitBound = bound; }
 
-    // The recovery file brought up to date from memory where it is not, and its write waited for at most
-    // `bound`: for the process's end where nothing else runs (an exit handler), on the main thread.
+    // The recovery file brought up to date from memory where it is not (said on standard error), and its
+    // write waited for at most `bound`: for the process's end where nothing else runs (an exit handler),
+    // on the main thread.
     void bringRecoveryUpToDate(std::chrono::milliseconds bound);
     // The session manager asks the program to save before the session ends: the recovery file first,
     // then a save as a quit's, waited for while the folder answers, asking nothing unless mayAsk.

@@ -186,7 +186,6 @@ void keepChangesAtExit() {
     if (delegate == nullptr || QCoreApplication::instance() == nullptr ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
-    std::fputs("Quorvantell is ending before it could quit: its unsaved changes go to its recovery file.\n", stderr);
     delegate->bringRecoveryUpToDate(RecoveryAtExitBound);
 }
 
