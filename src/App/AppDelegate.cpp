@@ -146,6 +146,8 @@ void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringLi
                                   const QList<RescuedFile>& rescued, const Restore& restore) {
     runStartupUpgrades(myDatabase, plan);
     emit upgradesFinished();
+    // From here changes can be made; the notices below may stay up a long while.
+    m_recoveryTimer.start();
     const QString storeFile = managedObjectContext()->storePath();
     const bool storeWasNew = m_openingStoreBytes < 0;
     // Told once the window is ready behind it: a start page due meanwhile waits for the alert to close.
@@ -158,7 +160,6 @@ void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringLi
         saveRestored(restore);
     tellFilesSavedBeside(storeFile, storeWasNew, savedBeside);
     tellFilesRescued(storeFile, rescued);
-    m_recoveryTimer.start();
 }
 
 // The recovered store goes to the store's place through the ordinary save (its lock, its turn, the file
@@ -178,7 +179,12 @@ void AppDelegate::saveRestored(const Restore& restore) {
         const QString record = QFileInfo(from).absolutePath() + QStringLiteral("/.") + QFileInfo(from).fileName() +
                                QStringLiteral(".about");
         // Its folder is the local disk's, but may be on a home that stopped answering.
-        finishedWithin([from, record] { QFile::remove(from), QFile::remove(record); }, RecoveryRemovalBound);
+        finishedWithin(
+            [from, record] {
+                QFile::remove(from);
+                QFile::remove(record);
+            },
+            RecoveryRemovalBound);
         tellRestored(storeFile, from, restore.keptFile);
     };
     StoreError error;
