@@ -30,8 +30,9 @@ void RecoveryWriter::saved(quint64 savedChanges) {
         const std::lock_guard lock(m_mutex);
         if (m_waiting && m_waiting->changes <= savedChanges)
             m_waiting.reset();
-        // A write in hand of later changes keeps its file; one of no more is removed once written.
-        m_removeWanted = !m_waiting && m_inHand <= savedChanges && (m_onDisk != 0 || m_inHand != 0);
+        // A file of later changes, on disk or in hand, is kept; one of no more is removed once written.
+        m_removeWanted = !m_waiting && m_inHand <= savedChanges && m_onDisk <= savedChanges &&
+                         (m_onDisk != 0 || m_inHand != 0);
     }
     m_changed.notify_all();
 }

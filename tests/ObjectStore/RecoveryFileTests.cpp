@@ -109,6 +109,28 @@ TEST_F(RecoveryFile, HoldsTheUnsavedStoreUntilASaveHoldsEveryChange) {
     EXPECT_TRUE(filesThere().isEmpty()) << filesThere().join(' ').toStdString();
 }
 
+// A save that lands holding fewer changes than the recovery file leaves the file: it holds changes that
+// only memory holds besides, and a start offers it over the store the save wrote.
+TEST_F(RecoveryFile, ASaveOfOlderChangesKeepsTheFileOfNewerOnes) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    insertItem(*context, QStringLiteral("saved"));
+    ASSERT_TRUE(context->saveInBackground({}));
+    insertItem(*context, QStringLiteral("only in memory"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    context->waitForSaves();
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    const QString recovery = QDir(folder()).filePath(recoveryFiles().front());
+    EXPECT_EQ(itemsIn(recovery), (std::vector<QString>{QStringLiteral("only in memory"), QStringLiteral("saved")}));
+    context.reset();
+
+    std::unique_ptr<ManagedObjectContext> next = openWithPlan();
+    const QList<RescuedFile> found = next->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(int(found.front().holds), int(RescuedFile::Holds::Newer)) << "it extends the save that landed";
+}
+
 // Nothing is given the recovery file's name before its bytes are on disk, and the write is not done
 // before the folder that names it is: where either sync fails, the file it replaces stays.
 TEST_F(RecoveryFile, IsNamedOnlyOnceSyncedAndDoneOnlyOnceItsFolderIs) {
