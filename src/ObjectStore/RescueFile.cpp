@@ -533,12 +533,19 @@ QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWrit
         writeWithKind(FolderWrite::Kind::Recovery, plan, std::move(snapshot), header, bytesPerRow, reason, silence);
     if (written.isEmpty())
         return written;
-    // One recovery file: an older one in a folder tried before, which did not answer then, goes.
+    // One recovery file: an older one in a folder tried before, which did not answer then, goes. The one
+    // just written is known by its file, not by its folder's name (two names may reach one folder).
     const QByteArray name = recoveryNameOf(plan);
     QStringList others = plan.folders;
     others.removeAll(QFileInfo(written).absolutePath());
-    inEachFolderLeftToItself(others, [name](const QString& folder) {
-        ::unlink(QFile::encodeName(folder + QLatin1Char('/')).append(name).constData());
+    inEachFolderLeftToItself(others, [name, written](const QString& folder) {
+        const QByteArray older = QFile::encodeName(folder + QLatin1Char('/')).append(name);
+        struct stat justWritten {};
+        struct stat there {};
+        if (::stat(QFile::encodeName(written).constData(), &justWritten) == 0 &&
+            ::lstat(older.constData(), &there) == 0 &&
+            (there.st_dev != justWritten.st_dev || there.st_ino != justWritten.st_ino))
+            ::unlink(older.constData());
     });
     return written;
 }

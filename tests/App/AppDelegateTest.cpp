@@ -976,6 +976,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The store's recovery file, once named (never while it is written).
+const QString RecoveryFileNames = QStringLiteral("Quorvantell.storedata.recovery-") + QString(16, QLatin1Char('?'));
+
 // The rescue folder the state home holds, and the files of a kind there.
 QStringList filesInRescueFolder(const QTemporaryDir& stateHome, const QString& pattern) {
     return QDir(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")))
@@ -1052,7 +1055,7 @@ TEST_F(SlowShareQuit, GivesUpOnlyOnceTheShareHasBeenSilentForTheBound) {
     ASSERT_EQ(rescued.size(), 1);
     EXPECT_EQ(seasonsIn(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front())),
               1);
-    EXPECT_TRUE(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*")).isEmpty())
+    EXPECT_TRUE(filesInRescueFolder(stateHome, RecoveryFileNames).isEmpty())
         << "the recovery file became the rescue";
 }
 
@@ -1154,7 +1157,7 @@ protected:
                                     std::chrono::milliseconds(20));
     }
     QStringList recoveryFiles() const {
-        return filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*"));
+        return filesInRescueFolder(stateHome, RecoveryFileNames);
     }
 };
 
@@ -1305,7 +1308,7 @@ TEST_F(StoreFileMemoryTest, ASessionsEndSavesAsAQuitDoes) {
     EXPECT_TRUE(console.text().contains(QStringLiteral("Could not save changes as the session ends.")))
         << console.text().toStdString();
     ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
-    EXPECT_EQ(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*")).size(), 1);
+    EXPECT_EQ(filesInRescueFolder(stateHome, RecoveryFileNames).size(), 1);
 }
 
 // An end through exit() (Qt's, where the display's connection broke) brings the recovery file up to date
@@ -1314,7 +1317,7 @@ TEST_F(StoreFileMemoryTest, TheRecoveryFileIsBroughtUpToDateWhereNothingElseRuns
     ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
     addPendingSeason();
     delegate->bringRecoveryUpToDate(std::chrono::seconds(30));
-    const QStringList recovery = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.recovery-*"));
+    const QStringList recovery = filesInRescueFolder(stateHome, RecoveryFileNames);
     ASSERT_EQ(recovery.size(), 1);
     StoreError error;
     const auto read = ManagedObjectContext::open(

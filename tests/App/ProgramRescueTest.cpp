@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int Players = 200;
+// The program's recovery file, once named (never while it is written).
+const QString RecoveryFileNames = QStringLiteral("Quorvantell.storedata.recovery-") + QString(16, QLatin1Char('?'));
 // The last words of the question a start asks of changes its store file lacks.
 constexpr char OfferedAgain[] = "Quorvantell asks again at the next start.";
 // The data home's rescue folder: where the state home's cannot be made.
@@ -30,7 +32,7 @@ protected:
     }
 
     static QStringList recoveryFilesIn(const QString& folder) {
-        return QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.recovery-*")}, QDir::Files);
+        return QDir(folder).entryList({RecoveryFileNames}, QDir::Files);
     }
     static QStringList filesRescuedIn(const QString& folder) {
         return QDir(folder).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
