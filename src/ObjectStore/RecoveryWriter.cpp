@@ -42,11 +42,6 @@ bool RecoveryWriter::waitUntilIdle(std::chrono::milliseconds bound) {
     return m_changed.wait_for(lock, bound, [this] { return !m_busy && !m_waiting && !m_removeWanted; });
 }
 
-quint64 RecoveryWriter::changesOnDisk() const {
-    const std::lock_guard lock(m_mutex);
-    return m_onDisk;
-}
-
 QString RecoveryWriter::fileOnDisk() const {
     const std::lock_guard lock(m_mutex);
     return m_onDisk ? m_file : QString();
@@ -60,11 +55,6 @@ quint64 RecoveryWriter::changesAskedFor() const {
 std::chrono::milliseconds RecoveryWriter::lastWriteTook() const {
     const std::lock_guard lock(m_mutex);
     return m_lastTook;
-}
-
-QString RecoveryWriter::lastFailure() const {
-    const std::lock_guard lock(m_mutex);
-    return m_failure;
 }
 
 void RecoveryWriter::run() {
@@ -87,7 +77,6 @@ void RecoveryWriter::run() {
             lock.lock();
             m_inHand = 0;
             m_lastTook = took;
-            m_failure = reason;
             if (!file.isEmpty()) {
                 m_onDisk = job.changes;
                 m_file = file;

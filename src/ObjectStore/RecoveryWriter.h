@@ -39,15 +39,12 @@ public:
     void saved(quint64 savedChanges);
     // Waits until nothing is left to write or remove, at most `bound`: whether it is so.
     bool waitUntilIdle(std::chrono::milliseconds bound);
-    // The change count the file on disk holds (0: none written, or removed), and where it is.
-    quint64 changesOnDisk() const;
+    // Where the file on disk is; empty where none was written, or it was removed.
     QString fileOnDisk() const;
     // A change count a write is asked for or in hand, or the file on disk holds: no need to ask again.
     quint64 changesAskedFor() const;
     // The time the last write took, from its start to its file named; zero before the first.
     std::chrono::milliseconds lastWriteTook() const;
-    // The reason the last write failed; empty where it succeeded.
-    QString lastFailure() const;
 
 private:
     struct Job {
@@ -68,7 +65,6 @@ private:
     bool m_stopping = false;
     quint64 m_onDisk = 0;
     QString m_file;
-    QString m_failure;
     std::chrono::milliseconds m_lastTook{0};
     std::thread m_thread;
 };
