@@ -1,4 +1,5 @@
 #include "RescueFile.h"
+#include "RescueNames.h"
 
 #include "FileDescriptor.h"
 #include "FileKind.h"
@@ -31,47 +32,16 @@
 #include <optional>
 #include <utility>
 
-namespace {
+using namespace rescue_names;
 
-constexpr char RescueMark[] = ".rescued-";
-constexpr char RecoveryMark[] = ".recovery-";
-constexpr char CutMark[] = ".incomplete-";
-constexpr char RecordEnd[] = ".about";
-constexpr qsizetype CutDigits = 16;
-constexpr int NameAttempts = 100;
-constexpr qsizetype RecordBytes = 64 * 1024;
-constexpr char StoreTail[] = "</database>\n";
-const QString StoreUUIDKey = QStringLiteral("storeUUID");
-const QString StoreFileKey = QStringLiteral("storeFile");
-const QString MomentFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+namespace {
 
 QByteArray randomDigits() {
     return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(CutDigits, '0');
 }
 
-QByteArray recordNameOf(const QByteArray& rescueName) {
-    return '.' + rescueName + RecordEnd;
-}
-
 QByteArray recordOf(const RescuePlan& plan, const QString& storeUUID) {
     return QJsonDocument(QJsonObject{{StoreUUIDKey, storeUUID}, {StoreFileKey, plan.storeFile}}).toJson();
-}
-
-// The store's recovery file is named after the store file's path, so that stores of one file name
-// sharing a folder keep one each.
-QByteArray recoveryNameOf(const RescuePlan& plan) {
-    const QByteArray digest =
-        QCryptographicHash::hash(plan.storeFile.toUtf8(), QCryptographicHash::Sha1).left(CutDigits / 2);
-    return QFile::encodeName(plan.storeName + QLatin1String(RecoveryMark)) + digest.toHex();
-}
-
-// A moment recorded in UTC as this machine's clock shows it, as rescues are named and told.
-QDateTime onThisMachinesClock(const QDateTime& moment) {
-    return QDateTime::fromMSecsSinceEpoch(moment.toMSecsSinceEpoch());
-}
-
-QByteArray rescueStemAt(const RescuePlan& plan, const QDateTime& moment) {
-    return QFile::encodeName(plan.storeName + QLatin1String(RescueMark) + moment.toString(MomentFormat));
 }
 
 // Made anew, never over another file, and this user's alone; -1 with errno where it cannot be.
@@ -399,103 +369,6 @@ QString writeWithKind(FolderWrite::Kind kind, const RescuePlan& plan,
         reason);
 }
 
-QRegularExpression rescueNamePattern(const QString& storeName, const QString& end) {
-    return QRegularExpression(QLatin1Char('^') +
-                              QRegularExpression::escape(storeName + QLatin1String(RescueMark)) +
-                              QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}") + end + QLatin1Char('$'));
-}
-
-QRegularExpression recoveryNamePattern(const QString& storeName) {
-    return QRegularExpression(QLatin1Char('^') +
-                              QRegularExpression::escape(storeName + QLatin1String(RecoveryMark)) +
-                              QStringLiteral("[0-9a-f]{%1}$").arg(CutDigits));
-}
-
-// The first bytes of a regular file, read without following a link or waiting on a FIFO; empty where it
-// cannot be read.
-QByteArray headOf(const QString& path, qsizetype bytes) {
-    const FileDescriptor file = openedToRead(AT_FDCWD, QFile::encodeName(path).constData());
-    QByteArray head(bytes, Qt::Uninitialized);
-    const ssize_t got = file.isOpen() ? systemCalls().pread(file.fd(), head.data(), size_t(bytes), 0) : -1;
-    head.resize(got > 0 ? qsizetype(got) : 0);
-    return head;
-}
-
-// The store file an older rescue's record names; none where it has no record that names one.
-std::optional<QString> recordedStoreFile(const QString& folder, const QString& entry) {
-    const QByteArray record =
-        headOf(folder + QStringLiteral("/.") + entry + QLatin1String(RecordEnd), RecordBytes);
-    const QString storeFile = QJsonDocument::fromJson(record).object().value(StoreFileKey).toString();
-    if (storeFile.isEmpty())
-        return std::nullopt;
-    return storeFile;
-}
-
-// What a rescue says of itself in its head.
-struct RescueHead {
-    QString uuid;
-    std::optional<QByteArray> ownMark;
-    std::optional<QString> storeFile;
-    std::optional<QStringList> extendsMarks;
-    QDateTime moment;
-    bool whole = false; // it reads to its end
-};
-
-RescueHead headOfRescue(const QString& path) {
-    RescueHead head;
-    const FileDescriptor file = openedToRead(AT_FDCWD, QFile::encodeName(path).constData());
-    if (!file.isOpen())
-        return head;
-    const StoreHeadRead read = readStoreHead(file.fd());
-    head.uuid = read.uuid;
-    head.ownMark = saveMarkIn(read.metadata);
-    const auto value = [&](const char* key) {
-        return MetadataDict::stringValue(read.metadata, QString::fromLatin1(key));
-    };
-    head.storeFile = value(RecoveryOfKey);
-    if (const std::optional<QString> marks = value(RecoveryExtendsKey))
-        head.extendsMarks = marks->split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (const std::optional<QString> moment = value(RecoveryMomentKey))
-        if (const QDateTime at = QDateTime::fromString(*moment, Qt::ISODate); at.isValid())
-            head.moment = onThisMachinesClock(at);
-    struct stat status {};
-    const qsizetype tail = qsizetype(sizeof StoreTail - 1);
-    if (systemCalls().fstat(file.fd(), &status) == 0 && status.st_size >= tail) {
-        QByteArray end(tail, Qt::Uninitialized);
-        head.whole = systemCalls().pread(file.fd(), end.data(), size_t(tail), off_t(status.st_size - tail)) == tail &&
-                     end == StoreTail;
-    }
-    return head;
-}
-
-// A rescue told against the store this copy opened: by its identifier first (the same store reached at
-// another path is this one), then by the marks its file carries and the rescue records.
-RescuedFile judged(const QString& path, const QString& entry, const RescuePlan& plan, const QString& storeUUID,
-                   const QString& storeState) {
-    const RescueHead head = headOfRescue(path);
-    const QString folder = QFileInfo(path).absolutePath();
-    RescuedFile file(path, RescuedFile::Holds::ThisStore, {}, head.moment);
-    const bool noStoreFile = storeState == QLatin1String(NoFileMark);
-    const bool sameStore = head.uuid.isEmpty() || head.uuid.compare(storeUUID, Qt::CaseInsensitive) == 0;
-    // A store never saved had an identifier of its own, made anew at each start: its file tells it.
-    const bool newStoresOwn = noStoreFile && head.extendsMarks && head.storeFile == plan.storeFile &&
-                              head.extendsMarks->contains(QLatin1String(NoFileMark));
-    if (!sameStore && !newStoresOwn) {
-        file.holds = RescuedFile::Holds::AnotherStore;
-        file.storeFile = head.storeFile.value_or(recordedStoreFile(folder, entry).value_or(QString()));
-        return file;
-    }
-    // Written beside the save that put this very mark in the store file: the file holds its changes.
-    if (head.ownMark && QString::fromUtf8(*head.ownMark) == storeState) {
-        file.holds = RescuedFile::Holds::AlreadyHeld;
-        return file;
-    }
-    if (!head.extendsMarks)
-        return file; // an older program's: what its store file holds is not known
-    file.holds = head.extendsMarks->contains(storeState) ? RescuedFile::Holds::Newer : RescuedFile::Holds::SavedSince;
-    return file;
-}
-
 } // namespace
 
 XmlStoreHeader withRecoveryRecord(const XmlStoreHeader& header, const RecoveryRecord& record) {
@@ -598,23 +471,4 @@ QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn, std::
     });
     const std::lock_guard lock(*mutex);
     return rescued->isEmpty() ? QString() : rescued->first();
-}
-
-QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID, const QString& storeState) {
-    const QRegularExpression whole = rescueNamePattern(plan.storeName, QStringLiteral("(-[0-9]+)?"));
-    const QRegularExpression cut =
-        rescueNamePattern(plan.storeName, QRegularExpression::escape(QLatin1String(CutMark)) +
-                                              QStringLiteral("[0-9a-f]{%1}").arg(CutDigits));
-    const QRegularExpression recovery = recoveryNamePattern(plan.storeName);
-    QList<RescuedFile> found;
-    for (const QString& folder : plan.folders)
-        for (const QString& entry :
-             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
-            const QString path = folder + QLatin1Char('/') + entry;
-            if (cut.match(entry).hasMatch() && !headOfRescue(path).whole)
-                found.append(RescuedFile(path, RescuedFile::Holds::CutShort, {}));
-            else if (whole.match(entry).hasMatch() || cut.match(entry).hasMatch() || recovery.match(entry).hasMatch())
-                found.append(judged(path, entry, plan, storeUUID, storeState));
-        }
-    return found;
 }
