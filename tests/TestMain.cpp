@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
     // The home folder's rescue folder too, which every store's plan holds.
     qputenv("HOME", (home.path() + "/home").toUtf8());
+    // And the machine's own rescue folder (below /var/tmp) of any program a test starts and gives no
+    // folder of the test's own.
+    QDir().mkpath(home.path() + "/var-tmp");
+    qputenv("QUORVANTELL_MACHINE_RESCUE_BASE", (home.path() + "/var-tmp").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(false);

@@ -710,8 +710,14 @@ QString stateHome() {
 
 namespace {
 
+// /var/tmp, unless QUORVANTELL_MACHINE_RESCUE_BASE names another absolute folder: the process tests
+// give the program they start a machine folder of their own with it, so that none reads or leaves a
+// file in the user's real one. A relative or empty name counts as none.
 QString& machineRescueBase() {
-    static QString base = QStringLiteral("/var/tmp");
+    static QString base = [] {
+        const QString named = qEnvironmentVariable("QUORVANTELL_MACHINE_RESCUE_BASE");
+        return QDir::isAbsolutePath(named) ? QDir::cleanPath(named) : QStringLiteral("/var/tmp");
+    }();
     return base;
 }
 

@@ -89,7 +89,8 @@ public:
     // Then "/var/tmp/Wembrit-Software.Quorvantell-<user id>", on the machine's own disk. Those not on the
     // store's file system come first, in that order.
     static QStringList rescueFoldersFor(const QString& storeFile);
-    // Test seam: the folder standing for /var/tmp.
+    // Test seam: the folder standing for /var/tmp. A program started by a test takes it from
+    // QUORVANTELL_MACHINE_RESCUE_BASE where that names an absolute folder.
     static void setMachineRescueBase(const QString& folder);
     // The failure reason when something other than a folder stands where the store's folder goes.
     static QString expectedFolderReason(const QString& folder);

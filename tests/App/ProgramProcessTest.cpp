@@ -58,28 +58,6 @@ protected:
         quitsLeavingNoLock(next);
     }
 
-    // A copy started by a launcher (unshare, a shell) given these arguments, then the program.
-    QProcess* startThrough(const QString& launcher, const QStringList& arguments) {
-        QProcess* process = prepare();
-        process->setArguments(QStringList(arguments) << process->program());
-        process->setProgram(launcher);
-        process->start();
-        EXPECT_TRUE(process->waitForStarted());
-        return process;
-    }
-
-    // Why unshare cannot run a command with these arguments here (it needs privileges a container
-    // may withhold); empty where it can.
-    static std::string unshareRefusal(const QStringList& arguments) {
-        QProcess probe;
-        probe.start(QStringLiteral("unshare"), arguments);
-        if (probe.waitForFinished(LongWait) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return {};
-        return "unshare " + arguments.join(QLatin1Char(' ')).toStdString() +
-               " failed: " + (probe.readAllStandardError() + probe.errorString().toUtf8()).toStdString();
-    }
-
     // The file the shim waits for before a held-up copy goes on.
     QString resumePath() const { return root.filePath(QStringLiteral("resume")); }
     void letGoOn() const {

@@ -32,6 +32,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
         ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("config/Wembrit-Software"))));
         ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("runtime"))));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("var-tmp"))));
         QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -94,6 +95,8 @@ protected:
               {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
               {"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))},
               {"XDG_STATE_HOME", root.filePath(QStringLiteral("state"))},
+              // The machine's rescue folder too: never the user's real one below /var/tmp.
+              {"QUORVANTELL_MACHINE_RESCUE_BASE", root.filePath(QStringLiteral("var-tmp"))},
               // A preloaded library comes before the sanitizers' runtime, which they check unless told.
               {"ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0")}})
             environment.insert(QString::fromLatin1(name), value);

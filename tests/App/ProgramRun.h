@@ -1,7 +1,7 @@
 #pragma once
 
-// The built program run as a real process, offscreen, with data, settings and runtime folders of its
-// own under a temporary root, and optionally the system call shim preloaded.
+// The built program run as a real process, offscreen, with data, settings, state, runtime and machine
+// rescue folders of its own under a temporary root, and optionally the system call shim preloaded.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 inline constexpr int LongWait = 180 * 1000; // a sanitized build reading and writing a large store
@@ -108,7 +109,7 @@ class ProgramRun : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        for (const char* folder : {"data", "config", "runtime"})
+        for (const char* folder : {"data", "config", "runtime", "var-tmp"})
             ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
         QFile::setPermissions(root.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -126,6 +127,12 @@ protected:
     QString settingsPath() const { return root.filePath(configHome + "/Wembrit-Software/Quorvantell.conf"); }
     // Where a quit that cannot reach the store's folder saves the whole store.
     QString rescueFolder() const { return root.filePath(stateHome + "/Wembrit-Software.Quorvantell/rescued"); }
+    // The folder standing for /var/tmp in the programs started, and the machine's rescue folder in it: the
+    // user's real one is never read nor written by a test.
+    QString machineBase() const { return root.filePath(QStringLiteral("var-tmp")); }
+    QString machineRescueFolder() const {
+        return machineBase() + QStringLiteral("/Wembrit-Software.Quorvantell-%1").arg(::geteuid());
+    }
 
     void writeStore(const QByteArray& bytes) const {
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
@@ -159,6 +166,7 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(configHome));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), root.filePath(stateHome));
+        environment.insert(QStringLiteral("QUORVANTELL_MACHINE_RESCUE_BASE"), machineBase());
         // A preloaded library comes before the sanitizers' runtime, which they check unless told.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            QStringLiteral("detect_leaks=0:abort_on_error=1:verify_asan_link_order=0"));
@@ -175,6 +183,28 @@ protected:
         process->setProgram(QStringLiteral(QV_PROGRAM_PATH));
         processes.push_back(std::move(process));
         return processes.back().get();
+    }
+
+    // Starts the program through a launcher (unshare, a shell) given these arguments, the program last.
+    QProcess* startThrough(const QString& launcher, const QStringList& arguments) {
+        QProcess* process = prepare();
+        process->setArguments(QStringList(arguments) << process->program());
+        process->setProgram(launcher);
+        process->start();
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    // Why unshare cannot run a command with these arguments here (it needs privileges a container
+    // may withhold); empty where it can.
+    static std::string unshareRefusal(const QStringList& arguments) {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), arguments);
+        if (probe.waitForFinished(LongWait) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return {};
+        return "unshare " + arguments.join(QLatin1Char(' ')).toStdString() +
+               " failed: " + (probe.readAllStandardError() + probe.errorString().toUtf8()).toStdString();
     }
 
     // The launch upgrade that activates the players is in the file (its setting is recorded only
