@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // Whether a descriptor, or a path relative to one, lies in the folder (as the system names it).
 inline bool liesInFolder(const QByteArray& place, const QByteArray& folder) {
@@ -93,6 +95,13 @@ public:
     }
     // A call has waited (or waits) on the folder.
     bool reached() const { return m_reached; }
+    // Once released: waits until every thread that met the silence has ended, as a try the program left
+    // waiting in the folder goes on through this table and must be gone before the table is. Only for
+    // folders whose calls come from threads the program leaves, never from one it keeps (a save's).
+    bool waitUntilItsThreadsEnd() {
+        std::unique_lock lock(m_met->mutex);
+        return m_met->ended.wait_for(lock, std::chrono::minutes(2), [&] { return m_met->running == 0; });
+    }
 
 private:
     // Waits, off the main thread, until released; true where the call is to fail instead (the main thread).
@@ -108,6 +117,7 @@ private:
             return true;
         }
         m_reached = true;
+        metByThisThread(m_met);
         std::unique_lock lock(m_mutex);
         m_answer.wait(lock, [&] { return m_released; });
         return false;
@@ -115,6 +125,30 @@ private:
     static int failed() {
         errno = EIO;
         return -1;
+    }
+    // The threads that met the silence, counted until each ends (its thread-local objects go last).
+    struct ThreadsMet {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int running = 0;
+    };
+    static void metByThisThread(const std::shared_ptr<ThreadsMet>& met) {
+        struct AtTheEnd {
+            std::vector<std::shared_ptr<ThreadsMet>> met;
+            ~AtTheEnd() {
+                for (const auto& folder : met) {
+                    const std::lock_guard lock(folder->mutex);
+                    --folder->running;
+                    folder->ended.notify_all();
+                }
+            }
+        };
+        thread_local AtTheEnd atTheEnd;
+        if (std::find(atTheEnd.met.begin(), atTheEnd.met.end(), met) != atTheEnd.met.end())
+            return;
+        const std::lock_guard lock(met->mutex);
+        ++met->running;
+        atTheEnd.met.push_back(met);
     }
     bool inFolder(const QByteArray& place) const { return liesInFolder(place, m_folder); }
     bool onFd(int fd) const { return fdInFolder(fd, m_folder); }
@@ -133,6 +167,7 @@ private:
     std::condition_variable m_answer;
     bool m_released = false;
     std::atomic<bool> m_reached{false};
+    const std::shared_ptr<ThreadsMet> m_met = std::make_shared<ThreadsMet>();
 };
 
 // A folder on a slow link (a share over a home uplink): each write into a file of it takes at most

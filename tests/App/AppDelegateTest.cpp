@@ -639,6 +639,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuViewController()->currentPage() != nullptr; }))
             << "the launch went on";
     }
+    // Every save and recovery write has ended: none uses the system-call table a test replaces or puts back.
+    void waitForEveryWrite() {
+        delegate->managedObjectContext()->waitForSaves();
+        ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::minutes(2)));
+    }
 };
 
 class StoreFileMemory : public StoreFileMemoryTest,
@@ -992,6 +997,8 @@ protected:
         // A store of some size, so that a save is many writes.
         writeInactivePlayers(3000);
         ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+        // The launch's save, and any recovery write, go through the table a test then replaces: they end first.
+        ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
         addPendingSeason();
         folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
         delegate->setQuitBound(std::chrono::milliseconds(600));
@@ -1015,6 +1022,17 @@ protected:
 TEST_F(SlowShareQuit, WaitsWhileTheSaveMovesAndTheSaveLands) {
     ReplacedSystemCalls calls;
     SlowFolder slow(calls, folder, 32 * 1024, std::chrono::milliseconds(60));
+    // The share answers a sync as it answers a write: no sync of the local disk, which a busy disk may
+    // hold for seconds, stands in the silence the quit measures. And the bound leaves the disk's other
+    // calls (a file made, a rename) room, the save's writes together still far longer than it.
+    const QByteArray share = QFile::encodeName(folder);
+    calls->fsync = [share, &beneath = calls.earlier()](int fd) {
+        if (!fdInFolder(fd, share))
+            return beneath.fsync(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return 0;
+    };
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
     QStringList shown;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
@@ -1026,6 +1044,7 @@ TEST_F(SlowShareQuit, WaitsWhileTheSaveMovesAndTheSaveLands) {
     delegate->quitWithoutQuestions();
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
     watch.stop();
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
     EXPECT_FALSE(delegate->leftSavesBehind());
     EXPECT_EQ(delegate->exitStatus(), 0);
     EXPECT_GT(slow.written(), 20 * 32 * 1024) << "the save took many writes, each slow";
@@ -1051,7 +1070,7 @@ TEST_F(SlowShareQuit, GivesUpOnlyOnceTheShareHasBeenSilentForTheBound) {
     EXPECT_EQ(delegate->exitStatus(), 0);
     const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
     slow.release();
-    delegate->managedObjectContext()->waitForSaves();
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
     ASSERT_EQ(rescued.size(), 1);
     EXPECT_EQ(seasonsIn(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front())),
               1);
@@ -1116,6 +1135,7 @@ TEST_F(StoreFileMemoryTest, AQuitWhoseStateHomeIsSilentToo) {
     ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
     addPendingSeason();
     ASSERT_TRUE(delegate->managedObjectContext()->save());
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
     addPendingSeason();
     const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
     const QString stateFolder = QFileInfo(stateHome.path()).canonicalFilePath();
@@ -1135,7 +1155,9 @@ TEST_F(StoreFileMemoryTest, AQuitWhoseStateHomeIsSilentToo) {
         QDir(dataRescues).entryList({QStringLiteral("Quorvantell.storedata.rescued-*")}, QDir::Files);
     silentState.release();
     silentStore.release();
-    delegate->managedObjectContext()->waitForSaves();
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    // The recovery write left in the silent state home goes on through the table: it ends before the table does.
+    ASSERT_TRUE(silentState.waitUntilItsThreadsEnd());
     EXPECT_LT(took, std::chrono::seconds(30));
     EXPECT_EQ(delegate->exitStatus(), 0);
     ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
