@@ -73,8 +73,13 @@ int runMessageBox(const Alerts::Question& question) {
 }
 
 void runErrorBox(const QString& description, const QString& failureReason) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), description, QMessageBox::Ok, dialogParent());
+    QMessageBox box(dialogParent());
+    box.setText(description);
     setBoxIcon(box, QMessageBox::Critical);
+    // A button of its own: the standard OK button takes its icon from the icon theme as it is made.
+    QAbstractButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(static_cast<QPushButton*>(ok));
+    box.setEscapeButton(ok);
     if (!failureReason.isEmpty())
         box.setInformativeText(failureReason);
     box.exec();
