@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "BoundedCall.h"
+#include "GameBookkeeping.h"
 #include "LaunchUpgrades.h"
 #include "ResolvedPath.h"
 #include "UserPrompts.h"
@@ -120,6 +121,10 @@ void AppDelegate::applicationDidFinishLaunching() {
             *rescued = context.filesRescued();
             // Before anything is planned on the rows: a restore replaces them.
             restoreIfAsked(context, file, *rescued, restore.get());
+            // A file of today's program may hold games a page had not settled yet: they are settled
+            // before the restored store is saved.
+            if (!restore->from.isEmpty() && !restore->error.isSet())
+                settleGamesDisagreeingWithTheirLines(context);
             prepareLookupIndexes(context);
             if (!pending.isEmpty())
                 *plan = planStartupUpgrades(context, pending);
@@ -244,10 +249,22 @@ void AppDelegate::keepRecoveryCurrent() {
     if (context->isSaving() && context->saveSilentFor() < m_recoveryPause && !overdue)
         return;
     const bool spacedOut = now - m_lastRecoveryAsked >= context->lastRecoveryTook() * RecoveryCostFactor;
-    if ((paused || overdue) && spacedOut && context->writeRecovery()) {
+    if ((paused || overdue) && spacedOut && writeSettledRecovery(*context)) {
         m_lastRecoveryAsked = now;
         m_unrecordedSince.reset();
     }
+}
+
+void AppDelegate::settleShownPage() const {
+    if (m_settleShownPage)
+        m_settleShownPage();
+}
+
+// Settled only when a write is due: the settling's own changes go into that write, so they are never
+// seen as new typing.
+bool AppDelegate::writeSettledRecovery(ManagedObjectContext& context) const {
+    settleShownPage();
+    return context.writeRecovery();
 }
 
 void AppDelegate::setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
@@ -261,6 +278,7 @@ void AppDelegate::bringRecoveryUpToDate(std::chrono::milliseconds bound) {
     ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
     if (context == nullptr)
         return;
+    settleShownPage();
     if (!context->recoveryIsCurrent()) {
         printError(QStringLiteral("Quorvantell is ending before it could quit: its unsaved changes go to its "
                                   "recovery file."),
@@ -274,9 +292,16 @@ void AppDelegate::commitSessionData(bool mayAsk) {
     if (isOpeningStore() || m_quitting)
         return;
     ManagedObjectContext* context = managedObjectContext();
+    // What the file gets is what leaving the page would leave.
+    settleShownPage();
     // The session may end the process at any moment from here: the local copy first.
     if (!context->recoveryIsCurrent())
         context->writeRecoveryOfLastSave();
+    // A logout that allows no questions closes the window next: its quit must not wait on an alert.
+    if (mayAsk)
+        m_quietSessionAt.reset();
+    else
+        m_quietSessionAt = context->changeCount();
     if (!context->hasChanges())
         return;
     const HeldErrorReports held(mayAsk && m_asksQuestions);
@@ -293,6 +318,13 @@ void AppDelegate::commitSessionData(bool mayAsk) {
     if (outcome->isSet())
         printError(QStringLiteral("Could not save changes as the session ends. ") + outcome->description,
                    saveFailureDetails(namingFile(*outcome, m_stack.storeFile())));
+}
+
+bool AppDelegate::mayAsk() {
+    if (!m_asksQuestions)
+        return false;
+    const ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
+    return !m_quietSessionAt || context == nullptr || context->changeCount() != *m_quietSessionAt;
 }
 
 void AppDelegate::quitWithoutQuestions() {
@@ -415,7 +447,7 @@ AppDelegate::TerminateReply AppDelegate::quitPastBound() {
 
 // The changes are in the rescued file, whole and synced: the quit loses nothing, and ends as one that
 // saved (status 0), having said where they are.
-void AppDelegate::tellQuitRescued(const StoreError& error, const QString& rescuedFile) const {
+void AppDelegate::tellQuitRescued(const StoreError& error, const QString& rescuedFile) {
     // A save left writing to a folder that went silent may yet land: the store file may hold the changes too.
     const QString informative =
         m_saveMayStillLand
@@ -436,13 +468,13 @@ void AppDelegate::tellQuitRescued(const StoreError& error, const QString& rescue
         {QStringLiteral("OK")},
         QuestionIcon::Warning};
     printError(told.message, told.informative);
-    if (m_asksQuestions)
+    if (mayAsk())
         Alerts::ask(told);
 }
 
 // The whole store is in the store's folder, though something failed once it was there (the folder's
 // sync): the quit saved (status 0), and says where, and where the rescue holds it too.
-void AppDelegate::tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile) const {
+void AppDelegate::tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile) {
     QString informative =
         QStringLiteral("%1 holds the whole store with your changes, but the save could not make sure of it "
                        "(%2): a power cut or a network failure may yet take it back.")
@@ -456,7 +488,7 @@ void AppDelegate::tellQuitPlaced(const StoreError& error, const QString& placedF
     const UserQuestion told{QStringLiteral("Your changes were saved to %1 as Quorvantell quit.").arg(shownPath(placedFile)),
                             informative, {QStringLiteral("OK")}, QuestionIcon::Warning};
     printError(told.message, told.informative);
-    if (m_asksQuestions)
+    if (mayAsk())
         Alerts::ask(told);
 }
 
@@ -477,7 +509,7 @@ AppDelegate::TerminateReply AppDelegate::answerFailedQuitSave(const StoreError& 
         tellQuitRescued(error, rescued);
         return TerminateNow;
     }
-    if (!m_asksQuestions) {
+    if (!mayAsk()) {
         printError(QStringLiteral("Could not save changes while quitting. ") + error.description,
                    quitFailureDetails(error));
         m_exitStatus = 1;

@@ -60,7 +60,13 @@ public:
     // The session manager asks the program to save before the session ends: the recovery file first,
     // then a save as a quit's, waited for while the folder answers, asking nothing unless mayAsk.
     // Never cancels the session's end.
+    // After a session's save that allowed no questions, the quit that follows (nothing changed since) asks
+    // none either: it tells on standard error and ends.
     void commitSessionData(bool mayAsk);
+    // What the shown page would settle before File > Save (the games of the lines it changed), settled
+    // before every copy of the store is written while it stays shown: the recovery file, the session's
+    // save, the exit path's snapshot. The window installs it; the delegate knows no page.
+    void setShownPageSettler(std::function<void()> settler) { m_settleShownPage = std::move(settler); }
     // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
     // changes go on), looked at every checkEvery.
     void setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
@@ -101,6 +107,12 @@ private:
                          const QList<RescuedFile>& rescued, const Restore& restore);
     void saveRestored(const Restore& restore);
     void keepRecoveryCurrent();
+    void settleShownPage() const;
+    // The shown page settled, then the recovery file written from the store as it then stands.
+    bool writeSettledRecovery(ManagedObjectContext& context) const;
+    // Whether the user may be asked now: not after a signal, nor after a session's save that allowed no
+    // questions while nothing changed since.
+    bool mayAsk();
     static constexpr std::chrono::milliseconds RecoveryCheckInterval{250};
     static constexpr int RecoveryCostFactor = 10;
     static constexpr std::chrono::milliseconds RecoveryRemovalBound{2'000};
@@ -109,8 +121,8 @@ private:
     // is named and the quit goes on; otherwise the user is asked whether to quit anyway (after a signal:
     // told on standard error, status 1), both failures named.
     TerminateReply answerFailedQuitSave(const StoreError& error);
-    void tellQuitRescued(const StoreError& error, const QString& rescuedFile) const;
-    void tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile) const;
+    void tellQuitRescued(const StoreError& error, const QString& rescuedFile);
+    void tellQuitPlaced(const StoreError& error, const QString& placedFile, const QString& rescuedFile);
     TerminateReply saveForQuit();
     TerminateReply quitPastBound();
     // Waits, the events flowing, for the saves asked for to report, while the store's folder answers:
@@ -130,6 +142,9 @@ private:
     StoreStack m_stack;
     qint64 m_openingStoreBytes = -1;
     bool m_asksQuestions = true;
+    // The change count at a session's save that allowed no questions.
+    std::optional<quint64> m_quietSessionAt;
+    std::function<void()> m_settleShownPage;
     bool m_quitting = false;
     bool m_leftSavesBehind = false;
     bool m_saveMayStillLand = false;

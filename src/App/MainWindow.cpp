@@ -4,6 +4,7 @@
 #include "MenuViewController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -63,6 +64,19 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     connect(&m_delegate, &AppDelegate::quitProgress, this, &MainWindow::showQuitProgress);
     if (m_delegate.isOpeningStore())
         showOpening(m_delegate.openingStoreBytes());
+    m_delegate.setShownPageSettler([this] { settleShownPage(); });
+}
+
+MainWindow::~MainWindow() {
+    m_delegate.setShownPageSettler({});
+}
+
+void MainWindow::settleShownPage() {
+    // A question open is a page's action halfway (a record waiting for its home club, a delete for its
+    // yes): settling would change the lists that action goes on with. The next write settles.
+    if (QApplication::activeModalWidget() != nullptr)
+        return;
+    m_menu->windowWillSave();
 }
 
 QString MainWindow::openingText(qint64 fileBytes) {

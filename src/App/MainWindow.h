@@ -16,6 +16,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(AppDelegate& delegate, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QSplitter* splitView() const { return m_splitter; }
     MenuViewController* menuViewController() const { return m_menu; }
@@ -54,6 +55,8 @@ protected:
 
 private:
     void buildMenus();
+    // Before a copy of the store is written while the page stays shown: what File > Save settles.
+    void settleShownPage();
     void showOpening(qint64 fileBytes);
     void showStoreReady();
     void showQuitSaving(const QString& storeFile);

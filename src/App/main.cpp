@@ -201,6 +201,9 @@ int main(int argc, char** argv) {
     QuitSignals quitSignals;
     // A folder missing where a store was opened before is asked about before anything is made there.
     Alerts::installAsUserPrompts();
+    // The icon theme's folders are in the data home and the home: a quit's alert once they stop
+    // answering must not look them up.
+    Alerts::takeIcons();
     // Before anything reads or writes the store, or writes the settings. The store path is resolved here
     // once: the lock, the channel, the read and every save go to the file it led to.
     const QString storeFolder = StoreStack::storeFolder();

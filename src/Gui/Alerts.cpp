@@ -1,11 +1,15 @@
 #include "Alerts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QQueue>
+#include <QStyle>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -22,6 +26,27 @@ Script& script() {
     return instance;
 }
 
+// The message boxes' icons, taken while the icon theme's folders answer; null until then.
+struct TakenIcons {
+    QPixmap information, warning, critical;
+};
+
+std::optional<TakenIcons>& takenIcons() {
+    static std::optional<TakenIcons> icons;
+    return icons;
+}
+
+void setBoxIcon(QMessageBox& box, QMessageBox::Icon icon) {
+    const std::optional<TakenIcons>& taken = takenIcons();
+    if (!taken) {
+        box.setIcon(icon);
+        return;
+    }
+    box.setIconPixmap(icon == QMessageBox::Information ? taken->information
+                      : icon == QMessageBox::Warning   ? taken->warning
+                                                       : taken->critical);
+}
+
 QPointer<QWidget>& dialogParent() {
     static QPointer<QWidget> parent;
     return parent;
@@ -29,7 +54,7 @@ QPointer<QWidget>& dialogParent() {
 
 int runMessageBox(const Alerts::Question& question) {
     QMessageBox box(dialogParent());
-    box.setIcon(question.icon == Alerts::Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
+    setBoxIcon(box, question.icon == Alerts::Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
     box.setText(question.message);
     box.setInformativeText(question.informative);
     QList<QAbstractButton*> buttons;
@@ -48,7 +73,13 @@ int runMessageBox(const Alerts::Question& question) {
 }
 
 void runErrorBox(const QString& description, const QString& failureReason) {
-    QMessageBox box(QMessageBox::Critical, QString(), description, QMessageBox::Ok, dialogParent());
+    QMessageBox box(dialogParent());
+    box.setText(description);
+    setBoxIcon(box, QMessageBox::Critical);
+    // A button of its own: the standard OK button takes its icon from the icon theme as it is made.
+    QAbstractButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(static_cast<QPushButton*>(ok));
+    box.setEscapeButton(ok);
     if (!failureReason.isEmpty())
         box.setInformativeText(failureReason);
     box.exec();
@@ -104,6 +135,18 @@ QString chooseFile(const QString& title, const QStringList& extensions) {
 void installAsUserPrompts() {
     static AlertPrompts prompts;
     UserPrompts::install(&prompts);
+}
+
+void takeIcons() {
+    // Drawn now at the size and pixel ratio a message box draws them: an icon kept unrendered would
+    // still read its theme's files when first drawn.
+    const QStyle* style = QApplication::style();
+    const int side = style->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    const auto drawn = [&](QStyle::StandardPixmap icon) {
+        return style->standardIcon(icon).pixmap(QSize(side, side), qApp->devicePixelRatio());
+    };
+    takenIcons() = TakenIcons{drawn(QStyle::SP_MessageBoxInformation), drawn(QStyle::SP_MessageBoxWarning),
+                              drawn(QStyle::SP_MessageBoxCritical)};
 }
 
 void setDialogParent(QWidget* parent) {

@@ -32,6 +32,11 @@ QString chooseFile(const QString& title, const QStringList& extensions);
 // questions and errors are shown and scripted exactly as the pages' own.
 void installAsUserPrompts();
 
+// Takes the alerts' icons now, while the folders they come from answer: an alert shown later (a quit's,
+// its data home gone silent) looks up no icon theme. Called once at the start; until then each alert
+// looks its icon up as it shows.
+void takeIcons();
+
 // Parent widget for the dialogs (the main window); may be null.
 void setDialogParent(QWidget* parent);
 

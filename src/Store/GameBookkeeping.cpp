@@ -5,6 +5,8 @@
 #include "CountSum.h"
 #include "GameDayRule.h"
 #include "GameResult.h"
+#include "GameRows.h"
+#include "LineRows.h"
 #include "NameLookups.h"
 #include "SeasonRows.h"
 #include "SeasonSchedule.h"
@@ -289,4 +291,77 @@ GamePtr makeGameForLine(const QString& seasonID, qint64 gameNumber, const QDateT
     game->dateString = formatGameDate(date);
     game->game_number = gameNumber;
     return game;
+}
+
+namespace {
+
+// A game's lines as the store holds them, each kind in the store's order.
+struct StoredLines {
+    std::vector<PitcherGamePtr> pitching;
+    std::vector<ManagedObjectPtr> hitting;
+    std::vector<QDateTime> dates;
+};
+
+bool sameResult(const Game& a, const Game& b) {
+    return a.winnerID == b.winnerID && a.loserID == b.loserID && a.wPitcherID == b.wPitcherID &&
+           a.lPitcherID == b.lPitcherID && a.home_score == b.home_score && a.visitor_score == b.visitor_score &&
+           a.winner_score == b.winner_score && a.loser_score == b.loser_score && a.date == b.date;
+}
+
+// As the Entry page settles a game, from every line of it: team A is the club of its first pitching line
+// (of its first hitting line where it has none).
+void deriveFromStoredLines(Game& game, const StoredLines& lines) {
+    QString teamA = !lines.pitching.empty() ? lines.pitching.front()->teamID
+                                             : lines.hitting.front()->stringValue(QStringLiteral("team_id"));
+    ClubRuns clubA;
+    ClubRuns other;
+    for (const PitcherGamePtr& line : lines.pitching) {
+        ClubRuns& club = referenceNames(line->teamID, teamA) ? clubA : other;
+        addCountInto(club.allowedByPitchers, line->r);
+        club.hasPitching = true;
+        applyPitchingDecision(game, *line);
+    }
+    for (const ManagedObjectPtr& line : lines.hitting) {
+        ClubRuns& club = referenceNames(line->stringValue(QStringLiteral("team_id")), teamA) ? clubA : other;
+        addCountInto(club.scoredByHitters, line->intValue(QStringLiteral("r")));
+    }
+    setScoresOfSides(game, teamA, clubScore(other, clubA), clubScore(clubA, other));
+    game.date = gameDateFollowingLines(game.date, lines.dates);
+    game.dateString = formatGameDate(game.date);
+}
+
+} // namespace
+
+int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context) {
+    StoreError error;
+    const RowList pitching = context.fetch(FetchRequest(kPitchingGameEntity), &error);
+    const RowList hitting = error.isSet() ? RowList() : context.fetch(FetchRequest(kHittingGameEntity), &error);
+    const RowList games = error.isSet() ? RowList() : context.fetch(FetchRequest(QStringLiteral("Game")), &error);
+    if (error.isSet())
+        return -1;
+    QHash<QString, StoredLines> linesByGame;
+    for (const ManagedObjectPtr& row : pitching) {
+        StoredLines& lines = linesByGame[row->stringValue(QStringLiteral("game_id"))];
+        lines.pitching.push_back(pitcherGameFromRow(row));
+        lines.dates.push_back(row->dateValue(QStringLiteral("date")));
+    }
+    for (const ManagedObjectPtr& row : hitting) {
+        StoredLines& lines = linesByGame[row->stringValue(QStringLiteral("game_id"))];
+        lines.hitting.push_back(row);
+        lines.dates.push_back(row->dateValue(QStringLiteral("date")));
+    }
+    int settled = 0;
+    for (const ManagedObjectPtr& row : games) {
+        const auto lines = linesByGame.constFind(row->stringValue(QStringLiteral("id")));
+        if (lines == linesByGame.constEnd())
+            continue;
+        const GamePtr stored = gameFromRow(row);
+        Game derived = *stored;
+        deriveFromStoredLines(derived, *lines);
+        if (sameResult(derived, *stored))
+            continue;
+        writeGameToRow(derived, *row);
+        ++settled;
+    }
+    return settled;
 }

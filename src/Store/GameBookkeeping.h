@@ -4,6 +4,8 @@
 #include "PitcherGame.h"
 #include "PitchingDecision.h"
 
+class ManagedObjectContext;
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -30,6 +32,14 @@ bool findOrCreateGame(qint64 gameNumber, const QString& teamID, const QString& o
 // that saves itself (File > Save).
 void updateChangedGames();
 void rederiveChangedGames();
+
+// A store taken back from a file written while a page still held the games of its lines unsettled:
+// every game with lines whose result or day disagrees with what its lines give is derived again from all
+// of them, as settling would leave it (both clubs' scores by clubScore, winner, loser and the pitchers of
+// record by the decisions in list order, the day by the lines' days); a game that agrees is left as it is,
+// and so is a game without lines. Works on the context's rows alone, touching no app-wide list, on the
+// thread that owns the context. The number of games derived again; -1 where the rows cannot be read.
+int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context);
 
 // Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
 // count answers true: deleting a game that still has lines would be far worse than keeping an empty one.

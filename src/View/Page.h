@@ -8,7 +8,9 @@
 // loadView() and viewDidLoad(), then its viewWillAppear() and viewDidAppear(). When the window
 // closes, the shown page gets viewWillDisappear() before the quit decision, and viewWillAppear() and
 // viewDidAppear() again when the quit is cancelled. Before File > Save the shown page gets
-// prepareForSave() and stays shown.
+// prepareForSave() and stays shown; so it does before the recovery file, a session's save and the exit
+// path's snapshot are written, at a pause of the user's: it must leave the page's fields, focus and
+// state as they are.
 class Page : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,9 @@
 #include "Alerts.h"
 #include "FileKind.h"
 #include "FileReplacement.h"
+#include "GameDate.h"
+#include "GameRows.h"
+#include "LineRows.h"
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
@@ -1929,4 +1932,161 @@ TEST(OpeningText, NamesTheSizeInMegabytesOnceThereIsOne) {
         {500'000, "Opening 1 MB…"}, {828'465'208, "Opening 828 MB…"}, {828'500'000, "Opening 829 MB…"}};
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(MainWindow::openingText(bytes), QString::fromUtf8(text)) << bytes;
+}
+
+// ---- the quit after a session's save that allowed no questions ----
+
+namespace {
+
+struct QuietSessionCase {
+    const char* name;
+    bool sessionMayAsk;
+    bool changedSince; // the user went on working after the session's save
+    bool asks;
+};
+
+class QuietSessionQuit : public StoreFileMemoryTest, public testing::WithParamInterface<QuietSessionCase> {};
+
+} // namespace
+
+// A logout that allows no questions whose save fails: the quit that follows asks nothing either (an alert
+// would hold the logout until someone clicks it); it tells on standard error and ends. A session that
+// allowed questions, or a user who went on working since, is asked as before.
+TEST_P(QuietSessionQuit, AsksNothingAfterASessionsSaveThatAllowedNoQuestions) {
+    const QuietSessionCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    // Every save fails from here, and so does the whole store's rescue elsewhere.
+    delegate->managedObjectContext()->failNextWrites(1000);
+    const CapturedConsole console;
+    delegate->commitSessionData(c.sessionMayAsk);
+    ASSERT_TRUE(Alerts::shown().isEmpty());
+    if (c.changedSince)
+        delegate->managedObjectContext()->insertNewObject(QStringLiteral("Season"))->setValue(
+            QStringLiteral("id"), QStringLiteral("S2"));
+
+    const AppDelegate::TerminateReply reply = delegate->applicationShouldTerminate();
+
+    EXPECT_EQ(Alerts::shown().size(), c.asks ? 1 : 0) << console.text().toStdString();
+    if (c.asks)
+        return;
+    EXPECT_EQ(reply, AppDelegate::TerminateNow);
+    EXPECT_TRUE(console.text().contains(QStringLiteral("while quitting"))) << console.text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, QuietSessionQuit,
+                         testing::Values(QuietSessionCase{"noQuestionsAllowed", false, false, false},
+                                         QuietSessionCase{"questionsAllowed", true, false, true},
+                                         QuietSessionCase{"changedSinceTheSessionsSave", false, true, true}),
+                         [](const testing::TestParamInfo<QuietSessionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- a restore of a file whose games a page had not settled ----
+
+namespace {
+
+// A game of S1 between the Gulls (G, at home) and the Foxes (F) on one day, its result as given.
+Game gameOf(const QString& id, qint64 number, const QDateTime& day) {
+    Game game;
+    game.ID = id;
+    game.seasonID = QStringLiteral("S1");
+    game.game_number = number;
+    game.homeID = QStringLiteral("G");
+    game.visitorID = QStringLiteral("F");
+    game.date = day;
+    game.dateString = formatGameDate(day);
+    return game;
+}
+
+class RestoreOfUnsettledGames : public StoreFileMemoryTest {
+protected:
+    // A session that saved a settled game 1, then recorded the lines of game 2 (a win of the Gulls' pitcher
+    // allowing 1, and a hitter's 3 runs) on a page that had not settled the game when it was killed: only
+    // its recovery file holds them, with game 2 still as it was made, 0-0 and undecided.
+    void killedSessionWithUnsettledGame() {
+        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
+        StoreError error;
+        auto session = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
+        ASSERT_NE(session, nullptr);
+        session->setRescueFolder(StoreStack::rescueFoldersFor(storeFile()), StoreStack::storeFileName());
+        Game one = gameOf(QStringLiteral("G1"), 1, day);
+        one.winnerID = QStringLiteral("F");
+        one.loserID = QStringLiteral("G");
+        one.lPitcherID = QStringLiteral("P1");
+        one.home_score = 0;
+        one.visitor_score = 4;
+        one.winner_score = 4;
+        one.loser_score = 0;
+        writeGameToRow(one, *session->insertNewObject(QStringLiteral("Game")));
+        addPitching(*session, QStringLiteral("G1"), 4, false);
+        ASSERT_TRUE(session->save(&error));
+        writeGameToRow(gameOf(QStringLiteral("G2"), 2, day), *session->insertNewObject(QStringLiteral("Game")));
+        addPitching(*session, QStringLiteral("G2"), 1, true);
+        HitterGame hitting;
+        hitting.gameID = QStringLiteral("G2");
+        hitting.teamID = QStringLiteral("G");
+        hitting.opponentID = QStringLiteral("F");
+        hitting.playerID = QStringLiteral("H1");
+        hitting.game_date = day;
+        hitting.r = 3;
+        writeHitterGameToRow(hitting, *session->insertNewObject(QStringLiteral("HittingGame")));
+        ASSERT_TRUE(session->writeRecovery());
+        ASSERT_TRUE(session->waitForRecovery(std::chrono::seconds(30)));
+        storedGameOne = one;
+    }
+    // The Gulls' pitcher P1 in the game, allowing `runs`, with the win or the loss.
+    void addPitching(ManagedObjectContext& session, const QString& game, qint64 runs, bool win) const {
+        PitcherGame line;
+        line.gameID = game;
+        line.teamID = QStringLiteral("G");
+        line.opponentID = QStringLiteral("F");
+        line.playerID = QStringLiteral("P1");
+        line.game_date = day;
+        line.r = runs;
+        (win ? line.w : line.l) = 1;
+        writePitcherGameToRow(line, *session.insertNewObject(QStringLiteral("PitchingGame")));
+    }
+    Game storedGame(const QString& id) {
+        for (const ManagedObjectPtr& row : delegate->managedObjectContext()->fetch(FetchRequest(QStringLiteral("Game"))))
+            if (row->stringValue(QStringLiteral("id")) == id)
+                return *gameFromRow(row);
+        ADD_FAILURE() << "no game " << id.toStdString();
+        return {};
+    }
+
+    const QDateTime day{QDate(1927, 4, 12), QTime(12, 0), Qt::UTC};
+    Game storedGameOne;
+    const KeptPrompts prompts;
+};
+
+QStringList resultWords(const Game& game) {
+    return {game.winnerID, game.loserID, game.wPitcherID, game.lPitcherID,
+            QString::number(game.home_score), QString::number(game.visitor_score),
+            QString::number(game.winner_score), QString::number(game.loser_score), game.date.toString(Qt::ISODate)};
+}
+
+} // namespace
+
+// Restore of a file written while the Entry page held a game unsettled (as today's files may): the game
+// is derived again from its lines before the restored store is saved, as leaving the page would have; a
+// game that agrees with its lines is left exactly as it was.
+TEST_F(RestoreOfUnsettledGames, SettlesTheGamesWhoseLinesDisagreeBeforeTheSave) {
+    ASSERT_NO_FATAL_FAILURE(killedSessionWithUnsettledGame());
+    Alerts::primeAnswer(0); // Restore
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->managedObjectContext()->isSaving(); }, 30'000));
+    ASSERT_FALSE(delegate->managedObjectContext()->hasChanges()) << "the restored store was saved";
+
+    // The Gulls at home scored their hitter's 3 (the Foxes have no pitching line); the Foxes the 1 allowed.
+    Game settled = gameOf(QStringLiteral("G2"), 2, day);
+    settled.winnerID = QStringLiteral("G");
+    settled.loserID = QStringLiteral("F");
+    settled.wPitcherID = QStringLiteral("P1");
+    settled.home_score = 3;
+    settled.visitor_score = 1;
+    settled.winner_score = 3;
+    settled.loser_score = 1;
+    EXPECT_EQ(resultWords(storedGame(QStringLiteral("G2"))), resultWords(settled));
+    EXPECT_EQ(resultWords(storedGame(QStringLiteral("G1"))), resultWords(storedGameOne));
 }

@@ -6,16 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -177,20 +188,95 @@ TEST(RealAlerts, MessageBoxKeepsButtonOrderAndAnswersWithTheClickedIndex) {
     EXPECT_EQ(Alerts::ask({"Warning", "Pick", {"Only"}}), 0);
 }
 
+// The style's picture of a message box icon, as a message box draws it.
+QImage messageBoxPicture(QStyle::StandardPixmap icon) {
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    return QApplication::style()->standardIcon(icon).pixmap(QSize(side, side), qApp->devicePixelRatio()).toImage();
+}
+
+// The icon's picture, whether the alert looked it up as it showed or took it at the start.
 TEST(RealAlerts, MessageBoxShowsTheQuestionsIcon) {
-    const std::pair<Alerts::Icon, QMessageBox::Icon> cases[] = {
-        {Alerts::Icon::Warning, QMessageBox::Warning}, {Alerts::Icon::Information, QMessageBox::Information}};
+    const std::pair<Alerts::Icon, QStyle::StandardPixmap> cases[] = {
+        {Alerts::Icon::Warning, QStyle::SP_MessageBoxWarning},
+        {Alerts::Icon::Information, QStyle::SP_MessageBoxInformation}};
     for (const auto& [icon, shown] : cases) {
-        QMessageBox::Icon seen = QMessageBox::NoIcon;
+        QImage seen;
         whenModalShown([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
-            seen = box->icon();
+            seen = box->iconPixmap().toImage();
             box->buttons().value(0)->click();
         });
         Alerts::ask({"Done", "It worked.", {"OK"}, icon});
-        EXPECT_EQ(seen, shown);
+        EXPECT_FALSE(seen.isNull());
+        EXPECT_EQ(seen, messageBoxPicture(shown));
     }
+}
+
+// An icon theme whose description cannot be read without the folder answering: a FIFO, which holds its
+// reader until a writer comes. A watcher is that writer, and notes that someone read it.
+class SilentIconTheme {
+public:
+    SilentIconTheme() : m_earlierName(QIcon::themeName()), m_earlierPaths(QIcon::themeSearchPaths()) {
+        EXPECT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("silent")));
+        m_description = QFile::encodeName(m_folder.filePath(QStringLiteral("silent/index.theme")));
+        EXPECT_EQ(::mkfifo(m_description.constData(), 0600), 0);
+        m_watcher = std::thread([this] {
+            while (!m_stop) {
+                // Opens only while a reader waits on it; the reader then reads an end of file.
+                const int fd = ::open(m_description.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_read = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        QIcon::setThemeSearchPaths({m_folder.path()});
+        QIcon::setThemeName(QStringLiteral("silent"));
+    }
+    ~SilentIconTheme() {
+        QIcon::setThemeName(m_earlierName);
+        QIcon::setThemeSearchPaths(m_earlierPaths);
+        m_stop = true;
+        m_watcher.join();
+    }
+    SilentIconTheme(const SilentIconTheme&) = delete;
+    SilentIconTheme& operator=(const SilentIconTheme&) = delete;
+    bool wasRead() const { return m_read; }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_description;
+    QString m_earlierName;
+    QStringList m_earlierPaths;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_read{false};
+    std::thread m_watcher;
+};
+
+// The icons are taken at the start, while the folders answer: an alert shown once the icon theme's folder
+// stopped answering (a quit's, its data home on a share gone silent) looks nothing up there, and shows.
+TEST(RealAlerts, AnAlertShownOnceTheIconFoldersAreSilentReadsNoneOfThem) {
+    Alerts::takeIcons();
+    const SilentIconTheme silent;
+    for (const auto& show : std::initializer_list<std::function<void()>>{
+             [] { Alerts::ask({"Could not save changes", "The folder did not answer.", {"OK"}}); },
+             [] { Alerts::showError("The file could not be saved.", "The disk is full."); }}) {
+        bool shown = false;
+        QImage seen;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            seen = box->iconPixmap().toImage();
+            box->buttons().value(0)->click();
+        });
+        show();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(seen.isNull());
+    }
+    EXPECT_FALSE(silent.wasRead()) << "an alert looked its icon up in the silent folder";
 }
 
 // Whatever the user does short of clicking a button that changes something, a question of two or more

@@ -42,8 +42,8 @@ public:
     void windowWillClose();
     // The close was cancelled: the shown page appears again.
     void windowStaysOpen();
-    // File > Save is about to write the store: the shown page stays and hands over what it keeps
-    // in memory (prepareForSave).
+    // File > Save, or any other copy of the store, is about to be written: the shown page stays and
+    // hands over what it keeps in memory (prepareForSave).
     void windowWillSave();
 
     int numberOfViews() const { return m_numberOfViews; }

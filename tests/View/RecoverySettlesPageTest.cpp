@@ -1,0 +1,238 @@
+// Every copy of the store the program writes while the Entry page stays shown (the recovery file after a
+// pause, the session's save, the exit path's snapshot) holds the games of its lines as leaving the page
+// would leave them: never a line whose game contradicts it.
+#include "AppDelegate.h"
+#include "MainWindowFixture.h"
+#include "StoreFileReading.h"
+#include "StoreStack.h"
+#include "StoredTestLeague.h"
+#include "TestLeague.h"
+#include "UserDefaults.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The Gulls and the Foxes of 1927, without leagues or divisions.
+struct TwoClubs {
+    TestLeague league{QStringLiteral("1927")};
+    TeamPtr gulls =
+        league.addTeam(QStringLiteral("Harbor City"), QStringLiteral("Gulls"), kUndefined, kUndefined);
+    TeamPtr foxes =
+        league.addTeam(QStringLiteral("Ridgeport"), QStringLiteral("Foxes"), kUndefined, kUndefined);
+    PlayerPtr quill = league.addPlayer(gulls, QStringLiteral("Ada"), QStringLiteral("Quill"));
+    PlayerPtr hollis = league.addPlayer(gulls, QStringLiteral("Cy"), QStringLiteral("Hollis"), 1);
+};
+
+// What a game's result is made of, as a file holds it.
+QStringList resultOf(const ManagedObjectPtr& game) {
+    if (!game)
+        return {QStringLiteral("no game")};
+    QStringList result;
+    for (const char* key : {"winner_id", "loser_id", "w_pitcher_id", "l_pitcher_id"})
+        result << game->stringValue(QString::fromLatin1(key));
+    for (const char* key : {"home_score", "visitor_score", "winner_score", "loser_score"})
+        result << QString::number(game->intValue(QString::fromLatin1(key)));
+    return result;
+}
+
+enum class Lines { Record, RecordAnother, PitchingWin };
+enum class Snapshot { RecoveryAfterAPause, SessionsSave, ExitPath };
+
+struct SnapshotCase {
+    const char* name;
+    Lines lines;
+    Snapshot snapshot;
+};
+
+class RecoverySettlesPage : public MainWindowFixture, public testing::WithParamInterface<SnapshotCase> {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(stateHome.isValid());
+        qputenv("XDG_STATE_HOME", stateHome.path().toUtf8());
+    }
+    void TearDown() override {
+        fileReading.closeFileContexts();
+        MainWindowFixture::TearDown();
+    }
+
+    // The league in the store file, then a start over it as the program's own: its recovery timer runs.
+    void startOverTheLeague(std::chrono::milliseconds pause) {
+        {
+            AppDelegate writer;
+            globalDatabase.SetupMyDatabase();
+            storeTestLeague(clubs.league);
+            writer.managedObjectContext()->waitForSaves();
+        }
+        resetAppState();
+        appDelegate = nullptr;
+        managedContext = nullptr;
+        // The launch's upgrades have nothing to do on a store of today's layout.
+        for (const char* flag : {"AddGameID", "FillGame", "AddSeasonID", "AddActive"})
+            UserDefaults::setInteger(QString::fromLatin1(flag), 1);
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setRecoveryTiming(pause, 1h, 20ms);
+        window = std::make_unique<MainWindow>(*delegate);
+        window->show();
+        delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->isStoreReady() && page() != nullptr; }, 10000));
+    }
+
+    // ---- the user's hands ----
+    void choose(const QString& popupName, const QString& title) {
+        auto* popup = page()->findChild<QComboBox*>(popupName);
+        ASSERT_NE(popup, nullptr) << popupName.toStdString();
+        const int index = popup->findText(title);
+        ASSERT_GE(index, 0) << popupName.toStdString() << " has no " << title.toStdString();
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+    }
+    void typeLine(const QStringList& values) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            auto* field = page()->findChild<QLineEdit*>(QStringLiteral("TextField%1").arg(i + 1));
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, values[i]);
+        }
+    }
+    void recordHitting(const QStringList& counts) {
+        choose(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+        typeLine(counts);
+        click(page(), QStringLiteral("recordButton"));
+    }
+    // Lines of game 1, the Gulls at home against the Foxes, recorded on the Entry page and left there.
+    void recordLines(Lines lines) {
+        go("entryButton");
+        choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+        choose(QStringLiteral("teamPopup"), QStringLiteral("Harbor City Gulls"));
+        choose(QStringLiteral("opponentPopup"), QStringLiteral("Ridgeport Foxes"));
+        auto* gameNumber = page()->findChild<QLineEdit*>(QStringLiteral("gameNumberTextField"));
+        ASSERT_NE(gameNumber, nullptr);
+        gameNumber->setFocus();
+        gameNumber->selectAll();
+        QTest::keyClicks(gameNumber, QStringLiteral("1"));
+        Alerts::primeAnswer(0); // the Gulls are at home
+        switch (lines) {
+        case Lines::Record:
+            recordHitting({"4", "5", "2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+            break;
+        case Lines::RecordAnother:
+            recordHitting({"4", "5", "2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+            Alerts::primeAnswer(0); // "… already has a line in game 1. Record another?"
+            recordHitting({"1", "2", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+            break;
+        case Lines::PitchingWin:
+            choose(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+            typeLine({"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"});
+            click(page(), QStringLiteral("winCheckbox"));
+            click(page(), QStringLiteral("recordButton"));
+            break;
+        }
+        ASSERT_FALSE(changedGameIDs.isEmpty()) << "the game was settled before the snapshot";
+    }
+
+    // The recovery file this store has now, written whole.
+    QString recoveryFile() const {
+        const QString store = delegate->storeStack().storeFile();
+        for (const QString& folder : StoreStack::rescueFoldersFor(store)) {
+            const QStringList found =
+                QDir(folder).entryList({QFileInfo(store).fileName() + QStringLiteral(".recovery-") +
+                                        QString(16, QLatin1Char('?'))},
+                                       QDir::Files | QDir::Hidden);
+            if (!found.isEmpty())
+                return QDir(folder).filePath(found.front());
+        }
+        return {};
+    }
+    ManagedObjectPtr gameOne(const QString& file) const {
+        for (const ManagedObjectPtr& game : fileReading.rowsInFile(file, QStringLiteral("Game"),
+                                                                   QStringLiteral("season_id"),
+                                                                   clubs.league.season->ID))
+            if (game->intValue(QStringLiteral("game_number")) == 1)
+                return game;
+        return nullptr;
+    }
+
+    QTemporaryDir stateHome;
+    TwoClubs clubs;
+    StoreFileReading fileReading;
+};
+
+} // namespace
+
+TEST_P(RecoverySettlesPage, HoldsTheGamesAsLeavingThePageWould) {
+    const SnapshotCase& c = GetParam();
+    const bool pauses = c.snapshot == Snapshot::RecoveryAfterAPause;
+    // Only the pause's case lets the timer write.
+    ASSERT_NO_FATAL_FAILURE(startOverTheLeague(pauses ? 100ms : 1h));
+    ASSERT_NO_FATAL_FAILURE(recordLines(c.lines));
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    // The user goes on typing the next line: the settling must leave it as it is.
+    if (c.lines == Lines::PitchingWin)
+        choose(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    else
+        choose(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
+    auto* field = page()->findChild<QLineEdit*>(QStringLiteral("TextField1"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("7"));
+
+    Page* const entry = page();
+    QString snapshot;
+    switch (c.snapshot) {
+    case Snapshot::RecoveryAfterAPause:
+        ASSERT_TRUE(QTest::qWaitFor([context] { return context->recoveryIsCurrent(); }, 10000));
+        ASSERT_TRUE(context->waitForRecovery(30s));
+        snapshot = recoveryFile();
+        break;
+    case Snapshot::SessionsSave:
+        delegate->commitSessionData(false);
+        snapshot = delegate->storeStack().storeFile();
+        break;
+    case Snapshot::ExitPath:
+        delegate->bringRecoveryUpToDate(30s);
+        snapshot = recoveryFile();
+        break;
+    }
+    ASSERT_FALSE(snapshot.isEmpty());
+    const QStringList written = resultOf(gameOne(snapshot));
+
+    EXPECT_EQ(field->text(), QStringLiteral("7"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(page(), entry) << "the Entry page stays shown";
+    if (pauses) {
+        // The settling's own changes went into that write: the polls that follow see nothing new.
+        const quint64 changes = context->changeCount();
+        QTest::qWait(300);
+        EXPECT_EQ(context->changeCount(), changes);
+        EXPECT_TRUE(context->recoveryIsCurrent());
+    }
+
+    // Leaving the page settles its games and saves them: what every copy must have held.
+    go("settingsButton");
+    context->waitForSaves();
+    const QStringList left = resultOf(gameOne(delegate->storeStack().storeFile()));
+    EXPECT_EQ(written, left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, RecoverySettlesPage,
+    testing::Values(SnapshotCase{"recordInTheRecoveryFile", Lines::Record, Snapshot::RecoveryAfterAPause},
+                    SnapshotCase{"recordAnotherInTheRecoveryFile", Lines::RecordAnother, Snapshot::RecoveryAfterAPause},
+                    SnapshotCase{"winInTheRecoveryFile", Lines::PitchingWin, Snapshot::RecoveryAfterAPause},
+                    SnapshotCase{"recordInTheSessionsSave", Lines::Record, Snapshot::SessionsSave},
+                    SnapshotCase{"recordAnotherInTheSessionsSave", Lines::RecordAnother, Snapshot::SessionsSave},
+                    SnapshotCase{"winInTheSessionsSave", Lines::PitchingWin, Snapshot::SessionsSave},
+                    SnapshotCase{"recordAtTheExitPath", Lines::Record, Snapshot::ExitPath},
+                    SnapshotCase{"recordAnotherAtTheExitPath", Lines::RecordAnother, Snapshot::ExitPath},
+                    SnapshotCase{"winAtTheExitPath", Lines::PitchingWin, Snapshot::ExitPath}),
+    [](const testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
