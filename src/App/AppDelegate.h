@@ -62,9 +62,12 @@ public:
     // Never cancels the session's end.
     void commitSessionData(bool mayAsk);
     // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
-    // changes go on), looked at every checkEvery.
+    // changes go on), looked at every checkEvery; the first write spaced as if the store file were
+    // written at assumedBytesPerSecond.
+    static constexpr double RecoveryBytesPerSecond = 200e6;
     void setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
-                           std::chrono::milliseconds checkEvery);
+                           std::chrono::milliseconds checkEvery,
+                           double assumedBytesPerSecond = RecoveryBytesPerSecond);
 
     // From now on nobody is asked anything (the program was told to end by a signal): errors go
     // to standard error, a question gets its Escape answer, and a quit whose save fails ends the
@@ -101,6 +104,7 @@ private:
                          const QList<RescuedFile>& rescued, const Restore& restore);
     void saveRestored(const Restore& restore);
     void keepRecoveryCurrent();
+    void tellRecoveryFailure(ManagedObjectContext& context);
     static constexpr std::chrono::milliseconds RecoveryCheckInterval{250};
     static constexpr int RecoveryCostFactor = 10;
     static constexpr std::chrono::milliseconds RecoveryRemovalBound{2'000};
@@ -138,10 +142,10 @@ private:
     QTimer m_recoveryTimer;
     std::chrono::milliseconds m_recoveryPause{2'000};
     std::chrono::milliseconds m_recoveryAtLeastEvery{30'000};
-    quint64 m_changesSeen = 0;
-    std::chrono::steady_clock::time_point m_lastChangeSeen;
+    double m_recoveryBytesPerSecond = RecoveryBytesPerSecond;
     std::optional<std::chrono::steady_clock::time_point> m_unrecordedSince;
-    std::chrono::steady_clock::time_point m_lastRecoveryAsked;
+    // The last write asked for; the store's opening before the first.
+    std::optional<std::chrono::steady_clock::time_point> m_lastRecoveryAsked;
 };
 
 // What a user is told of a failed save below its description: the reason, then the file.
