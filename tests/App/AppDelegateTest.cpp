@@ -1086,6 +1086,66 @@ private:
 
 } // namespace
 
+// A quit past its bound waits for the recovery write in hand and makes that file the rescue: the
+// whole store is not written a second time where the write in hand lands within the wait.
+TEST_F(StoreFileMemoryTest, AQuitPastItsBoundWaitsForTheRecoveryWriteInHand) {
+    const KeptPrompts prompts;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    const QByteArray rescueFolder = QFile::encodeName(QFileInfo(stateHome.path()).canonicalFilePath());
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, SilentFolder::Call::Write);
+    std::mutex mutex;
+    std::condition_variable pastBound;
+    bool rescuing = false;
+    bool heldOnce = false;
+    std::atomic<int> rescuesMade{0};
+    const SystemCalls beneath = calls.calls();
+    calls->renameat2 = [&, beneath](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
+        if (fdInFolder(toAt, rescueFolder) && QByteArray(to).contains(".recovery-")) {
+            std::unique_lock lock(mutex);
+            if (!std::exchange(heldOnce, true)) // the write in hand lands only once the quit is past its bound
+                pastBound.wait(lock, [&] { return rescuing; });
+        }
+        return beneath.renameat2(fromAt, from, toAt, to, flags);
+    };
+    calls->openat = [&, beneath](int at, const char* name, int flags, mode_t mode) {
+        if ((flags & O_CREAT) != 0 && QByteArray(name).contains(".rescued-"))
+            ++rescuesMade;
+        return beneath.openat(at, name, flags, mode);
+    };
+    QObject::connect(delegate.get(), &AppDelegate::quitRescuing, [&] {
+        const std::lock_guard lock(mutex);
+        rescuing = true;
+        pastBound.notify_all();
+    });
+    delegate->quitWithoutQuestions();
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    {
+        const std::lock_guard lock(mutex);
+        rescuing = true;
+        pastBound.notify_all();
+    }
+    silent.release();
+    delegate->managedObjectContext()->waitForSaves();
+    ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
+    EXPECT_TRUE(heldOnce);
+    EXPECT_EQ(rescuesMade.load(), 0) << "the whole store written again: " << console.text().toStdString();
+    ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
+    StoreError error;
+    const auto read = ManagedObjectContext::open(
+        loadQuorvantellModel(), stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front()),
+        &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 2);
+}
+
 // A notice read during the quit's wait (a page save that went beside another's file) uses none of the
 // bound: the share answered all along, so the quit's own save is waited for and lands beside it too.
 TEST_F(StoreFileMemoryTest, ANoticeReadDuringTheQuitsWaitUsesNoneOfTheBound) {
@@ -1208,6 +1268,24 @@ TEST_F(RecoveryAtWork, WritesAreSpacedByTenTimesTheirOwnCost) {
     ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
     EXPECT_GE(written.load(), 1) << "written while the changes went on";
     EXPECT_LE(written.load(), 2) << "a write of 200 ms waits 2 s for the next";
+}
+
+// A page's save held by a share that stopped answering does not keep the changes from the recovery
+// file: once it has been silent for the pause, the recovery file is written beside it.
+TEST_F(RecoveryAtWork, AStuckSaveDoesNotHoldTheRecoveryFileBack) {
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    delegate->setRecoveryTiming(std::chrono::milliseconds(150), std::chrono::hours(1), std::chrono::milliseconds(20));
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, SilentFolder::Call::Write);
+    addPendingSeason();
+    ASSERT_TRUE(context->saveInBackground({}));
+    addPendingSeason();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000)) << "held back by the save";
+    EXPECT_TRUE(context->isSaving());
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+    silent.release();
+    context->waitForSaves();
 }
 
 // A pause alone writes the recovery file, however far the ceiling for changes that go on is; and the

@@ -4,6 +4,7 @@
 #include "FileKind.h"
 #include "MetadataDict.h"
 #include "RescueFile.h"
+#include "SilentFolder.h"
 #include "StoreTestSupport.h"
 #include "SystemCalls.h"
 
@@ -603,4 +604,36 @@ TEST_F(RecoveryFile, ATryLeftForASlowSyncNeverNamesItsFile) {
     EXPECT_GE(itemsIn(QDir(folder()).filePath(recoveryIn(folder()).front())).size(), 3u) << "the newest, not the left try's";
     for (const QString& name : filesThere())
         EXPECT_FALSE(name.contains(QStringLiteral(".incomplete-"))) << name.toStdString();
+}
+
+// A folder that stops answering (a home on a share gone silent) holds the recovery write no longer than
+// its bound: the file goes to the next folder, and nothing waits on the silent one for ever.
+TEST_F(RecoveryFile, ASilentFolderIsLeftForTheNext) {
+    const QString second = elsewhere.filePath(QStringLiteral("data/rescued"));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    context->setRescueFolder({folder(), second}, StoreName);
+    {
+        ReplacedSystemCalls calls;
+        SilentFolder silent(calls, QFileInfo(folder()).canonicalFilePath(), SilentFolder::Call::Every);
+        insertItem(*context, QStringLiteral("first"));
+        ASSERT_TRUE(context->writeRecovery());
+        EXPECT_TRUE(context->waitForRecovery(WriterBound)) << "the writer waits on the silent folder";
+        EXPECT_TRUE(silent.reached());
+        const QStringList there =
+            QDir(second).entryList({StoreName + QStringLiteral(".recovery-*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(there.size(), 1);
+        EXPECT_EQ(itemsIn(QDir(second).filePath(there.front())), std::vector<QString>{QStringLiteral("first")});
+        silent.release();
+        // The left try ends before the table goes: the silent folder takes a later write again.
+        for (int attempt = 0; attempt < 300 && recoveryFiles().filter(QStringLiteral(".incomplete-")).size() ==
+                                                   recoveryFiles().size();
+             ++attempt) {
+            insertItem(*context, QStringLiteral("more %1").arg(attempt));
+            ASSERT_TRUE(context->writeRecovery());
+            ASSERT_TRUE(context->waitForRecovery(WriterBound));
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    EXPECT_EQ(recoveryFiles().size(), 1) << filesThere().join(' ').toStdString();
 }
