@@ -224,32 +224,35 @@ void AppDelegate::saveAction() {
         report(error);
 }
 
-// Changes not yet saved go to the recovery file once the user pauses, and at least every so often while
-// they go on; never more often than ten times the last write's own time, so that a large store on a
-// slow disk is not rewritten without end.
+// Changes not yet saved go to the recovery file once the user pauses (counted from the change itself),
+// and at least every so often while they go on; never more often than ten times the time a write takes
+// (the longest of the last few and the one in hand; before the first, the store's size tells), so that a
+// large store on a slow disk is not rewritten without end.
 void AppDelegate::keepRecoveryCurrent() {
     ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
     if (context == nullptr || m_quitting)
         return;
+    tellRecoveryFailure(*context);
     const auto now = std::chrono::steady_clock::now();
+    if (!m_lastRecoveryAsked)
+        m_lastRecoveryAsked = now; // the first write is spaced from the store's opening
     if (context->recoveryIsCurrent()) {
         m_unrecordedSince.reset();
         return;
     }
-    if (!m_unrecordedSince || context->changeCount() != m_changesSeen) {
-        m_changesSeen = context->changeCount();
-        m_lastChangeSeen = now;
-        if (!m_unrecordedSince)
-            m_unrecordedSince = now;
-    }
-    const bool paused = now - m_lastChangeSeen >= m_recoveryPause;
+    if (!m_unrecordedSince)
+        m_unrecordedSince = now;
+    const bool paused = now - context->lastChangeMoment() >= m_recoveryPause;
     const bool overdue = now - *m_unrecordedSince >= m_recoveryAtLeastEvery;
     // A save that moves will hold the changes in a moment: the disk is left to it, unless it has kept
     // changes waiting long.
     if (context->isSaving() && context->saveSilentFor() < m_recoveryPause && !overdue)
         return;
-    const bool spacedOut = now - m_lastRecoveryAsked >= context->lastRecoveryTook() * RecoveryCostFactor;
-    if ((paused || overdue) && spacedOut && writeSettledRecovery(*context)) {
+    const bool spacedOut = now - *m_lastRecoveryAsked >=
+                                 context->recoveryWriteTime(m_recoveryBytesPerSecond) * RecoveryCostFactor;
+    if (!(paused || overdue) || !spacedOut)
+        return;
+    if (writeSettledRecovery(*context)) {
         m_lastRecoveryAsked = now;
         m_unrecordedSince.reset();
     }
@@ -267,11 +270,25 @@ bool AppDelegate::writeSettledRecovery(ManagedObjectContext& context) const {
     return context.writeRecovery();
 }
 
+// A recovery file no folder takes leaves the changes in memory alone: told once, as a failed save is,
+// and again only after a write has succeeded since.
+void AppDelegate::tellRecoveryFailure(ManagedObjectContext& context) {
+    const std::optional<QString> failure = context.recoveryFailureToTell();
+    if (!failure)
+        return;
+    const QString description = QStringLiteral(
+        "Could not write the recovery file: your changes are not kept on disk until File > Save succeeds.");
+    const QString details = *failure;
+    printError(description, details);
+    reportError(description, details);
+}
+
 void AppDelegate::setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
-                                    std::chrono::milliseconds checkEvery) {
+                                    std::chrono::milliseconds checkEvery, double assumedBytesPerSecond) {
     m_recoveryPause = pause;
     m_recoveryAtLeastEvery = atLeastEvery;
     m_recoveryTimer.setInterval(checkEvery);
+    m_recoveryBytesPerSecond = assumedBytesPerSecond;
 }
 
 void AppDelegate::bringRecoveryUpToDate(std::chrono::milliseconds bound) {
@@ -418,8 +435,9 @@ bool AppDelegate::eventsFlowUntil(const std::function<bool()>& done, const std::
 }
 
 // The saves did not end within the bound: they are left where they are (the process's end does not
-// wait for them), and the recovery file, up to date, becomes the rescue; where it cannot, everything in
-// memory goes into a rescue file of its own, each folder bounded.
+// wait for them), and the recovery file becomes the rescue where, once the write in hand ended, it holds
+// every change; where it does not (that write failed, or is still going), everything in memory goes into
+// a rescue file of its own, each folder bounded.
 AppDelegate::TerminateReply AppDelegate::quitPastBound() {
     emit quitRescuing();
     StoreError error = namingFile(
@@ -430,7 +448,7 @@ AppDelegate::TerminateReply AppDelegate::quitPastBound() {
         m_stack.storeFile());
     ManagedObjectContext* context = managedObjectContext();
     QString rescued;
-    if (context->recoveryIsCurrent() && context->waitForRecovery(RecoveryWaitBound))
+    if (context->waitForRecovery(RecoveryWaitBound))
         rescued = context->recoveryAsRescue();
     QString rescueFailure;
     if (rescued.isEmpty())

@@ -68,9 +68,12 @@ public:
     // save, the exit path's snapshot. The window installs it; the delegate knows no page.
     void setShownPageSettler(std::function<void()> settler) { m_settleShownPage = std::move(settler); }
     // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
-    // changes go on), looked at every checkEvery.
+    // changes go on), looked at every checkEvery; the first write spaced as if the store file were
+    // written at assumedBytesPerSecond.
+    static constexpr double RecoveryBytesPerSecond = 200e6;
     void setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
-                           std::chrono::milliseconds checkEvery);
+                           std::chrono::milliseconds checkEvery,
+                           double assumedBytesPerSecond = RecoveryBytesPerSecond);
 
     // From now on nobody is asked anything (the program was told to end by a signal): errors go
     // to standard error, a question gets its Escape answer, and a quit whose save fails ends the
@@ -113,6 +116,7 @@ private:
     // Whether the user may be asked now: not after a signal, nor after a session's save that allowed no
     // questions while nothing changed since.
     bool mayAsk();
+    void tellRecoveryFailure(ManagedObjectContext& context);
     static constexpr std::chrono::milliseconds RecoveryCheckInterval{250};
     static constexpr int RecoveryCostFactor = 10;
     static constexpr std::chrono::milliseconds RecoveryRemovalBound{2'000};
@@ -153,10 +157,10 @@ private:
     QTimer m_recoveryTimer;
     std::chrono::milliseconds m_recoveryPause{2'000};
     std::chrono::milliseconds m_recoveryAtLeastEvery{30'000};
-    quint64 m_changesSeen = 0;
-    std::chrono::steady_clock::time_point m_lastChangeSeen;
+    double m_recoveryBytesPerSecond = RecoveryBytesPerSecond;
     std::optional<std::chrono::steady_clock::time_point> m_unrecordedSince;
-    std::chrono::steady_clock::time_point m_lastRecoveryAsked;
+    // The last write asked for; the store's opening before the first.
+    std::optional<std::chrono::steady_clock::time_point> m_lastRecoveryAsked;
 };
 
 // What a user is told of a failed save below its description: the reason, then the file.

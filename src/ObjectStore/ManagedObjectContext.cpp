@@ -54,6 +54,7 @@ struct ManagedObjectContext::Impl {
     quint64 snapshotsTaken = 0;
     quint64 serial = 0;
     quint64 changes = 0;
+    std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
     // Every change up to this count is in the file; whenWritten's callers wait, in order, for theirs.
     quint64 changesWritten = 0;
     int savesInFlight = 0;
@@ -67,6 +68,8 @@ struct ManagedObjectContext::Impl {
     std::shared_ptr<const XmlStoreWriter::Snapshot> lastSaveSnapshot;
     quint64 lastSaveChanges = 0;
     std::unique_ptr<RecoveryWriter> recovery; // before the saves: they go first, then it
+    // The same writer, for the saves' thread once it exists.
+    std::atomic<RecoveryWriter*> recoveryForSaves{nullptr};
     SaveQueue saves; // last: it waits for its writes before the rest goes
 
     QStringList marksExtended() const {
@@ -85,6 +88,7 @@ struct ManagedObjectContext::Impl {
                 [this](const QString& file) {
                     removeRecovery(store.rescuePlan(), file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
                 });
+        recoveryForSaves.store(recovery.get());
         return *recovery;
     }
 
@@ -153,6 +157,7 @@ struct ManagedObjectContext::Impl {
     }
 
     void noteChange(ManagedObject& row) {
+        lastChange = std::chrono::steady_clock::now();
         quint32& noted = ManagedObjectAccess::changeNotedIn(row);
         if (noted == taking)
             return;
@@ -443,6 +448,10 @@ quint64 ManagedObjectContext::storeSerial() const {
     return m_impl->serial;
 }
 
+std::chrono::steady_clock::time_point ManagedObjectContext::lastChangeMoment() const {
+    return m_impl->lastChange;
+}
+
 quint64 ManagedObjectContext::changeCount() const {
     return m_impl->changes;
 }
@@ -490,6 +499,9 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     XmlStore* store = &m_impl->store;
     Impl* impl = m_impl.get();
     const quint64 takenChanges = m_impl->changes;
+    // The recovery file goes as soon as the save lands, on the save's thread: a kill before the window's
+    // thread hears of it leaves nothing a store file holds to be offered. The writer outlives the saves.
+    std::atomic<RecoveryWriter*>* const recovery = &m_impl->recoveryForSaves;
     ++m_impl->savesInFlight;
     // Set on the store's thread, read here once the queue reports the writing.
     const auto beside = std::make_shared<SavedBeside>();
@@ -499,11 +511,14 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     if (!m_impl->saves.isWriting())
         m_impl->store.saveAsked();
     m_impl->saves.submit(
-        [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn, turnEndsBy] {
+        [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn, turnEndsBy, recovery,
+         takenChanges] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
             store->write(snapshot, &writeError, beside.get(), withoutTurn, failFolderSync, turnEndsBy);
+            if (RecoveryWriter* writer = recovery->load(); writer && !writeError.isSet())
+                writer->saved(takenChanges);
             return writeError;
         },
         [impl, written, generation, takenChanges, finished, beside, mark](const StoreError& writeError) {
@@ -586,7 +601,9 @@ bool ManagedObjectContext::waitForRecovery(std::chrono::milliseconds bound) {
 }
 
 QString ManagedObjectContext::recoveryAsRescue() {
-    const QString file = m_impl->recovery ? m_impl->recovery->fileOnDisk() : QString();
+    if (!m_impl->recovery || m_impl->recovery->changesOnDisk() < m_impl->changes)
+        return {};
+    const QString file = m_impl->recovery->fileOnDisk();
     if (file.isEmpty())
         return {};
     return ::recoveryAsRescue(m_impl->store.rescuePlan(), QFileInfo(file).absolutePath());
@@ -597,8 +614,16 @@ void ManagedObjectContext::dropRecovery() {
         m_impl->recovery->saved(m_impl->changes);
 }
 
-std::chrono::milliseconds ManagedObjectContext::lastRecoveryTook() const {
-    return m_impl->recovery ? m_impl->recovery->lastWriteTook() : std::chrono::milliseconds(0);
+std::chrono::milliseconds ManagedObjectContext::recoveryWriteTime(double assumedBytesPerSecond) const {
+    if (const std::optional<std::chrono::milliseconds> measured =
+            m_impl->recovery ? m_impl->recovery->writeTime() : std::nullopt)
+        return *measured;
+    return std::chrono::milliseconds(
+        qint64(double(std::max<qint64>(m_impl->store.expectedBytes(), 0)) * 1000.0 / assumedBytesPerSecond));
+}
+
+std::optional<QString> ManagedObjectContext::recoveryFailureToTell() {
+    return m_impl->recovery ? m_impl->recovery->failureToTell() : std::nullopt;
 }
 
 std::chrono::milliseconds ManagedObjectContext::saveSilentFor() const {
@@ -636,6 +661,7 @@ bool ManagedObjectContext::restoreFrom(const QString& file, QString* keptFile, S
     // Nothing of it is in the store file yet: the next save writes it whole.
     impl.unwritten = true;
     ++impl.changes;
+    impl.lastChange = std::chrono::steady_clock::now();
     return true;
 }
 

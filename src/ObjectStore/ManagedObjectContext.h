@@ -62,6 +62,8 @@ public:
     // and delete made through it: while both stay the same, the rows hold the same values.
     quint64 storeSerial() const;
     quint64 changeCount() const;
+    // When the last insert, change or delete was made; the read's moment before any.
+    std::chrono::steady_clock::time_point lastChangeMoment() const;
 
     // True while something is not yet in the file: pending changes, or a save whose writing failed.
     bool hasChanges() const;
@@ -108,14 +110,19 @@ public:
     bool recoveryIsCurrent() const;
     // Waits at most `bound` for the writer to have nothing in hand.
     bool waitForRecovery(std::chrono::milliseconds bound);
-    // The recovery file given a rescue's name in its folder (recoveryAsRescue), once written: its path,
-    // or empty.
+    // The recovery file given a rescue's name in its folder (recoveryAsRescue), where the file on disk
+    // holds every change made so far: its path, or empty (none written, or an older one: the write in
+    // hand may yet fail). Ask once the write in hand is waited for.
     QString recoveryAsRescue();
     // The whole store is in a file of its own elsewhere (a quit's rescue): the recovery file goes, as
     // after a save.
     void dropRecovery();
-    // How long the recovery file's last write took; zero before the first.
-    std::chrono::milliseconds lastRecoveryTook() const;
+    // How long a recovery write takes, to space the next: the longest of the last few and the one in
+    // hand so far; before the first, the store file's size at assumedBytesPerSecond.
+    std::chrono::milliseconds recoveryWriteTime(double assumedBytesPerSecond) const;
+    // Why the recovery file could not be written in any folder (each folder's reason), once: at the
+    // first write that failed, and again only after one has succeeded since. None otherwise.
+    std::optional<QString> recoveryFailureToTell();
 
     // The save being written: how long since its last call on the store's folder returned (zero where no
     // save is being written), and how far it is, 0 to 100.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <utility>
 
 RecoveryWriter::RecoveryWriter(WriteFile write, RemoveFile remove)
     : m_writeFile(std::move(write)), m_removeFile(std::move(remove)), m_thread([this] { run(); }) {}
@@ -52,9 +53,26 @@ quint64 RecoveryWriter::changesAskedFor() const {
     return std::max({m_onDisk, m_inHand, m_waiting ? m_waiting->changes : 0});
 }
 
-std::chrono::milliseconds RecoveryWriter::lastWriteTook() const {
+quint64 RecoveryWriter::changesOnDisk() const {
     const std::lock_guard lock(m_mutex);
-    return m_lastTook;
+    return m_onDisk;
+}
+
+std::optional<std::chrono::milliseconds> RecoveryWriter::writeTime() const {
+    const std::lock_guard lock(m_mutex);
+    std::optional<std::chrono::milliseconds> longest;
+    if (!m_recentTook.empty())
+        longest = *std::max_element(m_recentTook.begin(), m_recentTook.end());
+    if (m_inHandSince)
+        longest = std::max(longest.value_or(std::chrono::milliseconds(0)),
+                           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                 *m_inHandSince));
+    return longest;
+}
+
+std::optional<QString> RecoveryWriter::failureToTell() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_failure, std::nullopt);
 }
 
 void RecoveryWriter::run() {
@@ -68,18 +86,28 @@ void RecoveryWriter::run() {
             Job job = std::move(*m_waiting);
             m_waiting.reset();
             m_inHand = job.changes;
-            lock.unlock();
             const auto started = std::chrono::steady_clock::now();
+            m_inHandSince = started;
+            lock.unlock();
             QString reason;
             const QString file = m_writeFile(std::move(job.snapshot), job.extendsMarks, &reason);
             const auto took =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             lock.lock();
             m_inHand = 0;
-            m_lastTook = took;
+            m_inHandSince.reset();
+            m_recentTook.push_back(took);
+            if (m_recentTook.size() > RecentWrites)
+                m_recentTook.pop_front();
+            // A file that took the name holds these changes whatever failed after: the one before is gone.
             if (!file.isEmpty()) {
                 m_onDisk = job.changes;
                 m_file = file;
+                m_failureTold = false;
+                m_failure.reset();
+            } else if (!m_failureTold) {
+                m_failure = reason;
+                m_failureTold = true;
             }
         } else {
             m_removeWanted = false;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,10 +17,14 @@
 // taken, on a thread of its own, and removes the file once a save holds every change it held. A
 // snapshot given while another is written waits for it and replaces any that waits: only the newest
 // goes to disk. Nothing here waits on the store's folder, and the window's thread only hands over.
+// What it believes is on disk stays true: a write that fails leaves the file before it (or the one it
+// put in its place, where it failed once named), and a failure is kept to be told once, and again only
+// after a write has succeeded since. Any thread may say a save holds every change (saved).
 class RecoveryWriter {
 public:
     // Writes the snapshot into the recovery file, replacing the one before: its path, or empty and
-    // *reason. Runs on the writer's thread.
+    // *reason; a path with *reason where it failed once the file had its name. Runs on the writer's
+    // thread.
     using WriteFile = std::function<QString(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
                                             const QStringList& extendsMarks, QString* reason)>;
     // Removes the file written last (its path given, empty where none is known). Runs on the writer's thread.
@@ -41,12 +46,20 @@ public:
     bool waitUntilIdle(std::chrono::milliseconds bound);
     // Where the file on disk is; empty where none was written, or it was removed.
     QString fileOnDisk() const;
+    // The change count the file on disk holds; 0 where there is none.
+    quint64 changesOnDisk() const;
     // A change count a write is asked for or in hand, or the file on disk holds: no need to ask again.
     quint64 changesAskedFor() const;
-    // The time the last write took, from its start to its file named; zero before the first.
-    std::chrono::milliseconds lastWriteTook() const;
+    // The longest of the last few writes (from its start to its outcome) and the write in hand, so far;
+    // none before the first write starts.
+    std::optional<std::chrono::milliseconds> writeTime() const;
+    // Why the writes fail, once: after the first failed write since the writer began or a write last
+    // succeeded, and never again until one has.
+    std::optional<QString> failureToTell();
 
 private:
+    // The last writes whose longest spaces the next: one fast write among slow ones does not shorten it.
+    static constexpr std::size_t RecentWrites = 4;
     struct Job {
         std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot;
         QStringList extendsMarks;
@@ -65,6 +78,9 @@ private:
     bool m_stopping = false;
     quint64 m_onDisk = 0;
     QString m_file;
-    std::chrono::milliseconds m_lastTook{0};
+    std::deque<std::chrono::milliseconds> m_recentTook;
+    std::optional<std::chrono::steady_clock::time_point> m_inHandSince;
+    std::optional<QString> m_failure; // waiting to be told
+    bool m_failureTold = false;       // since the last write that succeeded
     std::thread m_thread;
 };

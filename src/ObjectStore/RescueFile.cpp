@@ -102,29 +102,32 @@ HeldFolder heldRescueFolder(const QString& folder, QString* reason) {
     return held;
 }
 
-// One folder's try: the whole store under a name of its own there, then, once whole and synced, its
-// final name: a rescue's own (its record made first, never over another file), or the store's
-// recovery file, over the one before. What it made is removed where it fails, as far as the folder lets
-// it. Every call that returns tells progress.
+// One folder's try: the whole store under a name of its own there, then, once whole and synced and only
+// where the writer still waits for it (mayName), its final name: a rescue's own (its record made first,
+// never over another file), or the store's recovery file, over the one before. What it made is removed
+// where it fails, as far as the folder lets it; a recovery file that took its name stays whatever follows,
+// for the one it replaced is gone. Every call that returns tells progress.
 class FolderWrite {
 public:
     enum class Kind { Rescue, Recovery };
     FolderWrite(const RescuePlan& plan, const QString& folder, Kind kind, WriteProgress& progress)
         : m_plan(plan), m_folder(folder), m_kind(kind), m_progress(progress) {}
     ~FolderWrite() {
-        if (m_name.isEmpty() || !m_reason.isEmpty())
+        if (m_name.isEmpty() || (!m_reason.isEmpty() && m_kind == Kind::Rescue))
             discard();
     }
     FolderWrite(const FolderWrite&) = delete;
     FolderWrite& operator=(const FolderWrite&) = delete;
 
-    // The file's path, or empty and *reason.
+    // The file's path, or empty and *reason. A recovery file named whose folder then failed to sync is
+    // the path with *reason set: it holds the changes, though a power cut may yet take its name back.
     QString write(const XmlStoreWriter::Snapshot& snapshot, const XmlStoreHeader& header, double bytesPerRow,
-                  QString* reason) {
-        if (holdFolder() && writeStore(snapshot, header, bytesPerRow) && giveFinalName(header) && syncFolder())
+                  const std::function<bool()>& mayName, QString* reason) {
+        if (holdFolder() && writeStore(snapshot, header, bytesPerRow) && stillWanted(mayName) &&
+            giveFinalName(header) && syncFolder())
             return pathOf(m_name);
         *reason = m_reason;
-        return {};
+        return m_kind == Kind::Recovery && !m_name.isEmpty() ? pathOf(m_name) : QString();
     }
 
 private:
@@ -185,6 +188,14 @@ private:
                         .arg(shownPathOf(m_temporary),
                              failure != 0 ? systemErrorText(failure)
                                           : QStringLiteral("the store could not be written")));
+    }
+
+    // A try the writer left has its copy written elsewhere, or given up: naming this one would add a
+    // copy, or put older changes over newer ones.
+    bool stillWanted(const std::function<bool()>& mayName) {
+        if (!mayName || mayName())
+            return true;
+        return fail(QStringLiteral("the write in the folder %1 was left before it ended").arg(shownPath(m_folder)));
     }
 
     bool giveFinalName(const XmlStoreHeader& header) {
@@ -277,12 +288,21 @@ struct FolderTry {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    // The waiter went on without it: what it wrote is not to be named.
+    bool left = false;
     QString path;
     QString reason;
+
+    // Asked by the try once its file is whole: whether it may still give it its name.
+    bool mayName() {
+        const std::lock_guard lock(mutex);
+        return !left;
+    }
 };
 
 // Runs work on a thread of its own and waits for it while its calls keep returning: whether it ended
-// before it stayed silent for `silence`. Work left waiting goes on alone, holding what it captured.
+// before it stayed silent for `silence`. Work left waiting goes on alone, holding what it captured, and is
+// not let name what it wrote from then on (one left while already naming it may still do so).
 bool endedWhileAnswering(const std::shared_ptr<FolderTry>& attempt, std::function<void(FolderTry&)> work,
                          std::chrono::milliseconds silence) {
     const auto run = [attempt, work = std::move(work)] {
@@ -299,24 +319,63 @@ bool endedWhileAnswering(const std::shared_ptr<FolderTry>& attempt, std::functio
     std::unique_lock lock(attempt->mutex);
     while (!attempt->done && attempt->progress.silentFor() < silence)
         attempt->ended.wait_for(lock, std::chrono::milliseconds(50));
+    attempt->left = !attempt->done;
     return attempt->done;
 }
 
-using TryInFolder = std::function<QString(const QString& folder, WriteProgress& progress, QString* reason)>;
+// The folders where a recovery write left to itself may still be under way, by the recovery file's path:
+// no later write of that file goes there until it ended, so that an older try never names its file over
+// a newer one and a slow disk never holds two writes at once.
+class FoldersInUse {
+public:
+    static FoldersInUse& ofTheProcess() {
+        static FoldersInUse* folders = new FoldersInUse; // never destroyed: tries left may outlive main
+        return *folders;
+    }
+    bool take(const QString& path) {
+        const std::lock_guard lock(m_mutex);
+        if (m_paths.contains(path))
+            return false;
+        m_paths << path;
+        return true;
+    }
+    void release(const QString& path) {
+        const std::lock_guard lock(m_mutex);
+        m_paths.removeAll(path);
+    }
 
-// Tries each folder in turn until one takes the file: its path, or empty and *reason naming each
-// folder's failure. A try whose folder stays silent for `silence` goes on alone and the next folder is
-// tried: a home on a share that stopped answering must not hold the caller.
+private:
+    std::mutex m_mutex;
+    QStringList m_paths;
+};
+
+// One folder's try of writing a file: its path, or empty and *reason (a named file with a failure after
+// it: both). mayName is asked once the file is whole: false where the try was left.
+using TryInFolder = std::function<QString(const QString& folder, WriteProgress& progress,
+                                          const std::function<bool()>& mayName, QString* reason)>;
+
+// Tries each folder in turn until one takes the file: its path (and *reason where something failed once
+// it was there), or empty and *reason naming each folder's failure. A try whose folder stays silent for
+// `silence` goes on alone, never naming its file, and the next folder is tried: a home on a share that
+// stopped answering must not hold the caller. Where `exclusive` names the file, a folder where a try of
+// it left earlier is still under way is passed over.
 QString firstFolderThatTakes(const QStringList& folders, std::chrono::milliseconds silence, const TryInFolder& tryIn,
-                             QString* reason) {
+                             QString* reason, const QByteArray& exclusive = {}) {
     QStringList reasons;
     for (const QString& folder : folders) {
+        const QString taken = exclusive.isEmpty() ? QString() : folder + QLatin1Char('/') + QFile::decodeName(exclusive);
+        if (!taken.isEmpty() && !FoldersInUse::ofTheProcess().take(taken)) {
+            reasons << QStringLiteral("a write left in the folder %1 has not ended").arg(shownPath(folder));
+            continue;
+        }
         const auto attempt = std::make_shared<FolderTry>();
         const bool ended = endedWhileAnswering(
             attempt,
-            [tryIn, folder](FolderTry& self) {
+            [tryIn, folder, taken](FolderTry& self) {
                 QString failure;
-                QString path = tryIn(folder, self.progress, &failure);
+                QString path = tryIn(folder, self.progress, [&self] { return self.mayName(); }, &failure);
+                if (!taken.isEmpty())
+                    FoldersInUse::ofTheProcess().release(taken);
                 const std::lock_guard lock(self.mutex);
                 self.path = std::move(path);
                 self.reason = std::move(failure);
@@ -327,9 +386,10 @@ QString firstFolderThatTakes(const QStringList& folders, std::chrono::millisecon
             reasons << QStringLiteral("the folder %1 did not answer within %2 seconds")
                            .arg(shownPath(folder))
                            .arg(std::chrono::duration_cast<std::chrono::seconds>(silence).count());
-        else if (!attempt->path.isEmpty())
+        else if (!attempt->path.isEmpty()) {
+            *reason = attempt->reason;
             return attempt->path;
-        else
+        } else
             reasons << attempt->reason;
     }
     *reason = folders.isEmpty() ? QStringLiteral("there is no folder to save it to elsewhere")
@@ -361,12 +421,12 @@ QString writeWithKind(FolderWrite::Kind kind, const RescuePlan& plan,
                       double bytesPerRow, QString* reason, std::chrono::milliseconds silence) {
     return firstFolderThatTakes(
         plan.folders, silence,
-        [plan, snapshot = std::move(snapshot), header, bytesPerRow, kind](const QString& folder,
-                                                                          WriteProgress& progress, QString* why) {
+        [plan, snapshot = std::move(snapshot), header, bytesPerRow, kind](
+            const QString& folder, WriteProgress& progress, const std::function<bool()>& mayName, QString* why) {
             FolderWrite write(plan, folder, kind, progress);
-            return write.write(*snapshot, header, bytesPerRow, why);
+            return write.write(*snapshot, header, bytesPerRow, mayName, why);
         },
-        reason);
+        reason, kind == FolderWrite::Kind::Recovery ? recoveryNameOf(plan) : QByteArray());
 }
 
 } // namespace

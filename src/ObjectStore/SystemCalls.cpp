@@ -182,10 +182,14 @@ bool isOnFuse(int fd) {
     return fileSystemTypeOf(fd) == FuseSuperMagic;
 }
 
-bool flockIsMachineWide(int fd) {
+bool isOnLocalDisk(int fd) {
     const long type = fileSystemTypeOf(fd);
     return std::find(std::begin(LocalDiskMagics), std::end(LocalDiskMagics), type) !=
            std::end(LocalDiskMagics);
+}
+
+bool flockIsMachineWide(int fd) {
+    return isOnLocalDisk(fd);
 }
 
 bool writesInPlaceMoveTheTime(int fd) {

@@ -84,6 +84,11 @@ bool meansMountGone(int errorNumber);
 // mount shows. Where statfs fails nothing is known, and it counts as not the machine's.
 bool flockIsMachineWide(int fd);
 
+// Whether the file (or folder) open at fd is on a local disk, as statfs tells: the file systems named
+// above, whose flock is the whole machine's. A network or FUSE file system, or one statfs does not
+// answer for, is not: a share may stop answering, and a call on it then never returns.
+bool isOnLocalDisk(int fd);
+
 // Whether the file (or folder) open at fd is on a FUSE file system, as statfs tells: there times
 // may move after a save (a server stamping them, an upload landing) and flock reaches one view only.
 bool isOnFuse(int fd);

@@ -1,7 +1,9 @@
 #include "StoreStack.h"
 
 #include "GameDate.h"
+#include "HeldFolder.h"
 #include "ResolvedPath.h"
+#include "SystemCalls.h"
 #include "UserDefaults.h"
 #include "UserPrompts.h"
 #include "XmlStore.h"
@@ -721,6 +723,19 @@ QString& machineRescueBase() {
     return base;
 }
 
+// Whether a place is on a local disk, as the file system of its nearest existing folder tells (statfs,
+// through the system-call table); not where nothing on the way can be opened.
+bool onLocalDisk(QString place) {
+    for (;;) {
+        if (const HeldFolder held(QFile::encodeName(place)); held.isHeld())
+            return isOnLocalDisk(held.fd());
+        const QString up = QFileInfo(place).absolutePath();
+        if (up == place)
+            return false;
+        place = up;
+    }
+}
+
 // The file system a place is on, as its nearest existing folder tells; none where nothing on the way
 // can be looked at.
 std::optional<dev_t> deviceOf(QString place) {
@@ -763,11 +778,19 @@ QStringList StoreStack::rescueFoldersFor(const QString& storeFile) {
             folders << candidate;
         }
     }
-    // Those on another file system than the store's come first: the share that holds the store may be
-    // the one that went silent.
+    // Those on a local disk come first: a home on a share that stops answering holds the writer's calls
+    // for as long as it is silent. Among each kind, those on another file system than the store's come
+    // first: the share that holds the store may be the one that went silent.
     const std::optional<dev_t> storeDevice = deviceOf(QFileInfo(storeFile).absolutePath());
-    std::stable_partition(folders.begin(), folders.end(),
-                          [&](const QString& folder) { return !storeDevice || deviceOf(folder) != storeDevice; });
+    QList<std::pair<int, QString>> ranked;
+    for (const QString& folder : std::as_const(folders))
+        ranked.append({(onLocalDisk(folder) ? 0 : 2) + (!storeDevice || deviceOf(folder) != storeDevice ? 0 : 1),
+                       folder});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    folders.clear();
+    for (const auto& [rank, folder] : std::as_const(ranked))
+        folders << folder;
     return folders;
 }
 

@@ -1108,6 +1108,66 @@ private:
 
 } // namespace
 
+// A quit past its bound waits for the recovery write in hand and makes that file the rescue: the
+// whole store is not written a second time where the write in hand lands within the wait.
+TEST_F(StoreFileMemoryTest, AQuitPastItsBoundWaitsForTheRecoveryWriteInHand) {
+    const KeptPrompts prompts;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    ASSERT_TRUE(delegate->managedObjectContext()->save());
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    const QByteArray rescueFolder = QFile::encodeName(QFileInfo(stateHome.path()).canonicalFilePath());
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, SilentFolder::Call::Write);
+    std::mutex mutex;
+    std::condition_variable pastBound;
+    bool rescuing = false;
+    bool heldOnce = false;
+    std::atomic<int> rescuesMade{0};
+    const SystemCalls beneath = calls.calls();
+    calls->renameat2 = [&, beneath](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
+        if (fdInFolder(toAt, rescueFolder) && QByteArray(to).contains(".recovery-")) {
+            std::unique_lock lock(mutex);
+            if (!std::exchange(heldOnce, true)) // the write in hand lands only once the quit is past its bound
+                pastBound.wait(lock, [&] { return rescuing; });
+        }
+        return beneath.renameat2(fromAt, from, toAt, to, flags);
+    };
+    calls->openat = [&, beneath](int at, const char* name, int flags, mode_t mode) {
+        if ((flags & O_CREAT) != 0 && QByteArray(name).contains(".rescued-"))
+            ++rescuesMade;
+        return beneath.openat(at, name, flags, mode);
+    };
+    QObject::connect(delegate.get(), &AppDelegate::quitRescuing, [&] {
+        const std::lock_guard lock(mutex);
+        rescuing = true;
+        pastBound.notify_all();
+    });
+    delegate->quitWithoutQuestions();
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    {
+        const std::lock_guard lock(mutex);
+        rescuing = true;
+        pastBound.notify_all();
+    }
+    silent.release();
+    delegate->managedObjectContext()->waitForSaves();
+    ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
+    EXPECT_TRUE(heldOnce);
+    EXPECT_EQ(rescuesMade.load(), 0) << "the whole store written again: " << console.text().toStdString();
+    ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
+    StoreError error;
+    const auto read = ManagedObjectContext::open(
+        loadQuorvantellModel(), stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front()),
+        &error);
+    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
+    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 2);
+}
+
 // A notice read during the quit's wait (a page save that went beside another's file) uses none of the
 // bound: the share answered all along, so the quit's own save is waited for and lands beside it too.
 TEST_F(StoreFileMemoryTest, ANoticeReadDuringTheQuitsWaitUsesNoneOfTheBound) {
@@ -1233,6 +1293,137 @@ TEST_F(RecoveryAtWork, WritesAreSpacedByTenTimesTheirOwnCost) {
     ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::seconds(30)));
     EXPECT_GE(written.load(), 1) << "written while the changes went on";
     EXPECT_LE(written.load(), 2) << "a write of 200 ms waits 2 s for the next";
+}
+
+// A page's save held by a share that stopped answering does not keep the changes from the recovery
+// file: once it has been silent for the pause, the recovery file is written beside it.
+TEST_F(RecoveryAtWork, AStuckSaveDoesNotHoldTheRecoveryFileBack) {
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    delegate->setRecoveryTiming(std::chrono::milliseconds(150), std::chrono::hours(1), std::chrono::milliseconds(20));
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, SilentFolder::Call::Write);
+    addPendingSeason();
+    ASSERT_TRUE(context->saveInBackground({}));
+    addPendingSeason();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000)) << "held back by the save";
+    EXPECT_TRUE(context->isSaving());
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+    silent.release();
+    context->waitForSaves();
+}
+
+// A pause alone writes the recovery file, however far the ceiling for changes that go on is; and the
+// pause counts from the change itself, not from the first look after the window's thread was free.
+TEST_F(RecoveryAtWork, APauseAloneWritesCountedFromTheChange) {
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    delegate->setRecoveryTiming(std::chrono::milliseconds(150), std::chrono::hours(1), std::chrono::milliseconds(20));
+    addPendingSeason();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000)) << "the pause wrote it";
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+
+    delegate->setRecoveryTiming(std::chrono::milliseconds(2'500), std::chrono::hours(1),
+                                std::chrono::milliseconds(20));
+    addPendingSeason();
+    // The window's thread busy past the pause (a page's work): the first look after it writes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2'600));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return context->recoveryIsCurrent(); }, 1'000));
+}
+
+// While a write is in hand nothing more is asked of the writer, whatever the pause and the ceiling
+// say: the spacing counts that write's time so far.
+TEST_F(RecoveryAtWork, NoWriteIsAskedWhileOneIsInHand) {
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    const QString rescueFolder = QFileInfo(stateHome.path()).canonicalFilePath();
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = true;
+    std::atomic<bool> inHand{false};
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->renameat2 = [&, beneath](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
+        if (fdInFolder(toAt, QFile::encodeName(rescueFolder)) && QByteArray(to).contains(".recovery-")) {
+            inHand = true;
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return !held; });
+        }
+        return beneath.renameat2(fromAt, from, toAt, to, flags);
+    };
+    addPendingSeason();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inHand.load(); }, 10'000));
+    addPendingSeason();
+    QTest::qWait(900); // past the pause (150 ms) and the ceiling (600 ms), within the folder's bound
+    EXPECT_FALSE(context->recoveryIsCurrent()) << "a write was asked while one was in hand";
+    {
+        const std::lock_guard lock(mutex);
+        held = false;
+    }
+    released.notify_all();
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+}
+
+// The first write is spaced by what the store's size says a write takes: a store that would take an
+// hour to write is not written a moment after it opened.
+TEST_F(RecoveryAtWork, TheFirstWriteIsSpacedByTheStoresSize) {
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    addPendingSeason();
+    saveAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !context->isSaving() && QFileInfo::exists(storeFile()); }, 10'000));
+    delegate->setRecoveryTiming(std::chrono::milliseconds(150), std::chrono::milliseconds(600),
+                                std::chrono::milliseconds(20), 1.0); // a byte a second
+    addPendingSeason();
+    QTest::qWait(900);
+    EXPECT_FALSE(context->recoveryIsCurrent()) << "written at once";
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+    delegate->setRecoveryTiming(std::chrono::milliseconds(150), std::chrono::milliseconds(600),
+                                std::chrono::milliseconds(20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000));
+}
+
+// A recovery file no folder takes is told once, as a failed save is: an error alert and a line on
+// standard error naming each folder's reason; later failures say nothing more until a write succeeds.
+TEST_F(RecoveryAtWork, AFileNoFolderTakesIsToldOnce) {
+    const KeptPrompts prompts;
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    const QString rescueFolders = QFileInfo(stateHome.path()).canonicalFilePath();
+    std::atomic<bool> full{true};
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->openat = [&, beneath](int at, const char* name, int flags, mode_t mode) {
+        if (full && (flags & O_CREAT) != 0 && QByteArray(name).contains(".recovery-")) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return beneath.openat(at, name, flags, mode);
+    };
+    Alerts::clearScript();
+    const CapturedConsole console;
+    const auto errorsShown = [] {
+        return std::count_if(Alerts::shown().begin(), Alerts::shown().end(),
+                             [](const Alerts::Shown& shown) { return shown.kind == QStringLiteral("error"); });
+    };
+    for (int change = 0; change < 4; ++change) {
+        addPendingSeason();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return context->recoveryIsCurrent(); }, 10'000));
+        ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+        QTest::qWait(100);
+    }
+    ASSERT_EQ(errorsShown(), 1) << console.text().toStdString();
+    const Alerts::Question& told = Alerts::shown().front().question;
+    EXPECT_EQ(told.message, QStringLiteral("Could not write the recovery file: your changes are not kept on disk "
+                                           "until File > Save succeeds."));
+    EXPECT_TRUE(told.informative.contains(systemErrorText(ENOSPC))) << told.informative.toStdString();
+    EXPECT_TRUE(told.informative.contains(rescueFolders)) << told.informative.toStdString();
+    EXPECT_EQ(console.text().count(told.message), 1) << console.text().toStdString();
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+
+    full = false;
+    addPendingSeason();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000));
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+    full = true;
+    addPendingSeason();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errorsShown() == 2; }, 10'000)) << "told again after a write succeeded";
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // The store's recovery file on the local disk: written whole from memory, replaced, removed once a save
 // holds every change; what a start makes of it and of rescues, judged against the store file; and a
 // recovered store taken in place of the store file's rows.
+#include "FileKind.h"
 #include "MetadataDict.h"
 #include "RescueFile.h"
+#include "SilentFolder.h"
 #include "StoreTestSupport.h"
 #include "SystemCalls.h"
 
@@ -12,8 +14,10 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -363,4 +367,273 @@ TEST_F(RecoveryFile, ARestoreThatCannotReadItsFileChangesNothing) {
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(context->count(FetchRequest(QStringLiteral("Item"))), 1);
     EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{StoreName});
+}
+
+namespace {
+
+// Whether the descriptor is open on the folder itself (2), on something in it (1), or elsewhere (0).
+int placeOf(int fd, const QString& folder) {
+    const QString target = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    return target == folder ? 2 : target.startsWith(folder + QLatin1Char('/')) ? 1 : 0;
+}
+
+enum class FailingAt { Create, Write, FileSync };
+
+struct EveryFolderCase {
+    const char* name;
+    FailingAt at;
+    int error;
+};
+
+const EveryFolderCase EveryFolderCases[] = {
+    {"fullAtCreate", FailingAt::Create, ENOSPC},
+    {"fullAtWrite", FailingAt::Write, ENOSPC},
+    {"failingDiskAtWrite", FailingAt::Write, EIO},
+    {"failingDiskAtSync", FailingAt::FileSync, EIO},
+};
+
+class EveryFolderFailing : public RecoveryFile, public testing::WithParamInterface<EveryFolderCase> {
+protected:
+    QString secondFolder() const { return elsewhere.filePath(QStringLiteral("data/rescued")); }
+};
+
+} // namespace
+
+// A recovery file no folder takes is told once, with each folder's reason, however many writes fail
+// after; once one has succeeded, the next failure is told again. The file before is never removed.
+TEST_P(EveryFolderFailing, IsToldOnceAndAgainOnlyAfterAWriteSucceeded) {
+    const EveryFolderCase& c = GetParam();
+    std::unique_ptr<ManagedObjectContext> context = open();
+    context->setRescueFolder({folder(), secondFolder()}, StoreName);
+    insertItem(*context, QStringLiteral("kept"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_EQ(context->recoveryFailureToTell(), std::nullopt) << "written";
+
+    std::atomic<bool> failing{true};
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    const QString place = QFileInfo(elsewhere.path()).canonicalFilePath();
+    calls->openat = [&, beneath](int at, const char* name, int flags, mode_t mode) {
+        if (failing && c.at == FailingAt::Create && (flags & O_CREAT) != 0 && placeOf(at, place) != 0) {
+            errno = c.error;
+            return -1;
+        }
+        return beneath.openat(at, name, flags, mode);
+    };
+    calls->write = [&, beneath](int fd, const void* from, size_t length) -> ssize_t {
+        if (failing && c.at == FailingAt::Write && placeOf(fd, place) == 1) {
+            errno = c.error;
+            return -1;
+        }
+        return beneath.write(fd, from, length);
+    };
+    calls->fsync = [&, beneath](int fd) {
+        if (failing && c.at == FailingAt::FileSync && placeOf(fd, place) == 1) {
+            errno = c.error;
+            return -1;
+        }
+        return beneath.fsync(fd);
+    };
+    const auto writeAnother = [&](const QString& item) {
+        insertItem(*context, item);
+        ASSERT_TRUE(context->writeRecovery());
+        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(writeAnother(QStringLiteral("lost 1")));
+    const std::optional<QString> told = context->recoveryFailureToTell();
+    ASSERT_TRUE(told.has_value()) << "the first failure is told";
+    for (const QString& each : {folder(), secondFolder()})
+        EXPECT_TRUE(told->contains(each)) << told->toStdString();
+    EXPECT_TRUE(told->contains(systemErrorText(c.error))) << told->toStdString();
+    for (const QString& item : {QStringLiteral("lost 2"), QStringLiteral("lost 3")}) {
+        ASSERT_NO_FATAL_FAILURE(writeAnother(item));
+        EXPECT_EQ(context->recoveryFailureToTell(), std::nullopt) << "told once, not at every write";
+    }
+    ASSERT_EQ(recoveryFiles().size(), 1) << "the file before stays";
+    EXPECT_EQ(itemsIn(QDir(folder()).filePath(recoveryFiles().front())), std::vector<QString>{QStringLiteral("kept")});
+
+    failing = false;
+    ASSERT_NO_FATAL_FAILURE(writeAnother(QStringLiteral("written again")));
+    EXPECT_EQ(context->recoveryFailureToTell(), std::nullopt);
+    failing = true;
+    ASSERT_NO_FATAL_FAILURE(writeAnother(QStringLiteral("lost 4")));
+    EXPECT_TRUE(context->recoveryFailureToTell().has_value()) << "told again after a write succeeded";
+    for (const QString& each : {folder(), secondFolder()})
+        for (const QString& name : QDir(each).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains(QStringLiteral(".incomplete-"))) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, EveryFolderFailing, testing::ValuesIn(EveryFolderCases),
+                         [](const testing::TestParamInfo<EveryFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Where the folder's sync fails once the newer file took the recovery name, that file stays (the one it
+// replaced is gone), and the writer knows it holds every change: a quit past its bound may name it.
+TEST_F(RecoveryFile, AFileThatTookItsNameStaysWhereTheFolderSyncFails) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    insertItem(*context, QStringLiteral("first"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    {
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        const QString place = QFileInfo(folder()).canonicalFilePath();
+        calls->fsync = [place, beneath](int fd) {
+            if (placeOf(fd, place) == 2) {
+                errno = EIO;
+                return -1;
+            }
+            return beneath.fsync(fd);
+        };
+        insertItem(*context, QStringLiteral("second"));
+        ASSERT_TRUE(context->writeRecovery());
+        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    }
+    ASSERT_EQ(recoveryFiles().size(), 1) << filesThere().join(' ').toStdString();
+    EXPECT_EQ(itemsIn(QDir(folder()).filePath(recoveryFiles().front())),
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    const QString rescue = context->recoveryAsRescue();
+    ASSERT_FALSE(rescue.isEmpty()) << "the writer knows the file holds every change";
+    EXPECT_EQ(itemsIn(rescue), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+// A file older than the changes in memory is never named as holding them: where the write in hand fails
+// in every folder, the recovery file is not made the rescue, and a quit writes the whole store instead.
+TEST_F(RecoveryFile, AnOlderFileIsNotTheRescueWhereTheWriteInHandFailed) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    insertItem(*context, QStringLiteral("first"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    const QString place = QFileInfo(folder()).canonicalFilePath();
+    calls->openat = [place, beneath](int at, const char* name, int flags, mode_t mode) {
+        if ((flags & O_CREAT) != 0 && placeOf(at, place) == 2 && QByteArray(name).contains(".recovery-")) {
+            errno = ENOSPC; // the new file needs room beside the old
+            return -1;
+        }
+        return beneath.openat(at, name, flags, mode);
+    };
+    insertItem(*context, QStringLiteral("second"));
+    ASSERT_TRUE(context->writeRecovery());
+    EXPECT_TRUE(context->recoveryIsCurrent()) << "asked for";
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_TRUE(context->recoveryAsRescue().isEmpty());
+    ASSERT_EQ(recoveryFiles().size(), 1) << "left as it was";
+    QString reason;
+    const QString rescue = context->rescueEverything(&reason);
+    ASSERT_FALSE(rescue.isEmpty()) << reason.toStdString();
+    EXPECT_EQ(itemsIn(rescue), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+// A save that lands removes the recovery file it holds on its own thread: the window's thread, held
+// here and never hearing of the save, is not waited for, so a kill then leaves nothing to offer.
+TEST_F(RecoveryFile, ALandedSaveRemovesTheFileWithoutTheWindowsThread) {
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    insertItem(*context, QStringLiteral("first"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    bool finished = false;
+    ASSERT_TRUE(context->saveInBackground([&finished](const StoreError&) { finished = true; }));
+    // No event runs here: the save's report waits for the window's thread.
+    for (int look = 0; look < 3'000 && !recoveryFiles().isEmpty(); ++look)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(recoveryFiles().isEmpty()) << filesThere().join(' ').toStdString();
+    EXPECT_FALSE(finished);
+    context->waitForSaves();
+    EXPECT_TRUE(finished);
+}
+
+// A folder's fsync slower than its bound: the writer goes on to the next folder, and the try it left
+// never names its file, nor does any later write go to that folder until the left try ended. One
+// recovery file, of the newest changes; nothing left under a temporary name.
+TEST_F(RecoveryFile, ATryLeftForASlowSyncNeverNamesItsFile) {
+    const QString second = elsewhere.filePath(QStringLiteral("data/rescued"));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    context->setRescueFolder({folder(), second}, StoreName);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString slow = QFileInfo(folder()).canonicalFilePath();
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = true;
+    std::atomic<int> waiting{0};
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->fsync = [&, beneath](int fd) {
+        if (placeOf(fd, slow) == 1) {
+            ++waiting;
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return !held; });
+        }
+        return beneath.fsync(fd);
+    };
+    const auto recoveryIn = [](const QString& where) {
+        return QDir(where)
+            .entryList({StoreName + QStringLiteral(".recovery-*")}, QDir::Files | QDir::Hidden)
+            .filter(QRegularExpression(QStringLiteral("^[^-]*-[0-9a-f]{16}$")));
+    };
+    insertItem(*context, QStringLiteral("first"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    insertItem(*context, QStringLiteral("second"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_EQ(waiting.load(), 1) << "the folder with a try left in it is passed over";
+    ASSERT_EQ(recoveryIn(second).size(), 1);
+    EXPECT_EQ(itemsIn(QDir(second).filePath(recoveryIn(second).front())),
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    {
+        const std::lock_guard lock(mutex);
+        held = false;
+    }
+    released.notify_all();
+    // The left try ends: its file goes, and the first folder takes the next write again.
+    insertItem(*context, QStringLiteral("third"));
+    for (int attempt = 0; attempt < 300 && recoveryIn(folder()).isEmpty(); ++attempt) {
+        ASSERT_TRUE(context->writeRecovery());
+        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        if (recoveryIn(folder()).isEmpty())
+            std::this_thread::sleep_for(10ms);
+        insertItem(*context, QStringLiteral("more %1").arg(attempt));
+    }
+    ASSERT_EQ(recoveryIn(folder()).size(), 1);
+    EXPECT_GE(itemsIn(QDir(folder()).filePath(recoveryIn(folder()).front())).size(), 3u) << "the newest, not the left try's";
+    for (const QString& name : filesThere())
+        EXPECT_FALSE(name.contains(QStringLiteral(".incomplete-"))) << name.toStdString();
+}
+
+// A folder that stops answering (a home on a share gone silent) holds the recovery write no longer than
+// its bound: the file goes to the next folder, and nothing waits on the silent one for ever.
+TEST_F(RecoveryFile, ASilentFolderIsLeftForTheNext) {
+    const QString second = elsewhere.filePath(QStringLiteral("data/rescued"));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    context->setRescueFolder({folder(), second}, StoreName);
+    {
+        ReplacedSystemCalls calls;
+        SilentFolder silent(calls, QFileInfo(folder()).canonicalFilePath(), SilentFolder::Call::Every);
+        insertItem(*context, QStringLiteral("first"));
+        ASSERT_TRUE(context->writeRecovery());
+        EXPECT_TRUE(context->waitForRecovery(WriterBound)) << "the writer waits on the silent folder";
+        EXPECT_TRUE(silent.reached());
+        const QStringList there =
+            QDir(second).entryList({StoreName + QStringLiteral(".recovery-*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(there.size(), 1);
+        EXPECT_EQ(itemsIn(QDir(second).filePath(there.front())), std::vector<QString>{QStringLiteral("first")});
+        silent.release();
+        // The left try ends before the table goes: the silent folder takes a later write again.
+        for (int attempt = 0; attempt < 300 && recoveryFiles().filter(QStringLiteral(".incomplete-")).size() ==
+                                                   recoveryFiles().size();
+             ++attempt) {
+            insertItem(*context, QStringLiteral("more %1").arg(attempt));
+            ASSERT_TRUE(context->writeRecovery());
+            ASSERT_TRUE(context->waitForRecovery(WriterBound));
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    EXPECT_EQ(recoveryFiles().size(), 1) << filesThere().join(' ').toStdString();
 }

@@ -2,12 +2,14 @@
 // rescues it finds there.
 #include "Alerts.h"
 #include "StoreStack.h"
+#include "SystemCalls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +153,59 @@ TEST(RescueFolderOrder, FoldersOffTheStoresFileSystemComeFirst) {
                            onShare.filePath(QStringLiteral("state/Wembrit-Software.Quorvantell/rescued")),
                            onShare.filePath(QStringLiteral("data/Wembrit-Software.Quorvantell-rescued")),
                            onShare.filePath(QStringLiteral("home/Wembrit-Software.Quorvantell-rescued"))}));
+}
+
+// A home on a share (statfs names a network or FUSE file system) is tried only after every folder on a
+// local disk, whatever file system the store is on: a share that stops answering would hold the recovery
+// file's writer in its calls. The order among the local ones stays.
+TEST(RescueFolderOrder, FoldersOnALocalDiskComeFirst) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const auto under = [&](const char* name) { return root.filePath(QString::fromLatin1(name)); };
+    {
+        const int fd = ::open(QFile::encodeName(root.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool local = fd >= 0 && isOnLocalDisk(fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (!local)
+            GTEST_SKIP() << "the scratch folder is not on a local disk itself";
+    }
+    const KeptVariable state{"XDG_STATE_HOME"};
+    const KeptVariable data{"XDG_DATA_HOME"};
+    const KeptVariable home{"HOME"};
+    struct Share {
+        const char* name;
+        const char* folder;
+        long magic;
+    };
+    for (const Share& share : {Share{"nfs", "state", 0x6969}, Share{"sshfs", "state", 0x65735546},
+                               Share{"smb", "data", 0xfe534d42}}) {
+        SCOPED_TRACE(share.name);
+        qputenv("XDG_STATE_HOME", under("state").toUtf8());
+        qputenv("XDG_DATA_HOME", under("data").toUtf8());
+        qputenv("HOME", under("home").toUtf8());
+        StoreStack::setMachineRescueBase(under("var-tmp"));
+        const QString shared = under(share.folder);
+        ASSERT_TRUE(QDir().mkpath(shared));
+        const QByteArray sharedPlace = QFile::encodeName(QFileInfo(shared).canonicalFilePath());
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        calls->fstatfs = [&, beneath](int fd, struct statfs* status) {
+            const int answer = beneath.fstatfs(fd, status);
+            char target[4096];
+            const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+            const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+            const QByteArray place(target, length > 0 ? int(length) : 0);
+            if (answer == 0 && (place == sharedPlace || place.startsWith(sharedPlace + '/')))
+                status->f_type = share.magic;
+            return answer;
+        };
+        const QStringList folders = StoreStack::rescueFoldersFor(
+            under("data/Wembrit-Software.Quorvantell") + QStringLiteral("/Quorvantell.storedata"));
+        ASSERT_FALSE(folders.isEmpty());
+        EXPECT_TRUE(folders.last().startsWith(shared + QLatin1Char('/'))) << folders.join(' ').toStdString();
+        EXPECT_EQ(folders.size(), 4) << folders.join(' ').toStdString();
+    }
 }
 
 // A start tells each kind of rescue apart, each folder named once above its files: this store's with the
