@@ -214,14 +214,15 @@ std::optional<RescuedFile> judged(const QString& path, const QString& entry, boo
     const bool anotherCopys = thisStore && !recordsThisFile && recorded && holdsStoreOf(*recorded, storeUUID);
     if (othersRecovery && (!thisStore || anotherCopys))
         return std::nullopt;
-    if (!thisStore || anotherCopys) {
-        file.holds = RescuedFile::Holds::AnotherStore;
-        file.storeFile = recorded.value_or(QString());
-        return file;
-    }
+    // Whoever's it was, no store can be read from it (an empty file says nothing of its store).
     if (const QString damaged = damagedBecause(path, head); !damaged.isEmpty()) {
         file.holds = RescuedFile::Holds::Damaged;
         file.reason = damaged;
+        return file;
+    }
+    if (!thisStore || anotherCopys) {
+        file.holds = RescuedFile::Holds::AnotherStore;
+        file.storeFile = recorded.value_or(QString());
         return file;
     }
     // Written beside the save that put this very mark in the store file: the file holds its changes.

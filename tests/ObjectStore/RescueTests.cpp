@@ -472,12 +472,12 @@ TEST_F(Rescuing, AStartTellsEachRescueAsWhatItHolds) {
 
     using Holds = RescuedFile::Holds;
     const auto at = [&](const QString& name) { return QDir(folder).filePath(name); };
-    // An empty file records no store: another store's for either. A link is told, never followed.
+    // An empty file holds no store: damaged for either. A link is told, never followed.
     EXPECT_EQ(mine.store->filesRescued(),
               (QList<RescuedFile>{{at(older), Holds::ThisStore, {}},
                                   {at(olderOfOther), Holds::AnotherStore, {}},
                                   {at(older + QStringLiteral("-3")), Holds::NotUsersOwn, {}},
-                                  {at(olderWithoutHeader), Holds::AnotherStore, {}},
+                                  {at(olderWithoutHeader), Holds::Damaged, {}},
                                   {at(leftover), Holds::CutShort, {}},
                                   {myRescue, Holds::Newer, {}},
                                   {theirRescue, Holds::AnotherStore, otherPath}}));
@@ -485,7 +485,7 @@ TEST_F(Rescuing, AStartTellsEachRescueAsWhatItHolds) {
               (QList<RescuedFile>{{at(older), Holds::AnotherStore, {}},
                                   {at(olderOfOther), Holds::ThisStore, {}},
                                   {at(older + QStringLiteral("-3")), Holds::NotUsersOwn, {}},
-                                  {at(olderWithoutHeader), Holds::AnotherStore, {}},
+                                  {at(olderWithoutHeader), Holds::Damaged, {}},
                                   {at(leftover), Holds::CutShort, {}},
                                   {myRescue, Holds::AnotherStore, path()},
                                   {theirRescue, Holds::Newer, {}}}));
