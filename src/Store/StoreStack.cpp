@@ -560,12 +560,13 @@ void tellRestoreCopies(const QString& storeFile, const QList<RescuedFile>& files
                      QStringLiteral("Quorvantell found %1 copies of the store file it kept before restores that "
                                     "did not finish.")),
         files,
-        {QStringLiteral("The restore ended before its save landed, so %1 is as it was then and holds all that %2: "
-                        "%3 not needed. %4 not the same bytes as %1 (cut short when the restore ended), so "
-                        "Quorvantell did not remove %5.")
+        {QStringLiteral("Quorvantell keeps the store file beside it before it restores changes into it. That "
+                        "restore ended before its save landed, so %1 is still as it was, and holds everything %2: "
+                        "%3 not needed. %4 not byte for byte the same as %1 (the restore may have ended while it "
+                        "copied), so Quorvantell left %5 for you to remove.")
              .arg(shownPath(storeFile), one ? QStringLiteral("the copy holds") : QStringLiteral("the copies hold"),
                   one ? QStringLiteral("it is") : QStringLiteral("they are"),
-                  one ? QStringLiteral("It holds") : QStringLiteral("They hold"),
+                  one ? QStringLiteral("It is") : QStringLiteral("They are"),
                   one ? QStringLiteral("it") : QStringLiteral("them")),
          untilMovedOutWords(one, QStringLiteral(" or removed"))});
 }

@@ -206,6 +206,28 @@ TEST_F(RescueTrust, AnotherCopysFilesAreNeverTakenForThisStoreFiles) {
     EXPECT_EQ(self->filesRescued().front().holds, Holds::Newer);
 }
 
+// Another store (another UUID) sharing the state home: its live recovery file is not told here at all,
+// never as a rescue of another store's.
+TEST_F(RescueTrust, AnotherStoresLiveRecoveryFileIsNotTold) {
+    {
+        std::unique_ptr<ManagedObjectContext> first = openWithPlan();
+        insertItem(*first, QStringLiteral("mine"));
+        ASSERT_TRUE(first->save());
+    }
+    const QString other = elsewhere.filePath(QStringLiteral("other/store.xml"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other).absolutePath()));
+    std::unique_ptr<ManagedObjectContext> running = openAt(other); // a new store: a UUID of its own
+    insertItem(*running, QStringLiteral("theirs"));
+    ASSERT_TRUE(running->writeRecovery());
+    ASSERT_TRUE(running->waitForRecovery(WriterBound));
+    ASSERT_EQ(named(QStringLiteral("*.recovery-*")).size(), 1);
+
+    std::unique_ptr<ManagedObjectContext> self = openWithPlan();
+    self->keepEarlierRecovery();
+    EXPECT_TRUE(self->filesRescued().isEmpty());
+    EXPECT_EQ(named(QStringLiteral("*.recovery-*")).size(), 1) << "left as it is";
+}
+
 namespace {
 
 struct DamagedCase {
