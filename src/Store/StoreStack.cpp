@@ -522,9 +522,10 @@ void tellNotUsersOwn(const QList<RescuedFile>& files) {
         which.join(QLatin1Char(' ')) +
         QStringLiteral(" Quorvantell keeps the whole store in those folders, so it reads, restores from, renames "
                        "and removes only folders and files of your own that no one else may write to: these are "
-                       "left as they stand and never offered. If they are not yours, another user of this "
-                       "machine may have made them; remove them, or ask whoever can. This message comes at every "
-                       "start while they stand there.");
+                       "left as they stand and never offered. If you made them, make them yours alone (files, not "
+                       "links, writable only by you); otherwise another user of this machine may have made them, "
+                       "and the machine's administrator can remove them. This message comes at every start while "
+                       "they stand there.");
     tellAtStart(countedWords(files.size(),
                              QStringLiteral("Quorvantell found a folder or file for its store that is not yours."),
                              QStringLiteral("Quorvantell found %1 folders or files for its store that are not yours.")),
