@@ -138,7 +138,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 // taken where the user says so.
 void AppDelegate::restoreIfAsked(ManagedObjectContext& context, const QString& storeFile,
                                  QList<RescuedFile>& rescued, Restore* restore) {
-    const std::optional<RescuedFile> offered = rescueToOffer(rescued);
+    // Only a file that reads whole as a restore reads it is offered: a damaged one is named as such,
+    // left in place, and the next newest considered.
+    std::optional<RescuedFile> offered;
+    while ((offered = rescueToOffer(rescued))) {
+        StoreError unread;
+        if (context.readsWhole(offered->path, &unread))
+            break;
+        RescuedFile& damaged = rescued[rescued.indexOf(*offered)];
+        damaged.holds = RescuedFile::Holds::Damaged;
+        damaged.reason = unread.reasonText().isEmpty() ? unread.description : unread.reasonText();
+    }
     if (!offered || !askToRestore(storeFile, *offered))
         return;
     restore->from = offered->path;
@@ -183,14 +193,16 @@ void AppDelegate::saveRestored(const Restore& restore) {
         const QString from = restore.from;
         const QString record = QFileInfo(from).absolutePath() + QStringLiteral("/.") + QFileInfo(from).fileName() +
                                QStringLiteral(".about");
-        // Its folder is the local disk's, but may be on a home that stopped answering.
-        finishedWithin(
-            [from, record] {
-                QFile::remove(from);
+        // Its folder is the local disk's, but may be on a home that stopped answering: "removed" is said
+        // only where it was.
+        const auto removed = std::make_shared<bool>(false); // read only once the removal ended
+        const bool answered = finishedWithin(
+            [from, record, removed] {
+                *removed = QFile::remove(from) || !QFileInfo::exists(from);
                 QFile::remove(record);
             },
             RecoveryRemovalBound);
-        tellRestored(storeFile, from, restore.keptFile);
+        tellRestored(storeFile, from, restore.keptFile, answered && *removed);
     };
     StoreError error;
     if (!managedObjectContext()->saveInBackground(finished, &error))

@@ -505,6 +505,7 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     ++m_impl->savesInFlight;
     // Set on the store's thread, read here once the queue reports the writing.
     const auto beside = std::make_shared<SavedBeside>();
+    const auto placed = std::make_shared<QStringList>();
     const FileReplacement::WithoutTurn withoutTurn = moment == SaveMoment::Quitting
                                                          ? FileReplacement::WithoutTurn::GoBeside
                                                          : FileReplacement::WithoutTurn::Fail;
@@ -512,17 +513,23 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
         m_impl->store.saveAsked();
     m_impl->saves.submit(
         [store, snapshot, failBeforeWriting, failFolderSync, beside, withoutTurn, turnEndsBy, recovery,
-         takenChanges] {
+         takenChanges, placed] {
             if (failBeforeWriting)
                 return injectedFailure(QStringLiteral("save"));
             StoreError writeError;
             store->write(snapshot, &writeError, beside.get(), withoutTurn, failFolderSync, turnEndsBy);
             if (RecoveryWriter* writer = recovery->load(); writer && !writeError.isSet())
                 writer->saved(takenChanges);
+            if (writeError.isSet())
+                *placed = store->marksExtended();
             return writeError;
         },
-        [impl, written, generation, takenChanges, finished, beside, mark](const StoreError& writeError) {
+        [impl, written, generation, takenChanges, finished, beside, mark, placed](const StoreError& writeError) {
             --impl->savesInFlight;
+            // A file placed before the failure (a folder sync) may be what the store file holds now, or
+            // the one before it may: later changes extend both.
+            if (writeError.isSet() && placed->contains(mark) && !impl->landedMarks.contains(mark))
+                impl->landedMarks << mark;
             impl->unwritten = writeError.isSet();
             const auto flying = std::find(impl->marksInFlight.begin(), impl->marksInFlight.end(), mark);
             if (flying != impl->marksInFlight.end())
@@ -638,7 +645,15 @@ int ManagedObjectContext::saveProgressPercent() const {
 }
 
 void ManagedObjectContext::keepEarlierRecovery() {
-    ::recoveryAsRescue(m_impl->store.rescuePlan());
+    // Only folders and files of this user's own are renamed in or cleared.
+    const RescuePlan own = usersOwnPlan(m_impl->store.rescuePlan());
+    ::recoveryAsRescue(own);
+    removeCutRecoveryWrites(own);
+    m_impl->store.removeUnneededRestoreCopies();
+}
+
+bool ManagedObjectContext::readsWhole(const QString& file, StoreError* error) {
+    return m_impl->store.readsWhole(file, *m_model, this, error);
 }
 
 bool ManagedObjectContext::restoreFrom(const QString& file, QString* keptFile, StoreError* error) {

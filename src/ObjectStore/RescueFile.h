@@ -73,7 +73,11 @@ struct RescuedFile {
         Newer,        // this store with changes its file does not hold, its file as the rescue left it
         SavedSince,   // this store, whose file was saved since (by another copy, another machine, or a
                       // save that landed later): its changes may be in the file, or may not
-        AlreadyHeld   // this store, whose file holds these very changes: no longer needed
+        AlreadyHeld,  // this store, whose file holds these very changes: no longer needed
+        NotUsersOwn,  // a folder or file not this user's own (another's, writable by others, a link):
+                      // never read, renamed or removed (owner, reason)
+        Damaged,      // under a whole file's name, but no store can be read from it (reason)
+        RestoreCopy   // the store file as a restore that never landed found it, kept beside it
     };
     RescuedFile() = default;
     RescuedFile(QString path, Holds holds, QString storeFile, QDateTime moment = {})
@@ -86,6 +90,9 @@ struct RescuedFile {
     QString storeFile;
     // When it was written, where it records it.
     QDateTime moment;
+    // NotUsersOwn: the user it belongs to (a name, else the number); with Damaged, what is wrong with it.
+    QString owner;
+    QString reason;
 
     // What it is, not when it was written.
     friend bool operator==(const RescuedFile& a, const RescuedFile& b) {
@@ -125,5 +132,19 @@ QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn = {},
 // record the file they extend; NoFileMark for a store without a file).
 // Another store's is told by its identifier, whatever path it records; a rescue left under its
 // temporary name that is whole (it reads to its end) is judged as a whole one.
+// Only this user's own is read: a folder that is another's or that others may write to, and a file in
+// one that is not a regular file of this user's, is told as NotUsersOwn and nothing in it read. A file
+// recording another existing file of this store (a copy of it at another path) is that copy's: a
+// rescue is told as another store's, a recovery file not at all (it may be that copy's live one). A file
+// with no identifier is this store's only where its record names this store file; so is one recording
+// this store file where the store has no file now (a share not mounted: the store opened anew).
+// A file that does not end as a store does is told as Damaged.
 QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID,
                                     const QString& storeState = QString::fromLatin1(NoFileMark));
+// The plan with only those folders this user may trust (the user's own, no one else may write to them)
+// whose recovery file of this store, where there is one, is a regular file of the user's: what a start
+// may rename in.
+RescuePlan usersOwnPlan(const RescuePlan& plan);
+// Removes what a write of this store's recovery file left cut short (a kill in the write) from the
+// plan's folders. At the start, once the last session's whole file is a rescue.
+void removeCutRecoveryWrites(const RescuePlan& plan);

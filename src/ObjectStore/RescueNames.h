@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <sys/stat.h>
 
 namespace rescue_names {
 
@@ -43,5 +44,10 @@ struct RescueHead {
     bool whole = false; // it reads to its end
 };
 RescueHead headOfRescue(const QString& path);
+
+// What a start may read a store from: a regular file of this user's own.
+bool isUsersOwnFile(const struct stat& status);
+// The user a file belongs to, by name where the system knows one, else by number.
+QString ownerName(uid_t uid);
 
 } // namespace rescue_names

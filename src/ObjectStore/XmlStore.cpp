@@ -10,13 +10,16 @@
 #include "MetadataDict.h"
 #include "ParallelWork.h"
 #include "ResolvedPath.h"
+#include "RescueNames.h"
 #include "SystemCalls.h"
 #include "XmlStoreReader.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -353,26 +356,52 @@ bool XmlStore::readRows(int fd, const QString& shownFile, const ManagedObjectMod
     return true;
 }
 
+bool XmlStore::readRecovered(const QString& recoveredFile, const ManagedObjectModel& model,
+                             ManagedObjectContext* context, std::vector<ManagedObjectPtr>* rows,
+                             XmlStoreHeader* header, struct stat* status, StoreError* error) {
+    const auto failed = [&](const QString& reason) {
+        *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The recovered changes could not be read."),
+                           reason);
+        error->userInfo.insert(QStringLiteral("path"), shownPath(recoveredFile));
+        return false;
+    };
+    const FileDescriptor file = openedToRead(AT_FDCWD, QFile::encodeName(recoveredFile).constData());
+    if (!file.isOpen())
+        return failed(systemErrorText(errno));
+    // The file as opened, not as listed: one put in its place since is not taken.
+    if (systemCalls().fstat(file.fd(), status) != 0)
+        return failed(systemErrorText(errno));
+    if (!rescue_names::isUsersOwnFile(*status))
+        return failed(QStringLiteral("it is not a file of this user's own (it belongs to %1)")
+                          .arg(rescue_names::ownerName(status->st_uid)));
+    std::optional<QByteArray> digest;
+    if (readRows(file.fd(), shownPath(recoveredFile), model, context, rows, header, &digest, status, error))
+        return true;
+    for (const ManagedObjectPtr& row : *rows)
+        ManagedObjectAccess::detach(*row);
+    rows->clear();
+    return false;
+}
+
+bool XmlStore::readsWhole(const QString& recoveredFile, const ManagedObjectModel& model,
+                          ManagedObjectContext* context, StoreError* error) {
+    std::vector<ManagedObjectPtr> rows;
+    XmlStoreHeader header;
+    struct stat status {};
+    const bool read = readRecovered(recoveredFile, model, context, &rows, &header, &status, error);
+    for (const ManagedObjectPtr& row : rows)
+        ManagedObjectAccess::detach(*row);
+    return read;
+}
+
 bool XmlStore::loadRecovered(const QString& recoveredFile, const ManagedObjectModel& model,
                              ManagedObjectContext* context, std::vector<ManagedObjectPtr>* rows, QString* keptFile,
                              StoreError* error) {
-    const FileDescriptor file = openedToRead(AT_FDCWD, QFile::encodeName(recoveredFile).constData());
-    if (!file.isOpen()) {
-        *error = fileError(StoreErrorCode::ReadFailed, QStringLiteral("The recovered changes could not be read."),
-                           systemErrorText(errno));
-        error->userInfo.insert(QStringLiteral("path"), shownPath(recoveredFile));
-        return false;
-    }
     std::vector<ManagedObjectPtr> recovered;
     XmlStoreHeader header;
-    std::optional<QByteArray> digest;
     struct stat status {};
-    if (!readRows(file.fd(), shownPath(recoveredFile), model, context, &recovered, &header, &digest, &status,
-                  error)) {
-        for (const ManagedObjectPtr& row : recovered)
-            ManagedObjectAccess::detach(*row);
+    if (!readRecovered(recoveredFile, model, context, &recovered, &header, &status, error))
         return false;
-    }
     // The file it replaces stays whole beside it: where the user chose wrongly, nothing is lost.
     QString reason;
     if (m_saveTarget.expected) {
@@ -581,7 +610,69 @@ void XmlStore::setRescueFolder(const QStringList& folders, const QString& storeN
 }
 
 QList<RescuedFile> XmlStore::filesRescued() const {
-    return findRescuedFiles(m_rescuePlan, m_header.uuid, fileState(m_saveTarget.expected));
+    return findRescuedFiles(m_rescuePlan, m_header.uuid, fileState(m_saveTarget.expected)) + restoreCopiesLeft();
+}
+
+namespace {
+
+// "<store file>.before-restore-<moment>[-N]", as keepStoreFileBeside names its copies.
+bool isRestoreCopyOf(const QByteArray& fileName, const QByteArray& entry) {
+    static const QRegularExpression moment(QStringLiteral("^\\.before-restore-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
+    return entry.startsWith(fileName) && moment.match(QString::fromLatin1(entry.mid(fileName.size()))).hasMatch();
+}
+
+// The digest of a file's bytes as a read of the store gives it; none where it cannot be read whole.
+std::optional<QByteArray> digestOf(int fd) {
+    ContentDigest digest;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t got = systemCalls().pread(fd, buffer.data(), size_t(buffer.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return digest.value();
+        digest.add(buffer.constData(), size_t(got));
+        at += got;
+    }
+}
+
+} // namespace
+
+QList<RescuedFile> XmlStore::restoreCopiesLeft() const {
+    QList<RescuedFile> left;
+    const std::optional<FileIdentity>& store = m_saveTarget.expected;
+    if (!m_folder.isHeld() || !store || !store->mark)
+        return left; // without a mark the store file cannot tell which restore it was
+    const QString folder = QFile::decodeName(filesFolder());
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QByteArray name = QFile::encodeName(entry);
+        if (!isRestoreCopyOf(m_fileName, name))
+            continue;
+        const FileDescriptor copy = openedToRead(m_folder.fd(), name.constData());
+        struct stat status {};
+        if (!copy.isOpen() || systemCalls().fstat(copy.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            readSaveMark(copy.fd()).mark != store->mark)
+            continue;
+        left.append(RescuedFile(folder + QLatin1Char('/') + entry, RescuedFile::Holds::RestoreCopy, shownPath(m_path),
+                                QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec)));
+    }
+    return left;
+}
+
+void XmlStore::removeUnneededRestoreCopies() {
+    const std::optional<FileIdentity>& store = m_saveTarget.expected;
+    if (!store || !store->digest)
+        return;
+    for (const RescuedFile& copy : restoreCopiesLeft()) {
+        const QByteArray name = QFile::encodeName(QFileInfo(copy.path).fileName());
+        const FileDescriptor file = openedToRead(m_folder.fd(), name.constData());
+        struct stat status {};
+        if (file.isOpen() && systemCalls().fstat(file.fd(), &status) == 0 && status.st_size == store->size &&
+            digestOf(file.fd()) == store->digest)
+            systemCalls().unlinkat(m_folder.fd(), name.constData(), 0);
+    }
 }
 
 double XmlStore::bytesPerRowHint() const {

@@ -108,8 +108,17 @@ public:
     // file as it stands is first kept beside it under a name of its own (*keptFile). On the thread that
     // reads, before any save. False with *error where either cannot be done; the rows are then those
     // read before.
+    // Only a regular file of this user's own is taken, as it is when opened (whatever the listing saw).
     bool loadRecovered(const QString& recoveredFile, const ManagedObjectModel& model, ManagedObjectContext* context,
                        std::vector<ManagedObjectPtr>* rows, QString* keptFile, StoreError* error);
+    // Reads a rescue or recovery file to its end as loadRecovered does, taking nothing of it: whether a
+    // restore could take it. False with *error saying why. On the thread that reads, before any save.
+    bool readsWhole(const QString& recoveredFile, const ManagedObjectModel& model, ManagedObjectContext* context,
+                    StoreError* error);
+    // The copies of the store file a restore keeps beside it, of restores that never landed (the store
+    // file still carries the copy's mark): those holding the very bytes the store file held when it was
+    // read are removed. On the thread that reads, before any save.
+    void removeUnneededRestoreCopies();
 
     // How the save being written goes: its last call on the store's folder that returned, and the
     // bytes it wrote of about expectedBytes() (the size of the file last read or written).
@@ -165,6 +174,13 @@ private:
     // A copy of the store file, as it stands, beside it under a name of its own: its path, or empty and
     // *reason.
     QString keepStoreFileBeside(QString* reason);
+    // Reads a rescue or recovery file whole into rows and header (readRows), only where it is a
+    // regular file of this user's own; false with *error.
+    bool readRecovered(const QString& recoveredFile, const ManagedObjectModel& model, ManagedObjectContext* context,
+                       std::vector<ManagedObjectPtr>* rows, XmlStoreHeader* header, struct stat* status,
+                       StoreError* error);
+    // Those copies (removeUnneededRestoreCopies) as the store's folder holds them now.
+    QList<RescuedFile> restoreCopiesLeft() const;
 
     QString m_path;
     StorePathKind m_kind;

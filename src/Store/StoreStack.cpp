@@ -360,6 +360,14 @@ void tellRescued(const QString& message, const QList<RescuedFile>& files, const 
     tellAtStart(message, notice.alert, notice.line);
 }
 
+// When a rescue was written, as the user reads a moment: to the second, as its changes are counted.
+QString momentWords(const RescuedFile& file) {
+    const QDateTime moment = file.moment.isValid() ? file.moment : QFileInfo(file.path).lastModified();
+    const QLocale locale;
+    return locale.toString(moment.date(), QLocale::LongFormat) + QStringLiteral(", ") +
+           moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 void tellThisStoresRescues(const QString& storeFile, const QList<RescuedFile>& files) {
     const bool one = files.size() == 1;
     const QString storeName = QFileInfo(storeFile).fileName();
@@ -385,13 +393,6 @@ void tellThisStoresRescues(const QString& storeFile, const QList<RescuedFile>& f
          untilMovedOutWords(one)});
 }
 
-// When a rescue was written, as the user reads a moment.
-QString momentWords(const RescuedFile& file) {
-    const QDateTime moment = file.moment.isValid() ? file.moment : QFileInfo(file.path).lastModified();
-    const QLocale locale;
-    return locale.toString(moment.date(), QLocale::LongFormat) + QStringLiteral(", ") +
-           locale.toString(moment.time(), QLocale::ShortFormat);
-}
 
 // The store file was saved after they were written: their changes may be there, or may not, and they
 // never take its place unasked.
@@ -490,14 +491,100 @@ void tellCutRescues(const QList<RescuedFile>& files) {
          untilMovedOutWords(one, QStringLiteral(" or removed"))});
 }
 
+// Changes the store file lacks, kept for the start's question (Open Without Them chosen, or an older file
+// than the one asked of): Restore is the way to them, not moving files by hand.
+void tellChangesKept(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    QStringList what;
+    for (const RescuedFile& file : files)
+        what << QStringLiteral("%1 holds the whole store with changes up to %2.")
+                    .arg(QFileInfo(file.path).fileName(), momentWords(file));
+    tellRescued(
+        countedWords(files.size(),
+                     QStringLiteral("Quorvantell keeps a file with changes not saved to %1.").arg(shownPath(storeFile)),
+                     QStringLiteral("Quorvantell keeps %1 files with changes not saved to %2.")
+                         .arg(files.size())
+                         .arg(shownPath(storeFile))),
+        files,
+        {what.join(QLatin1Char(' ')),
+         QStringLiteral("As long as nothing is saved to %1 (leaving a page saves), Quorvantell asks at each start "
+                        "whether to restore %2. Once anything is saved, %3 can no longer be restored from that "
+                        "question, and %4 named as written before the store file was saved.")
+             .arg(shownPath(storeFile), one ? QStringLiteral("them") : QStringLiteral("the newest"),
+                  one ? QStringLiteral("they") : QStringLiteral("none of them"),
+                  one ? QStringLiteral("the file is") : QStringLiteral("the files are"))});
+}
+
+// Never read, restored from, renamed or removed: another user of the machine may have put it there.
+void tellNotUsersOwn(const QList<RescuedFile>& files) {
+    QStringList which;
+    for (const RescuedFile& file : files)
+        which << QStringLiteral("%1 is %2, owned by %3.").arg(shownPath(file.path), file.reason, file.owner);
+    const QString informative =
+        which.join(QLatin1Char(' ')) +
+        QStringLiteral(" Quorvantell keeps the whole store in those folders, so it reads, restores from, renames "
+                       "and removes only folders and files of your own that no one else may write to: these are "
+                       "left as they stand and never offered. If you made them, make them yours alone (files, not "
+                       "links, writable only by you); otherwise another user of this machine may have made them, "
+                       "and the machine's administrator can remove them. This message comes at every start while "
+                       "they stand there.");
+    tellAtStart(countedWords(files.size(),
+                             QStringLiteral("Quorvantell found a folder or file for its store that is not yours."),
+                             QStringLiteral("Quorvantell found %1 folders or files for its store that are not yours.")),
+                informative, informative);
+}
+
+// A file under a whole store's name that no store can be read from: never offered, left where it is.
+void tellDamagedRescues(const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    QStringList why;
+    for (const RescuedFile& file : files)
+        why << QStringLiteral("%1: %2.").arg(QFileInfo(file.path).fileName(), file.reason);
+    tellRescued(
+        countedWords(files.size(),
+                     QStringLiteral("Quorvantell found a file of unsaved changes that is damaged."),
+                     QStringLiteral("Quorvantell found %1 files of unsaved changes that are damaged.")),
+        files,
+        {why.join(QLatin1Char(' ')),
+         QStringLiteral("No store can be opened from %1, so %2 not offered and %3 left as %4 %5.")
+             .arg(one ? QStringLiteral("it") : QStringLiteral("them"), one ? QStringLiteral("it is") : QStringLiteral("they are"),
+                  one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("it") : QStringLiteral("they"),
+                  one ? QStringLiteral("is") : QStringLiteral("are")),
+         untilMovedOutWords(one, QStringLiteral(" or removed"))});
+}
+
+// What a restore kept of the store file before a save that never landed: the store file holds as much.
+void tellRestoreCopies(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    tellRescued(
+        countedWords(files.size(),
+                     QStringLiteral("Quorvantell found a copy of the store file it kept before a restore that "
+                                    "did not finish."),
+                     QStringLiteral("Quorvantell found %1 copies of the store file it kept before restores that "
+                                    "did not finish.")),
+        files,
+        {QStringLiteral("Quorvantell keeps the store file beside it before it restores changes into it. That "
+                        "restore ended before its save landed, so %1 is still as it was, and holds everything %2: "
+                        "%3 not needed. %4 not byte for byte the same as %1 (the restore may have ended while it "
+                        "copied), so Quorvantell left %5 for you to remove.")
+             .arg(shownPath(storeFile), one ? QStringLiteral("the copy holds") : QStringLiteral("the copies hold"),
+                  one ? QStringLiteral("it is") : QStringLiteral("they are"),
+                  one ? QStringLiteral("It is") : QStringLiteral("They are"),
+                  one ? QStringLiteral("it") : QStringLiteral("them")),
+         untilMovedOutWords(one, QStringLiteral(" or removed"))});
+}
+
 } // namespace
 
 void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles) {
-    // A file of changes the store lacks that was not offered (an older one, or the user chose to open
-    // without it) is told as this store's rescue.
-    QList<RescuedFile> own = holding(rescuedFiles, RescuedFile::Holds::ThisStore);
-    own << holding(rescuedFiles, RescuedFile::Holds::Newer);
-    if (!own.isEmpty())
+    // What is not this user's comes first: a folder taken by another user is told at once.
+    if (const QList<RescuedFile> others = holding(rescuedFiles, RescuedFile::Holds::NotUsersOwn); !others.isEmpty())
+        tellNotUsersOwn(others);
+    // A file of changes the store lacks that was not taken (an older one, or the user chose to open
+    // without it) stays for the start's question.
+    if (const QList<RescuedFile> kept = holding(rescuedFiles, RescuedFile::Holds::Newer); !kept.isEmpty())
+        tellChangesKept(storeFile, kept);
+    if (const QList<RescuedFile> own = holding(rescuedFiles, RescuedFile::Holds::ThisStore); !own.isEmpty())
         tellThisStoresRescues(storeFile, own);
     if (const QList<RescuedFile> since = holding(rescuedFiles, RescuedFile::Holds::SavedSince); !since.isEmpty())
         tellRescuesSavedOver(storeFile, since);
@@ -508,6 +595,10 @@ void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescue
         tellOtherStoresRescues(storeFile, others);
     if (const QList<RescuedFile> cut = holding(rescuedFiles, RescuedFile::Holds::CutShort); !cut.isEmpty())
         tellCutRescues(cut);
+    if (const QList<RescuedFile> damaged = holding(rescuedFiles, RescuedFile::Holds::Damaged); !damaged.isEmpty())
+        tellDamagedRescues(damaged);
+    if (const QList<RescuedFile> copies = holding(rescuedFiles, RescuedFile::Holds::RestoreCopy); !copies.isEmpty())
+        tellRestoreCopies(storeFile, copies);
 }
 
 std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles) {
@@ -520,12 +611,15 @@ std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles)
 
 bool askToRestore(const QString& storeFile, const RescuedFile& offered) {
     const QString shownStore = shownPath(storeFile);
+    const QString moment = momentWords(offered);
     const UserQuestion question{
-        QStringLiteral("Quorvantell ended on %1 with changes not saved to %2.").arg(momentWords(offered), shownStore),
-        QStringLiteral("They are kept in %1.\n\nRestore opens the store with them and saves it to %2; the file it "
-                       "replaces is kept beside it under a name of its own. Open Without Them opens %2 as it is; "
-                       "%1 stays, and Quorvantell asks again at the next start.")
-            .arg(shownPath(offered.path), shownStore),
+        QStringLiteral("Quorvantell ended with changes up to %1 not saved to %2.").arg(moment, shownStore),
+        QStringLiteral("They are kept in %1. Changes made after %2 are not in it.\n\nRestore opens the store with "
+                       "them and saves it to %3; the file it replaces is kept beside it under a name of its own. "
+                       "Open Without Them opens %3 as it is and leaves %1 where it is: as long as nothing is saved "
+                       "to %3 (leaving a page saves), Quorvantell asks again at the next start. Once anything is "
+                       "saved, these changes can no longer be restored from this question.")
+            .arg(shownPath(offered.path), moment, shownStore),
         {QStringLiteral("Restore"), QStringLiteral("Open Without Them")},
         QuestionIcon::Warning};
     std::cerr << (question.message + QLatin1Char(' ') +
@@ -535,14 +629,15 @@ bool askToRestore(const QString& storeFile, const RescuedFile& offered) {
     return askUserFromAnyThread(question) == 0;
 }
 
-void tellRestored(const QString& storeFile, const QString& restoredFrom, const QString& keptFile) {
-    const QString informative =
-        keptFile.isEmpty()
-            ? QStringLiteral("The changes kept in %1 are in %2 now; that file was removed.")
-                  .arg(shownPath(restoredFrom), shownPath(storeFile))
-            : QStringLiteral("The changes kept in %1 are in %2 now; that file was removed. The store file as it "
-                             "stood before is kept beside it as %3.")
-                  .arg(shownPath(restoredFrom), shownPath(storeFile), shownPath(keptFile));
+void tellRestored(const QString& storeFile, const QString& restoredFrom, const QString& keptFile, bool removed) {
+    QString informative =
+        removed ? QStringLiteral("The changes kept in %1 are in %2 now; that file was removed.")
+                      .arg(shownPath(restoredFrom), shownPath(storeFile))
+                : QStringLiteral("The changes kept in %1 are in %2 now; that file could not be removed and is "
+                                 "still there, no longer needed.")
+                      .arg(shownPath(restoredFrom), shownPath(storeFile));
+    if (!keptFile.isEmpty())
+        informative += QStringLiteral(" The store file as it stood before is kept beside it as %1.").arg(shownPath(keptFile));
     tellAtStart(QStringLiteral("Quorvantell restored your changes."), informative, informative);
 }
 
@@ -689,6 +784,7 @@ std::unique_ptr<ManagedObjectContext> StoreStack::readStore(const FileToRead& st
         return nullptr;
     }
     context->setWrittenBesideHandler(tellWrittenBeside);
+    makeMachineRescueFolder();
     context->setRescueFolder(rescueFoldersFor(store.file), storeFileName());
     // Before anything can save, the launch's work on the worker included.
     context->setLockChecker(lockChecker);
@@ -751,6 +847,13 @@ std::optional<dev_t> deviceOf(QString place) {
 }
 
 } // namespace
+
+void StoreStack::makeMachineRescueFolder() {
+    // Made this user's alone at every start, so that a name another user took first is told at once
+    // (findRescuedFiles) rather than found when a quit needs it.
+    const QString folder = machineRescueBase() + QStringLiteral("/Wembrit-Software.Quorvantell-%1").arg(::geteuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+}
 
 void StoreStack::setMachineRescueBase(const QString& folder) {
     machineRescueBase() = folder;

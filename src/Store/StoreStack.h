@@ -92,6 +92,9 @@ public:
     // Test seam: the folder standing for /var/tmp. A program started by a test takes it from
     // QUORVANTELL_MACHINE_RESCUE_BASE where that names an absolute folder.
     static void setMachineRescueBase(const QString& folder);
+    // Makes the machine's rescue folder, this user's alone, where it is missing; one that stands is left
+    // as it is, for the start to judge. Each start, as the store is read.
+    static void makeMachineRescueFolder();
     // The failure reason when something other than a folder stands where the store's folder goes.
     static QString expectedFolderReason(const QString& folder);
     // The failure reason when the store's folder went from under the program (a share that went away).
@@ -167,21 +170,24 @@ void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStr
 // store's place; and those cut short, which hold no whole store. Each: one line on standard error first,
 // then an information alert with one OK.
 // Those of this store that its file holds the changes of (no longer needed), and those whose store file
-// was saved since they were written (never offered over it), are told as such.
+// was saved since they were written (never offered over it), are told as such. Files of changes the store
+// file lacks (Newer) that were not restored are told as kept for the start's question; folders and files
+// not this user's own, with their owners, first; damaged ones with what is wrong with them; copies of the
+// store file a restore that never landed kept, last.
 void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles);
 
 // The file to offer at a start: the newest of this store's rescues holding changes its file lacks, the
 // file carrying the mark they extend (RescuedFile::Holds::Newer); none where there is none.
 std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles);
-// Asks whether to restore the changes `offered` holds into the store file: "Restore" or "Open Without
-// Them" (the default, a signal's answer, and the answer where nobody can be asked: it changes nothing,
-// and the file is offered again at the next start). From any thread; the question is asked on the
-// window's. True for Restore.
+// Asks whether to restore the changes `offered` holds (up to the moment it was written) into the store
+// file: "Restore" or "Open Without Them" (the default, a signal's answer, and the answer where nobody can
+// be asked: it changes nothing, and the file is offered again at the next start while nothing is saved).
+// From any thread; the question is asked on the window's. True for Restore.
 bool askToRestore(const QString& storeFile, const RescuedFile& offered);
 // Tells how a restore ended: the store saved with the recovered changes, the file it replaced kept
-// beside it (keptFile; empty where there was no store file); or why it failed, the changes still in
-// their file.
-void tellRestored(const QString& storeFile, const QString& restoredFrom, const QString& keptFile);
+// beside it (keptFile; empty where there was no store file), the file restored from removed or, where
+// it could not be, still there; or why it failed, the changes still in their file.
+void tellRestored(const QString& storeFile, const QString& restoredFrom, const QString& keptFile, bool removed);
 void tellRestoreFailed(const QString& restoredFrom, const StoreError& error);
 
 // The metadata key that names the time zone the store's game dates are written in (an IANA name).

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -38,7 +39,9 @@
 #include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -1476,8 +1479,15 @@ TEST_P(RestoreAtStart, AsksAndRestoresOnlyWhereTheUserSaysSo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->managedObjectContext()->isSaving(); }, 30'000));
 
     const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
-    const QString offeredLine = QStringLiteral("with changes not saved to %1.").arg(storeFile());
-    EXPECT_TRUE(console.text().contains(offeredLine)) << console.text().toStdString();
+    // The question gives the moment its changes reach, not an end it cannot know.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Quorvantell ended with changes up to .*\\d\\d:\\d\\d:\\d\\d not saved to ") +
+                                   QRegularExpression::escape(storeFile()) + QStringLiteral("\\."))
+                    .match(console.text())
+                    .hasMatch())
+        << console.text().toStdString();
+    EXPECT_TRUE(console.text().contains(QStringLiteral("Once anything is saved, these changes can no longer be "
+                                                       "restored from this question.")))
+        << console.text().toStdString();
     const qint64 seasons = delegate->managedObjectContext()->count(FetchRequest(QStringLiteral("Season")));
     if (c.answer == Offered::Restore) {
         EXPECT_EQ(seasons, 2);
@@ -1496,6 +1506,13 @@ TEST_P(RestoreAtStart, AsksAndRestoresOnlyWhereTheUserSaysSo) {
     EXPECT_EQ(storeBytes(), before);
     EXPECT_TRUE(besideTheStore().isEmpty());
     EXPECT_EQ(rescued.size(), 1) << "kept, and offered again at the next start";
+    // Kept for the question, never told as a failed save's nor with steps by hand past Restore.
+    EXPECT_TRUE(console.text().contains(QStringLiteral("Quorvantell keeps a file with changes not saved to %1.")
+                                            .arg(storeFile())))
+        << console.text().toStdString();
+    EXPECT_FALSE(console.text().contains(QStringLiteral("could not save them to the folder")))
+        << console.text().toStdString();
+    EXPECT_FALSE(console.text().contains(QStringLiteral("To open that file instead"))) << console.text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RestoreAtStart,
@@ -1503,6 +1520,105 @@ INSTANTIATE_TEST_SUITE_P(Answers, RestoreAtStart,
                                          RestoreCase{"openWithoutThem", Offered::OpenWithout},
                                          RestoreCase{"nobodyToAsk", Offered::NobodyToAsk}),
                          [](const testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class OfferAtStart : public RestoreAtStart {};
+
+} // namespace
+
+// Only a file that reads whole is offered: the newest, damaged (cut, its tail put back), is named as
+// damaged and left as it is, and the next newest is asked of.
+TEST_F(OfferAtStart, ADamagedFileIsNamedAndTheNextNewestOffered) {
+    ASSERT_NO_FATAL_FAILURE(killedSessionBefore());
+    const QDir rescueFolder(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")));
+    ASSERT_EQ(filesInRescueFolder(stateHome, RecoveryFileNames).size(), 1);
+    QFile newest(rescueFolder.filePath(filesInRescueFolder(stateHome, RecoveryFileNames).front()));
+    ASSERT_TRUE(newest.open(QIODevice::ReadOnly));
+    const QByteArray whole = newest.readAll();
+    newest.close();
+    // An older whole one, as an earlier kill left it.
+    const QByteArray older =
+        QString::fromUtf8(whole)
+            .replace(QRegularExpression(QStringLiteral("(QuorvantellRecoveryMoment</key>\\s*<string>)[^<]*")),
+                     QStringLiteral("\\12026-01-02T03:04:05Z"))
+            .toUtf8();
+    ASSERT_NE(older, whole);
+    const QString olderFile = rescueFolder.filePath(QStringLiteral("Quorvantell.storedata.rescued-2026-01-02-030405"));
+    QFile olderOut(olderFile);
+    ASSERT_TRUE(olderOut.open(QIODevice::WriteOnly));
+    ASSERT_EQ(olderOut.write(older), older.size());
+    olderOut.close();
+    const QByteArray damaged = whole.chopped(200) + "</database>\n";
+    ASSERT_TRUE(newest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(newest.write(damaged), damaged.size());
+    newest.close();
+
+    Alerts::primeAnswer(1);
+    const CapturedConsole console;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    EXPECT_TRUE(console.text().contains(QStringLiteral("They are kept in %1.").arg(olderFile)))
+        << console.text().toStdString();
+    EXPECT_TRUE(console.text().contains(QStringLiteral("Quorvantell found a file of unsaved changes that is damaged.")))
+        << console.text().toStdString();
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    ASSERT_EQ(rescued.size(), 2);
+    bool leftAsItIs = false;
+    for (const QString& name : rescued) {
+        QFile file(rescueFolder.filePath(name));
+        leftAsItIs = leftAsItIs || (file.open(QIODevice::ReadOnly) && file.readAll() == damaged);
+        if (name != QFileInfo(olderFile).fileName()) {
+            EXPECT_FALSE(console.text().contains(QStringLiteral("They are kept in %1.").arg(file.fileName())));
+        }
+    }
+    EXPECT_TRUE(leftAsItIs);
+}
+
+// The machine's rescue folder is made at the start, this user's alone.
+TEST_F(OfferAtStart, TheMachineFolderIsMadeAtTheStart) {
+    static QTemporaryDir afterwards; // where the other tests' machine folder goes once this one ends
+    QTemporaryDir machine;
+    StoreStack::setMachineRescueBase(machine.path());
+    const QString folder = machine.filePath(QStringLiteral("Wembrit-Software.Quorvantell-%1").arg(::geteuid()));
+    launchUntilOpen();
+    StoreStack::setMachineRescueBase(afterwards.path());
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+}
+
+// Where another user made the machine's rescue folder first, with a file holding this store's marks and
+// changes, the start says so at once, with its owner, and offers, renames and removes nothing of it.
+TEST_F(OfferAtStart, AMachineFolderAnotherUserTookIsToldAndNothingInItOffered) {
+    static QTemporaryDir afterwards;
+    QTemporaryDir machine;
+    StoreStack::setMachineRescueBase(machine.path());
+    const QString folder = machine.filePath(QStringLiteral("Wembrit-Software.Quorvantell-%1").arg(::geteuid()));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_NO_FATAL_FAILURE(killedSessionBefore());
+    const QStringList recovery = filesInRescueFolder(stateHome, RecoveryFileNames);
+    ASSERT_EQ(recovery.size(), 1);
+    const QString planted = QDir(folder).filePath(recovery.front());
+    ASSERT_TRUE(QFile::rename(
+        stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + recovery.front()), planted));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    const QByteArray before = storeBytes();
+
+    Alerts::primeAnswer(0);
+    const CapturedConsole console;
+    launchUntilOpen();
+    StoreStack::setMachineRescueBase(afterwards.path());
+    EXPECT_FALSE(console.text().contains(QStringLiteral("Quorvantell ended with"))) << console.text().toStdString();
+    const passwd* other = ::getpwuid(65534);
+    const QString owner = other != nullptr ? QString::fromLocal8Bit(other->pw_name) : QStringLiteral("65534");
+    EXPECT_EQ(console.text().count(QStringLiteral("%1 is a folder, owned by %2.").arg(folder, owner)), 1)
+        << console.text().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(planted)) << "never renamed or removed";
+    EXPECT_EQ(storeBytes(), before);
+}
 
 // A session manager asking for the session's data (a logout) gets the changes saved, asking nothing where
 // it allows no interaction, and the program goes on until it is told to end.
@@ -1620,12 +1736,22 @@ TEST_F(StoreFileMemoryTest, AStartNamesTheFilesAQuitSavedTheStoreTo) {
     const QDir rescueFolder(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued")));
     ASSERT_TRUE(rescueFolder.mkpath(QStringLiteral(".")));
     const QString rescued = QStringLiteral("Quorvantell.storedata.rescued-2026-03-04-050607");
-    for (const QString& name : {rescued, QStringLiteral("Other.storedata.rescued-2026-03-04-050607"),
+    for (const QString& name : {QStringLiteral("Other.storedata.rescued-2026-03-04-050607"),
                                 QStringLiteral("Quorvantell.storedata.rescued-"),
                                 QStringLiteral("Quorvantell.storedata")}) {
         QFile file(rescueFolder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // An older program's rescue: the whole store, recording nothing of its file nor of its save.
+    QFile store(storeFile());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray older = QString::fromUtf8(store.readAll())
+                                 .remove(QRegularExpression(QStringLiteral("<key>QuorvantellSaveMark</key>\\s*<string>[^<]*</string>")))
+                                 .toUtf8();
+    QFile olderRescue(rescueFolder.filePath(rescued));
+    ASSERT_TRUE(olderRescue.open(QIODevice::WriteOnly));
+    ASSERT_EQ(olderRescue.write(older), older.size());
+    olderRescue.close();
     const CapturedConsole console;
     ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
     ASSERT_EQ(Alerts::shown().size(), 1);

@@ -46,7 +46,7 @@ protected:
         expectWholeUpgradedStore(readFile(QDir(rescueFolder()).filePath(recovery.front())), Players,
                                  PlayerSeasons::Named);
         const QString told = toldAtTheNextStart(OfferedAgain);
-        EXPECT_TRUE(told.contains(QStringLiteral("with changes not saved to %1.").arg(storePath())))
+        EXPECT_TRUE(told.contains(QStringLiteral(" not saved to %1.").arg(storePath())))
             << told.toStdString();
         EXPECT_EQ(filesRescuedIn(rescueFolder()).size(), 1) << "kept as a rescue, offered again";
     }
@@ -126,7 +126,7 @@ TEST_F(ProgramRescue, AQuitThatCannotReachTheStoresFolderSavesTheWholeStoreElsew
     EXPECT_FALSE(errors.contains("Could not save changes while quitting.")) << errors.toStdString();
 
     const QString told = toldAtTheNextStart(OfferedAgain);
-    EXPECT_TRUE(told.contains(QStringLiteral("with changes not saved to %1. They are kept in %2.")
+    EXPECT_TRUE(told.contains(QStringLiteral(" not saved to %1. They are kept in %2.")
                                   .arg(storePath(), rescuedFile)))
         << told.toStdString();
     EXPECT_TRUE(filesRescuedIn(rescueFolder()) == rescued)

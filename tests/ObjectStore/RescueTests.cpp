@@ -22,7 +22,8 @@
 #include <vector>
 
 static void PrintTo(const RescuedFile& file, std::ostream* out) {
-    const char* holds[] = {"this store", "another store", "cut short", "newer", "saved since", "already held"};
+    const char* holds[] = {"this store", "another store", "cut short", "newer",       "saved since",
+                           "already held", "not the user's own", "damaged", "restore copy"};
     *out << file.path.toStdString() << " (" << holds[int(file.holds)]
          << (file.storeFile.isEmpty() ? std::string() : ", of " + file.storeFile.toStdString()) << ")";
 }
@@ -471,17 +472,20 @@ TEST_F(Rescuing, AStartTellsEachRescueAsWhatItHolds) {
 
     using Holds = RescuedFile::Holds;
     const auto at = [&](const QString& name) { return QDir(folder).filePath(name); };
+    // An empty file holds no store: damaged for either. A link is told, never followed.
     EXPECT_EQ(mine.store->filesRescued(),
               (QList<RescuedFile>{{at(older), Holds::ThisStore, {}},
                                   {at(olderOfOther), Holds::AnotherStore, {}},
-                                  {at(olderWithoutHeader), Holds::ThisStore, {}},
+                                  {at(older + QStringLiteral("-3")), Holds::NotUsersOwn, {}},
+                                  {at(olderWithoutHeader), Holds::Damaged, {}},
                                   {at(leftover), Holds::CutShort, {}},
                                   {myRescue, Holds::Newer, {}},
                                   {theirRescue, Holds::AnotherStore, otherPath}}));
     EXPECT_EQ(theirs.store->filesRescued(),
               (QList<RescuedFile>{{at(older), Holds::AnotherStore, {}},
                                   {at(olderOfOther), Holds::ThisStore, {}},
-                                  {at(olderWithoutHeader), Holds::ThisStore, {}},
+                                  {at(older + QStringLiteral("-3")), Holds::NotUsersOwn, {}},
+                                  {at(olderWithoutHeader), Holds::Damaged, {}},
                                   {at(leftover), Holds::CutShort, {}},
                                   {myRescue, Holds::AnotherStore, path()},
                                   {theirRescue, Holds::Newer, {}}}));

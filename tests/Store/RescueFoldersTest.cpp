@@ -4,6 +4,7 @@
 #include "StoreStack.h"
 #include "SystemCalls.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -273,4 +274,95 @@ TEST(RescueNotices, EachKindIsToldApartAndOnlyThisStoresWithTheStepsToOpenIt) {
     }
     EXPECT_FALSE(cut.informative.contains(QStringLiteral("holds the whole store")))
         << cut.informative.toStdString();
+}
+
+namespace {
+
+struct NoticeCase {
+    const char* name;
+    RescuedFile file;
+    QString message;
+    QStringList says;
+    QStringList never;
+};
+
+RescuedFile withDetails(RescuedFile file, const QString& owner, const QString& reason, const QDateTime& moment = {}) {
+    file.owner = owner;
+    file.reason = reason;
+    file.moment = moment;
+    return file;
+}
+
+class RescueNoticeWords : public testing::TestWithParam<NoticeCase> {};
+
+const QString NoticeStore = QStringLiteral("/stores/a/Quorvantell.storedata");
+const QString NoticeRescue = QStringLiteral("/state/rescued/Quorvantell.storedata.rescued-2026-03-04-050607");
+
+} // namespace
+
+// Each kind a start finds is told in words true of it: changes kept for the start's question never as a
+// failed save's nor with steps by hand past Restore; what is not the user's with its owner and path; a
+// damaged file with why; a restore's copy as not needed.
+TEST_P(RescueNoticeWords, TellEachKindTruly) {
+    const NoticeCase& c = GetParam();
+    Alerts::setScripted(true);
+    Alerts::clearScript();
+    tellFilesRescued(NoticeStore, {c.file});
+    ASSERT_EQ(Alerts::shown().size(), 1);
+    const Alerts::Question& notice = Alerts::shown()[0].question;
+    EXPECT_EQ(notice.message, c.message);
+    for (const QString& words : c.says)
+        EXPECT_TRUE(notice.informative.contains(words)) << notice.informative.toStdString();
+    for (const QString& words : c.never)
+        EXPECT_FALSE(notice.informative.contains(words)) << notice.informative.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RescueNoticeWords,
+    testing::Values(
+        NoticeCase{"changesKeptForTheQuestion",
+                   withDetails({NoticeRescue, RescuedFile::Holds::Newer, {}}, {}, {},
+                               QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+                   QStringLiteral("Quorvantell keeps a file with changes not saved to %1.").arg(NoticeStore),
+                   {QStringLiteral("Quorvantell.storedata.rescued-2026-03-04-050607 holds the whole store with "
+                                   "changes up to "),
+                    QStringLiteral("05:06:07."),
+                    QStringLiteral("Once anything is saved, they can no longer be restored from that question")},
+                   {QStringLiteral("could not save them"), QStringLiteral("To open"), QStringLiteral("rename it")}},
+        NoticeCase{"aFolderOfAnotherUser",
+                   withDetails({QStringLiteral("/var/tmp/Wembrit-Software.Quorvantell-1000"),
+                                RescuedFile::Holds::NotUsersOwn,
+                                {}},
+                               QStringLiteral("mallory"), QStringLiteral("a folder")),
+                   QStringLiteral("Quorvantell found a folder or file for its store that is not yours."),
+                   {QStringLiteral("/var/tmp/Wembrit-Software.Quorvantell-1000 is a folder, owned by mallory.")},
+                   {QStringLiteral("To open")}},
+        NoticeCase{"aDamagedFile",
+                   withDetails({NoticeRescue, RescuedFile::Holds::Damaged, {}}, {}, QStringLiteral("the file is empty")),
+                   QStringLiteral("Quorvantell found a file of unsaved changes that is damaged."),
+                   {QStringLiteral("Quorvantell.storedata.rescued-2026-03-04-050607: the file is empty."),
+                    QStringLiteral("not offered")},
+                   {QStringLiteral("holds the whole store"), QStringLiteral("To open")}},
+        NoticeCase{"aRestoresCopy",
+                   {QStringLiteral("/stores/a/Quorvantell.storedata.before-restore-2026-03-04-050607"),
+                    RescuedFile::Holds::RestoreCopy,
+                    {}},
+                   QStringLiteral("Quorvantell found a copy of the store file it kept before a restore that did "
+                                  "not finish."),
+                   {QStringLiteral("is not needed")},
+                   {QStringLiteral("To open")}}),
+    [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// A restore says the file it came from was removed only where it was.
+TEST(RestoreNotice, SaysRemovedOnlyWhereItWas) {
+    Alerts::setScripted(true);
+    for (const bool removed : {true, false}) {
+        Alerts::clearScript();
+        tellRestored(NoticeStore, NoticeRescue, {}, removed);
+        ASSERT_EQ(Alerts::shown().size(), 1);
+        const QString& informative = Alerts::shown()[0].question.informative;
+        EXPECT_EQ(informative.contains(QStringLiteral("that file was removed")), removed) << informative.toStdString();
+        EXPECT_EQ(informative.contains(QStringLiteral("could not be removed and is still there")), !removed)
+            << informative.toStdString();
+    }
 }
