@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 inline constexpr int LongWait = 180 * 1000; // a sanitized build reading and writing a large store
@@ -127,12 +126,9 @@ protected:
     QString settingsPath() const { return root.filePath(configHome + "/Wembrit-Software/Quorvantell.conf"); }
     // Where a quit that cannot reach the store's folder saves the whole store.
     QString rescueFolder() const { return root.filePath(stateHome + "/Wembrit-Software.Quorvantell/rescued"); }
-    // The folder standing for /var/tmp in the programs started, and the machine's rescue folder in it: the
-    // user's real one is never read nor written by a test.
+    // The folder standing for /var/tmp in the programs started, which hold their machine rescue folder
+    // there: the user's real one is never read nor written by a test.
     QString machineBase() const { return root.filePath(QStringLiteral("var-tmp")); }
-    QString machineRescueFolder() const {
-        return machineBase() + QStringLiteral("/Wembrit-Software.Quorvantell-%1").arg(::geteuid());
-    }
 
     void writeStore(const QByteArray& bytes) const {
         ASSERT_TRUE(QDir().mkpath(storeFolder()));
