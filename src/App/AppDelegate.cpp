@@ -385,7 +385,9 @@ AppDelegate::TerminateReply AppDelegate::saveForQuit() {
     ManagedObjectContext* context = managedObjectContext();
     const auto turnEndsBy = std::chrono::steady_clock::now() + m_quitBound - std::min(m_quitBound / 3, QuitPlacingAllowance);
     emit quitSaving(shownPath(m_stack.storeFile()));
-    const HeldErrorReports held;
+    // A save's question meanwhile (its file saved beside) is not asked after a session's save that
+    // allowed none; after a signal the prompts installed then answer it.
+    const HeldErrorReports held(mayAsk() || !m_asksQuestions);
     if (!context->recoveryIsCurrent())
         context->writeRecoveryOfLastSave();
     // A save still being written may yet fail and leave changes to save.

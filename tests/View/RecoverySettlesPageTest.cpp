@@ -2,6 +2,7 @@
 // pause, the session's save, the exit path's snapshot) holds the games of its lines as leaving the page
 // would leave them: never a line whose game contradicts it.
 #include "AppDelegate.h"
+#include "GameBookkeeping.h"
 #include "MainWindowFixture.h"
 #include "StoreFileReading.h"
 #include "StoreStack.h"
@@ -27,6 +28,7 @@ struct TwoClubs {
         league.addTeam(QStringLiteral("Ridgeport"), QStringLiteral("Foxes"), kUndefined, kUndefined);
     PlayerPtr quill = league.addPlayer(gulls, QStringLiteral("Ada"), QStringLiteral("Quill"));
     PlayerPtr hollis = league.addPlayer(gulls, QStringLiteral("Cy"), QStringLiteral("Hollis"), 1);
+    PlayerPtr vance = league.addPlayer(foxes, QStringLiteral("Eli"), QStringLiteral("Vance"), 1);
 };
 
 // What a game's result is made of, as a file holds it.
@@ -41,7 +43,7 @@ QStringList resultOf(const ManagedObjectPtr& game) {
     return result;
 }
 
-enum class Lines { Record, RecordAnother, PitchingWin };
+enum class Lines { Record, RecordAnother, PitchingWin, BothClubs };
 enum class Snapshot { RecoveryAfterAPause, SessionsSave, ExitPath };
 
 struct SnapshotCase {
@@ -107,6 +109,12 @@ protected:
         typeLine(counts);
         click(page(), QStringLiteral("recordButton"));
     }
+    void recordPitching(const QString& pitcher, const QStringList& counts, const QString& decisionBox) {
+        choose(QStringLiteral("pitchersPopup"), pitcher);
+        typeLine(counts);
+        click(page(), decisionBox);
+        click(page(), QStringLiteral("recordButton"));
+    }
     // Lines of game 1, the Gulls at home against the Foxes, recorded on the Entry page and left there.
     void recordLines(Lines lines) {
         go("entryButton");
@@ -129,10 +137,16 @@ protected:
             recordHitting({"1", "2", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
             break;
         case Lines::PitchingWin:
-            choose(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
-            typeLine({"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"});
-            click(page(), QStringLiteral("winCheckbox"));
-            click(page(), QStringLiteral("recordButton"));
+            recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                           QStringLiteral("winCheckbox"));
+            break;
+        case Lines::BothClubs:
+            // Hollis wins allowing 2; the game is settled as the Foxes' side comes (the team changes).
+            recordPitching(QStringLiteral("Cy Hollis"), {"9", "6", "1", "4", "2", "2", "0", "0", "0", "0", "0"},
+                           QStringLiteral("winCheckbox"));
+            click(page(), QStringLiteral("swapTeamAndOpponentButton"));
+            recordPitching(QStringLiteral("Eli Vance"), {"8", "7", "2", "3", "5", "5", "0", "0", "0", "0", "0"},
+                           QStringLiteral("lossCheckbox"));
             break;
         }
         ASSERT_FALSE(changedGameIDs.isEmpty()) << "the game was settled before the snapshot";
@@ -177,6 +191,8 @@ TEST_P(RecoverySettlesPage, HoldsTheGamesAsLeavingThePageWould) {
     // The user goes on typing the next line: the settling must leave it as it is.
     if (c.lines == Lines::PitchingWin)
         choose(QStringLiteral("pitchersPopup"), QStringLiteral("Cy Hollis"));
+    else if (c.lines == Lines::BothClubs)
+        choose(QStringLiteral("pitchersPopup"), QStringLiteral("Eli Vance"));
     else
         choose(QStringLiteral("hittersPopup"), QStringLiteral("Ada Quill"));
     auto* field = page()->findChild<QLineEdit*>(QStringLiteral("TextField1"));
@@ -222,6 +238,8 @@ TEST_P(RecoverySettlesPage, HoldsTheGamesAsLeavingThePageWould) {
     context->waitForSaves();
     const QStringList left = resultOf(gameOne(delegate->storeStack().storeFile()));
     EXPECT_EQ(written, left);
+    // A Restore's settling finds nothing to change in games the page settled.
+    EXPECT_EQ(settleGamesDisagreeingWithTheirLines(*context), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,5 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SnapshotCase{"winInTheSessionsSave", Lines::PitchingWin, Snapshot::SessionsSave},
                     SnapshotCase{"recordAtTheExitPath", Lines::Record, Snapshot::ExitPath},
                     SnapshotCase{"recordAnotherAtTheExitPath", Lines::RecordAnother, Snapshot::ExitPath},
-                    SnapshotCase{"winAtTheExitPath", Lines::PitchingWin, Snapshot::ExitPath}),
+                    SnapshotCase{"winAtTheExitPath", Lines::PitchingWin, Snapshot::ExitPath},
+                    SnapshotCase{"bothClubsInTheRecoveryFile", Lines::BothClubs, Snapshot::RecoveryAfterAPause},
+                    SnapshotCase{"bothClubsInTheSessionsSave", Lines::BothClubs, Snapshot::SessionsSave},
+                    SnapshotCase{"bothClubsAtTheExitPath", Lines::BothClubs, Snapshot::ExitPath}),
     [](const testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
