@@ -393,7 +393,6 @@ void tellThisStoresRescues(const QString& storeFile, const QList<RescuedFile>& f
          untilMovedOutWords(one)});
 }
 
-
 // The store file was saved after they were written: their changes may be there, or may not, and they
 // never take its place unasked.
 void tellRescuesSavedOver(const QString& storeFile, const QList<RescuedFile>& files) {
@@ -502,9 +501,8 @@ void tellChangesKept(const QString& storeFile, const QList<RescuedFile>& files) 
     tellRescued(
         countedWords(files.size(),
                      QStringLiteral("Quorvantell keeps a file with changes not saved to %1.").arg(shownPath(storeFile)),
-                     QStringLiteral("Quorvantell keeps %1 files with changes not saved to %2.")
-                         .arg(files.size())
-                         .arg(shownPath(storeFile))),
+                     QStringLiteral("Quorvantell keeps %1 files with changes not saved to ") + shownPath(storeFile) +
+                         QLatin1Char('.')),
         files,
         {what.join(QLatin1Char(' ')),
          QStringLiteral("As long as nothing is saved to %1 (leaving a page saves), Quorvantell asks at each start "
