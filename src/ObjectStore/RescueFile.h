@@ -103,7 +103,8 @@ struct RescuedFile {
 // Writes the whole snapshot, under header (which records its store: withRecoveryRecord), into a new file
 // of the first folder of the plan that takes it whole: its path, or empty and *reason, which names each
 // folder's failure. Each folder is tried on a thread of its own, left to itself where it stays silent
-// for `silence` (a folder on a share that stopped answering), the next tried. Touches nothing but
+// for `silence` (a folder on a share that stopped answering, or a sync slower than that), the next tried;
+// a try left never names its file, but removes it. Touches nothing but
 // those folders, takes no lock of the process's own, and may run on any thread while a save of the
 // same store runs (or hangs) on another. bytesPerRow: as XmlStoreWriter takes it.
 QString writeRescue(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
@@ -111,7 +112,9 @@ QString writeRescue(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter
                     std::chrono::milliseconds silence = LocalFolderSilence);
 
 // The same for the store's recovery file, which replaces the one before it in the folder it is written
-// to and is removed from the others.
+// to and is removed from the others. A file that took the name stays whatever fails after (the folder's
+// sync): its path, with *reason. A folder where a try of this file that was left is still under way is
+// passed over, so that it never names an older file over a newer one.
 QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
                       const XmlStoreHeader& header, double bytesPerRow, QString* reason,
                       std::chrono::milliseconds silence = LocalFolderSilence);

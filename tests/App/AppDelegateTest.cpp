@@ -996,6 +996,15 @@ QStringList filesInRescueFolder(const QTemporaryDir& stateHome, const QString& p
         .entryList({pattern}, QDir::Files | QDir::Hidden);
 }
 
+// The seasons a file of that folder holds; -1 where it cannot be read.
+qint64 seasonsInRescue(const QTemporaryDir& stateHome, const QString& name) {
+    StoreError error;
+    const auto read = ManagedObjectContext::open(
+        loadQuorvantellModel(), stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + name),
+        &error);
+    return read ? read->count(FetchRequest(QStringLiteral("Season"))) : -1;
+}
+
 class SlowShareQuit : public StoreFileMemoryTest {
 protected:
     void SetUp() override {
@@ -1163,12 +1172,44 @@ TEST_F(StoreFileMemoryTest, AQuitPastItsBoundWaitsForTheRecoveryWriteInHand) {
     EXPECT_TRUE(heldOnce);
     EXPECT_EQ(rescuesMade.load(), 0) << "the whole store written again: " << console.text().toStdString();
     ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
-    StoreError error;
-    const auto read = ManagedObjectContext::open(
-        loadQuorvantellModel(), stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + rescued.front()),
-        &error);
-    ASSERT_NE(read, nullptr) << error.userInfoText().toStdString();
-    EXPECT_EQ(read->count(FetchRequest(QStringLiteral("Season"))), 2);
+    EXPECT_EQ(seasonsInRescue(stateHome, rescued.front()), 2);
+}
+
+// A quit past its bound whose recovery write in hand fails in every folder (a local disk full: the new
+// file needs room beside the old) never names the older file as holding every change: the whole store
+// goes from memory into the rescue, every change in it.
+TEST_F(StoreFileMemoryTest, AQuitWhoseRecoveryWriteFailsRescuesEveryChange) {
+    const KeptPrompts prompts;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    addPendingSeason();
+    ASSERT_TRUE(context->save());
+    addPendingSeason();
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+    ASSERT_EQ(filesInRescueFolder(stateHome, RecoveryFileNames).size(), 1);
+    addPendingSeason();
+    const QString folder = QFileInfo(delegate->storeStack().applicationDocumentsDirectory()).canonicalFilePath();
+    ReplacedSystemCalls calls;
+    SilentFolder silent(calls, folder, SilentFolder::Call::Write);
+    const SystemCalls beneath = calls.calls();
+    calls->openat = [beneath](int at, const char* name, int flags, mode_t mode) {
+        if ((flags & O_CREAT) != 0 && QByteArray(name).contains(".recovery-")) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return beneath.openat(at, name, flags, mode);
+    };
+    delegate->quitWithoutQuestions();
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
+    const CapturedConsole console;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    silent.release();
+    context->waitForSaves();
+    ASSERT_TRUE(context->waitForRecovery(std::chrono::seconds(30)));
+    ASSERT_EQ(rescued.size(), 1) << console.text().toStdString();
+    EXPECT_EQ(seasonsInRescue(stateHome, rescued.front()), 3) << "the older recovery file named as the rescue";
 }
 
 // A notice read during the quit's wait (a page save that went beside another's file) uses none of the
