@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <utility>
 
 RecoveryWriter::RecoveryWriter(WriteFile write, RemoveFile remove)
     : m_writeFile(std::move(write)), m_removeFile(std::move(remove)), m_thread([this] { run(); }) {}
