@@ -4,13 +4,13 @@
 #include "PitcherGame.h"
 #include "PitchingDecision.h"
 
-class ManagedObjectContext;
-
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
+
+class ManagedObjectContext;
 
 // Game results are derived from the pitching lines, never entered. Recording or changing a line marks
 // its game (creating it on first use); updateChangedGames later re-derives or deletes every marked

@@ -8,6 +8,7 @@
 #include "StoreStack.h"
 #include "StoredTestLeague.h"
 #include "TestLeague.h"
+#include "TwoClubs.h"
 #include "UserDefaults.h"
 
 #include <QComboBox>
@@ -18,18 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The Gulls and the Foxes of 1927, without leagues or divisions.
-struct TwoClubs {
-    TestLeague league{QStringLiteral("1927")};
-    TeamPtr gulls =
-        league.addTeam(QStringLiteral("Harbor City"), QStringLiteral("Gulls"), kUndefined, kUndefined);
-    TeamPtr foxes =
-        league.addTeam(QStringLiteral("Ridgeport"), QStringLiteral("Foxes"), kUndefined, kUndefined);
-    PlayerPtr quill = league.addPlayer(gulls, QStringLiteral("Ada"), QStringLiteral("Quill"));
-    PlayerPtr hollis = league.addPlayer(gulls, QStringLiteral("Cy"), QStringLiteral("Hollis"), 1);
-    PlayerPtr vance = league.addPlayer(foxes, QStringLiteral("Eli"), QStringLiteral("Vance"), 1);
-};
 
 // What a game's result is made of, as a file holds it.
 QStringList resultOf(const ManagedObjectPtr& game) {
