@@ -7,7 +7,9 @@
 #include "EntryViewController.h"
 #include "ProgramStoreSession.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -44,8 +46,8 @@ struct EntryPageSession {
     HitterGamePtr sameGame;
     int hitterItem = 0;
 
-    bool open(benchmark::State& state) {
-        store.emplace();
+    bool open(benchmark::State& state, int seasons = 1) {
+        store.emplace(seasons);
         if (!store->isReady()) {
             state.SkipWithError("the full-season store could not be made or opened");
             return false;
@@ -164,6 +166,45 @@ void BM_RecordLineThenChangeTeam(benchmark::State& state) {
     state.counters["ui_held_ms"] = longestHold * 1000;
 }
 BENCHMARK(BM_RecordLineThenChangeTeam)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// What a pause on the Entry page costs the window's thread once a line was recorded there: the page
+// settles the game of the line (as File > Save would), then the whole store is handed to the recovery
+// file's writer. On a store of state.range(0) seasons; the writing itself runs on the writer's thread,
+// waited for outside the measured time.
+void BM_RecoveryHoldWithEntrySettling(benchmark::State& state) {
+    EntryPageSession session;
+    if (!session.open(state, int(state.range(0))))
+        return;
+    QTemporaryDir recoveryFolder;
+    managedContext->setRescueFolder({recoveryFolder.filePath(QStringLiteral("recovery"))},
+                                    QStringLiteral("Quorvantell.storedata"));
+    double longestHold = 0;
+    for (auto _ : state) {
+        session.typeLine();
+        session.page->RecordButtonPressed();
+        const auto start = std::chrono::steady_clock::now();
+        session.page->prepareForSave();
+        const bool handed = managedContext->writeRecovery();
+        const double held = secondsSince(start);
+        state.SetIterationTime(held);
+        longestHold = std::max(longestHold, held);
+        if (!handed) {
+            state.SkipWithError("the recovery's rows could not be taken");
+            break;
+        }
+        while (!managedContext->waitForRecovery(std::chrono::milliseconds(20)))
+            QCoreApplication::processEvents();
+    }
+    state.counters["ui_held_max_ms"] = longestHold * 1000;
+    state.counters["store_MB"] = session.store->season().fileMegabytes();
+}
+BENCHMARK(BM_RecoveryHoldWithEntrySettling)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("seasons")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->UseManualTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "ProcessMemory.h"
 #include "StoreStack.h"
 
+#include <QDir>
 #include <QFile>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -279,6 +280,39 @@ BENCHMARK(BM_RecoveryHoldAndWrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4)
     ->UseManualTime();
+
+// What a start adds before it offers a recovery file back: the file read to its end and parsed, as a
+// Restore reads it, on a store of state.range(0) seasons (on the reading worker, within the open).
+void BM_OfferedFileReadWhole(benchmark::State& state) {
+    const FullSeasonStore& source = storeOfSeasons(state.range(0));
+    QTemporaryDir folder;
+    StoreCopy copy;
+    if (!copy.open(state, source, folder))
+        return;
+    ManagedObjectContext* context = copy.context.get();
+    const QString recoveryFolder = folder.filePath(QStringLiteral("recovery"));
+    context->setRescueFolder({recoveryFolder}, QStringLiteral("Quorvantell.storedata"));
+    copy.changeNextLine();
+    if (!context->writeRecovery() || !context->waitForRecovery(std::chrono::minutes(5))) {
+        state.SkipWithError("the recovery file could not be written");
+        return;
+    }
+    const QStringList written = QDir(recoveryFolder).entryList({QStringLiteral("*.recovery-*")}, QDir::Files);
+    if (written.size() != 1) {
+        state.SkipWithError("no recovery file to read");
+        return;
+    }
+    const QString file = recoveryFolder + QLatin1Char('/') + written.first();
+    for (auto _ : state) {
+        StoreError error;
+        if (!context->readsWhole(file, &error)) {
+            state.SkipWithError("the recovery file did not read whole");
+            break;
+        }
+    }
+    state.counters["store_MB"] = source.fileMegabytes();
+}
+BENCHMARK(BM_OfferedFileReadWhole)->Arg(1)->Arg(4)->ArgName("seasons")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Times the fetch in the shared store, and tells how many rows it returns.
 void fetchEveryIteration(benchmark::State& state, const FetchRequest& request) {
