@@ -1049,17 +1049,24 @@ TEST_F(SlowShareQuit, WaitsWhileTheSaveMovesAndTheSaveLands) {
     };
     delegate->setQuitBound(std::chrono::milliseconds(1000));
     QStringList shown;
+    // What the recovery file holds while the quit waits: a kill then (a logout's) must lose nothing.
+    qint64 recoveredDuringTheWait = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
         const QString text = window->findChild<QLabel*>(QStringLiteral("QuitSavingLabel"))->text();
         if (shown.isEmpty() || shown.back() != text)
             shown << text;
+        const QStringList recovery = filesInRescueFolder(stateHome, RecoveryFileNames);
+        if (recoveredDuringTheWait < 0 && delegate->managedObjectContext()->isSaving() && recovery.size() == 1)
+            recoveredDuringTheWait = seasonsInRescue(stateHome, recovery.front());
     });
     watch.start(50);
     delegate->quitWithoutQuestions();
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
     watch.stop();
     ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    EXPECT_EQ(recoveredDuringTheWait, 1) << "the recovery file, brought up to date as the quit began, holds the change";
+    EXPECT_TRUE(filesInRescueFolder(stateHome, RecoveryFileNames).isEmpty()) << "gone once the save landed";
     EXPECT_FALSE(delegate->leftSavesBehind());
     EXPECT_EQ(delegate->exitStatus(), 0);
     EXPECT_GT(slow.written(), 20 * 32 * 1024) << "the save took many writes, each slow";
@@ -1561,6 +1568,45 @@ INSTANTIATE_TEST_SUITE_P(Answers, RestoreAtStart,
                                          RestoreCase{"openWithoutThem", Offered::OpenWithout},
                                          RestoreCase{"nobodyToAsk", Offered::NobodyToAsk}),
                          [](const testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class RestoreWhoseSaveFails : public RestoreAtStart {};
+
+} // namespace
+
+// A Restore whose save never lands (the store's folder refuses to put the file in place) keeps the file it
+// came from where it was, says so, and keeps the changes in memory for the next save: until the store file
+// holds them, that file is their only copy on disk.
+TEST_F(RestoreWhoseSaveFails, KeepsTheFileItCameFromAndTellsIt) {
+    ASSERT_NO_FATAL_FAILURE(killedSessionBefore());
+    const QByteArray before = storeBytes();
+    const QByteArray storeName = QFile::encodeName(StoreStack::storeFileName());
+    ReplacedSystemCalls calls;
+    calls->renameat2 = [storeName, &beneath = calls.earlier()](int fromFolder, const char* from, int toFolder,
+                                                             const char* to, unsigned flags) {
+        if (QByteArray(to) == storeName) {
+            errno = EIO;
+            return -1;
+        }
+        return beneath.renameat2(fromFolder, from, toFolder, to, flags);
+    };
+    Alerts::primeAnswer(0);
+    const CapturedConsole console;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->managedObjectContext()->isSaving(); }, 30'000));
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+
+    EXPECT_EQ(storeBytes(), before) << "the save did not land";
+    const QStringList rescued = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    ASSERT_EQ(rescued.size(), 1) << "the file restored from stays";
+    EXPECT_EQ(seasonsInRescue(stateHome, rescued.front()), 2);
+    EXPECT_TRUE(console.text().contains(QStringLiteral("Quorvantell could not restore your changes.")))
+        << console.text().toStdString();
+    EXPECT_FALSE(console.text().contains(QStringLiteral("that file was removed"))) << console.text().toStdString();
+    EXPECT_TRUE(delegate->managedObjectContext()->hasChanges()) << "kept for the next save";
+    EXPECT_EQ(delegate->managedObjectContext()->count(FetchRequest(QStringLiteral("Season"))), 2);
+}
 
 namespace {
 
