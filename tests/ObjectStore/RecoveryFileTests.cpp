@@ -358,6 +358,38 @@ TEST_F(RecoveryFile, ASessionsRecoveryFileIsKeptAsARescueByTheNext) {
     EXPECT_FALSE(fileBytes().contains("QuorvantellRecovery"));
 }
 
+// The rescue the start makes of a session's recovery file takes a name no other file has: a rescue of the
+// same second (another session's, a quit's) is never replaced, and the new one takes the next number.
+TEST_F(RecoveryFile, ASessionsRecoveryFileNeverTakesTheNameOfARescueOfTheSameSecond) {
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    {
+        std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+        insertItem(*context, QStringLiteral("unsaved"));
+        ASSERT_TRUE(context->writeRecovery());
+        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_EQ(recoveryFiles().size(), 1);
+    }
+    // Every second the recovery file may record its moment in already has a rescue of another store.
+    QStringList planted;
+    const QByteArray another = storeWith({QStringLiteral("another's")}, metadataOf({}), OtherUUID);
+    for (QDateTime at = before; at <= QDateTime::currentDateTime().addSecs(1); at = at.addSecs(1)) {
+        planted << StoreName + QStringLiteral(".rescued-") + at.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        ASSERT_NO_FATAL_FAILURE(writeThere(planted.back(), another));
+    }
+    std::unique_ptr<ManagedObjectContext> next = openWithPlan();
+    next->keepEarlierRecovery();
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+    for (const QString& name : planted)
+        EXPECT_EQ(bytesOf(QDir(folder()).filePath(name)), another) << name.toStdString() << " left as it was";
+    QStringList numbered;
+    for (const QString& name : filesThere())
+        if (!planted.contains(name))
+            numbered << name;
+    ASSERT_EQ(numbered.size(), 1) << filesThere().join(' ').toStdString();
+    EXPECT_TRUE(numbered.front().endsWith(QStringLiteral("-2"))) << numbered.front().toStdString();
+    EXPECT_EQ(itemsIn(QDir(folder()).filePath(numbered.front())), std::vector<QString>{QStringLiteral("unsaved")});
+}
+
 // A rescue that cannot be read is not taken: the rows read from the store file stay, and nothing is kept
 // beside it.
 TEST_F(RecoveryFile, ARestoreThatCannotReadItsFileChangesNothing) {
