@@ -638,6 +638,16 @@ protected:
         LaunchTest::SetUp();
         UserDefaults::remove(StoreFilesOpened);
     }
+    // A session of the program before this one, on the store file and its rescue folders: nullptr where
+    // the store cannot be opened.
+    std::unique_ptr<ManagedObjectContext> sessionBefore() {
+        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
+        StoreError error;
+        auto session = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
+        if (session)
+            session->setRescueFolder(StoreStack::rescueFoldersFor(storeFile()), StoreStack::storeFileName());
+        return session;
+    }
     void launchUntilOpen() {
         launch();
         release();
@@ -1491,11 +1501,9 @@ protected:
     // A session that saved one season, then recorded a second that only its recovery file holds, and was
     // killed.
     void killedSessionBefore() {
-        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
-        StoreError error;
-        auto session = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
+        const auto session = sessionBefore();
         ASSERT_NE(session, nullptr);
-        session->setRescueFolder(StoreStack::rescueFoldersFor(storeFile()), StoreStack::storeFileName());
+        StoreError error;
         session->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S1"));
         ASSERT_TRUE(session->save(&error));
         session->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S2"));
@@ -2409,11 +2417,9 @@ protected:
     // allowing 1, and a hitter's 3 runs) on a page that had not settled the game when it was killed: only
     // its recovery file holds them, with game 2 still as it was made, 0-0 and undecided.
     void killedSessionWithUnsettledGame() {
-        QDir().mkpath(delegate->storeStack().applicationDocumentsDirectory());
-        StoreError error;
-        auto session = ManagedObjectContext::open(loadQuorvantellModel(), storeFile(), &error);
+        const auto session = sessionBefore();
         ASSERT_NE(session, nullptr);
-        session->setRescueFolder(StoreStack::rescueFoldersFor(storeFile()), StoreStack::storeFileName());
+        StoreError error;
         Game one = gameOf(QStringLiteral("G1"), 1, day);
         one.winnerID = QStringLiteral("F");
         one.loserID = QStringLiteral("G");
