@@ -179,8 +179,8 @@ bool sameFile(const QString& one, const QString& other) {
 
 // The file holds a store of this identifier now: another copy of this store, whose files are its own.
 bool holdsStoreOf(const QString& storeFile, const QString& storeUUID) {
-    const FileDescriptor file(
-        ::open(QFile::encodeName(storeFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file(systemCalls().openat(AT_FDCWD, QFile::encodeName(storeFile).constData(),
+                                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     struct stat status {};
     if (!file.isOpen() || systemCalls().fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;

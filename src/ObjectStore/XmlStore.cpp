@@ -621,23 +621,6 @@ bool isRestoreCopyOf(const QByteArray& fileName, const QByteArray& entry) {
     return entry.startsWith(fileName) && moment.match(QString::fromLatin1(entry.mid(fileName.size()))).hasMatch();
 }
 
-// The digest of a file's bytes as a read of the store gives it; none where it cannot be read whole.
-std::optional<QByteArray> digestOf(int fd) {
-    ContentDigest digest;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (off_t at = 0;;) {
-        const ssize_t got = systemCalls().pread(fd, buffer.data(), size_t(buffer.size()), at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return digest.value();
-        digest.add(buffer.constData(), size_t(got));
-        at += got;
-    }
-}
-
 } // namespace
 
 QList<RescuedFile> XmlStore::restoreCopiesLeft() const {
@@ -669,8 +652,10 @@ void XmlStore::removeUnneededRestoreCopies() {
         const QByteArray name = QFile::encodeName(QFileInfo(copy.path).fileName());
         const FileDescriptor file = openedToRead(m_folder.fd(), name.constData());
         struct stat status {};
-        if (file.isOpen() && systemCalls().fstat(file.fd(), &status) == 0 && status.st_size == store->size &&
-            digestOf(file.fd()) == store->digest)
+        if (!file.isOpen() || systemCalls().fstat(file.fd(), &status) != 0 || status.st_size != store->size)
+            continue;
+        if (const FileDigest copyDigest = digestOfFile(file.fd()); copyDigest.failure == 0 &&
+                                                                    copyDigest.digest == *store->digest)
             systemCalls().unlinkat(m_folder.fd(), name.constData(), 0);
     }
 }

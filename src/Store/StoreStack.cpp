@@ -817,31 +817,33 @@ QString& machineRescueBase() {
     return base;
 }
 
-// Whether a place is on a local disk, as the file system of its nearest existing folder tells (statfs,
-// through the system-call table); not where nothing on the way can be opened.
-bool onLocalDisk(QString place) {
+// The nearest existing folder on the way to a place, held: what tells the file system the place is on.
+// Not held where nothing on the way can be opened.
+HeldFolder nearestFolder(QString place) {
     for (;;) {
-        if (const HeldFolder held(QFile::encodeName(place)); held.isHeld())
-            return isOnLocalDisk(held.fd());
+        if (HeldFolder held(QFile::encodeName(place)); held.isHeld())
+            return held;
         const QString up = QFileInfo(place).absolutePath();
         if (up == place)
-            return false;
+            return {};
         place = up;
     }
 }
 
-// The file system a place is on, as its nearest existing folder tells; none where nothing on the way
-// can be looked at.
-std::optional<dev_t> deviceOf(QString place) {
-    for (;;) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(place).constData(), &status) == 0)
-            return status.st_dev;
-        const QString up = QFileInfo(place).absolutePath();
-        if (up == place)
-            return std::nullopt;
-        place = up;
-    }
+// Whether a place is on a local disk (statfs, through the system-call table); not where nothing on the
+// way can be opened.
+bool onLocalDisk(const QString& place) {
+    const HeldFolder held = nearestFolder(place);
+    return held.isHeld() && isOnLocalDisk(held.fd());
+}
+
+// The file system a place is on; none where nothing on the way can be looked at.
+std::optional<dev_t> deviceOf(const QString& place) {
+    const HeldFolder held = nearestFolder(place);
+    struct stat status {};
+    if (!held.isHeld() || systemCalls().fstat(held.fd(), &status) != 0)
+        return std::nullopt;
+    return status.st_dev;
 }
 
 } // namespace

@@ -64,6 +64,11 @@ protected:
     QStringList recoveryFiles() const {
         return QDir(folder()).entryList({StoreName + QStringLiteral(".recovery-*")}, QDir::Files | QDir::Hidden);
     }
+    // The recovery file written from the context as it stands, and that write ended.
+    static void writeRecoveryAndWait(ManagedObjectContext& context) {
+        ASSERT_TRUE(context.writeRecovery());
+        ASSERT_TRUE(context.waitForRecovery(WriterBound));
+    }
     void writeThere(const QString& name, const QByteArray& bytes) const {
         ASSERT_TRUE(QDir().mkpath(folder()));
         QFile file(QDir(folder()).filePath(name));
@@ -80,8 +85,7 @@ protected:
 // holds every change; a store with nothing unsaved writes nothing.
 TEST_F(RecoveryFile, HoldsTheUnsavedStoreUntilASaveHoldsEveryChange) {
     std::unique_ptr<ManagedObjectContext> context = openWithPlan();
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     EXPECT_TRUE(filesThere().isEmpty()) << "nothing unsaved, nothing written";
 
     insertItem(*context, QStringLiteral("first"));
@@ -102,8 +106,7 @@ TEST_F(RecoveryFile, HoldsTheUnsavedStoreUntilASaveHoldsEveryChange) {
     EXPECT_EQ(itemsIn(recovery), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
 
     insertItem(*context, QStringLiteral("third"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     EXPECT_EQ(recoveryFiles(), QStringList{QFileInfo(recovery).fileName()}) << "replaced, not added to";
     EXPECT_EQ(itemsIn(recovery),
               (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
@@ -120,8 +123,7 @@ TEST_F(RecoveryFile, ASaveOfOlderChangesKeepsTheFileOfNewerOnes) {
     insertItem(*context, QStringLiteral("saved"));
     ASSERT_TRUE(context->saveInBackground({}));
     insertItem(*context, QStringLiteral("only in memory"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     context->waitForSaves();
     ASSERT_TRUE(context->waitForRecovery(WriterBound));
     ASSERT_EQ(recoveryFiles().size(), 1);
@@ -140,8 +142,7 @@ TEST_F(RecoveryFile, ASaveOfOlderChangesKeepsTheFileOfNewerOnes) {
 TEST_F(RecoveryFile, IsNamedOnlyOnceSyncedAndDoneOnlyOnceItsFolderIs) {
     std::unique_ptr<ManagedObjectContext> context = openWithPlan();
     insertItem(*context, QStringLiteral("kept"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     ASSERT_EQ(recoveryFiles().size(), 1);
     const QString recovery = QDir(folder()).filePath(recoveryFiles().front());
 
@@ -181,8 +182,7 @@ TEST_F(RecoveryFile, IsNamedOnlyOnceSyncedAndDoneOnlyOnceItsFolderIs) {
             return beneath.renameat2(fromAt, from, toAt, to, flags);
         };
         insertItem(*context, QStringLiteral("lost"));
-        ASSERT_TRUE(context->writeRecovery());
-        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
         const std::lock_guard lock(mutex);
         if (c.failFileSync) {
             EXPECT_EQ(steps, (std::vector<std::string>{"file synced"}));
@@ -329,8 +329,7 @@ TEST_F(RecoveryFile, ASessionsRecoveryFileIsKeptAsARescueByTheNext) {
         insertItem(*context, QStringLiteral("first"));
         ASSERT_TRUE(context->save());
         insertItem(*context, QStringLiteral("unsaved"));
-        ASSERT_TRUE(context->writeRecovery());
-        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
         ASSERT_EQ(recoveryFiles().size(), 1);
         // Killed here: nothing removes it.
     }
@@ -365,8 +364,7 @@ TEST_F(RecoveryFile, ASessionsRecoveryFileNeverTakesTheNameOfARescueOfTheSameSec
     {
         std::unique_ptr<ManagedObjectContext> context = openWithPlan();
         insertItem(*context, QStringLiteral("unsaved"));
-        ASSERT_TRUE(context->writeRecovery());
-        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
         ASSERT_EQ(recoveryFiles().size(), 1);
     }
     // Every second the recovery file may record its moment in already has a rescue of another store.
@@ -445,8 +443,7 @@ TEST_P(EveryFolderFailing, IsToldOnceAndAgainOnlyAfterAWriteSucceeded) {
     std::unique_ptr<ManagedObjectContext> context = open();
     context->setRescueFolder({folder(), secondFolder()}, StoreName);
     insertItem(*context, QStringLiteral("kept"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     EXPECT_EQ(context->recoveryFailureToTell(), std::nullopt) << "written";
 
     std::atomic<bool> failing{true};
@@ -476,8 +473,7 @@ TEST_P(EveryFolderFailing, IsToldOnceAndAgainOnlyAfterAWriteSucceeded) {
     };
     const auto writeAnother = [&](const QString& item) {
         insertItem(*context, item);
-        ASSERT_TRUE(context->writeRecovery());
-        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     };
 
     ASSERT_NO_FATAL_FAILURE(writeAnother(QStringLiteral("lost 1")));
@@ -514,8 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, EveryFolderFailing, testing::ValuesIn(EveryFo
 TEST_F(RecoveryFile, AFileThatTookItsNameStaysWhereTheFolderSyncFails) {
     std::unique_ptr<ManagedObjectContext> context = openWithPlan();
     insertItem(*context, QStringLiteral("first"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     {
         ReplacedSystemCalls calls;
         const SystemCalls beneath = calls.earlier();
@@ -528,8 +523,7 @@ TEST_F(RecoveryFile, AFileThatTookItsNameStaysWhereTheFolderSyncFails) {
             return beneath.fsync(fd);
         };
         insertItem(*context, QStringLiteral("second"));
-        ASSERT_TRUE(context->writeRecovery());
-        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     }
     ASSERT_EQ(recoveryFiles().size(), 1) << filesThere().join(' ').toStdString();
     EXPECT_EQ(itemsIn(QDir(folder()).filePath(recoveryFiles().front())),
@@ -544,8 +538,7 @@ TEST_F(RecoveryFile, AFileThatTookItsNameStaysWhereTheFolderSyncFails) {
 TEST_F(RecoveryFile, AnOlderFileIsNotTheRescueWhereTheWriteInHandFailed) {
     std::unique_ptr<ManagedObjectContext> context = openWithPlan();
     insertItem(*context, QStringLiteral("first"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     ReplacedSystemCalls calls;
     const SystemCalls beneath = calls.earlier();
     const QString place = QFileInfo(folder()).canonicalFilePath();
@@ -573,8 +566,7 @@ TEST_F(RecoveryFile, AnOlderFileIsNotTheRescueWhereTheWriteInHandFailed) {
 TEST_F(RecoveryFile, ALandedSaveRemovesTheFileWithoutTheWindowsThread) {
     std::unique_ptr<ManagedObjectContext> context = openWithPlan();
     insertItem(*context, QStringLiteral("first"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     ASSERT_EQ(recoveryFiles().size(), 1);
     bool finished = false;
     ASSERT_TRUE(context->saveInBackground([&finished](const StoreError&) { finished = true; }));
@@ -616,11 +608,9 @@ TEST_F(RecoveryFile, ATryLeftForASlowSyncNeverNamesItsFile) {
             .filter(QRegularExpression(QStringLiteral("^[^-]*-[0-9a-f]{16}$")));
     };
     insertItem(*context, QStringLiteral("first"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     insertItem(*context, QStringLiteral("second"));
-    ASSERT_TRUE(context->writeRecovery());
-    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
     EXPECT_EQ(waiting.load(), 1) << "the folder with a try left in it is passed over";
     ASSERT_EQ(recoveryIn(second).size(), 1);
     EXPECT_EQ(itemsIn(QDir(second).filePath(recoveryIn(second).front())),
@@ -633,8 +623,7 @@ TEST_F(RecoveryFile, ATryLeftForASlowSyncNeverNamesItsFile) {
     // The left try ends: its file goes, and the first folder takes the next write again.
     insertItem(*context, QStringLiteral("third"));
     for (int attempt = 0; attempt < 300 && recoveryIn(folder()).isEmpty(); ++attempt) {
-        ASSERT_TRUE(context->writeRecovery());
-        ASSERT_TRUE(context->waitForRecovery(WriterBound));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
         if (recoveryIn(folder()).isEmpty())
             std::this_thread::sleep_for(10ms);
         insertItem(*context, QStringLiteral("more %1").arg(attempt));
@@ -669,8 +658,7 @@ TEST_F(RecoveryFile, ASilentFolderIsLeftForTheNext) {
                                                    recoveryFiles().size();
              ++attempt) {
             insertItem(*context, QStringLiteral("more %1").arg(attempt));
-            ASSERT_TRUE(context->writeRecovery());
-            ASSERT_TRUE(context->waitForRecovery(WriterBound));
+            ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
             std::this_thread::sleep_for(10ms);
         }
     }
