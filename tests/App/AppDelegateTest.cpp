@@ -1061,14 +1061,24 @@ TEST_F(SlowShareQuit, WaitsWhileTheSaveMovesAndTheSaveLands) {
     QStringList shown;
     // What the recovery file holds while the quit waits: a kill then (a logout's) must lose nothing.
     qint64 recoveredDuringTheWait = -1;
+    const QTemporaryDir copies;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
         const QString text = window->findChild<QLabel*>(QStringLiteral("QuitSavingLabel"))->text();
         if (shown.isEmpty() || shown.back() != text)
             shown << text;
+        // Read once the writer has nothing in hand (an older file may stand until the quit's write replaces
+        // it), from a copy: the landed save removes the file on its own thread at any moment, and a file
+        // gone would open as a new store.
+        ManagedObjectContext* context = delegate->managedObjectContext();
+        if (recoveredDuringTheWait >= 0 || !context->isSaving() || !context->waitForRecovery(std::chrono::milliseconds(0)))
+            return;
         const QStringList recovery = filesInRescueFolder(stateHome, RecoveryFileNames);
-        if (recoveredDuringTheWait < 0 && delegate->managedObjectContext()->isSaving() && recovery.size() == 1)
-            recoveredDuringTheWait = seasonsInRescue(stateHome, recovery.front());
+        const QString copy = copies.filePath(QStringLiteral("recovery"));
+        QFile::remove(copy);
+        if (recovery.size() == 1 &&
+            QFile::copy(stateHome.filePath(QStringLiteral("Wembrit-Software.Quorvantell/rescued/") + recovery.front()), copy))
+            recoveredDuringTheWait = seasonsIn(copy);
     });
     watch.start(50);
     delegate->quitWithoutQuestions();
