@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Whether a descriptor, or a path relative to one, lies in the folder (as the system names it).
@@ -34,52 +36,56 @@ inline bool fdInFolder(int fd, const QByteArray& folder) {
     return length > 0 && liesInFolder(QByteArray(target, int(length)), folder);
 }
 
+// Its calls hold what they use (State), not the object: a call the object's end released may still be
+// on its way out, and a try the program left to itself may call again until the table's replacement ends.
 class SilentFolder {
 public:
     enum class Call { StatusOfTheFileSystem, Turn, LookAtTheName, Write, Rename, Every };
 
     // folder: as the system names it (its links followed).
     SilentFolder(ReplacedSystemCalls& calls, const QString& folder, Call which)
-        : m_folder(QFile::encodeName(folder)), m_beneath(calls.earlier()) {
+        : m_state(std::make_shared<State>(QFile::encodeName(folder), calls.earlier())) {
         SystemCalls& table = calls.calls();
+        const std::shared_ptr<State> s = m_state;
         if (which == Call::StatusOfTheFileSystem || which == Call::Every)
-            table.fstatfs = [this](int fd, struct statfs* status) {
-                return onFd(fd) && silent("fstatfs") ? failed() : m_beneath.fstatfs(fd, status);
+            table.fstatfs = [s](int fd, struct statfs* status) {
+                return s->onFd(fd) && s->silent("fstatfs") ? failed() : s->beneath.fstatfs(fd, status);
             };
         if (which == Call::Turn || which == Call::Every)
-            table.flock = [this](int fd, int operation) {
-                return onFd(fd) && silent("flock") ? failed() : m_beneath.flock(fd, operation);
+            table.flock = [s](int fd, int operation) {
+                return s->onFd(fd) && s->silent("flock") ? failed() : s->beneath.flock(fd, operation);
             };
         // The look opens the file at the name to read it, then asks its status.
         if (which == Call::LookAtTheName)
-            table.openat = [this](int at, const char* path, int flags, mode_t mode) {
+            table.openat = [s](int at, const char* path, int flags, mode_t mode) {
                 const bool toRead = (flags & (O_CREAT | O_DIRECTORY | O_WRONLY | O_RDWR)) == 0;
-                return toRead && onPath(at, path) && silent("openat") ? failed()
-                                                                       : m_beneath.openat(at, path, flags, mode);
+                return toRead && s->onPath(at, path) && s->silent("openat") ? failed()
+                                                                             : s->beneath.openat(at, path, flags, mode);
             };
         if (which == Call::Every)
-            table.fstatat = [this](int at, const char* path, struct stat* status, int flags) {
-                return onPath(at, path) && silent("fstatat") ? failed() : m_beneath.fstatat(at, path, status, flags);
+            table.fstatat = [s](int at, const char* path, struct stat* status, int flags) {
+                return s->onPath(at, path) && s->silent("fstatat") ? failed()
+                                                                   : s->beneath.fstatat(at, path, status, flags);
             };
         if (which == Call::Write || which == Call::Every)
-            table.write = [this](int fd, const void* from, size_t length) -> ssize_t {
-                return onFd(fd) && silent("write") ? failed() : m_beneath.write(fd, from, length);
+            table.write = [s](int fd, const void* from, size_t length) -> ssize_t {
+                return s->onFd(fd) && s->silent("write") ? failed() : s->beneath.write(fd, from, length);
             };
         if (which == Call::Rename || which == Call::Every)
-            table.renameat2 = [this](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
-                return onPath(toAt, to) && silent("renameat2") ? failed()
-                                                               : m_beneath.renameat2(fromAt, from, toAt, to, flags);
+            table.renameat2 = [s](int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
+                return s->onPath(toAt, to) && s->silent("renameat2") ? failed()
+                                                                     : s->beneath.renameat2(fromAt, from, toAt, to, flags);
             };
         if (which == Call::Every) {
-            table.openat = [this](int at, const char* path, int flags, mode_t mode) {
-                return onPath(at, path) && silent("openat") ? failed() : m_beneath.openat(at, path, flags, mode);
+            table.openat = [s](int at, const char* path, int flags, mode_t mode) {
+                return s->onPath(at, path) && s->silent("openat") ? failed() : s->beneath.openat(at, path, flags, mode);
             };
-            table.fstat = [this](int fd, struct stat* status) {
-                return onFd(fd) && silent("fstat") ? failed() : m_beneath.fstat(fd, status);
+            table.fstat = [s](int fd, struct stat* status) {
+                return s->onFd(fd) && s->silent("fstat") ? failed() : s->beneath.fstat(fd, status);
             };
-            table.fsync = [this](int fd) { return onFd(fd) && silent("fsync") ? failed() : m_beneath.fsync(fd); };
-            table.unlinkat = [this](int at, const char* path, int flags) {
-                return onPath(at, path) && silent("unlinkat") ? failed() : m_beneath.unlinkat(at, path, flags);
+            table.fsync = [s](int fd) { return s->onFd(fd) && s->silent("fsync") ? failed() : s->beneath.fsync(fd); };
+            table.unlinkat = [s](int at, const char* path, int flags) {
+                return s->onPath(at, path) && s->silent("unlinkat") ? failed() : s->beneath.unlinkat(at, path, flags);
             };
         }
     }
@@ -88,40 +94,18 @@ public:
     SilentFolder& operator=(const SilentFolder&) = delete;
 
     // From now on calls answer again; those waiting go on.
-    void release() {
-        const std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_answer.notify_all();
-    }
+    void release() { m_state->release(); }
     // A call has waited (or waits) on the folder.
-    bool reached() const { return m_reached; }
+    bool reached() const { return m_state->reached; }
     // Once released: waits until every thread that met the silence has ended, as a try the program left
-    // waiting in the folder goes on through this table and must be gone before the table is. Only for
-    // folders whose calls come from threads the program leaves, never from one it keeps (a save's).
+    // waiting in the folder goes on and may still be writing into the test's folders. Only for folders
+    // whose calls come from threads the program leaves, never from one it keeps (a save's).
     bool waitUntilItsThreadsEnd() {
-        std::unique_lock lock(m_met->mutex);
-        return m_met->ended.wait_for(lock, std::chrono::minutes(2), [&] { return m_met->running == 0; });
+        std::unique_lock lock(m_state->met->mutex);
+        return m_state->met->ended.wait_for(lock, std::chrono::minutes(2), [&] { return m_state->met->running == 0; });
     }
 
 private:
-    // Waits, off the main thread, until released; true where the call is to fail instead (the main thread).
-    bool silent(const char* call) {
-        if (QCoreApplication::instance() != nullptr &&
-            QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            {
-                const std::lock_guard lock(m_mutex);
-                if (m_released)
-                    return false;
-            }
-            ADD_FAILURE() << "the window's thread called " << call << " on the silent folder";
-            return true;
-        }
-        m_reached = true;
-        metByThisThread(m_met);
-        std::unique_lock lock(m_mutex);
-        m_answer.wait(lock, [&] { return m_released; });
-        return false;
-    }
     static int failed() {
         errno = EIO;
         return -1;
@@ -131,6 +115,52 @@ private:
         std::mutex mutex;
         std::condition_variable ended;
         int running = 0;
+    };
+    struct State {
+        State(QByteArray folder, const SystemCalls& calls) : folder(std::move(folder)), beneath(calls) {}
+
+        void release() {
+            const std::lock_guard lock(mutex);
+            released = true;
+            answer.notify_all();
+        }
+        // Waits, off the main thread, until released; true where the call is to fail instead (the main thread).
+        bool silent(const char* call) {
+            if (QCoreApplication::instance() != nullptr &&
+                QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (released)
+                        return false;
+                }
+                ADD_FAILURE() << "the window's thread called " << call << " on the silent folder";
+                return true;
+            }
+            reached = true;
+            metByThisThread(met);
+            std::unique_lock lock(mutex);
+            answer.wait(lock, [&] { return released; });
+            return false;
+        }
+        bool inFolder(const QByteArray& place) const { return liesInFolder(place, folder); }
+        bool onFd(int fd) const { return fdInFolder(fd, folder); }
+        bool onPath(int at, const char* path) const {
+            if (path == nullptr)
+                return false;
+            const QByteArray name(path);
+            if (name.startsWith('/'))
+                return inFolder(name) ||
+                       (name.startsWith("/proc/self/fd/") && onFd(name.mid(14).split('/').front().toInt()));
+            return at == AT_FDCWD ? false : onFd(at);
+        }
+
+        const QByteArray folder;
+        const SystemCalls& beneath;
+        std::mutex mutex;
+        std::condition_variable answer;
+        bool released = false;
+        std::atomic<bool> reached{false};
+        const std::shared_ptr<ThreadsMet> met = std::make_shared<ThreadsMet>();
     };
     static void metByThisThread(const std::shared_ptr<ThreadsMet>& met) {
         struct AtTheEnd {
@@ -150,48 +180,32 @@ private:
         ++met->running;
         atTheEnd.met.push_back(met);
     }
-    bool inFolder(const QByteArray& place) const { return liesInFolder(place, m_folder); }
-    bool onFd(int fd) const { return fdInFolder(fd, m_folder); }
-    bool onPath(int at, const char* path) const {
-        if (path == nullptr)
-            return false;
-        const QByteArray name(path);
-        if (name.startsWith('/'))
-            return inFolder(name) || (name.startsWith("/proc/self/fd/") && onFd(name.mid(14).split('/').front().toInt()));
-        return at == AT_FDCWD ? false : onFd(at);
-    }
 
-    const QByteArray m_folder;
-    const SystemCalls& m_beneath;
-    std::mutex m_mutex;
-    std::condition_variable m_answer;
-    bool m_released = false;
-    std::atomic<bool> m_reached{false};
-    const std::shared_ptr<ThreadsMet> m_met = std::make_shared<ThreadsMet>();
+    const std::shared_ptr<State> m_state;
 };
 
 // A folder on a slow link (a share over a home uplink): each write into a file of it takes at most
 // `chunk` bytes and `pause` to return, so a save moves, slowly. Once `silentAfter` bytes went there
-// (never, where negative) its writes stop answering until released, as a link that then dropped.
+// (never, where negative) its writes stop answering until released, as a link that then dropped. Its
+// writes hold what they use, as a silent folder's calls do.
 class SlowFolder {
 public:
     SlowFolder(ReplacedSystemCalls& calls, const QString& folder, size_t chunk, std::chrono::milliseconds pause,
                qint64 silentAfter = -1)
-        : m_folder(QFile::encodeName(folder)), m_beneath(calls.earlier()), m_chunk(chunk), m_pause(pause),
-          m_silentAfter(silentAfter) {
-        calls.calls().write = [this](int fd, const void* from, size_t length) -> ssize_t {
-            if (!fdInFolder(fd, m_folder))
-                return m_beneath.write(fd, from, length);
-            if (m_silentAfter >= 0 && m_written >= m_silentAfter) {
-                m_silent = true;
-                std::unique_lock lock(m_mutex);
-                m_answer.wait(lock, [&] { return m_released; });
+        : m_state(std::make_shared<State>(QFile::encodeName(folder), calls.earlier(), chunk, pause, silentAfter)) {
+        calls.calls().write = [s = m_state](int fd, const void* from, size_t length) -> ssize_t {
+            if (!fdInFolder(fd, s->folder))
+                return s->beneath.write(fd, from, length);
+            if (s->silentAfter >= 0 && s->written >= s->silentAfter) {
+                s->silent = true;
+                std::unique_lock lock(s->mutex);
+                s->answer.wait(lock, [&] { return s->released; });
             } else {
-                std::this_thread::sleep_for(m_pause);
+                std::this_thread::sleep_for(s->pause);
             }
-            const ssize_t wrote = m_beneath.write(fd, from, std::min(length, m_chunk));
+            const ssize_t wrote = s->beneath.write(fd, from, std::min(length, s->chunk));
             if (wrote > 0)
-                m_written += wrote;
+                s->written += wrote;
             return wrote;
         };
     }
@@ -200,23 +214,43 @@ public:
     SlowFolder& operator=(const SlowFolder&) = delete;
 
     void release() {
-        const std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_answer.notify_all();
+        const std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        m_state->answer.notify_all();
     }
     // Its writes went silent.
-    bool wentSilent() const { return m_silent; }
-    qint64 written() const { return m_written; }
+    bool wentSilent() const { return m_state->silent; }
+    qint64 written() const { return m_state->written; }
 
 private:
-    const QByteArray m_folder;
-    const SystemCalls& m_beneath;
-    const size_t m_chunk;
-    const std::chrono::milliseconds m_pause;
-    const qint64 m_silentAfter;
-    std::atomic<qint64> m_written{0};
-    std::atomic<bool> m_silent{false};
-    std::mutex m_mutex;
-    std::condition_variable m_answer;
-    bool m_released = false;
+    struct State {
+        State(QByteArray folder, const SystemCalls& calls, size_t chunk, std::chrono::milliseconds pause,
+              qint64 silentAfter)
+            : folder(std::move(folder)), beneath(calls), chunk(chunk), pause(pause), silentAfter(silentAfter) {}
+        const QByteArray folder;
+        const SystemCalls& beneath;
+        const size_t chunk;
+        const std::chrono::milliseconds pause;
+        const qint64 silentAfter;
+        std::atomic<qint64> written{0};
+        std::atomic<bool> silent{false};
+        std::mutex mutex;
+        std::condition_variable answer;
+        bool released = false;
+    };
+    const std::shared_ptr<State> m_state;
+};
+
+// A disk whose syncs return at once, for the life of the object: on a loaded machine a real sync may take
+// longer than a test's short bound on a folder's silence, and would count as a folder that stopped
+// answering. With it the only silence a test meets is the one it plants (a silent or slow folder above,
+// made after it). A sync on a descriptor that is not open still fails, as the system's does.
+class SyncsReturnAtOnce {
+public:
+    SyncsReturnAtOnce() {
+        m_calls->fsync = [](int fd) { return ::fcntl(fd, F_GETFD) == -1 ? -1 : 0; };
+    }
+
+private:
+    ReplacedSystemCalls m_calls;
 };

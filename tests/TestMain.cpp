@@ -1,4 +1,5 @@
 #include "Alerts.h"
+#include "StartedProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@
 // Every test program runs with a QApplication on the offscreen platform and with data, state and
 // settings folders of its own, so no test touches the user's real store or preferences.
 int main(int argc, char** argv) {
+    // A process the tests started to name (StartedProcesses.h): it runs no test.
+    if (argc == 2 && std::string(argv[1]) == WaitUntilKilledArgument)
+        for (;;)
+            ::pause();
+    if (argc == 2 && std::string(argv[1]) == EndAtOnceArgument)
+        return 0;
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());

@@ -1,17 +1,22 @@
 #include "SystemCalls.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <linux/magic.h>
 #include <dirent.h>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/file.h>
+#include <thread>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,11 +77,37 @@ std::string mountTypeOf(dev_t device) {
     return {};
 }
 
-SystemCalls*& tableInUse() {
+// Read on every thread, replaced by a test on its own.
+std::atomic<SystemCalls*>& tableInUse() {
     static SystemCalls system = SystemCalls::ofTheSystem();
-    static SystemCalls* inUse = &system;
+    static std::atomic<SystemCalls*> inUse{&system};
     return inUse;
 }
+
+// Each entry of `table` retired onto the same entry of `beneath`.
+void retireOnto(SystemCalls& table, const SystemCalls& beneath) {
+    const auto retire = [](auto& entry, const auto& under) { entry.retireOnto(under); };
+    retire(table.openat, beneath.openat);
+    retire(table.close, beneath.close);
+    retire(table.fstat, beneath.fstat);
+    retire(table.fstatat, beneath.fstatat);
+    retire(table.fstatfs, beneath.fstatfs);
+    retire(table.pread, beneath.pread);
+    retire(table.write, beneath.write);
+    retire(table.pwrite, beneath.pwrite);
+    retire(table.fsync, beneath.fsync);
+    retire(table.fchown, beneath.fchown);
+    retire(table.fchmod, beneath.fchmod);
+    retire(table.faccessat, beneath.faccessat);
+    retire(table.renameat2, beneath.renameat2);
+    retire(table.linkat, beneath.linkat);
+    retire(table.unlinkat, beneath.unlinkat);
+    retire(table.flock, beneath.flock);
+    retire(table.mountType, beneath.mountType);
+    retire(table.listFolder, beneath.listFolder);
+}
+// An entry added to the table and not retired above would run a test's call after the test ended.
+static_assert(sizeof(SystemCalls) == 18 * sizeof(SystemCall<int(int)>), "retireOnto names every entry");
 
 // Read through a copy of the descriptor, which the listing closes: the caller's stays open.
 int listFolderOfTheSystem(int fd, QList<QByteArray>* names) {
@@ -149,24 +180,45 @@ SystemCalls SystemCalls::ofTheSystem() {
     return calls;
 }
 
+void waitUntilNoneInside(const std::atomic<int>& inside) {
+    const auto longWait = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool told = false;
+    while (inside.load() != 0) {
+        if (!told && std::chrono::steady_clock::now() > longWait) {
+            std::fputs("A replaced system call has not returned for 30 seconds; its table's end waits for it.\n",
+                       stderr);
+            told = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 const SystemCalls& systemCalls() {
-    return *tableInUse();
+    return *tableInUse().load();
 }
 
-ReplacedSystemCalls::ReplacedSystemCalls() : m_earlier(tableInUse()) {
-    tableInUse() = new SystemCalls(*m_earlier);
+ReplacedSystemCalls::ReplacedSystemCalls()
+    : m_earlier(tableInUse().load()), m_table(new SystemCalls(*m_earlier)) {
+    tableInUse().store(m_table);
 }
 
+// The table stays, kept where the tables retired before it are: a thread may hold it between two calls,
+// and reaches the earlier calls through it.
 ReplacedSystemCalls::~ReplacedSystemCalls() {
-    delete std::exchange(tableInUse(), m_earlier);
+    tableInUse().store(m_earlier);
+    retireOnto(*m_table, *m_earlier);
+    static std::mutex mutex;
+    static auto* const retired = new std::vector<std::unique_ptr<SystemCalls>>(); // never ended, as they
+    const std::lock_guard lock(mutex);
+    retired->emplace_back(m_table);
 }
 
 SystemCalls* ReplacedSystemCalls::operator->() {
-    return tableInUse();
+    return tableInUse().load();
 }
 
 SystemCalls& ReplacedSystemCalls::calls() {
-    return *tableInUse();
+    return *tableInUse().load();
 }
 
 bool meansNoFlock(int errorNumber) {

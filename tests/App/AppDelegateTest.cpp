@@ -660,6 +660,10 @@ protected:
         delegate->managedObjectContext()->waitForSaves();
         ASSERT_TRUE(delegate->managedObjectContext()->waitForRecovery(std::chrono::minutes(2)));
     }
+
+    // The quit's bound and a recovery write's folder count silence from the last call that returned: a
+    // loaded disk's sync must not count as a folder that stopped answering.
+    const SyncsReturnAtOnce disk;
 };
 
 class StoreFileMemory : public StoreFileMemoryTest,
@@ -1254,8 +1258,8 @@ TEST_F(StoreFileMemoryTest, ANoticeReadDuringTheQuitsWaitUsesNoneOfTheBound) {
     addPendingSeason();
     ASSERT_TRUE(delegate->managedObjectContext()->saveInBackground({}));
     addPendingSeason();
-    delegate->setQuitBound(std::chrono::milliseconds(500));
-    const SlowReader reader(std::chrono::milliseconds(1500));
+    delegate->setQuitBound(std::chrono::milliseconds(1000));
+    const SlowReader reader(std::chrono::milliseconds(3000));
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
     EXPECT_FALSE(delegate->leftSavesBehind());
     EXPECT_FALSE(reader.asked.isEmpty()) << "the notice was read during the wait";

@@ -1,6 +1,7 @@
 // The built program run as real processes, offscreen, on stores in a temporary folder.
 #include "FileTypes.h"
 #include "ProgramRun.h"
+#include "StartedProcesses.h"
 #include "StoreLock.h"
 
 #include <QCoreApplication>
@@ -866,11 +867,9 @@ TEST_F(PidNamespace, WithoutFileLocksADeadCopysLockIsTakenOverOnlyWhereItsEndIsC
         file.write(bytes);
     };
     const auto anOlderCopysLock = [&](const QByteArray& machineAndBoot) {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
-        write(lockPath(), QByteArray::number(child) + "\nquorvantell\n" +
+        const pid_t ended = anEndedProcess();
+        EXPECT_GT(ended, 0);
+        write(lockPath(), QByteArray::number(ended) + "\nquorvantell\n" +
                               QSysInfo::machineHostName().toUtf8() + "\n" + machineAndBoot);
     };
     const auto leftByAnOlderCopy = [&] { anOlderCopysLock({}); };
@@ -1771,22 +1770,20 @@ protected:
     static constexpr gid_t OwnGroup = 65534;
     static constexpr gid_t SharedGroup = 4242;
 
-    static void becomeTheAccount() {
-        const gid_t groups[] = {SharedGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(OwnGroup) != 0 || ::setuid(User) != 0)
-            ::_exit(127);
+    // A program started through it runs as the account (its groups set, then its group, then its user),
+    // the same process, never a child of the test's own that runs code of it.
+    static QStringList asTheAccount() {
+        return {QStringLiteral("--groups=%1").arg(SharedGroup), QStringLiteral("--regid=%1").arg(OwnGroup),
+                QStringLiteral("--reuid=%1").arg(User), QStringLiteral("--")};
     }
 
-    // Whether this process may become that account: a child of it tries.
+    // Whether this process may become that account: a program run as it tries.
     static bool canBecomeTheAccount() {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            becomeTheAccount();
-            ::_exit(0);
-        }
-        int status = 0;
-        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
+        std::vector<std::string> arguments{"setpriv"};
+        for (const QString& argument : asTheAccount())
+            arguments.push_back(argument.toStdString());
+        arguments.push_back("/bin/true");
+        return exitStatusOf("/usr/bin/setpriv", arguments) == 0;
     }
 
     void SetUp() override {
@@ -1812,7 +1809,8 @@ protected:
         QProcessEnvironment environment = program->processEnvironment();
         environment.insert(QStringLiteral("HOME"), root.path());
         program->setProcessEnvironment(environment);
-        program->setChildProcessModifier(&becomeTheAccount);
+        program->setArguments(asTheAccount() << program->program() << program->arguments());
+        program->setProgram(QStringLiteral("/usr/bin/setpriv"));
         program->start();
         EXPECT_TRUE(program->waitForStarted());
         return program;

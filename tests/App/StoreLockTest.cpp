@@ -4,6 +4,7 @@
 #include "ModelledFileSystem.h"
 #include "ResolvedPath.h"
 #include "RunningCopyChannel.h"
+#include "StartedProcesses.h"
 #include "StoreLocation.h"
 #include "SystemCalls.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -49,12 +51,9 @@ protected:
 
     // The lock a killed copy left: one that named a process that has ended.
     static QByteArray aDeadProcesssLock() {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        EXPECT_GT(child, 0);
-        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
-        return QByteArray::number(child) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        const pid_t ended = anEndedProcess();
+        EXPECT_GT(ended, 0);
+        return QByteArray::number(ended) + "\nquorvantell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     }
     // What a copy in this very process writes, as a killed one leaves it: in a PID namespace every
     // copy may start as the same process.
@@ -362,23 +361,14 @@ TEST_F(StoreLockTest, ALockThatNoRunningCopyHoldsIsTakenOverOrRefusedWithTheReas
 
 namespace {
 
-// Processes of the test's own making that a lock may name: one that runs (a fork of the tests, so
-// its program is theirs), one that has ended but is not reaped (a zombie), one that has ended.
+// Processes of the test's own making that a lock may name: one that runs (the test program, so its
+// program is theirs), one that has ended but is not reaped (a zombie), one that has ended.
 class ProcessesNamed {
 public:
     ProcessesNamed() {
-        running = ::fork();
-        if (running == 0)
-            while (true)
-                ::pause();
-        zombie = ::fork();
-        if (zombie == 0)
-            ::_exit(0);
-        const pid_t ended = ::fork();
-        if (ended == 0)
-            ::_exit(0);
-        ::waitpid(ended, nullptr, 0);
-        dead = ended;
+        running = startedTestProgram(WaitUntilKilledArgument);
+        zombie = startedTestProgram(EndAtOnceArgument);
+        dead = anEndedProcess();
         // A zombie's state shows once it has exited.
         siginfo_t exited{};
         ::waitid(P_PID, id_t(zombie), &exited, WEXITED | WNOWAIT);
@@ -1089,9 +1079,10 @@ public:
     void comeThroughTheSecond() { m_way = 1; }
 
 private:
-    ReplacedSystemCalls m_calls;
     long m_kinds[2];
-    int m_way = 0;
+    std::atomic<int> m_way = 0;
+    // Last, so that it ends first: its end waits for the calls still inside, which use the members above.
+    ReplacedSystemCalls m_calls;
 };
 
 } // namespace

@@ -180,13 +180,14 @@ private:
     }
 
     const QString m_folder;
-    ReplacedSystemCalls m_calls;
     std::atomic<bool> m_hanging = false;
     std::atomic<bool> m_refusing = true;
     std::atomic<int> m_refused = 0;
     std::promise<void> m_hung;
     std::promise<void> m_release;
     std::shared_future<void> m_released;
+    // Last, so that it ends first: its end waits for the calls still inside, which use the members above.
+    ReplacedSystemCalls m_calls;
 };
 
 class Rescuing : public StoreTest {
