@@ -297,7 +297,8 @@ RescuedFile judged(const QString& path, const RescueHead& head, const QString& e
 }
 
 // A file of this store held by another of the same session that counts more of its changes (or as many,
-// where this one is a write left under its temporary name): the other, else none.
+// where this one is a write left under its temporary name and the other is not, or of two alike, the
+// later listed): the other, else none.
 std::optional<qsizetype> heldByAnother(const QList<RescuedFile>& files, const std::vector<RescueHead>& heads,
                                        const std::vector<bool>& cut, qsizetype index) {
     const auto ofThisStore = [&](qsizetype i) {
@@ -313,7 +314,9 @@ std::optional<qsizetype> heldByAnother(const QList<RescuedFile>& files, const st
         if (other == index || !ofThisStore(other) || !write.heldBy(*heads[size_t(other)].write))
             continue;
         const quint64 more = heads[size_t(other)].write->changes;
-        if (more > write.changes || (cut[size_t(index)] && !cut[size_t(other)]))
+        const bool sameCount = more == write.changes;
+        if (more > write.changes || (sameCount && cut[size_t(index)] && !cut[size_t(other)]) ||
+            (sameCount && cut[size_t(index)] == cut[size_t(other)] && other < index))
             return other;
     }
     return std::nullopt;
