@@ -457,9 +457,11 @@ TEST_P(VerdictTable, EachFileGetsOneVerdict) {
         EXPECT_EQ(int(file->holds), int(expected.holds)) << expected.name.toStdString();
     }
     // Carried out: what is removed goes, everything else stays as it was.
-    for (const RescuedFile& file : found)
-        if (file.verdict == Verdict::Remove)
+    for (const RescuedFile& file : found) {
+        if (file.verdict == Verdict::Remove) {
             EXPECT_TRUE(removeRescuedFile(file.path)) << file.path.toStdString();
+        }
+    }
     for (const RescuedFile& file : found)
         EXPECT_EQ(QFileInfo::exists(file.path), file.verdict != Verdict::Remove) << file.path.toStdString();
 }

@@ -581,3 +581,45 @@ TEST_F(RescueTrust, ABeforeRestoreCopyTakesItsNameOnlyOnceWhole) {
     ASSERT_EQ(named.size(), 1);
     EXPECT_EQ(named.front().path, otherBytes);
 }
+
+// The writer and every remover keep the start's rule: a link another user made at a folder's name
+// (leading to a folder of the user's own) and a folder another user owns that anyone may write to are
+// never written to, nor is anything in them removed; the recovery file goes to the next folder.
+TEST_F(RescueTrust, TheWriterAndTheRemoversKeepOutOfFoldersTheStartWouldNotRead) {
+    const QString mine = elsewhere.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    const QString linked = elsewhere.filePath(QStringLiteral("machine"));
+    ASSERT_TRUE(QFile::link(mine, linked));
+    ASSERT_EQ(::lchown(QFile::encodeName(linked).constData(), OtherUser, OtherUser), 0);
+    const QString shared = elsewhere.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    context->setRescueFolder({linked, shared, folder()}, StoreName);
+    insertItem(*context, QStringLiteral("unsaved"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    // What the other user's folders hold now, the store's recovery name among them.
+    const QString recovery = named(QStringLiteral("*.recovery-*")).value(0);
+    ASSERT_FALSE(recovery.isEmpty()) << "written to the folder the start reads";
+    QFile theirs(QDir(shared).filePath(recovery));
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.write("theirs");
+    theirs.close();
+    ASSERT_EQ(::chown(QFile::encodeName(theirs.fileName()).constData(), OtherUser, OtherUser), 0);
+    const QMap<QString, QByteArray> mineBefore = contentsOf(mine);
+    const QMap<QString, QByteArray> sharedBefore = contentsOf(shared);
+    EXPECT_TRUE(mineBefore.isEmpty()) << "nothing written through the link";
+
+    insertItem(*context, QStringLiteral("more"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_TRUE(context->save());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_TRUE(named(QStringLiteral("*.recovery-*")).isEmpty()) << "its own removed";
+    EXPECT_EQ(contentsOf(mine), mineBefore);
+    EXPECT_EQ(contentsOf(shared), sharedBefore) << "another user's file never removed";
+}
