@@ -484,8 +484,9 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
     }
     const std::vector<ManagedObjectPtr> changedRows = m_impl->touchedInFileOrder();
     // The file it writes records the recovery writes it holds: a kill between its landing and the
-    // recovery file's removal leaves nothing a start names.
-    m_impl->store.recordHeldWrites(m_impl->changes);
+    // recovery file's removal leaves nothing a start names. A session that wrote none records nothing.
+    if (m_impl->recovery || m_impl->store.hasWritesToRecord())
+        m_impl->store.recordHeldWrites(m_impl->changes);
     std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->takeSaveSnapshot(changedRows, error);
     if (!snapshot)
         return false;

@@ -323,10 +323,11 @@ std::optional<qsizetype> heldByAnother(const QList<RescuedFile>& files, const st
 }
 
 // Calls `own` with each entry of a held folder, in name order, that matches `wanted` and is a regular
-// file of the user's own; those that match and are not are told in *refused as they come.
+// file of the user's own; those that match and are not are given to refused as they come.
 void forEachUsersOwnEntry(const QString& folder, const HeldFolder& held,
                           const std::function<bool(const QString&)>& wanted,
-                          const std::function<void(const QString&)>& own, QList<RescuedFile>* refused) {
+                          const std::function<void(const QString&)>& own,
+                          const std::function<void(const RescuedFile&)>& refused) {
     for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         if (!wanted(entry))
             continue;
@@ -334,8 +335,7 @@ void forEachUsersOwnEntry(const QString& folder, const HeldFolder& held,
         if (systemCalls().fstatat(held.fd(), QFile::encodeName(entry).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (const std::optional<QString> because = notUsersFileBecause(status)) {
-            if (refused != nullptr)
-                refused->append(notUsersOwn(folder + QLatin1Char('/') + entry, status, *because));
+            refused(notUsersOwn(folder + QLatin1Char('/') + entry, status, *because));
             continue;
         }
         own(entry);
@@ -406,11 +406,8 @@ QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& store
                 add(judged(path, head, entry, othersRecovery, plan, storeUUID, store), head, cutWrite);
             }
         };
-        // Those that match and are not the user's own regular files are told, never read.
-        QList<RescuedFile> notOwn;
-        forEachUsersOwnEntry(folder, held, wanted, judge, &notOwn);
-        for (const RescuedFile& file : notOwn)
-            add(file, {}, false);
+        // Those that match and are not the user's own regular files are told as they come, never read.
+        forEachUsersOwnEntry(folder, held, wanted, judge, [&](const RescuedFile& file) { add(file, {}, false); });
     }
     for (qsizetype i = 0; i < found.size(); ++i)
         if (const std::optional<qsizetype> holder = heldByAnother(found, heads, cutWrites, i)) {

@@ -105,6 +105,8 @@ public:
     // sessions' the store file recorded; and the files declined at this start (DeclinedKey). On the
     // thread that owns the rows, before the save's snapshot is taken.
     void recordHeldWrites(quint64 changes);
+    // A restore or a file declined at the start is to be recorded, whatever else the session writes.
+    bool hasWritesToRecord() const { return m_restoredWrite.has_value() || !m_declined.isEmpty(); }
     // A file offered at the start that the user did not take: recorded by its own mark at the next save.
     void noteDeclined(const QString& file);
     const RescuePlan& rescuePlan() const { return m_rescuePlan; }
