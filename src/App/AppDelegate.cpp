@@ -134,27 +134,45 @@ void AppDelegate::applicationDidFinishLaunching() {
     emit storeOpening(m_openingStoreBytes);
 }
 
-// On the worker that read the store: the newest file of changes the store file lacks is offered, and
-// taken where the user says so.
+// On the worker that read the store, the judge's verdicts carried out: files no longer needed removed
+// (told as their kind only where they stay), then the files of changes the store file lacks offered in
+// turn, newest first, each read whole first as a restore reads it, until one is taken; those not taken
+// are recorded as declined at the next save.
 void AppDelegate::restoreIfAsked(ManagedObjectContext& context, const QString& storeFile,
                                  QList<RescuedFile>& rescued, Restore* restore) {
-    // Only a file that reads whole as a restore reads it is offered: a damaged one is named as such,
-    // left in place, and the next newest considered.
-    std::optional<RescuedFile> offered;
-    while ((offered = rescueToOffer(rescued))) {
+    for (qsizetype i = rescued.size() - 1; i >= 0; --i)
+        if (rescued[i].verdict == RescuedFile::Verdict::Remove) {
+            if (removeRescuedFile(rescued[i].path))
+                rescued.removeAt(i);
+            else
+                rescued[i].verdict = RescuedFile::Verdict::Tell;
+        }
+    const QList<RescuedFile> offered = rescuesToOffer(rescued);
+    bool taken = false;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        RescuedFile& file = rescued[rescued.indexOf(offered[i])];
+        if (taken) {
+            context.declineRescuedFile(file.path);
+            continue;
+        }
+        // A damaged one is named as such, left in place, and the next newest considered.
         StoreError unread;
-        if (context.readsWhole(offered->path, &unread))
-            break;
-        RescuedFile& damaged = rescued[rescued.indexOf(*offered)];
-        damaged.holds = RescuedFile::Holds::Damaged;
-        damaged.reason = unread.reasonText().isEmpty() ? unread.description : unread.reasonText();
+        if (!context.readsWhole(file.path, &unread)) {
+            file.holds = RescuedFile::Holds::Damaged;
+            file.verdict = RescuedFile::Verdict::Tell;
+            file.reason = unread.reasonText().isEmpty() ? unread.description : unread.reasonText();
+            continue;
+        }
+        if (!askToRestore(storeFile, file, offered.size() - i - 1)) {
+            context.declineRescuedFile(file.path);
+            continue;
+        }
+        restore->from = file.path;
+        if (!context.restoreFrom(file.path, &restore->keptFile, &restore->error))
+            return;
+        rescued.removeAll(offered[i]);
+        taken = true;
     }
-    if (!offered || !askToRestore(storeFile, *offered))
-        return;
-    restore->from = offered->path;
-    if (!context.restoreFrom(offered->path, &restore->keptFile, &restore->error))
-        return;
-    rescued.removeAll(*offered);
 }
 
 void AppDelegate::finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
@@ -191,18 +209,11 @@ void AppDelegate::saveRestored(const Restore& restore) {
             return;
         }
         const QString from = restore.from;
-        const QString record = QFileInfo(from).absolutePath() + QStringLiteral("/.") + QFileInfo(from).fileName() +
-                               QStringLiteral(".about");
-        // Its folder is the local disk's, but may be on a home that stopped answering: "removed" is said
-        // only where it was.
-        const auto removed = std::make_shared<bool>(false); // read only once the removal ended
-        const bool answered = finishedWithin(
-            [from, record, removed] {
-                *removed = QFile::remove(from) || !QFileInfo::exists(from);
-                QFile::remove(record);
-            },
-            RecoveryRemovalBound);
-        tellRestored(storeFile, from, restore.keptFile, answered && *removed);
+        // Through the one remover (its folder held by the start's rule, the user's own file, no link
+        // followed); its folder is the local disk's, but may be on a home that stopped answering:
+        // "removed" is said only where it was.
+        const bool removed = removeRescuedFile(from, RecoveryRemovalBound);
+        tellRestored(storeFile, from, restore.keptFile, removed);
     };
     StoreError error;
     if (!managedObjectContext()->saveInBackground(finished, &error))

@@ -84,7 +84,9 @@ struct ManagedObjectContext::Impl {
         if (!recovery)
             recovery = std::make_unique<RecoveryWriter>(
                 [this](std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& marks,
-                       QString* reason) { return store.writeRecoveryFile(std::move(snapshot), marks, reason); },
+                       quint64 changes, QString* reason) {
+                    return store.writeRecoveryFile(std::move(snapshot), marks, changes, reason);
+                },
                 [this](const QString& file) {
                     removeRecovery(store.rescuePlan(), file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
                 });
@@ -481,6 +483,10 @@ bool ManagedObjectContext::saveInBackground(const SaveFinished& finished, StoreE
         return true;
     }
     const std::vector<ManagedObjectPtr> changedRows = m_impl->touchedInFileOrder();
+    // The file it writes records the recovery writes it holds: a kill between its landing and the
+    // recovery file's removal leaves nothing a start names. A session that wrote none records nothing.
+    if (m_impl->recovery || m_impl->store.hasWritesToRecord())
+        m_impl->store.recordHeldWrites(m_impl->changes);
     std::shared_ptr<XmlStoreWriter::Snapshot> snapshot = m_impl->takeSaveSnapshot(changedRows, error);
     if (!snapshot)
         return false;
@@ -575,7 +581,7 @@ QString ManagedObjectContext::rescueEverything(QString* reason) {
         *reason = QStringLiteral("no ids are left for new rows");
         return {};
     }
-    return m_impl->store.rescue(snapshot, m_impl->marksExtended(), reason);
+    return m_impl->store.rescue(snapshot, m_impl->marksExtended(), reason, m_impl->changes);
 }
 
 bool ManagedObjectContext::writeRecovery() {
@@ -648,8 +654,12 @@ void ManagedObjectContext::keepEarlierRecovery() {
     // Only folders and files of this user's own are renamed in or cleared.
     const RescuePlan own = usersOwnPlan(m_impl->store.rescuePlan());
     ::recoveryAsRescue(own);
-    removeCutRecoveryWrites(own);
+    keepCutRecoveryWrites(own);
     m_impl->store.removeUnneededRestoreCopies();
+}
+
+void ManagedObjectContext::declineRescuedFile(const QString& file) {
+    m_impl->store.noteDeclined(file);
 }
 
 bool ManagedObjectContext::readsWhole(const QString& file, StoreError* error) {

@@ -135,13 +135,17 @@ public:
     // (*keptFile), so that the next save puts the recovered store at the store's place. False with
     // *error where it cannot; the rows are then those read.
     bool restoreFrom(const QString& file, QString* keptFile, StoreError* error);
+    // A file a start offered and the user did not take: the next save records it (DeclinedKey), so that
+    // a start after tells it as declined once the store file was saved over it.
+    void declineRescuedFile(const QString& file);
     // Whether `file` reads to its end as restoreFrom reads it (a regular file of this user's own,
     // parsed whole), taking nothing of it; false with *error saying why. Where restoreFrom may be
     // called.
     bool readsWhole(const QString& file, StoreError* error);
     // The recovery file a session before this one left (killed, or its display gone) becomes a rescue
     // (recoveryAsRescue), so that this session's own never takes its place before the user chose; what
-    // writes of it left cut short go, and so do copies of the store file kept by a restore that never
+    // writes of it left under their temporary name become rescues where whole, and go where cut short
+    // (keepCutRecoveryWrites); so do copies of the store file kept by a restore that never
     // landed that hold the very bytes of the store file. Only in folders, and of files, of this user's
     // own. On the thread that reads, before filesRescued and before any save.
     void keepEarlierRecovery();

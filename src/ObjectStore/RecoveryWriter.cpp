@@ -89,7 +89,7 @@ void RecoveryWriter::run() {
             m_inHandSince = started;
             lock.unlock();
             QString reason;
-            const QString file = m_writeFile(std::move(job.snapshot), job.extendsMarks, &reason);
+            const QString file = m_writeFile(std::move(job.snapshot), job.extendsMarks, job.changes, &reason);
             const auto took =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             lock.lock();

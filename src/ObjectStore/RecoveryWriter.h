@@ -25,8 +25,9 @@ public:
     // Writes the snapshot into the recovery file, replacing the one before: its path, or empty and
     // *reason; a path with *reason where it failed once the file had its name. Runs on the writer's
     // thread.
+    // `changes`: the change count the snapshot holds, which the file records as its write.
     using WriteFile = std::function<QString(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
-                                            const QStringList& extendsMarks, QString* reason)>;
+                                            const QStringList& extendsMarks, quint64 changes, QString* reason)>;
     // Removes the file written last (its path given, empty where none is known). Runs on the writer's thread.
     using RemoveFile = std::function<void(const QString& file)>;
 

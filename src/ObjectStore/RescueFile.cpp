@@ -31,6 +31,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using namespace rescue_names;
 
@@ -60,24 +61,10 @@ int syncedAndClosed(FileDescriptor& file, int failure) {
     return failure;
 }
 
-// A rename that may not replace; where the file system or the kernel refuses it (EINVAL from FUSE,
-// ENOSYS, EPERM from a seccomp profile), a link, which never replaces either, and the old name
-// removed. 0, EEXIST where the name is taken, or the system's error number.
-int renamedWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to) {
-    const SystemCalls& system = systemCalls();
-    if (system.renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno == EEXIST)
-        return EEXIST;
-    if (system.linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return errno;
-    system.unlinkat(folder, from.constData(), 0);
-    return 0;
-}
-
-// A folder of the plan, made where missing (its last step this user's alone) and held; a folder that is
-// not this user's own, or that others may write to (a name taken under /var/tmp by someone else), is
-// refused: what is written there holds the user's whole store. Empty *reason where held.
+// A folder of the plan, made where missing (its last step this user's alone) and held by the start's own
+// rule (usersOwnRescueFolder): a folder the start would not read (another's, one others may write to, a
+// link another user put at its name) is never written to: what is written there holds the user's whole
+// store. Empty *reason where held.
 HeldFolder heldRescueFolder(const QString& folder, QString* reason) {
     const QString shownFolder = shownPath(folder);
     QDir().mkpath(QFileInfo(folder).absolutePath());
@@ -85,20 +72,15 @@ HeldFolder heldRescueFolder(const QString& folder, QString* reason) {
         *reason = QStringLiteral("cannot create the folder %1: %2").arg(shownFolder, systemErrorText(errno));
         return {};
     }
-    HeldFolder held(QFile::encodeName(folder));
-    if (!held.isHeld()) {
-        *reason = QStringLiteral("cannot open the folder %1: %2").arg(shownFolder, systemErrorText(held.error()));
+    std::optional<RescuedFile> refused;
+    HeldFolder held = usersOwnRescueFolder(folder, &refused);
+    if (refused) {
+        *reason = QStringLiteral("the folder %1 is not this user's own (%2 of %3)")
+                      .arg(shownFolder, refused->reason, refused->owner);
         return {};
     }
-    struct stat status {};
-    if (systemCalls().fstat(held.fd(), &status) != 0) {
-        *reason = QStringLiteral("cannot look at the folder %1: %2").arg(shownFolder, systemErrorText(errno));
-        return {};
-    }
-    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        *reason = QStringLiteral("the folder %1 is not this user's own").arg(shownFolder);
-        return {};
-    }
+    if (!held.isHeld())
+        *reason = QStringLiteral("cannot open the folder %1: %2").arg(shownFolder, systemErrorText(errno));
     return held;
 }
 
@@ -235,13 +217,13 @@ private:
                     syncedAndClosed(file, writeWhole(file.fd(), record.constData(), record.size())))
                 return fail(QStringLiteral("cannot write %1: %2")
                                 .arg(shownPathOf(recordName), systemErrorText(failure)));
-            const int failure = renamedWithoutReplacing(m_held.fd(), m_temporary, name);
+            const int failure = renamedUsersOwnEntry(m_held, m_temporary, name);
             if (failure == 0) {
                 m_name = name;
                 m_temporary.clear();
                 return true;
             }
-            systemCalls().unlinkat(m_held.fd(), std::exchange(m_record, {}).constData(), 0);
+            removedUsersOwnEntry(m_held, std::exchange(m_record, {}));
             if (failure != EEXIST)
                 return fail(
                     QStringLiteral("cannot rename %1 to %2: %3")
@@ -266,7 +248,7 @@ private:
             return;
         for (const QByteArray& name : {m_temporary, m_name, m_record})
             if (!name.isEmpty())
-                systemCalls().unlinkat(m_held.fd(), name.constData(), 0);
+                removedUsersOwnEntry(m_held, name);
     }
 
     const RescuePlan m_plan;
@@ -397,23 +379,59 @@ QString firstFolderThatTakes(const QStringList& folders, std::chrono::millisecon
     return {};
 }
 
-// Runs work on each folder, each on a thread of its own, left where it does not end within `silence`.
-void inEachFolder(const QStringList& folders, std::chrono::milliseconds silence,
-                  const std::function<void(const QString& folder)>& work) {
-    for (const QString& folder : folders)
-        endedWhileAnswering(std::make_shared<FolderTry>(), [work, folder](FolderTry&) { work(folder); }, silence);
+// The key a folder's writes and removals of the store's recovery file are ordered by (FoldersInUse).
+QString recoveryKeyIn(const QString& folder, const QByteArray& recoveryName) {
+    return folder + QLatin1Char('/') + QFile::decodeName(recoveryName);
 }
 
-// Runs work on each folder, each on a thread of its own, none waited for: what it does (removing a file
-// that is no longer needed) may wait on a silent folder for as long as that stays silent.
-void inEachFolderLeftToItself(const QStringList& folders, const std::function<void(const QString& folder)>& work) {
+// The names in a held folder; none where it cannot be listed.
+QList<QByteArray> namesIn(const HeldFolder& held) {
+    QList<QByteArray> names;
+    const FileDescriptor listed = openedFolder(held.fd());
+    if (!listed.isOpen() || systemCalls().listFolder(listed.fd(), &names) != 0)
+        names.clear();
+    return names;
+}
+
+// Runs work in each folder held by the start's rule (usersOwnRescueFolder), each on a thread of its own,
+// waited for while it answers and left where it stays silent for `silence`. Ordered with the recovery
+// writer by the recovery file's name: a folder where a write or removal of it that was left is still
+// under way is passed over, and no write goes to a folder while work runs there.
+void inEachHeldFolderInTurn(const QStringList& folders, const QByteArray& recoveryName,
+                            std::chrono::milliseconds silence,
+                            const std::function<void(const QString& folder, const HeldFolder& held)>& work) {
     for (const QString& folder : folders) {
-        try {
-            std::thread([work, folder] { work(folder); }).detach();
-        } catch (const std::system_error&) {
-            return; // no thread to be had: what it would remove is told at the next start
-        }
+        const QString key = recoveryKeyIn(folder, recoveryName);
+        if (!FoldersInUse::ofTheProcess().take(key))
+            continue;
+        endedWhileAnswering(
+            std::make_shared<FolderTry>(),
+            [work, folder, key](FolderTry&) {
+                std::optional<RescuedFile> refused;
+                const HeldFolder held = usersOwnRescueFolder(folder, &refused);
+                if (held.isHeld())
+                    work(folder, held);
+                FoldersInUse::ofTheProcess().release(key);
+            },
+            silence);
     }
+}
+
+// The file at `name` in a held folder given a rescue's name after the moment it records, never over
+// another file, the folder synced: its path, or empty.
+QString asRescueIn(const RescuePlan& plan, const QString& folder, const HeldFolder& held, const QByteArray& name) {
+    const RescueHead head = headOfRescue(folder + QLatin1Char('/') + QFile::decodeName(name));
+    const QByteArray stem = rescueStemAt(plan, head.moment.isValid() ? head.moment : QDateTime::currentDateTime());
+    for (int number = 1; number <= NameAttempts; ++number) {
+        const QByteArray rescue = number == 1 ? stem : stem + '-' + QByteArray::number(number);
+        const int failure = renamedUsersOwnEntry(held, name, rescue);
+        if (failure == EEXIST)
+            continue;
+        if (failure == 0 && folderSyncedToDisk(held.fd()) == 0)
+            return folder + QLatin1Char('/') + QFile::decodeName(rescue);
+        return {};
+    }
+    return {};
 }
 
 QString writeWithKind(FolderWrite::Kind kind, const RescuePlan& plan,
@@ -431,12 +449,23 @@ QString writeWithKind(FolderWrite::Kind kind, const RescuePlan& plan,
 
 } // namespace
 
+std::optional<WriteToken> WriteToken::fromText(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool counted = false;
+    const quint64 changes = colon > 0 ? text.mid(colon + 1).toULongLong(&counted) : 0;
+    if (!counted)
+        return std::nullopt;
+    return WriteToken{text.left(colon), changes};
+}
+
 XmlStoreHeader withRecoveryRecord(const XmlStoreHeader& header, const RecoveryRecord& record) {
     XmlStoreHeader recorded = header;
-    const std::pair<const char*, QString> values[] = {
+    std::vector<std::pair<const char*, QString>> values = {
         {RecoveryOfKey, record.storeFile},
         {RecoveryExtendsKey, record.extendsMarks.join(QLatin1Char(' '))},
         {RecoveryMomentKey, record.moment.toUTC().toString(Qt::ISODate)}};
+    if (record.write)
+        values.emplace_back(RecoveryWriteKey, record.write->text());
     for (const auto& [key, value] : values)
         if (const std::optional<QByteArray> metadata =
                 MetadataDict::withStringValue(recorded.metadata, QString::fromLatin1(key), value))
@@ -446,7 +475,7 @@ XmlStoreHeader withRecoveryRecord(const XmlStoreHeader& header, const RecoveryRe
 
 QByteArray withoutRecoveryRecord(const QByteArray& metadata) {
     QByteArray kept = metadata;
-    for (const char* key : {RecoveryOfKey, RecoveryExtendsKey, RecoveryMomentKey})
+    for (const char* key : {RecoveryOfKey, RecoveryExtendsKey, RecoveryMomentKey, RecoveryWriteKey})
         if (MetadataDict::stringValue(kept, QString::fromLatin1(key)))
             if (const std::optional<QByteArray> without = MetadataDict::withoutKey(kept, QString::fromLatin1(key)))
                 kept = *without;
@@ -469,66 +498,84 @@ QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWrit
     // One recovery file: an older one in a folder tried before, which did not answer then, goes. The one
     // just written is known by its file, not by its folder's name (two names may reach one folder).
     const QByteArray name = recoveryNameOf(plan);
+    struct stat justWritten {};
+    if (systemCalls().fstatat(AT_FDCWD, QFile::encodeName(written).constData(), &justWritten, 0) != 0)
+        return written;
     QStringList others = plan.folders;
     others.removeAll(QFileInfo(written).absolutePath());
-    inEachFolderLeftToItself(others, [name, written](const QString& folder) {
-        const QByteArray older = QFile::encodeName(folder + QLatin1Char('/')).append(name);
-        struct stat justWritten {};
+    inEachHeldFolderInTurn(others, name, silence, [name, justWritten](const QString&, const HeldFolder& held) {
         struct stat there {};
-        if (::stat(QFile::encodeName(written).constData(), &justWritten) == 0 &&
-            ::lstat(older.constData(), &there) == 0 &&
+        if (systemCalls().fstatat(held.fd(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
             (there.st_dev != justWritten.st_dev || there.st_ino != justWritten.st_ino))
-            ::unlink(older.constData());
+            removedUsersOwnEntry(held, name);
     });
     return written;
 }
 
 void removeRecovery(const RescuePlan& plan, const QString& writtenIn, std::chrono::milliseconds silence) {
     const QByteArray name = recoveryNameOf(plan);
-    const auto removeThere = [name](const QString& folder) {
-        const QByteArray prefix = name + CutMark;
-        const QByteArray path = QFile::encodeName(folder);
-        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-            if (const QByteArray bytes = QFile::encodeName(entry); bytes == name || bytes.startsWith(prefix))
-                ::unlink((path + '/' + bytes).constData());
-    };
-    // The folder it was written to is waited for; what the others may hold from a write that was left
-    // there is removed without holding anyone.
-    QStringList others = plan.folders;
+    const QByteArray cutPrefix = name + CutMark;
+    // The folder it was written to first; what the others may hold from a write that was left there after.
+    QStringList folders = plan.folders;
     if (!writtenIn.isEmpty()) {
-        others.removeAll(writtenIn);
-        inEachFolder({writtenIn}, silence, removeThere);
+        folders.removeAll(writtenIn);
+        folders.prepend(writtenIn);
     }
-    inEachFolderLeftToItself(others, removeThere);
+    inEachHeldFolderInTurn(folders, name, silence, [name, cutPrefix](const QString&, const HeldFolder& held) {
+        for (const QByteArray& entry : namesIn(held))
+            if (entry == name || entry.startsWith(cutPrefix))
+                removedUsersOwnEntry(held, entry);
+    });
 }
 
 QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn, std::chrono::milliseconds silence) {
     const QByteArray name = recoveryNameOf(plan);
     const auto rescued = std::make_shared<QStringList>();
     const auto mutex = std::make_shared<std::mutex>();
-    inEachFolder(writtenIn.isEmpty() ? plan.folders : QStringList{writtenIn}, silence,
-                 [plan, name, rescued, mutex](const QString& folder) {
-        const HeldFolder held(QFile::encodeName(folder));
-        struct stat status {};
-        if (!held.isHeld() ||
-            systemCalls().fstatat(held.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode))
+    inEachHeldFolderInTurn(writtenIn.isEmpty() ? plan.folders : QStringList{writtenIn}, name, silence,
+                           [plan, name, rescued, mutex](const QString& folder, const HeldFolder& held) {
+        const QString named = asRescueIn(plan, folder, held, name);
+        if (named.isEmpty())
             return;
-        const RescueHead head = headOfRescue(folder + QLatin1Char('/') + QFile::decodeName(name));
-        const QByteArray stem =
-            rescueStemAt(plan, head.moment.isValid() ? head.moment : QDateTime::currentDateTime());
-        for (int number = 1; number <= NameAttempts; ++number) {
-            const QByteArray rescue = number == 1 ? stem : stem + '-' + QByteArray::number(number);
-            const int failure = renamedWithoutReplacing(held.fd(), name, rescue);
-            if (failure == EEXIST)
-                continue;
-            if (failure == 0 && folderSyncedToDisk(held.fd()) == 0) {
-                const std::lock_guard lock(*mutex);
-                *rescued << folder + QLatin1Char('/') + QFile::decodeName(rescue);
-            }
-            return;
-        }
+        const std::lock_guard lock(*mutex);
+        *rescued << named;
     });
     const std::lock_guard lock(*mutex);
     return rescued->isEmpty() ? QString() : rescued->first();
+}
+
+bool removeRescuedFile(const QString& path, std::chrono::milliseconds silence) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    const auto attempt = std::make_shared<FolderTry>();
+    const auto removed = std::make_shared<std::atomic<bool>>(false);
+    const bool ended = endedWhileAnswering(
+        attempt,
+        [folder, name, removed](FolderTry&) {
+            std::optional<RescuedFile> refused;
+            const HeldFolder held = usersOwnRescueFolder(folder, &refused);
+            if (!removedUsersOwnEntry(held, name))
+                return;
+            removedUsersOwnEntry(held, recordNameOf(name));
+            *removed = true;
+        },
+        silence);
+    return ended && *removed;
+}
+
+void keepCutRecoveryWrites(const RescuePlan& plan) {
+    const QByteArray name = recoveryNameOf(plan);
+    const QByteArray prefix = name + CutMark;
+    inEachHeldFolderInTurn(plan.folders, name, LocalFolderSilence,
+                           [plan, prefix](const QString& folder, const HeldFolder& held) {
+        for (const QByteArray& entry : namesIn(held)) {
+            if (!entry.startsWith(prefix) || entry.size() != prefix.size() + CutDigits)
+                continue;
+            // Whole and synced before a kill took it before its rename: the only copy of its changes.
+            if (headOfRescue(folder + QLatin1Char('/') + QFile::decodeName(entry)).whole)
+                asRescueIn(plan, folder, held, entry);
+            else
+                removedUsersOwnEntry(held, entry);
+        }
+    });
 }

@@ -34,15 +34,38 @@
 // of that store whose changes it holds all of (RecoveryExtendsKey, NoFileMark for a store with no
 // file yet) and the moment it was written (RecoveryMomentKey). Its own save mark is the mark of the
 // save it was written beside, if any: a store file carrying it holds those very changes.
+//
+// A recovery write and a quit's rescue also record which write they are (RecoveryWriteKey:
+// "<session>:<change count>", the session a random name each opened store takes), and each save records,
+// in the store file's metadata, the writes whose changes it holds (HeldWritesKey: this session's at the
+// count the save took, the file a Restore came from, and a few of earlier sessions'), so that a start
+// tells a file a landed save holds whatever moment a kill came at. The files the user did not take at a
+// start's question are recorded by their own marks at the next save (DeclinedKey), so that a start
+// after tells them as declined, never as another copy's save. Files and stores without these records
+// are judged as before.
 inline constexpr char RecoveryOfKey[] = "QuorvantellRecoveryOf";
 inline constexpr char RecoveryExtendsKey[] = "QuorvantellRecoveryExtends";
 inline constexpr char RecoveryMomentKey[] = "QuorvantellRecoveryMoment";
+inline constexpr char RecoveryWriteKey[] = "QuorvantellRecoveryWrite";
+inline constexpr char HeldWritesKey[] = "QuorvantellHeldWrites";
+inline constexpr char DeclinedKey[] = "QuorvantellDeclinedFiles";
 inline constexpr char NoFileMark[] = "none";
+
+// One session's write up to a change count: "<session>:<changes>".
+struct WriteToken {
+    QString session;
+    quint64 changes = 0;
+    QString text() const { return session + QLatin1Char(':') + QString::number(changes); }
+    static std::optional<WriteToken> fromText(const QString& text);
+    // Whether a store holding `held` holds every change of this write.
+    bool heldBy(const WriteToken& held) const { return session == held.session && changes <= held.changes; }
+};
 
 struct RecoveryRecord {
     QString storeFile;
     QStringList extendsMarks;
     QDateTime moment;
+    std::optional<WriteToken> write; // none where the write is not counted (an older program's)
 };
 // The header with the record in its metadata; as it was where its metadata holds no dict.
 XmlStoreHeader withRecoveryRecord(const XmlStoreHeader& header, const RecoveryRecord& record);
@@ -77,8 +100,13 @@ struct RescuedFile {
         NotUsersOwn,  // a folder or file not this user's own (another's, writable by others, a link):
                       // never read, renamed or removed (owner, reason)
         Damaged,      // under a whole file's name, but no store can be read from it (reason)
-        RestoreCopy   // the store file as a restore that never landed found it, kept beside it
+        RestoreCopy,  // the store file as a restore that never landed found it, kept beside it
+        Declined      // this store, not taken at a start's question, whose file was saved since without it
     };
+    // What a start does with it, as the one judge (findRescuedFiles) decides: ask whether to restore it
+    // (newest first), tell it as its kind, remove it (no longer needed, or a write cut short), or leave it
+    // as it stands untold (another copy's live recovery file).
+    enum class Verdict { Offer, Tell, Remove, Leave };
     RescuedFile() = default;
     RescuedFile(QString path, Holds holds, QString storeFile, QDateTime moment = {})
         : path(std::move(path)), holds(holds), storeFile(std::move(storeFile)), moment(std::move(moment)) {}
@@ -93,6 +121,7 @@ struct RescuedFile {
     // NotUsersOwn: the user it belongs to (a name, else the number); with Damaged, what is wrong with it.
     QString owner;
     QString reason;
+    Verdict verdict = Verdict::Tell;
 
     // What it is, not when it was written.
     friend bool operator==(const RescuedFile& a, const RescuedFile& b) {
@@ -119,8 +148,10 @@ QString writeRecovery(const RescuePlan& plan, std::shared_ptr<const XmlStoreWrit
                       const XmlStoreHeader& header, double bytesPerRow, QString* reason,
                       std::chrono::milliseconds silence = LocalFolderSilence);
 // Removes the store's recovery file, and what a write of it left, from the folder it was written to
-// (writtenIn; waited for, a silent one for `silence` at most) and from the plan's other folders (not
-// waited for).
+// (writtenIn) first, then from the plan's other folders, each waited for while it answers and left where
+// silent for `silence`. Every removal and naming of a recovery file is ordered with the writes: a folder
+// where a write or removal that was left is still under way is passed over, and no write goes where one
+// runs. Only in folders the start would read, only the user's own regular files, never by path.
 void removeRecovery(const RescuePlan& plan, const QString& writtenIn,
                     std::chrono::milliseconds silence = LocalFolderSilence);
 // Gives the store's recovery file its rescue's name in its folder (writtenIn, or each of the plan's
@@ -128,6 +159,11 @@ void removeRecovery(const RescuePlan& plan, const QString& writtenIn,
 // be renamed. A folder silent for `silence` is left.
 QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn = {},
                          std::chrono::milliseconds silence = LocalFolderSilence);
+
+// Removes a rescue (and its record) found at a start, through the one remover: inside its folder held by
+// the start's rule, only a regular file of the user's own, no link followed. A folder silent for
+// `silence` is left. Whether the file is gone.
+bool removeRescuedFile(const QString& path, std::chrono::milliseconds silence = LocalFolderSilence);
 
 // The rescues of stores of the plan's file name in the plan's folders, folder by folder, each by name
 // (the order they were made in within a second), judged against the store this copy opened: its
@@ -142,12 +178,29 @@ QString recoveryAsRescue(const RescuePlan& plan, const QString& writtenIn = {},
 // with no identifier is this store's only where its record names this store file; so is one recording
 // this store file where the store has no file now (a share not mounted: the store opened anew).
 // A file that does not end as a store does is told as Damaged.
+// What the store file as read records that a start judges files by.
+struct StoreRecords {
+    // Its mark, or what stands for one, as rescues record the file they extend; NoFileMark: no file.
+    QString state = QString::fromLatin1(NoFileMark);
+    // The writes its saves hold (HeldWritesKey) and the files declined at a start (DeclinedKey).
+    QList<WriteToken> heldWrites;
+    QStringList declinedMarks;
+    static StoreRecords of(const QString& state, const QByteArray& metadata);
+};
+//
+// It is the one judge of a start: each file gets its verdict. Newer: offered. A file whose changes the
+// store file holds (its own mark is the store's, or a save recorded its write), or that a newer whole
+// file of the same session holds (a write left whole under its temporary name, an older file beside a
+// newer): removed. A recovery write cut short (its temporary name, not whole): removed. Another copy's
+// live recovery file: left. Every other: told as its kind. Files with this store's own mark that were
+// not taken at an earlier start's question and were saved over since: Declined.
 QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID,
-                                    const QString& storeState = QString::fromLatin1(NoFileMark));
+                                    const StoreRecords& store = {});
 // The plan with only those folders this user may trust (the user's own, no one else may write to them)
 // whose recovery file of this store, where there is one, is a regular file of the user's: what a start
 // may rename in.
 RescuePlan usersOwnPlan(const RescuePlan& plan);
-// Removes what a write of this store's recovery file left cut short (a kill in the write) from the
-// plan's folders. At the start, once the last session's whole file is a rescue.
-void removeCutRecoveryWrites(const RescuePlan& plan);
+// What writes of this store's recovery file left under their temporary name (a kill in the write), in
+// the plan's folders: one that reads to its end is given a rescue's name, as the last session's recovery
+// file is, and judged as one; one that does not is removed. At the start, before any write.
+void keepCutRecoveryWrites(const RescuePlan& plan);

@@ -55,6 +55,8 @@ RescueHead headOfRescue(const QString& path) {
     head.storeFile = value(RecoveryOfKey);
     if (const std::optional<QString> marks = value(RecoveryExtendsKey))
         head.extendsMarks = marks->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (const std::optional<QString> write = value(RecoveryWriteKey))
+        head.write = WriteToken::fromText(*write);
     if (const std::optional<QString> moment = value(RecoveryMomentKey))
         if (const QDateTime at = QDateTime::fromString(*moment, Qt::ISODate); at.isValid())
             head.moment = onThisMachinesClock(at);
@@ -79,6 +81,78 @@ QString ownerName(uid_t uid) {
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(uid);
+}
+
+namespace {
+
+// A folder or file that is not this user's, told with its owner.
+RescuedFile notUsersOwn(const QString& path, const struct stat& status, const QString& what) {
+    RescuedFile file(path, RescuedFile::Holds::NotUsersOwn, {});
+    file.owner = ownerName(status.st_uid);
+    file.reason = what;
+    return file;
+}
+
+} // namespace
+
+HeldFolder usersOwnRescueFolder(const QString& folder, std::optional<RescuedFile>* refused) {
+    const QByteArray place = QFile::encodeName(folder);
+    struct stat status {};
+    if (systemCalls().fstatat(AT_FDCWD, place.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    // A link at its name made by another user leads where they chose.
+    const bool link = S_ISLNK(status.st_mode);
+    if (link && status.st_uid != ::geteuid()) {
+        *refused = notUsersOwn(folder, status, QStringLiteral("a link"));
+        return {};
+    }
+    // A folder is held where it stands: a link put in its place since it was looked at is not followed.
+    HeldFolder held = link ? HeldFolder(place) : HeldFolder::atItsPlace(place);
+    if (!held.isHeld() || systemCalls().fstat(held.fd(), &status) != 0)
+        return {};
+    if (status.st_uid != ::geteuid())
+        *refused = notUsersOwn(folder, status, QStringLiteral("a folder"));
+    else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        *refused = notUsersOwn(folder, status, QStringLiteral("a folder others may write to"));
+    else
+        return held;
+    return {};
+}
+
+namespace {
+
+// Whether a regular file of the user's own stands at the name now; *absent where nothing does.
+bool usersOwnEntry(const HeldFolder& folder, const QByteArray& name, bool* absent) {
+    struct stat status {};
+    const bool looked = systemCalls().fstatat(folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    *absent = !looked && errno == ENOENT;
+    return looked && isUsersOwnFile(status);
+}
+
+} // namespace
+
+bool removedUsersOwnEntry(const HeldFolder& folder, const QByteArray& name) {
+    if (!folder.isHeld())
+        return false;
+    bool absent = false;
+    if (!usersOwnEntry(folder, name, &absent))
+        return absent;
+    return systemCalls().unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT;
+}
+
+int renamedUsersOwnEntry(const HeldFolder& folder, const QByteArray& from, const QByteArray& to) {
+    bool absent = false;
+    if (!folder.isHeld() || !usersOwnEntry(folder, from, &absent))
+        return ENOENT;
+    const SystemCalls& system = systemCalls();
+    if (system.renameat2(folder.fd(), from.constData(), folder.fd(), to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return EEXIST;
+    if (system.linkat(folder.fd(), from.constData(), folder.fd(), to.constData(), 0) != 0)
+        return errno;
+    system.unlinkat(folder.fd(), from.constData(), 0);
+    return 0;
 }
 
 } // namespace rescue_names
@@ -122,38 +196,6 @@ std::optional<QString> recordedStoreFile(const QString& folder, const QString& e
     return storeFile;
 }
 
-// A folder or file that is not this user's, told with its owner.
-RescuedFile notUsersOwn(const QString& path, const struct stat& status, const QString& what) {
-    RescuedFile file(path, RescuedFile::Holds::NotUsersOwn, {});
-    file.owner = ownerName(status.st_uid);
-    file.reason = what;
-    return file;
-}
-
-// What a rescue folder is to this user: held where it is the user's own and no one else may write to
-// it (what is in it holds the whole store, and a file there is restored into the user's); where it is
-// there and is not, *refused tells it. Nothing where there is no folder.
-HeldFolder usersOwnFolder(const QString& folder, std::optional<RescuedFile>* refused) {
-    const QByteArray place = QFile::encodeName(folder);
-    struct stat status {};
-    if (::lstat(place.constData(), &status) != 0)
-        return {};
-    // A link at its name made by another user leads where they chose.
-    if (S_ISLNK(status.st_mode) && status.st_uid != ::geteuid()) {
-        *refused = notUsersOwn(folder, status, QStringLiteral("a link"));
-        return {};
-    }
-    HeldFolder held(place);
-    if (!held.isHeld() || systemCalls().fstat(held.fd(), &status) != 0)
-        return {};
-    if (status.st_uid != ::geteuid())
-        *refused = notUsersOwn(folder, status, QStringLiteral("a folder"));
-    else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        *refused = notUsersOwn(folder, status, QStringLiteral("a folder others may write to"));
-    else
-        return held;
-    return {};
-}
 
 // What stands at an entry's name, as a start may take it: nothing where it is a regular file of the
 // user's own, else why not.
@@ -197,23 +239,25 @@ QString damagedBecause(const QString& path, const RescueHead& head) {
 
 // A rescue or recovery file told against the store this copy opened: by its identifier first, then by
 // the store file it records (the same store at another existing path is that copy's), then by the marks
-// its file carries and it records. None where it is not to be told here at all: a recovery file of
-// another store file, which may be that copy's live one, is for that copy's start.
-std::optional<RescuedFile> judged(const QString& path, const QString& entry, bool othersRecovery,
-                                  const RescuePlan& plan, const QString& storeUUID, const QString& storeState) {
-    const RescueHead head = headOfRescue(path);
+// its file carries and it records, and the writes the store file's saves record. A recovery file of
+// another store file, which may be that copy's live one, is left untold for that copy's start.
+RescuedFile judged(const QString& path, const RescueHead& head, const QString& entry, bool othersRecovery,
+                   const RescuePlan& plan, const QString& storeUUID, const StoreRecords& store) {
     const QString folder = QFileInfo(path).absolutePath();
     RescuedFile file(path, RescuedFile::Holds::ThisStore, {}, head.moment);
     const std::optional<QString> recorded = head.storeFile ? head.storeFile : recordedStoreFile(folder, entry);
     const bool recordsThisFile = recorded && sameFile(*recorded, plan.storeFile);
-    const bool noStoreFile = storeState == QLatin1String(NoFileMark);
+    const bool noStoreFile = store.state == QLatin1String(NoFileMark);
     const bool sameUUID = !head.uuid.isEmpty() && head.uuid.compare(storeUUID, Qt::CaseInsensitive) == 0;
     // Without a file, the store this copy opened has an identifier made anew at this start (never
     // saved, or its file on a share not mounted): what records its file is its own.
     const bool thisStore = sameUUID || ((head.uuid.isEmpty() || noStoreFile) && recordsThisFile);
     const bool anotherCopys = thisStore && !recordsThisFile && recorded && holdsStoreOf(*recorded, storeUUID);
-    if (othersRecovery && (!thisStore || anotherCopys))
-        return std::nullopt;
+    if (othersRecovery && (!thisStore || anotherCopys)) {
+        file.holds = RescuedFile::Holds::AnotherStore;
+        file.verdict = RescuedFile::Verdict::Leave;
+        return file;
+    }
     // Whoever's it was, no store can be read from it (an empty file says nothing of its store).
     if (const QString damaged = damagedBecause(path, head); !damaged.isEmpty()) {
         file.holds = RescuedFile::Holds::Damaged;
@@ -225,26 +269,65 @@ std::optional<RescuedFile> judged(const QString& path, const QString& entry, boo
         file.storeFile = recorded.value_or(QString());
         return file;
     }
-    // Written beside the save that put this very mark in the store file: the file holds its changes.
-    if (head.ownMark && QString::fromUtf8(*head.ownMark) == storeState) {
+    // Written beside the save that put this very mark in the store file, or a write a save that landed
+    // recorded: the file holds its changes.
+    const bool heldBySave = head.write && std::any_of(store.heldWrites.begin(), store.heldWrites.end(),
+                                                      [&](const WriteToken& held) { return head.write->heldBy(held); });
+    if ((head.ownMark && QString::fromUtf8(*head.ownMark) == store.state) || heldBySave) {
         file.holds = RescuedFile::Holds::AlreadyHeld;
+        file.verdict = RescuedFile::Verdict::Remove;
+        file.reason = QStringLiteral("the store file holds its changes");
         return file;
     }
     if (noStoreFile && recordsThisFile) {
         file.holds = RescuedFile::Holds::Newer; // whatever it extends, the store now holds nothing of it
+        file.verdict = RescuedFile::Verdict::Offer;
         return file;
     }
     if (!head.extendsMarks)
         return file; // an older program's: what its store file holds is not known
-    file.holds = head.extendsMarks->contains(storeState) ? RescuedFile::Holds::Newer : RescuedFile::Holds::SavedSince;
+    if (head.extendsMarks->contains(store.state)) {
+        file.holds = RescuedFile::Holds::Newer;
+        file.verdict = RescuedFile::Verdict::Offer;
+    } else {
+        const bool declined = head.ownMark && store.declinedMarks.contains(QString::fromUtf8(*head.ownMark));
+        file.holds = declined ? RescuedFile::Holds::Declined : RescuedFile::Holds::SavedSince;
+    }
     return file;
 }
 
+// A file of this store held by another of the same session that counts more of its changes (or as many,
+// where this one is a write left under its temporary name and the other is not, or of two alike, the
+// later listed): the other, else none.
+std::optional<qsizetype> heldByAnother(const QList<RescuedFile>& files, const std::vector<RescueHead>& heads,
+                                       const std::vector<bool>& cut, qsizetype index) {
+    const auto ofThisStore = [&](qsizetype i) {
+        const RescuedFile::Holds holds = files[i].holds;
+        return heads[size_t(i)].write && heads[size_t(i)].whole &&
+               (holds == RescuedFile::Holds::Newer || holds == RescuedFile::Holds::SavedSince ||
+                holds == RescuedFile::Holds::Declined);
+    };
+    if (!ofThisStore(index))
+        return std::nullopt;
+    const WriteToken& write = *heads[size_t(index)].write;
+    for (qsizetype other = 0; other < files.size(); ++other) {
+        if (other == index || !ofThisStore(other) || !write.heldBy(*heads[size_t(other)].write))
+            continue;
+        const quint64 more = heads[size_t(other)].write->changes;
+        const bool sameCount = more == write.changes;
+        if (more > write.changes || (sameCount && cut[size_t(index)] && !cut[size_t(other)]) ||
+            (sameCount && cut[size_t(index)] == cut[size_t(other)] && other < index))
+            return other;
+    }
+    return std::nullopt;
+}
+
 // Calls `own` with each entry of a held folder, in name order, that matches `wanted` and is a regular
-// file of the user's own; those that match and are not are told in *refused as they come.
+// file of the user's own; those that match and are not are given to refused as they come.
 void forEachUsersOwnEntry(const QString& folder, const HeldFolder& held,
                           const std::function<bool(const QString&)>& wanted,
-                          const std::function<void(const QString&)>& own, QList<RescuedFile>* refused) {
+                          const std::function<void(const QString&)>& own,
+                          const std::function<void(const RescuedFile&)>& refused) {
     for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         if (!wanted(entry))
             continue;
@@ -252,8 +335,7 @@ void forEachUsersOwnEntry(const QString& folder, const HeldFolder& held,
         if (systemCalls().fstatat(held.fd(), QFile::encodeName(entry).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (const std::optional<QString> because = notUsersFileBecause(status)) {
-            if (refused != nullptr)
-                refused->append(notUsersOwn(folder + QLatin1Char('/') + entry, status, *because));
+            refused(notUsersOwn(folder + QLatin1Char('/') + entry, status, *because));
             continue;
         }
         own(entry);
@@ -262,35 +344,77 @@ void forEachUsersOwnEntry(const QString& folder, const HeldFolder& held,
 
 } // namespace
 
-QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID, const QString& storeState) {
+StoreRecords StoreRecords::of(const QString& state, const QByteArray& metadata) {
+    StoreRecords records;
+    records.state = state;
+    const auto words = [&](const char* key) {
+        return MetadataDict::stringValue(metadata, QString::fromLatin1(key))
+            .value_or(QString())
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+    for (const QString& text : words(HeldWritesKey))
+        if (const std::optional<WriteToken> write = WriteToken::fromText(text))
+            records.heldWrites << *write;
+    records.declinedMarks = words(DeclinedKey);
+    return records;
+}
+
+QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID, const StoreRecords& store) {
     const QRegularExpression whole = rescueNamePattern(plan.storeName, QStringLiteral("(-[0-9]+)?"));
     const QRegularExpression cut =
         rescueNamePattern(plan.storeName, QRegularExpression::escape(QLatin1String(CutMark)) +
                                               QStringLiteral("[0-9a-f]{%1}").arg(CutDigits));
     const QRegularExpression recovery = recoveryNamePattern(plan.storeName);
     const QString ownRecovery = QFile::decodeName(recoveryNameOf(plan));
+    const QString ownCutPrefix = ownRecovery + QLatin1String(CutMark);
+    const auto isOwnCutWrite = [&](const QString& entry) {
+        return entry.startsWith(ownCutPrefix) && entry.size() == ownCutPrefix.size() + CutDigits;
+    };
     const auto wanted = [&](const QString& entry) {
-        return whole.match(entry).hasMatch() || cut.match(entry).hasMatch() || recovery.match(entry).hasMatch();
+        return whole.match(entry).hasMatch() || cut.match(entry).hasMatch() || recovery.match(entry).hasMatch() ||
+               isOwnCutWrite(entry);
     };
     QList<RescuedFile> found;
+    std::vector<RescueHead> heads; // of each file found, in step
+    std::vector<bool> cutWrites;
+    const auto add = [&](const RescuedFile& file, const RescueHead& head, bool cutWrite) {
+        found.append(file);
+        heads.push_back(head);
+        cutWrites.push_back(cutWrite);
+    };
     for (const QString& folder : plan.folders) {
         std::optional<RescuedFile> refused;
-        const HeldFolder held = usersOwnFolder(folder, &refused);
+        const HeldFolder held = usersOwnRescueFolder(folder, &refused);
         if (refused)
-            found.append(*refused);
+            add(*refused, {}, false);
         if (!held.isHeld())
             continue;
         const auto judge = [&](const QString& entry) {
             const QString path = folder + QLatin1Char('/') + entry;
-            if (cut.match(entry).hasMatch() && !headOfRescue(path).whole)
-                found.append(RescuedFile(path, RescuedFile::Holds::CutShort, {}));
-            else if (const std::optional<RescuedFile> file =
-                         judged(path, entry, recovery.match(entry).hasMatch() && entry != ownRecovery, plan,
-                                storeUUID, storeState))
-                found.append(*file);
+            const RescueHead head = headOfRescue(path);
+            const bool cutWrite = cut.match(entry).hasMatch() || isOwnCutWrite(entry);
+            if (cutWrite && !head.whole) {
+                RescuedFile file(path, RescuedFile::Holds::CutShort, {});
+                // The recovery file's own write cut short holds nothing a whole file does not: it goes.
+                if (isOwnCutWrite(entry)) {
+                    file.verdict = RescuedFile::Verdict::Remove;
+                    file.reason = QStringLiteral("a recovery write cut short");
+                }
+                add(file, head, cutWrite);
+            } else {
+                const bool othersRecovery = recovery.match(entry).hasMatch() && entry != ownRecovery;
+                add(judged(path, head, entry, othersRecovery, plan, storeUUID, store), head, cutWrite);
+            }
         };
-        forEachUsersOwnEntry(folder, held, wanted, judge, &found);
+        // Those that match and are not the user's own regular files are told as they come, never read.
+        forEachUsersOwnEntry(folder, held, wanted, judge, [&](const RescuedFile& file) { add(file, {}, false); });
     }
+    for (qsizetype i = 0; i < found.size(); ++i)
+        if (const std::optional<qsizetype> holder = heldByAnother(found, heads, cutWrites, i)) {
+            found[i].holds = RescuedFile::Holds::AlreadyHeld;
+            found[i].verdict = RescuedFile::Verdict::Remove;
+            found[i].reason = QStringLiteral("%1 holds its changes").arg(QFileInfo(found[*holder].path).fileName());
+        }
     return found;
 }
 
@@ -300,7 +424,7 @@ RescuePlan usersOwnPlan(const RescuePlan& plan) {
     const QString recovery = QFile::decodeName(recoveryNameOf(plan));
     for (const QString& folder : plan.folders) {
         std::optional<RescuedFile> refused;
-        const HeldFolder held = usersOwnFolder(folder, &refused);
+        const HeldFolder held = usersOwnRescueFolder(folder, &refused);
         struct stat status {};
         if (held.isHeld() &&
             (systemCalls().fstatat(held.fd(), QFile::encodeName(recovery).constData(), &status,
@@ -309,21 +433,4 @@ RescuePlan usersOwnPlan(const RescuePlan& plan) {
             own.folders << folder;
     }
     return own;
-}
-
-void removeCutRecoveryWrites(const RescuePlan& plan) {
-    const QString prefix = QFile::decodeName(recoveryNameOf(plan)) + QLatin1String(CutMark);
-    const QRegularExpression cut(QLatin1Char('^') + QRegularExpression::escape(prefix) +
-                                 QStringLiteral("[0-9a-f]{%1}$").arg(CutDigits));
-    for (const QString& folder : plan.folders) {
-        std::optional<RescuedFile> refused;
-        const HeldFolder held = usersOwnFolder(folder, &refused);
-        if (!held.isHeld())
-            continue;
-        const auto wanted = [&](const QString& entry) { return cut.match(entry).hasMatch(); };
-        forEachUsersOwnEntry(
-            folder, held, wanted,
-            [&](const QString& entry) { systemCalls().unlinkat(held.fd(), QFile::encodeName(entry).constData(), 0); },
-            nullptr);
-    }
 }

@@ -2,6 +2,7 @@
 
 // What the writing and the listing of rescue and recovery files share: their names and what a file says
 // of itself in its head. Internal to the object store.
+#include "HeldFolder.h"
 #include "RescueFile.h"
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ struct RescueHead {
     std::optional<QString> storeFile;
     std::optional<QStringList> extendsMarks;
     QDateTime moment;
+    std::optional<WriteToken> write;
     bool whole = false; // it reads to its end
 };
 RescueHead headOfRescue(const QString& path);
@@ -49,5 +51,22 @@ RescueHead headOfRescue(const QString& path);
 bool isUsersOwnFile(const struct stat& status);
 // The user a file belongs to, by name where the system knows one, else by number.
 QString ownerName(uid_t uid);
+
+// The one rule for a rescue folder, the start's and the writer's alike: held where it is the user's own
+// and no one else may write to it (what is in it holds the whole store, and a file there is restored
+// into the user's). A link at its name is followed only where the user made it; a link put there since
+// it was looked at is not followed. Where the folder stands and is refused, *refused tells it (its
+// owner, a link, a folder others may write to). Nothing where there is no folder.
+HeldFolder usersOwnRescueFolder(const QString& folder, std::optional<RescuedFile>* refused);
+
+// The one remover and namer of rescue and recovery files: each acts inside a folder held by that rule,
+// on an entry that is a regular file of the user's own at the moment it is looked at (no link followed),
+// never by path. Removal: whether nothing stands at the name now.
+bool removedUsersOwnEntry(const HeldFolder& folder, const QByteArray& name);
+// A rename that may not replace, of a regular file of the user's own; where the file system or the kernel
+// refuses RENAME_NOREPLACE (EINVAL from FUSE, ENOSYS, EPERM from a seccomp profile), a link, which never
+// replaces either, and the old name removed. 0, EEXIST where the name is taken, or the system's error
+// number (ENOENT where nothing, or no file of the user's own, stands at `from`).
+int renamedUsersOwnEntry(const HeldFolder& folder, const QByteArray& from, const QByteArray& to);
 
 } // namespace rescue_names

@@ -29,7 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-XmlStore::XmlStore(QString path, StorePathKind kind) : m_path(std::move(path)), m_kind(kind) {
+XmlStore::XmlStore(QString path, StorePathKind kind)
+    : m_path(std::move(path)), m_kind(kind), m_session(QUuid::createUuid().toString(QUuid::Id128)) {
     m_header.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
@@ -418,61 +419,90 @@ bool XmlStore::loadRecovered(const QString& recoveredFile, const ManagedObjectMo
     for (const ManagedObjectPtr& row : *rows)
         ManagedObjectAccess::detach(*row);
     *rows = std::move(recovered);
+    // Its next save records the write it came from; what the store file recorded carries over.
+    m_restoredWrite = rescue_names::headOfRescue(recoveredFile).write;
     header.metadata = withoutRecoveryRecord(header.metadata);
+    for (const char* key : {HeldWritesKey, DeclinedKey}) {
+        const QString name = QString::fromLatin1(key);
+        const std::optional<QString> kept = MetadataDict::stringValue(m_header.metadata, name);
+        if (const std::optional<QByteArray> carried =
+                kept ? MetadataDict::withStringValue(header.metadata, name, *kept)
+                     : MetadataDict::withoutKey(header.metadata, name))
+            header.metadata = *carried;
+    }
     m_header = header;
     m_lastSize = qsizetype(status.st_size);
     m_lastRows = qsizetype(rows->size());
     return true;
 }
 
+namespace {
+
+// The store file's bytes copied into the file open at `to`, synced: 0, or what stopped it.
+int copiedAndSynced(int from, int to) {
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = systemCalls().pread(from, buffer.data(), size_t(buffer.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return syncedToDisk(to);
+        if (const int failure = writeWhole(to, buffer.constData(), qsizetype(got)))
+            return failure;
+        at += got;
+    }
+}
+
+} // namespace
+
+// Written under a temporary name and named only once whole and synced: a kill during the copy leaves no
+// prefix under a whole copy's name, and the next start removes what it left (removeUnneededRestoreCopies).
 QString XmlStore::keepStoreFileBeside(QString* reason) {
-    const QByteArray stamp =
-        ".before-restore-" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toLatin1();
+    const QByteArray stem = m_fileName + ".before-restore-" +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toLatin1();
     const FileDescriptor from = openedToRead(m_folder.fd(), m_fileName.constData());
     if (!from.isOpen()) {
         *reason = systemErrorText(errno);
         return {};
     }
-    for (int number = 1; number <= 100; ++number) {
-        const QByteArray name = m_fileName + stamp + (number == 1 ? QByteArray() : '-' + QByteArray::number(number));
-        FileDescriptor to(systemCalls().openat(m_folder.fd(), name.constData(),
-                                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                               m_saveTarget.status ? (m_saveTarget.status->st_mode & 07777) : 0600));
-        if (!to.isOpen() && errno == EEXIST)
-            continue;
-        if (!to.isOpen()) {
-            *reason = systemErrorText(errno);
-            return {};
-        }
-        QByteArray buffer(1 << 20, Qt::Uninitialized);
-        off_t at = 0;
-        int failure = 0;
-        for (;;) {
-            const ssize_t got = systemCalls().pread(from.fd(), buffer.data(), size_t(buffer.size()), at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                failure = got < 0 ? errno : 0;
-                break;
-            }
-            if ((failure = writeWhole(to.fd(), buffer.constData(), qsizetype(got))) != 0)
-                break;
-            at += got;
-        }
-        if (failure == 0)
-            failure = syncedToDisk(to.fd());
-        if (failure == 0)
-            failure = folderSyncedToDisk(m_folder.fd());
-        if (failure != 0) {
-            to.close();
-            systemCalls().unlinkat(m_folder.fd(), name.constData(), 0);
-            *reason = systemErrorText(failure);
-            return {};
-        }
-        return QFile::decodeName(filesFolder() + '/' + name);
+    const QByteArray temporary =
+        stem + rescue_names::CutMark +
+        QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(rescue_names::CutDigits, '0');
+    FileDescriptor to(systemCalls().openat(m_folder.fd(), temporary.constData(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                           m_saveTarget.status ? (m_saveTarget.status->st_mode & 07777) : 0600));
+    if (!to.isOpen()) {
+        *reason = systemErrorText(errno);
+        return {};
     }
-    *reason = systemErrorText(EEXIST);
-    return {};
+    int failure = copiedAndSynced(from.fd(), to.fd());
+    if (systemCalls().close(to.release()) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    QByteArray name;
+    for (int number = 1; failure == 0 && number <= 100; ++number) {
+        name = stem + (number == 1 ? QByteArray() : '-' + QByteArray::number(number));
+        failure = rescue_names::renamedUsersOwnEntry(m_folder, temporary, name);
+        if (failure == EEXIST)
+            name.clear();
+        else
+            break;
+    }
+    if (failure == 0 && name.isEmpty())
+        failure = EEXIST;
+    if (failure != 0) {
+        rescue_names::removedUsersOwnEntry(m_folder, temporary);
+        *reason = systemErrorText(failure);
+        return {};
+    }
+    if ((failure = folderSyncedToDisk(m_folder.fd())) != 0) {
+        rescue_names::removedUsersOwnEntry(m_folder, name);
+        *reason = systemErrorText(failure);
+        return {};
+    }
+    return QFile::decodeName(filesFolder() + '/' + name);
 }
 
 bool XmlStore::assignFileIDs(const std::vector<ManagedObjectPtr>& newRows,
@@ -610,7 +640,52 @@ void XmlStore::setRescueFolder(const QStringList& folders, const QString& storeN
 }
 
 QList<RescuedFile> XmlStore::filesRescued() const {
-    return findRescuedFiles(m_rescuePlan, m_header.uuid, fileState(m_saveTarget.expected)) + restoreCopiesLeft();
+    return findRescuedFiles(m_rescuePlan, m_header.uuid,
+                            StoreRecords::of(fileState(m_saveTarget.expected), m_header.metadata)) +
+           restoreCopiesLeft();
+}
+
+namespace {
+
+constexpr qsizetype EarlierWritesKept = 8;
+constexpr qsizetype DeclinedKept = 32;
+
+// The words of a text value in the metadata.
+QStringList wordsIn(const QByteArray& metadata, const char* key) {
+    return MetadataDict::stringValue(metadata, QString::fromLatin1(key))
+        .value_or(QString())
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void XmlStore::recordHeldWrites(quint64 changes) {
+    QStringList held{WriteToken{m_session, changes}.text()};
+    if (m_restoredWrite)
+        held << m_restoredWrite->text();
+    // A few of earlier sessions': a file a kill left after their save, whose removal failed, stays known.
+    for (const QString& earlier : wordsIn(m_header.metadata, HeldWritesKey)) {
+        const std::optional<WriteToken> write = WriteToken::fromText(earlier);
+        if (write && write->session != m_session && !held.contains(earlier) && held.size() < EarlierWritesKept)
+            held << earlier;
+    }
+    QStringList declined = wordsIn(m_header.metadata, DeclinedKey);
+    for (const QString& mark : m_declined)
+        if (!declined.contains(mark))
+            declined << mark;
+    declined = declined.mid(std::max<qsizetype>(0, declined.size() - DeclinedKept));
+    QByteArray metadata = m_header.metadata;
+    for (const auto& [key, words] : {std::pair{HeldWritesKey, held}, std::pair{DeclinedKey, declined}})
+        if (!words.isEmpty())
+            if (const std::optional<QByteArray> recorded =
+                    MetadataDict::withStringValue(metadata, QString::fromLatin1(key), words.join(QLatin1Char(' '))))
+                metadata = *recorded;
+    m_header.metadata = metadata;
+}
+
+void XmlStore::noteDeclined(const QString& file) {
+    if (const std::optional<QByteArray> mark = rescue_names::headOfRescue(file).ownMark)
+        m_declined << QString::fromUtf8(*mark);
 }
 
 namespace {
@@ -619,6 +694,13 @@ namespace {
 bool isRestoreCopyOf(const QByteArray& fileName, const QByteArray& entry) {
     static const QRegularExpression moment(QStringLiteral("^\\.before-restore-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
     return entry.startsWith(fileName) && moment.match(QString::fromLatin1(entry.mid(fileName.size()))).hasMatch();
+}
+
+// "<store file>.before-restore-<moment>.incomplete-<16 hex digits>": a copy a kill cut before its name.
+bool isCutRestoreCopyOf(const QByteArray& fileName, const QByteArray& entry) {
+    static const QRegularExpression cut(
+        QStringLiteral("^\\.before-restore-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.incomplete-[0-9a-f]{16}$"));
+    return entry.startsWith(fileName) && cut.match(QString::fromLatin1(entry.mid(fileName.size()))).hasMatch();
 }
 
 } // namespace
@@ -645,6 +727,14 @@ QList<RescuedFile> XmlStore::restoreCopiesLeft() const {
 }
 
 void XmlStore::removeUnneededRestoreCopies() {
+    if (m_folder.isHeld()) {
+        QList<QByteArray> names;
+        if (const FileDescriptor listed = openedFolder(m_folder.fd());
+            listed.isOpen() && systemCalls().listFolder(listed.fd(), &names) == 0)
+            for (const QByteArray& name : names)
+                if (isCutRestoreCopyOf(m_fileName, name))
+                    rescue_names::removedUsersOwnEntry(m_folder, name);
+    }
     const std::optional<FileIdentity>& store = m_saveTarget.expected;
     if (!store || !store->digest)
         return;
@@ -656,7 +746,7 @@ void XmlStore::removeUnneededRestoreCopies() {
             continue;
         if (const FileDigest copyDigest = digestOfFile(file.fd()); copyDigest.failure == 0 &&
                                                                     copyDigest.digest == *store->digest)
-            systemCalls().unlinkat(m_folder.fd(), name.constData(), 0);
+            rescue_names::removedUsersOwnEntry(m_folder, name);
     }
 }
 
@@ -680,15 +770,19 @@ QStringList XmlStore::marksExtended() const {
 }
 
 QString XmlStore::rescue(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& extendsMarks,
-                         QString* reason) const {
+                         QString* reason, std::optional<quint64> changes) const {
+    std::optional<WriteToken> write;
+    if (changes)
+        write = WriteToken{m_session, *changes};
     const XmlStoreHeader header = withRecoveryRecord(
-        snapshot->header(), {m_rescuePlan.storeFile, extendsMarks, QDateTime::currentDateTimeUtc()});
+        snapshot->header(), {m_rescuePlan.storeFile, extendsMarks, QDateTime::currentDateTimeUtc(), write});
     return writeRescue(m_rescuePlan, std::move(snapshot), header, bytesPerRowHint(), reason);
 }
 
 QString XmlStore::writeRecoveryFile(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
-                                    const QStringList& extendsMarks, QString* reason) const {
-    const XmlStoreHeader header = withRecoveryRecord(
-        snapshot->header(), {m_rescuePlan.storeFile, extendsMarks, QDateTime::currentDateTimeUtc()});
+                                    const QStringList& extendsMarks, quint64 changes, QString* reason) const {
+    const XmlStoreHeader header =
+        withRecoveryRecord(snapshot->header(), {m_rescuePlan.storeFile, extendsMarks,
+                                                QDateTime::currentDateTimeUtc(), WriteToken{m_session, changes}});
     return writeRecovery(m_rescuePlan, std::move(snapshot), header, bytesPerRowHint(), reason);
 }

@@ -94,11 +94,21 @@ public:
     // this store hangs in the store's folder on another: it reads only the plan and the size hint,
     // asks nothing of the store's folder and takes no lock. extendsMarks: the marks of the store files
     // whose changes the snapshot holds all of (RecoveryRecord).
+    // changes: the change count the snapshot holds, recorded as this session's write (RecoveryWriteKey).
     QString rescue(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot, const QStringList& extendsMarks,
-                   QString* reason) const;
+                   QString* reason, std::optional<quint64> changes = std::nullopt) const;
     // The same into the store's recovery file, replacing the one before it (writeRecovery).
     QString writeRecoveryFile(std::shared_ptr<const XmlStoreWriter::Snapshot> snapshot,
-                              const QStringList& extendsMarks, QString* reason) const;
+                              const QStringList& extendsMarks, quint64 changes, QString* reason) const;
+    // Records in the metadata the next save writes which writes of rescue and recovery files it holds
+    // (HeldWritesKey): this session's up to `changes`, the file a restore came from, and a few earlier
+    // sessions' the store file recorded; and the files declined at this start (DeclinedKey). On the
+    // thread that owns the rows, before the save's snapshot is taken.
+    void recordHeldWrites(quint64 changes);
+    // A restore or a file declined at the start is to be recorded, whatever else the session writes.
+    bool hasWritesToRecord() const { return m_restoredWrite.has_value() || !m_declined.isEmpty(); }
+    // A file offered at the start that the user did not take: recorded by its own mark at the next save.
+    void noteDeclined(const QString& file);
     const RescuePlan& rescuePlan() const { return m_rescuePlan; }
     // The marks of the store files a save's snapshot taken now holds every change of: the file it
     // expects to replace (NoFileMark where none stands). On the writing thread, or before any save.
@@ -211,4 +221,9 @@ private:
     std::atomic<qsizetype> m_lastRows = 0;
     RescuePlan m_rescuePlan;
     WriteProgress m_saveProgress;
+    // This opened store's name in the writes it records, the write a restore took, and the marks of the
+    // files declined at its start.
+    const QString m_session;
+    std::optional<WriteToken> m_restoredWrite;
+    QStringList m_declined;
 };

@@ -490,27 +490,55 @@ void tellCutRescues(const QList<RescuedFile>& files) {
          untilMovedOutWords(one, QStringLiteral(" or removed"))});
 }
 
-// Changes the store file lacks, kept for the start's question (Open Without Them chosen, or an older file
-// than the one asked of): Restore is the way to them, not moving files by hand.
-void tellChangesKept(const QString& storeFile, const QList<RescuedFile>& files) {
-    const bool one = files.size() == 1;
+// Each file by name with the moment its changes reach.
+QString changesUpToWords(const QList<RescuedFile>& files) {
     QStringList what;
     for (const RescuedFile& file : files)
         what << QStringLiteral("%1 holds the whole store with changes up to %2.")
                     .arg(QFileInfo(file.path).fileName(), momentWords(file));
+    return what.join(QLatin1Char(' '));
+}
+
+// Changes the store file lacks, kept for the start's question (Open Without Them chosen, or an older file
+// than the one asked of): Restore is the way to them, not moving files by hand.
+void tellChangesKept(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
     tellRescued(
         countedWords(files.size(),
                      QStringLiteral("Quorvantell keeps a file with changes not saved to %1.").arg(shownPath(storeFile)),
                      QStringLiteral("Quorvantell keeps %1 files with changes not saved to ") + shownPath(storeFile) +
                          QLatin1Char('.')),
         files,
-        {what.join(QLatin1Char(' ')),
+        {changesUpToWords(files),
          QStringLiteral("As long as nothing is saved to %1 (leaving a page saves), Quorvantell asks at each start "
                         "whether to restore %2. Once anything is saved, %3 can no longer be restored from that "
-                        "question, and %4 named as written before the store file was saved.")
-             .arg(shownPath(storeFile), one ? QStringLiteral("them") : QStringLiteral("the newest"),
+                        "question, and %4 named as declined, with %5 moment.")
+             .arg(shownPath(storeFile), one ? QStringLiteral("them") : QStringLiteral("each of them, newest first"),
                   one ? QStringLiteral("they") : QStringLiteral("none of them"),
-                  one ? QStringLiteral("the file is") : QStringLiteral("the files are"))});
+                  one ? QStringLiteral("the file is") : QStringLiteral("the files are"),
+                  one ? QStringLiteral("its") : QStringLiteral("each one's"))});
+}
+
+// Not taken at a start's question, and the store file saved since without them: the changes are in no
+// file but these, whatever the store file holds.
+void tellDeclinedRescues(const QString& storeFile, const QList<RescuedFile>& files) {
+    const bool one = files.size() == 1;
+    tellRescued(
+        countedWords(files.size(),
+                     QStringLiteral("Quorvantell found a file of changes you declined to restore; the store file was "
+                                    "saved since without them."),
+                     QStringLiteral("Quorvantell found %1 files of changes you declined to restore; the store file "
+                                    "was saved since without them.")),
+        files,
+        {changesUpToWords(files),
+         QStringLiteral("When Quorvantell asked at a start, %1 not restored (Open Without Them, or another file "
+                        "restored instead), and %2 was saved after that: it does not hold those changes. To open "
+                        "%3 instead: quit Quorvantell, move %4 aside (to a new name or another folder, never over "
+                        "another file), then move %3 into the folder %5 and rename it to %4.")
+             .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"), shownPath(storeFile),
+                  one ? QStringLiteral("that file") : QStringLiteral("the file you want"),
+                  QFileInfo(storeFile).fileName(), shownPath(QFileInfo(storeFile).absolutePath())),
+         untilMovedOutWords(one, QStringLiteral(" or removed"))});
 }
 
 // Never read, restored from, renamed or removed: another user of the machine may have put it there.
@@ -574,7 +602,12 @@ void tellRestoreCopies(const QString& storeFile, const QList<RescuedFile>& files
 
 } // namespace
 
-void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles) {
+void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& judgedFiles) {
+    // Removed or left as the judge decided: not told.
+    QList<RescuedFile> rescuedFiles;
+    std::copy_if(judgedFiles.begin(), judgedFiles.end(), std::back_inserter(rescuedFiles), [](const RescuedFile& file) {
+        return file.verdict == RescuedFile::Verdict::Tell || file.verdict == RescuedFile::Verdict::Offer;
+    });
     // What is not this user's comes first: a folder taken by another user is told at once.
     if (const QList<RescuedFile> others = holding(rescuedFiles, RescuedFile::Holds::NotUsersOwn); !others.isEmpty())
         tellNotUsersOwn(others);
@@ -586,6 +619,8 @@ void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescue
         tellThisStoresRescues(storeFile, own);
     if (const QList<RescuedFile> since = holding(rescuedFiles, RescuedFile::Holds::SavedSince); !since.isEmpty())
         tellRescuesSavedOver(storeFile, since);
+    if (const QList<RescuedFile> declined = holding(rescuedFiles, RescuedFile::Holds::Declined); !declined.isEmpty())
+        tellDeclinedRescues(storeFile, declined);
     if (const QList<RescuedFile> held = holding(rescuedFiles, RescuedFile::Holds::AlreadyHeld); !held.isEmpty())
         tellRescuesNoLongerNeeded(storeFile, held);
     if (const QList<RescuedFile> others = holding(rescuedFiles, RescuedFile::Holds::AnotherStore);
@@ -599,25 +634,38 @@ void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescue
         tellRestoreCopies(storeFile, copies);
 }
 
-std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles) {
-    std::optional<RescuedFile> newest;
-    for (const RescuedFile& file : rescuedFiles)
-        if (file.holds == RescuedFile::Holds::Newer && (!newest || file.moment > newest->moment))
-            newest = file;
-    return newest;
+QList<RescuedFile> rescuesToOffer(const QList<RescuedFile>& rescuedFiles) {
+    QList<RescuedFile> offered;
+    std::copy_if(rescuedFiles.begin(), rescuedFiles.end(), std::back_inserter(offered),
+                 [](const RescuedFile& file) { return file.verdict == RescuedFile::Verdict::Offer; });
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const RescuedFile& a, const RescuedFile& b) { return a.moment > b.moment; });
+    return offered;
 }
 
-bool askToRestore(const QString& storeFile, const RescuedFile& offered) {
+bool askToRestore(const QString& storeFile, const RescuedFile& offered, qsizetype olderOffered) {
     const QString shownStore = shownPath(storeFile);
     const QString moment = momentWords(offered);
-    const UserQuestion question{
-        QStringLiteral("Quorvantell ended with changes up to %1 not saved to %2.").arg(moment, shownStore),
+    QString informative =
         QStringLiteral("They are kept in %1. Changes made after %2 are not in it.\n\nRestore opens the store with "
                        "them and saves it to %3; the file it replaces is kept beside it under a name of its own. "
                        "Open Without Them opens %3 as it is and leaves %1 where it is: as long as nothing is saved "
                        "to %3 (leaving a page saves), Quorvantell asks again at the next start. Once anything is "
                        "saved, these changes can no longer be restored from this question.")
-            .arg(shownPath(offered.path), moment, shownStore),
+            .arg(shownPath(offered.path), moment, shownStore);
+    if (olderOffered > 0)
+        informative += QStringLiteral("\n\n") +
+                       countedWords(olderOffered,
+                                    QStringLiteral("Quorvantell also keeps an older file with changes not saved to %1, "
+                                                   "which it asks about next if you open without these.")
+                                        .arg(shownStore),
+                                    QStringLiteral("Quorvantell also keeps %1 older files with changes not saved to ") +
+                                        shownStore +
+                                        QStringLiteral(", which it asks about in turn, newest first, if you open "
+                                                       "without these."));
+    const UserQuestion question{
+        QStringLiteral("Quorvantell ended with changes up to %1 not saved to %2.").arg(moment, shownStore),
+        informative,
         {QStringLiteral("Restore"), QStringLiteral("Open Without Them")},
         QuestionIcon::Warning};
     std::cerr << (question.message + QLatin1Char(' ') +

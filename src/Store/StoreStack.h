@@ -169,21 +169,25 @@ void tellFilesSavedBeside(const QString& storeFile, bool storeWasNew, const QStr
 // instead; another store's of the same file name, naming that store's file, and that they never take this
 // store's place; and those cut short, which hold no whole store. Each: one line on standard error first,
 // then an information alert with one OK.
-// Those of this store that its file holds the changes of (no longer needed), and those whose store file
-// was saved since they were written (never offered over it), are told as such. Files of changes the store
-// file lacks (Newer) that were not restored are told as kept for the start's question; folders and files
-// not this user's own, with their owners, first; damaged ones with what is wrong with them; copies of the
-// store file a restore that never landed kept, last.
+// Only files whose verdict is to be told are (RescuedFile::Verdict::Tell, and Offer for those not taken):
+// files removed or left as the judge decided are not. Those of this store that its file holds the changes
+// of (no longer needed, where they could not be removed), those whose store file was saved since they were
+// written (never offered over it, and their changes may be in it), and those the user did not take at a
+// start's question and saved over since (declined, each with its moment) are told as such. Files of changes
+// the store file lacks (Newer) that were not restored are told as kept for the start's question; folders
+// and files not this user's own, with their owners, first; damaged ones with what is wrong with them;
+// copies of the store file a restore that never landed kept, last.
 void tellFilesRescued(const QString& storeFile, const QList<RescuedFile>& rescuedFiles);
 
-// The file to offer at a start: the newest of this store's rescues holding changes its file lacks, the
-// file carrying the mark they extend (RescuedFile::Holds::Newer); none where there is none.
-std::optional<RescuedFile> rescueToOffer(const QList<RescuedFile>& rescuedFiles);
+// The files to offer at a start, newest first: this store's files holding changes its file lacks
+// (RescuedFile::Verdict::Offer); none where there is none.
+QList<RescuedFile> rescuesToOffer(const QList<RescuedFile>& rescuedFiles);
 // Asks whether to restore the changes `offered` holds (up to the moment it was written) into the store
 // file: "Restore" or "Open Without Them" (the default, a signal's answer, and the answer where nobody can
 // be asked: it changes nothing, and the file is offered again at the next start while nothing is saved).
-// From any thread; the question is asked on the window's. True for Restore.
-bool askToRestore(const QString& storeFile, const RescuedFile& offered);
+// olderOffered: how many older files of changes the store lacks the start asks about next, in turn, where
+// this one is not taken. From any thread; the question is asked on the window's. True for Restore.
+bool askToRestore(const QString& storeFile, const RescuedFile& offered, qsizetype olderOffered = 0);
 // Tells how a restore ended: the store saved with the recovered changes, the file it replaced kept
 // beside it (keptFile; empty where there was no store file), the file restored from removed or, where
 // it could not be, still there; or why it failed, the changes still in their file.

@@ -1630,6 +1630,93 @@ TEST_F(RestoreWhoseSaveFails, KeepsTheFileItCameFromAndTellsIt) {
     EXPECT_EQ(delegate->managedObjectContext()->count(FetchRequest(QStringLiteral("Season"))), 2);
 }
 
+// A Restore whose save lands but whose file cannot be removed (its folder refuses the removal) says the
+// file is still there, never "removed"; the next start removes it by the save's record, naming nothing.
+TEST_F(RestoreWhoseSaveFails, AFileThatCouldNotBeRemovedIsNeverToldAsRemoved) {
+    ASSERT_NO_FATAL_FAILURE(killedSessionBefore());
+    {
+        ReplacedSystemCalls calls;
+        calls->unlinkat = [&beneath = calls.earlier()](int folder, const char* name, int flags) {
+            if (QByteArray(name).contains(".rescued-")) {
+                errno = EACCES;
+                return -1;
+            }
+            return beneath.unlinkat(folder, name, flags);
+        };
+        Alerts::primeAnswer(0);
+        const CapturedConsole console;
+        ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->managedObjectContext()->isSaving(); }, 30'000));
+        ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+        EXPECT_TRUE(console.text().contains(QStringLiteral("Quorvantell restored your changes.")))
+            << console.text().toStdString();
+        EXPECT_TRUE(console.text().contains(QStringLiteral("could not be removed and is still there")))
+            << console.text().toStdString();
+        EXPECT_FALSE(console.text().contains(QStringLiteral("that file was removed"))) << console.text().toStdString();
+    }
+    ASSERT_EQ(filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*")).size(), 1);
+
+    // The next start: the store file records the write the Restore took.
+    const auto next = sessionBefore();
+    ASSERT_NE(next, nullptr);
+    next->keepEarlierRecovery();
+    const QList<RescuedFile> found = next->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(int(found.front().verdict), int(RescuedFile::Verdict::Remove));
+}
+
+namespace {
+
+class TwoFilesTheStoreLacks : public RestoreAtStart {};
+
+} // namespace
+
+// A file declined with Open Without Them, then a later session's file of other changes, killed: the start
+// asks about both, newest first, each with its moment, so that the user can take either; the one not
+// taken is recorded at the save, and a start after tells it as declined, never as another copy's save.
+TEST_F(TwoFilesTheStoreLacks, AreOfferedNewestFirstAndTheOneNotTakenIsToldAsDeclined) {
+    ASSERT_NO_FATAL_FAILURE(killedSessionBefore()); // seasons S1 saved, S2 only in its file
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // the next file's moment is a later second
+    {
+        const auto declining = sessionBefore();
+        ASSERT_NE(declining, nullptr);
+        declining->keepEarlierRecovery(); // the first file kept as a rescue; Open Without Them
+        declining->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S3"));
+        declining->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"), QStringLiteral("S4"));
+        ASSERT_TRUE(declining->writeRecovery());
+        ASSERT_TRUE(declining->waitForRecovery(std::chrono::seconds(30)));
+    }
+    Alerts::primeAnswer(1); // the newest: Open Without Them
+    Alerts::primeAnswer(0); // the older: Restore
+    const CapturedConsole console;
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->managedObjectContext()->isSaving(); }, 30'000));
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+
+    const QString text = console.text();
+    EXPECT_EQ(text.count(QStringLiteral("Quorvantell ended with changes up to")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Quorvantell also keeps an older file with changes not saved to")))
+        << text.toStdString();
+    EXPECT_EQ(delegate->managedObjectContext()->count(FetchRequest(QStringLiteral("Season"))), 2)
+        << "the older file taken: S1 and S2";
+    const QStringList left = filesInRescueFolder(stateHome, QStringLiteral("Quorvantell.storedata.rescued-*"));
+    ASSERT_EQ(left.size(), 1) << "the newest kept";
+    EXPECT_EQ(seasonsInRescue(stateHome, left.front()), 3);
+
+    // A start after: the newest holds changes the store file never held, and is told so.
+    const auto after = sessionBefore();
+    ASSERT_NE(after, nullptr);
+    after->keepEarlierRecovery();
+    const QList<RescuedFile> found = after->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(int(found.front().holds), int(RescuedFile::Holds::Declined));
+    const CapturedConsole told;
+    tellFilesRescued(storeFile(), found);
+    EXPECT_TRUE(told.text().contains(QStringLiteral("Quorvantell found a file of changes you declined to restore")))
+        << told.text().toStdString();
+    EXPECT_FALSE(told.text().contains(QStringLiteral("by another copy of Quorvantell"))) << told.text().toStdString();
+}
+
 namespace {
 
 class OfferAtStart : public RestoreAtStart {};

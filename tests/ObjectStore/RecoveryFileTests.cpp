@@ -8,10 +8,12 @@
 #include "StoreTestSupport.h"
 #include "SystemCalls.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -320,6 +322,152 @@ TEST_P(JudgedRescue, IsToldByWhatTheStoreFileHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Files, JudgedRescue, testing::ValuesIn(JudgedCases),
                          [](const testing::TestParamInfo<JudgedCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+using Verdict = RescuedFile::Verdict;
+using Holds = RescuedFile::Holds;
+
+// A file of this store: its own mark, the mark it extends, the moment it records and, where given, its write
+// ("<session>:<changes>").
+QByteArray written(const QString& ownMark, const QString& extends, const QString& moment, const QString& write = {},
+                   const char* uuid = ThisUUID) {
+    std::vector<std::pair<QString, QString>> values{{QStringLiteral("QuorvantellSaveMark"), ownMark},
+                                                    {QStringLiteral("QuorvantellRecoveryOf"), StorePlaceholder},
+                                                    {QStringLiteral("QuorvantellRecoveryExtends"), extends},
+                                                    {QStringLiteral("QuorvantellRecoveryMoment"), moment}};
+    if (!write.isEmpty())
+        values.emplace_back(QStringLiteral("QuorvantellRecoveryWrite"), write);
+    return storeWith({QStringLiteral("first"), QStringLiteral("second")}, metadataOf(values), uuid);
+}
+
+// "@recovery" in a planted name stands for this store file's recovery file's name.
+const QString RecoveryPlaceholder = QStringLiteral("@recovery");
+const QString CutSuffix = QStringLiteral(".incomplete-0123456789abcdef");
+
+struct PlantedFile {
+    QString name;
+    QByteArray bytes;
+};
+
+struct JudgedFile {
+    QString name; // as the start leaves it
+    Verdict verdict;
+    Holds holds;
+};
+
+struct VerdictCase {
+    const char* name;
+    std::vector<std::pair<QString, QString>> store; // the store file's records besides its mark, M0
+    std::vector<PlantedFile> planted;
+    std::vector<JudgedFile> judged; // every file the start tells of, with its verdict
+    QStringList gone;               // removed by the start before it judged
+};
+
+const QString First = QStringLiteral("2026-12-01T10:11:12Z");
+const QString Second = QStringLiteral("2026-12-02T10:11:12Z");
+const QString FirstName = QStringLiteral("store.xml.rescued-2026-12-01-101112");
+const QString SecondName = QStringLiteral("store.xml.rescued-2026-12-02-101112");
+
+const VerdictCase VerdictCases[] = {
+    {"twoNewerFilesOneDeclinedThenACrash",
+     {},
+     {{FirstName, written("R1", "M0", First, "S1:3")}, {SecondName, written("R2", "M0", Second, "S2:2")}},
+     {{FirstName, Verdict::Offer, Holds::Newer}, {SecondName, Verdict::Offer, Holds::Newer}},
+     {}},
+    {"aWholeCutWriteTheOnlyCopy",
+     {},
+     {{RecoveryPlaceholder + CutSuffix, written("R1", "M0", First, "S1:4")}},
+     {{FirstName, Verdict::Offer, Holds::Newer}},
+     {RecoveryPlaceholder + CutSuffix}},
+    {"aCutWrite",
+     {},
+     {{RecoveryPlaceholder + CutSuffix, written("R1", "M0", First, "S1:4").chopped(40)}},
+     {},
+     {RecoveryPlaceholder + CutSuffix}},
+    {"aWholeCutWriteANewerFileHolds",
+     {},
+     {{RecoveryPlaceholder + CutSuffix, written("R1", "M0", First, "S1:4")},
+      {SecondName, written("R2", "M0", Second, "S1:9")}},
+     {{FirstName, Verdict::Remove, Holds::AlreadyHeld}, {SecondName, Verdict::Offer, Holds::Newer}},
+     {}},
+    {"filesALandedSaveHoldsByItsRecord",
+     {{QStringLiteral("QuorvantellHeldWrites"), QStringLiteral("S1:5 S0:2")}},
+     {{FirstName, written("R1", "M9", First, "S1:5")}, {SecondName, written("R2", "M9", Second, "S0:1")}},
+     {{FirstName, Verdict::Remove, Holds::AlreadyHeld}, {SecondName, Verdict::Remove, Holds::AlreadyHeld}},
+     {}},
+    {"aFileWithChangesPastTheLandedSave",
+     {{QStringLiteral("QuorvantellHeldWrites"), QStringLiteral("S1:5")}},
+     {{FirstName, written("R1", "M9", First, "S1:6")}, {SecondName, written("R2", "M0", Second, "S1:7")}},
+     {{FirstName, Verdict::Remove, Holds::AlreadyHeld}, {SecondName, Verdict::Offer, Holds::Newer}},
+     {}},
+    {"aFileDeclinedThenSavedOver",
+     {{QStringLiteral("QuorvantellDeclinedFiles"), QStringLiteral("R1")}},
+     {{FirstName, written("R1", "M9", First, "S1:3")}, {SecondName, written("R2", "M9", Second, "S2:3")}},
+     {{FirstName, Verdict::Tell, Holds::Declined}, {SecondName, Verdict::Tell, Holds::SavedSince}},
+     {}},
+    {"anOlderProgramsFileWithoutRecords",
+     {{QStringLiteral("QuorvantellHeldWrites"), QStringLiteral("S1:5")}},
+     {{FirstName, written("R1", "M9", First)}},
+     {{FirstName, Verdict::Tell, Holds::SavedSince}},
+     {}},
+    {"anotherStoresLiveRecoveryFile",
+     {},
+     {{QStringLiteral("store.xml.recovery-0123456789abcdef"), written("R1", "M0", First, "S1:3", OtherUUID)}},
+     {{QStringLiteral("store.xml.recovery-0123456789abcdef"), Verdict::Leave, Holds::AnotherStore}},
+     {}},
+};
+
+class VerdictTable : public RecoveryFile, public testing::WithParamInterface<VerdictCase> {
+protected:
+    QString withRecoveryName(QString name) const {
+        const QByteArray digest =
+            QCryptographicHash::hash(path().toUtf8(), QCryptographicHash::Sha1).left(8).toHex();
+        return name.replace(RecoveryPlaceholder, StoreName + QStringLiteral(".recovery-") + QString::fromLatin1(digest));
+    }
+};
+
+} // namespace
+
+// The one judge of a start: each file the folders hold, against the store file as read and its records,
+// gets one verdict (offer, tell as its kind, remove, leave); what a write left under its temporary name is
+// made a rescue where whole and removed where cut before anything is judged, and a removal verdict is
+// carried out by the one remover, leaving every other file as it stands.
+TEST_P(VerdictTable, EachFileGetsOneVerdict) {
+    const VerdictCase& c = GetParam();
+    std::vector<std::pair<QString, QString>> store{{QStringLiteral("QuorvantellSaveMark"), QStringLiteral("M0")}};
+    store.insert(store.end(), c.store.begin(), c.store.end());
+    writeFile(storeWith({QStringLiteral("first")}, metadataOf(store)));
+    for (const PlantedFile& file : c.planted)
+        ASSERT_NO_FATAL_FAILURE(writeThere(withRecoveryName(file.name),
+                                           QByteArray(file.bytes).replace(StorePlaceholder.toUtf8(), path().toUtf8())));
+
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    context->keepEarlierRecovery();
+    for (const QString& name : c.gone)
+        EXPECT_FALSE(filesThere().contains(withRecoveryName(name))) << name.toStdString();
+    const QList<RescuedFile> found = context->filesRescued();
+    ASSERT_EQ(size_t(found.size()), c.judged.size()) << filesThere().join(' ').toStdString();
+    for (const JudgedFile& expected : c.judged) {
+        const auto file = std::find_if(found.begin(), found.end(), [&](const RescuedFile& judged) {
+            return QFileInfo(judged.path).fileName() == withRecoveryName(expected.name);
+        });
+        ASSERT_NE(file, found.end()) << expected.name.toStdString();
+        EXPECT_EQ(int(file->verdict), int(expected.verdict)) << expected.name.toStdString();
+        EXPECT_EQ(int(file->holds), int(expected.holds)) << expected.name.toStdString();
+    }
+    // Carried out: what is removed goes, everything else stays as it was.
+    for (const RescuedFile& file : found) {
+        if (file.verdict == Verdict::Remove) {
+            EXPECT_TRUE(removeRescuedFile(file.path)) << file.path.toStdString();
+        }
+    }
+    for (const RescuedFile& file : found)
+        EXPECT_EQ(QFileInfo::exists(file.path), file.verdict != Verdict::Remove) << file.path.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VerdictTable, testing::ValuesIn(VerdictCases),
+                         [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 // A start turns the recovery file a session before left into a rescue, so that this session's own never
 // takes its place; its changes are judged and offered as any rescue's.
@@ -632,6 +780,48 @@ TEST_F(RecoveryFile, ATryLeftForASlowSyncNeverNamesItsFile) {
     EXPECT_GE(itemsIn(QDir(folder()).filePath(recoveryIn(folder()).front())).size(), 3u) << "the newest, not the left try's";
     for (const QString& name : filesThere())
         EXPECT_FALSE(name.contains(QStringLiteral(".incomplete-"))) << name.toStdString();
+}
+
+// A try the writer left (its folder's sync slower than the bound) never names its file once it ends: it
+// removes it, and the folder holds nothing of it before any later write.
+TEST_F(RecoveryFile, ATryLeftRemovesItsFileOnceItEnds) {
+    const QString second = elsewhere.filePath(QStringLiteral("data/rescued"));
+    std::unique_ptr<ManagedObjectContext> context = open();
+    context->setRescueFolder({folder(), second}, StoreName);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString slow = QFileInfo(folder()).canonicalFilePath();
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = true;
+    ReplacedSystemCalls calls;
+    const SystemCalls beneath = calls.earlier();
+    calls->fsync = [&, beneath](int fd) {
+        if (placeOf(fd, slow) == 1) {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return !held; });
+        }
+        return beneath.fsync(fd);
+    };
+    insertItem(*context, QStringLiteral("first"));
+    ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
+    ASSERT_EQ(QDir(second).entryList({StoreName + QStringLiteral(".recovery-*")}, QDir::Files).size(), 1);
+    {
+        const std::lock_guard lock(mutex);
+        held = false;
+    }
+    released.notify_all();
+    // The left try ends: its temporary file is given up one way or the other.
+    for (int attempt = 0; attempt < 1000 && !filesThere().filter(QStringLiteral(".incomplete-")).isEmpty(); ++attempt)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(filesThere().isEmpty()) << "nothing of the left try named: " << filesThere().join(' ').toStdString();
+    // Nothing of it may still run once the calls are put back.
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        insertItem(*context, QStringLiteral("more %1").arg(attempt));
+        ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
+        if (!recoveryFiles().isEmpty())
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
 }
 
 // A folder that stops answering (a home on a share gone silent) holds the recovery write no longer than

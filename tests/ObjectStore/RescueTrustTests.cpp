@@ -3,11 +3,14 @@
 // what it clears: a recovery write cut short, a copy of the store file a restore that never landed kept.
 #include "RescueFile.h"
 #include "StoreTestSupport.h"
+#include "SystemCalls.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -72,6 +75,14 @@ protected:
         const QStringList written = named(QStringLiteral("*.recovery-*"));
         EXPECT_EQ(written.size(), 1);
         return written.size() == 1 ? QDir(folder()).filePath(written.front()) : QString();
+    }
+    // What a start tells or offers: every verdict but leave.
+    static QList<RescuedFile> toldOrOffered(const QList<RescuedFile>& files) {
+        QList<RescuedFile> told;
+        for (const RescuedFile& file : files)
+            if (file.verdict != RescuedFile::Verdict::Leave)
+                told << file;
+        return told;
     }
     static QList<RescuedFile> holding(const QList<RescuedFile>& files, Holds holds) {
         QList<RescuedFile> found;
@@ -180,7 +191,7 @@ TEST_F(RescueTrust, AnotherCopysFilesAreNeverTakenForThisStoreFiles) {
 
     std::unique_ptr<ManagedObjectContext> self = openWithPlan();
     self->keepEarlierRecovery();
-    EXPECT_TRUE(self->filesRescued().isEmpty()) << "its live file is not told here";
+    EXPECT_TRUE(toldOrOffered(self->filesRescued()).isEmpty()) << "its live file is left, not told here";
     EXPECT_EQ(contentsOf(folder()), before) << "nor renamed";
     self.reset();
 
@@ -224,7 +235,9 @@ TEST_F(RescueTrust, AnotherStoresLiveRecoveryFileIsNotTold) {
 
     std::unique_ptr<ManagedObjectContext> self = openWithPlan();
     self->keepEarlierRecovery();
-    EXPECT_TRUE(self->filesRescued().isEmpty());
+    const QList<RescuedFile> found = self->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(int(found.front().verdict), int(RescuedFile::Verdict::Leave)) << "never told, nor removed";
     EXPECT_EQ(named(QStringLiteral("*.recovery-*")).size(), 1) << "left as it is";
 }
 
@@ -296,13 +309,18 @@ TEST_P(DamagedRescue, IsNeverOfferedAndLeftInPlace) {
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedRescue, testing::ValuesIn(DamagedCases),
                          [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
-// A write of the recovery file a kill cut short is removed by the next start, once the last whole file is
-// a rescue; another store file's, and anything else, stays.
-TEST_F(RescueTrust, CutRecoveryWritesOfThisStoreGoAtTheStart) {
+// What writes of the recovery file left under their temporary name: one a kill cut short is removed by the
+// next start; one whole and synced (the kill came before its rename) is the only copy of its changes, made
+// a rescue and judged as one, removed only where a file of its write or a newer one holds its changes.
+// Another store file's stays.
+TEST_F(RescueTrust, RecoveryWritesLeftUnderTheirTemporaryNameAreJudged) {
     const QString recovery = killedSessionAt(path());
     ASSERT_FALSE(recovery.isEmpty());
     const QString cut = recovery + QStringLiteral(".incomplete-0123456789abcdef");
     ASSERT_TRUE(QFile::copy(recovery, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() - 30));
+    const QString sameWrite = recovery + QStringLiteral(".incomplete-fedcba9876543210");
+    ASSERT_TRUE(QFile::copy(recovery, sameWrite));
     const QString othersCut =
         QDir(folder()).filePath(StoreName + QStringLiteral(".recovery-fedcba9876543210.incomplete-0123456789abcdef"));
     ASSERT_TRUE(QFile::copy(recovery, othersCut));
@@ -310,9 +328,28 @@ TEST_F(RescueTrust, CutRecoveryWritesOfThisStoreGoAtTheStart) {
     std::unique_ptr<ManagedObjectContext> next = openWithPlan();
     next->keepEarlierRecovery();
     EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_FALSE(QFileInfo::exists(sameWrite)) << "made a rescue";
     EXPECT_FALSE(QFileInfo::exists(recovery)) << "made a rescue";
     EXPECT_TRUE(QFileInfo::exists(othersCut));
-    ASSERT_EQ(holding(next->filesRescued(), Holds::Newer).size(), 1) << "the whole one is offered";
+    const QList<RescuedFile> found = next->filesRescued();
+    ASSERT_EQ(holding(found, Holds::Newer).size(), 1) << "the write offered once";
+    ASSERT_EQ(holding(found, Holds::AlreadyHeld).size(), 1) << "its twin removed";
+    EXPECT_EQ(int(holding(found, Holds::AlreadyHeld).front().verdict), int(RescuedFile::Verdict::Remove));
+
+    // The only copy: offered, never removed unread.
+    next.reset();
+    for (const RescuedFile& file : found)
+        ASSERT_TRUE(QFile::remove(file.path));
+    ASSERT_TRUE(QFile::remove(othersCut));
+    const QString alone = killedSessionAt(path());
+    ASSERT_TRUE(QFile::rename(alone, alone + QStringLiteral(".incomplete-0123456789abcdef")));
+    std::unique_ptr<ManagedObjectContext> after = openWithPlan();
+    after->keepEarlierRecovery();
+    const QList<RescuedFile> only = after->filesRescued();
+    ASSERT_EQ(only.size(), 1);
+    EXPECT_EQ(int(only.front().verdict), int(RescuedFile::Verdict::Offer));
+    StoreError error;
+    EXPECT_TRUE(after->readsWhole(only.front().path, &error)) << error.userInfoText().toStdString();
 }
 
 // A save that placed its file and failed after (a folder sync): later recovery files extend the placed
@@ -394,4 +431,195 @@ TEST_F(RescueTrust, ACopyKeptByARestoreThatNeverLandedIsRemovedOrNamed) {
     after->keepEarlierRecovery();
     EXPECT_TRUE(QFileInfo::exists(landedCopy));
     EXPECT_TRUE(holding(after->filesRescued(), Holds::RestoreCopy).isEmpty());
+}
+
+namespace {
+
+// Where a kill comes around a save that holds every change of the recovery file (or of the file a Restore
+// came from): the disk as the kill leaves it, modelled by the step that never came.
+enum class KillAt { BeforeTheRename, BeforeTheFolderSync, BeforeTheRemoval, WithAWriteDuringTheSave, AfterARestoresSave };
+
+struct KillCase {
+    const char* name;
+    KillAt at;
+    RescuedFile::Verdict verdict; // of the one file left
+};
+
+class KilledAroundASave : public RescueTrust, public testing::WithParamInterface<KillCase> {};
+
+} // namespace
+
+// A kill at each step between a save's rename and the recovery file's removal, or after a Restore's save:
+// the next start removes the file the store file holds (by the save's record) and names nothing; before
+// the rename the store file lacks its changes, and it is offered.
+TEST_P(KilledAroundASave, TheNextStartNamesNothingTheStoreFileHolds) {
+    const KillCase& c = GetParam();
+    if (c.at == KillAt::AfterARestoresSave) {
+        ASSERT_FALSE(killedSessionAt(path()).isEmpty());
+        std::unique_ptr<ManagedObjectContext> restoring = openWithPlan();
+        restoring->keepEarlierRecovery();
+        const QList<RescuedFile> offered = restoring->filesRescued();
+        ASSERT_EQ(offered.size(), 1);
+        QString kept;
+        StoreError error;
+        ASSERT_TRUE(restoring->restoreFrom(offered.front().path, &kept, &error));
+        ASSERT_TRUE(restoring->save(&error)) << error.userInfoText().toStdString();
+        // Killed before the file it came from went.
+    } else {
+        std::unique_ptr<ManagedObjectContext> session = openWithPlan();
+        insertItem(*session, QStringLiteral("saved"));
+        ASSERT_TRUE(session->save());
+        insertItem(*session, QStringLiteral("unsaved"));
+        ASSERT_TRUE(session->writeRecovery());
+        ASSERT_TRUE(session->waitForRecovery(WriterBound));
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        const KillAt at = c.at;
+        calls->renameat2 = [at, beneath](int fromFolder, const char* from, int toFolder, const char* to,
+                                         unsigned flags) {
+            if (at == KillAt::BeforeTheRename && QByteArray(to) == StoreName.toUtf8()) {
+                errno = EIO;
+                return -1;
+            }
+            return beneath.renameat2(fromFolder, from, toFolder, to, flags);
+        };
+        calls->unlinkat = [beneath](int folder, const char* name, int flags) {
+            if (QByteArray(name).contains(".recovery-")) {
+                errno = EIO; // the kill: nothing removes it
+                return -1;
+            }
+            return beneath.unlinkat(folder, name, flags);
+        };
+        if (c.at == KillAt::BeforeTheFolderSync)
+            session->failNextWrites(1, ManagedObjectContext::WriteStep::SyncingFolder);
+        if (c.at == KillAt::WithAWriteDuringTheSave) {
+            ASSERT_TRUE(session->saveInBackground({}));
+            ASSERT_TRUE(session->writeRecovery()) << "a write of the very changes the save flies with";
+            session->waitForSaves();
+        } else {
+            session->save();
+        }
+        ASSERT_TRUE(session->waitForRecovery(WriterBound));
+        session.reset();
+    }
+
+    std::unique_ptr<ManagedObjectContext> next = openWithPlan();
+    next->keepEarlierRecovery();
+    const QList<RescuedFile> found = next->filesRescued();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(int(found.front().verdict), int(c.verdict)) << int(found.front().holds);
+    if (c.verdict != RescuedFile::Verdict::Remove)
+        return;
+    EXPECT_TRUE(removeRescuedFile(found.front().path));
+    next.reset();
+    std::unique_ptr<ManagedObjectContext> after = openWithPlan();
+    after->keepEarlierRecovery();
+    EXPECT_TRUE(after->filesRescued().isEmpty()) << "nothing named";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, KilledAroundASave,
+    testing::Values(KillCase{"beforeTheRename", KillAt::BeforeTheRename, RescuedFile::Verdict::Offer},
+                    KillCase{"beforeTheFolderSync", KillAt::BeforeTheFolderSync, RescuedFile::Verdict::Remove},
+                    KillCase{"beforeTheRemoval", KillAt::BeforeTheRemoval, RescuedFile::Verdict::Remove},
+                    KillCase{"withAWriteDuringTheSave", KillAt::WithAWriteDuringTheSave, RescuedFile::Verdict::Remove},
+                    KillCase{"afterARestoresSave", KillAt::AfterARestoresSave, RescuedFile::Verdict::Remove}),
+    [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// The copy a Restore keeps of the store file is written under a temporary name and named only once whole
+// and synced; a copy a kill cut under that name goes at the next start, unnamed, and a copy of the store
+// file's size with other bytes is the user's, told and left.
+TEST_F(RescueTrust, ABeforeRestoreCopyTakesItsNameOnlyOnceWhole) {
+    ASSERT_FALSE(killedSessionAt(path()).isEmpty());
+    const QString storeFolder = QFileInfo(path()).absolutePath();
+    const auto copies = [&] {
+        return QDir(storeFolder).entryList({StoreName + QStringLiteral(".before-restore-*")}, QDir::Files);
+    };
+    QString kept;
+    QStringList writtenTo;
+    {
+        std::unique_ptr<ManagedObjectContext> restoring = openWithPlan();
+        restoring->keepEarlierRecovery();
+        std::mutex mutex;
+        ReplacedSystemCalls calls;
+        const SystemCalls beneath = calls.earlier();
+        calls->write = [&, beneath](int fd, const void* from, size_t length) {
+            const QString name = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+            if (name.contains(QStringLiteral(".before-restore-"))) {
+                const std::lock_guard lock(mutex);
+                writtenTo << QFileInfo(name).fileName() + QLatin1Char(' ') + copies().join(QLatin1Char(' '));
+            }
+            return beneath.write(fd, from, length);
+        };
+        StoreError error;
+        ASSERT_TRUE(restoring->restoreFrom(restoring->filesRescued().front().path, &kept, &error));
+    }
+    ASSERT_FALSE(writtenTo.isEmpty());
+    for (const QString& seen : writtenTo)
+        EXPECT_FALSE(seen.contains(QRegularExpression(QStringLiteral("before-restore-[0-9-]+( |$)"))))
+            << "no copy under a whole copy's name while it is written: " << seen.toStdString();
+    EXPECT_EQ(copies(), QStringList{QFileInfo(kept).fileName()});
+    EXPECT_EQ(bytesOf(kept), bytesOf(path()));
+
+    // Killed inside a later copy, and a copy of the store's size with other bytes beside it.
+    const QByteArray store = bytesOf(path());
+    const QString cut = path() + QStringLiteral(".before-restore-2026-12-01-101112.incomplete-0123456789abcdef");
+    const QString otherBytes = path() + QStringLiteral(".before-restore-2026-12-01-101113");
+    for (const auto& [file, bytes] :
+         {std::pair{cut, store.left(store.size() / 2)}, std::pair{otherBytes, QByteArray(store).replace("saved", "SAVED")}}) {
+        QFile planted(file);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        ASSERT_EQ(planted.write(bytes), bytes.size());
+    }
+    ASSERT_EQ(bytesOf(otherBytes).size(), store.size());
+    std::unique_ptr<ManagedObjectContext> next = openWithPlan();
+    next->keepEarlierRecovery();
+    EXPECT_FALSE(QFileInfo::exists(cut)) << "no cut copy left";
+    EXPECT_FALSE(QFileInfo::exists(kept)) << "the store file holds the same bytes";
+    EXPECT_TRUE(QFileInfo::exists(otherBytes)) << "other bytes: the user's";
+    const QList<RescuedFile> named = holding(next->filesRescued(), Holds::RestoreCopy);
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_EQ(named.front().path, otherBytes);
+}
+
+// The writer and every remover keep the start's rule: a link another user made at a folder's name
+// (leading to a folder of the user's own) and a folder another user owns that anyone may write to are
+// never written to, nor is anything in them removed; the recovery file goes to the next folder.
+TEST_F(RescueTrust, TheWriterAndTheRemoversKeepOutOfFoldersTheStartWouldNotRead) {
+    const QString mine = elsewhere.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    const QString linked = elsewhere.filePath(QStringLiteral("machine"));
+    ASSERT_TRUE(QFile::link(mine, linked));
+    ASSERT_EQ(::lchown(QFile::encodeName(linked).constData(), OtherUser, OtherUser), 0);
+    const QString shared = elsewhere.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+
+    std::unique_ptr<ManagedObjectContext> context = openWithPlan();
+    context->setRescueFolder({linked, shared, folder()}, StoreName);
+    insertItem(*context, QStringLiteral("unsaved"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    // What the other user's folders hold now, the store's recovery name among them.
+    const QString recovery = named(QStringLiteral("*.recovery-*")).value(0);
+    ASSERT_FALSE(recovery.isEmpty()) << "written to the folder the start reads";
+    QFile theirs(QDir(shared).filePath(recovery));
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.write("theirs");
+    theirs.close();
+    ASSERT_EQ(::chown(QFile::encodeName(theirs.fileName()).constData(), OtherUser, OtherUser), 0);
+    const QMap<QString, QByteArray> mineBefore = contentsOf(mine);
+    const QMap<QString, QByteArray> sharedBefore = contentsOf(shared);
+    EXPECT_TRUE(mineBefore.isEmpty()) << "nothing written through the link";
+
+    insertItem(*context, QStringLiteral("more"));
+    ASSERT_TRUE(context->writeRecovery());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    ASSERT_TRUE(context->save());
+    ASSERT_TRUE(context->waitForRecovery(WriterBound));
+    EXPECT_TRUE(named(QStringLiteral("*.recovery-*")).isEmpty()) << "its own removed";
+    EXPECT_EQ(contentsOf(mine), mineBefore);
+    EXPECT_EQ(contentsOf(shared), sharedBefore) << "another user's file never removed";
 }
