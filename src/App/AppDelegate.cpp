@@ -40,7 +40,10 @@ public:
 // the answer that changes nothing to every question.
 class HeldErrorReports : public UserPrompts {
 public:
-    explicit HeldErrorReports(bool mayAsk = true) : m_previous(UserPrompts::installed()), m_mayAsk(mayAsk) {
+    explicit HeldErrorReports(bool mayAsk = true) : HeldErrorReports([mayAsk] { return mayAsk; }) {}
+    // mayAsk is asked only when a question comes (a session manager grants interaction only on request).
+    explicit HeldErrorReports(std::function<bool()> mayAsk)
+        : m_previous(UserPrompts::installed()), m_mayAsk(std::move(mayAsk)) {
         UserPrompts::install(this);
     }
     ~HeldErrorReports() override { UserPrompts::install(m_previous); }
@@ -48,7 +51,7 @@ public:
     HeldErrorReports& operator=(const HeldErrorReports&) = delete;
 
     int ask(const UserQuestion& question) override {
-        if (!m_mayAsk) {
+        if (!m_mayAsk()) {
             printError(question.message, question.informative);
             return answerThatChangesNothing(question);
         }
@@ -58,7 +61,7 @@ public:
 
 private:
     UserPrompts* m_previous;
-    bool m_mayAsk;
+    std::function<bool()> m_mayAsk;
 };
 
 // Errors the context makes up itself name no file; the user still needs to know which, as the
@@ -281,9 +284,9 @@ void AppDelegate::keepRecoveryCurrent() {
     }
 }
 
-void AppDelegate::settleShownPage() const {
+void AppDelegate::settleShownPage(PageAfterCopy after) const {
     if (m_settleShownPage)
-        m_settleShownPage();
+        m_settleShownPage(after);
 }
 
 // Settled only when a write is due: the settling's own changes go into that write, so they are never
@@ -318,7 +321,8 @@ void AppDelegate::bringRecoveryUpToDate(std::chrono::milliseconds bound) {
     ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
     if (context == nullptr)
         return;
-    settleShownPage();
+    // Nothing goes on after this: a page's action halfway under a question never resumes.
+    settleShownPage(PageAfterCopy::Ends);
     if (!context->recoveryIsCurrent()) {
         printError(QStringLiteral("Quorvantell is ending before it could quit: its unsaved changes go to its "
                                   "recovery file."),
@@ -329,6 +333,14 @@ void AppDelegate::bringRecoveryUpToDate(std::chrono::milliseconds bound) {
 }
 
 void AppDelegate::commitSessionData(bool mayAsk) {
+    commitSession([mayAsk] { return mayAsk; }, mayAsk);
+}
+
+void AppDelegate::commitSessionData(const std::function<bool()>& askToInteract) {
+    commitSession(askToInteract, std::nullopt);
+}
+
+void AppDelegate::commitSession(const std::function<bool()>& askToInteract, std::optional<bool> granted) {
     if (isOpeningStore() || m_quitting)
         return;
     ManagedObjectContext* context = managedObjectContext();
@@ -337,22 +349,39 @@ void AppDelegate::commitSessionData(bool mayAsk) {
     // The session may end the process at any moment from here: the local copy first.
     if (!context->recoveryIsCurrent())
         context->writeRecoveryOfLastSave();
-    // A logout that allows no questions closes the window next: its quit must not wait on an alert.
-    if (mayAsk)
-        m_quietSessionAt.reset();
-    else
-        m_quietSessionAt = context->changeCount();
-    if (!context->hasChanges())
+    // Interaction is asked for only where a question is to be asked, once: the answer stands for the
+    // rest of this save.
+    const auto mayAsk = [&] {
+        if (!m_asksQuestions)
+            return false;
+        if (!granted)
+            granted = askToInteract();
+        return *granted;
+    };
+    // A logout that allows no questions closes the window next: its quit must not wait on an alert. One
+    // that asked none and got no interaction is taken as such too.
+    const auto rememberWhetherQuestionsMayFollow = [&] {
+        if (granted.value_or(false))
+            m_quietSessionAt.reset();
+        else
+            m_quietSessionAt = context->changeCount();
+    };
+    if (!context->hasChanges()) {
+        rememberWhetherQuestionsMayFollow();
         return;
-    const HeldErrorReports held(mayAsk && m_asksQuestions);
-    const auto outcome = std::make_shared<StoreError>();
-    StoreError error;
-    if (!context->saveInBackground([outcome](const StoreError& written) { *outcome = written; }, &error))
-        *outcome = error;
-    else {
-        context->writeRecoveryOfLastSave();
-        savesEndWhileAnswering();
     }
+    const auto outcome = std::make_shared<StoreError>();
+    {
+        const HeldErrorReports held{std::function<bool()>(mayAsk)};
+        StoreError error;
+        if (!context->saveInBackground([outcome](const StoreError& written) { *outcome = written; }, &error))
+            *outcome = error;
+        else {
+            context->writeRecoveryOfLastSave();
+            savesEndWhileAnswering();
+        }
+    }
+    rememberWhetherQuestionsMayFollow();
     // The session goes on ending whatever the save came to: the changes stay in memory and in the
     // recovery file, and the quit that follows, if any, saves them or rescues them.
     if (outcome->isSet())

@@ -58,15 +58,21 @@ public:
     // on the main thread.
     void bringRecoveryUpToDate(std::chrono::milliseconds bound);
     // The session manager asks the program to save before the session ends: the recovery file first,
-    // then a save as a quit's, waited for while the folder answers, asking nothing unless mayAsk.
-    // Never cancels the session's end.
-    // After a session's save that allowed no questions, the quit that follows (nothing changed since) asks
-    // none either: it tells on standard error and ends.
+    // then a save as a quit's, waited for while the folder answers. A question on the way is asked only
+    // where askToInteract(), called then and only then, at most once, says the session manager grants it
+    // (the caller gives the interaction back after this returns). Never cancels the session's end.
+    // After a session's save that asked no question, or was granted none, the quit that follows (nothing
+    // changed since) asks none either: it tells on standard error and ends.
+    void commitSessionData(const std::function<bool()>& askToInteract);
+    // The same where the answer is known beforehand.
     void commitSessionData(bool mayAsk);
+    // Whether the shown page goes on once a copy of the store is written (an action of it halfway under an
+    // open question resumes when it is answered), or the process ends right after (the end through exit()).
+    enum class PageAfterCopy { GoesOn, Ends };
     // What the shown page would settle before File > Save (the games of the lines it changed), settled
     // before every copy of the store is written while it stays shown: the recovery file, the session's
     // save, the exit path's snapshot. The window installs it; the delegate knows no page.
-    void setShownPageSettler(std::function<void()> settler) { m_settleShownPage = std::move(settler); }
+    void setShownPageSettler(std::function<void(PageAfterCopy)> settler) { m_settleShownPage = std::move(settler); }
     // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
     // changes go on), looked at every checkEvery; the first write spaced as if the store file were
     // written at assumedBytesPerSecond.
@@ -106,11 +112,13 @@ private:
     };
     static void restoreIfAsked(ManagedObjectContext& context, const QString& storeFile, QList<RescuedFile>& rescued,
                                Restore* restore);
+    // granted: whether the session manager grants interaction, where known beforehand.
+    void commitSession(const std::function<bool()>& askToInteract, std::optional<bool> granted);
     void finishLaunching(const LaunchUpgradePlan& plan, const QStringList& savedBeside,
                          const QList<RescuedFile>& rescued, const Restore& restore);
     void saveRestored(const Restore& restore);
     void keepRecoveryCurrent();
-    void settleShownPage() const;
+    void settleShownPage(PageAfterCopy after = PageAfterCopy::GoesOn) const;
     // The shown page settled, then the recovery file written from the store as it then stands.
     bool writeSettledRecovery(ManagedObjectContext& context) const;
     // Whether the user may be asked now: not after a signal, nor after a session's save that allowed no
@@ -148,7 +156,7 @@ private:
     bool m_asksQuestions = true;
     // The change count at a session's save that allowed no questions.
     std::optional<quint64> m_quietSessionAt;
-    std::function<void()> m_settleShownPage;
+    std::function<void(PageAfterCopy)> m_settleShownPage;
     bool m_quitting = false;
     bool m_leftSavesBehind = false;
     bool m_saveMayStillLand = false;

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "AppDelegate.h"
+#include "GameBookkeeping.h"
 #include "MenuViewController.h"
 
 #include <QAction>
@@ -64,18 +64,22 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     connect(&m_delegate, &AppDelegate::quitProgress, this, &MainWindow::showQuitProgress);
     if (m_delegate.isOpeningStore())
         showOpening(m_delegate.openingStoreBytes());
-    m_delegate.setShownPageSettler([this] { settleShownPage(); });
+    m_delegate.setShownPageSettler([this](AppDelegate::PageAfterCopy after) { settleShownPage(after); });
 }
 
 MainWindow::~MainWindow() {
     m_delegate.setShownPageSettler({});
 }
 
-void MainWindow::settleShownPage() {
+void MainWindow::settleShownPage(AppDelegate::PageAfterCopy after) {
     // A question open is a page's action halfway (a record waiting for its home club, a delete for its
-    // yes): settling would change the lists that action goes on with. The next write settles.
-    if (QApplication::activeModalWidget() != nullptr)
+    // yes): settling the page would change the lists that action goes on with. The games it marked are
+    // settled in the store's rows instead, the page left as it is, and it settles them itself later.
+    // Where the process ends right after, no action goes on: the page settles as leaving it would.
+    if (after == AppDelegate::PageAfterCopy::GoesOn && QApplication::activeModalWidget() != nullptr) {
+        settleMarkedGamesInTheStore();
         return;
+    }
     m_menu->windowWillSave();
 }
 

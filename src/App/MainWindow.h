@@ -1,11 +1,12 @@
 #pragma once
 
+#include "AppDelegate.h"
+
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 
-class AppDelegate;
 class MenuViewController;
 class QAction;
 class QLabel;
@@ -55,8 +56,9 @@ protected:
 
 private:
     void buildMenus();
-    // Before a copy of the store is written while the page stays shown: what File > Save settles.
-    void settleShownPage();
+    // Before a copy of the store is written while the page stays shown: what File > Save settles; under an
+    // open question, where the page goes on, the store's rows alone.
+    void settleShownPage(AppDelegate::PageAfterCopy after);
     void showOpening(qint64 fileBytes);
     void showStoreReady();
     void showQuitSaving(const QString& storeFile);

@@ -1,6 +1,7 @@
 #include "Alerts.h"
 #include "BoundedCall.h"
 #include "AppDelegate.h"
+#include "EndThroughExit.h"
 #include "FileKind.h"
 #include "MainWindow.h"
 #include "QuitSignals.h"
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -171,23 +171,6 @@ bool locksReleasedInTime(StoreLock& lock, std::optional<StoreLock>& besideLink, 
 // The settings may be in a home folder on a share that stopped answering: the end does not wait for them
 // long.
 constexpr std::chrono::milliseconds SettingsBound{2'000};
-// What the process's end through exit() (Qt's, when the display's connection breaks) gives the recovery
-// file's write: it writes to the local disk, each folder bounded.
-constexpr std::chrono::milliseconds RecoveryAtExitBound{8'000};
-
-// The delegate whose unsaved changes an end through exit() keeps, while the window's loop runs.
-AppDelegate* delegateAtExit = nullptr;
-
-// Runs where the process ends through exit() while the window's loop runs (Qt ends the process so when
-// the X server's connection breaks): the changes in memory go to the recovery file, which the next
-// start offers back.
-void keepChangesAtExit() {
-    AppDelegate* delegate = std::exchange(delegateAtExit, nullptr);
-    if (delegate == nullptr || QCoreApplication::instance() == nullptr ||
-        QThread::currentThread() != QCoreApplication::instance()->thread())
-        return;
-    delegate->bringRecoveryUpToDate(RecoveryAtExitBound);
-}
 
 } // namespace
 
@@ -255,15 +238,23 @@ int main(int argc, char** argv) {
     QObject::connect(&quitSignals, &QuitSignals::closing, &delegate, &AppDelegate::quitWithoutQuestions);
     quitSignals.setWindow(&window);
     // A session manager asking the program to save before the session ends (a logout) gets a save as a
-    // quit's; the session's end is never cancelled.
+    // quit's; the session's end is never cancelled. Interaction is asked for only where a question is to
+    // be asked, and given back after: Qt's request waits for the grant in an event loop of its own, inside
+    // libICE's handling of the save request, and libICE's reading of the connection does not take that
+    // (the grant read by the inner loop, the outer read finds nothing: EAGAIN, taken for a broken
+    // connection, and libICE's default handler calls exit()).
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
-                     [&delegate](QSessionManager& manager) { delegate.commitSessionData(manager.allowsInteraction()); });
+                     [&delegate](QSessionManager& manager) {
+                         delegate.commitSessionData([&manager] { return manager.allowsErrorInteraction(); });
+                         manager.release();
+                     });
     window.show();
     delegate.applicationDidFinishLaunching();
-    delegateAtExit = &delegate;
-    std::atexit(keepChangesAtExit);
+    // An end through exit() meanwhile (Qt's, where the display's or the session manager's connection
+    // breaks) keeps the changes in memory in the recovery file, which the next start offers back.
+    keepChangesAtExit(&delegate);
     const int status = QApplication::exec();
-    delegateAtExit = nullptr;
+    keepChangesAtExit(nullptr);
     const int exitStatus = status != 0 ? status : delegate.exitStatus();
     // The store never opened: its reader, perhaps blocked in the system for good, and whatever it
     // read are left to the process's end rather than waited for or freed. So are saves a quit left

@@ -332,7 +332,36 @@ void deriveFromStoredLines(Game& game, const StoredLines& lines) {
 
 } // namespace
 
-int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context) {
+namespace {
+
+// Which games a settling of the context's rows looks at, and what becomes of one without lines.
+enum class GamesWithoutLines {
+    // Every game; one without lines goes as leaving the page takes it: out of a season without a schedule
+    // file (where games are made for lines alone), its result cleared in one with.
+    GoAsLeavingThePage,
+    // The marked games only, which a page still holds and may record into once its question is answered:
+    // a game without lines keeps its row, its result cleared.
+    KeepTheirRows,
+};
+
+// The seasons whose scheduled games stay without lines, by ID; nullopt where the rows cannot be read.
+std::optional<QSet<QString>> seasonsKeepingTheirGames(ManagedObjectContext& context) {
+    StoreError error;
+    const RowList seasons = context.fetch(FetchRequest(QStringLiteral("Season")), &error);
+    if (error.isSet())
+        return std::nullopt;
+    QSet<QString> keeping;
+    for (const ManagedObjectPtr& row : seasons)
+        if (hasScheduleFile(*seasonFromRow(row)))
+            keeping.insert(row->stringValue(QStringLiteral("id")));
+    return keeping;
+}
+
+// The context's games whose stored result or day disagrees with their lines, derived again from them;
+// `marked`, where given, limits it to those games. The number of games changed; -1 where the rows
+// cannot be read.
+int settleGamesByTheirRows(ManagedObjectContext& context, const QSet<QString>* marked,
+                           GamesWithoutLines withoutLines) {
     StoreError error;
     const RowList pitching = context.fetch(FetchRequest(kPitchingGameEntity), &error);
     const RowList hitting = error.isSet() ? RowList() : context.fetch(FetchRequest(kHittingGameEntity), &error);
@@ -350,18 +379,46 @@ int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context) {
         lines.hitting.push_back(row);
         lines.dates.push_back(row->dateValue(QStringLiteral("date")));
     }
+    std::optional<QSet<QString>> keeping;
     int settled = 0;
     for (const ManagedObjectPtr& row : games) {
-        const auto lines = linesByGame.constFind(row->stringValue(QStringLiteral("id")));
-        if (lines == linesByGame.constEnd())
+        const QString gameID = row->stringValue(QStringLiteral("id"));
+        if (marked != nullptr && !marked->contains(gameID))
             continue;
         const GamePtr stored = gameFromRow(row);
         Game derived = *stored;
-        deriveFromStoredLines(derived, *lines);
+        const auto lines = linesByGame.constFind(gameID);
+        if (lines != linesByGame.constEnd()) {
+            deriveFromStoredLines(derived, *lines);
+        } else {
+            if (withoutLines == GamesWithoutLines::GoAsLeavingThePage) {
+                if (!keeping)
+                    keeping = seasonsKeepingTheirGames(context);
+                // A season that cannot be read keeps its games: a lost game cannot be brought back.
+                if (keeping && !keeping->contains(stored->seasonID)) {
+                    context.deleteObject(row);
+                    ++settled;
+                    continue;
+                }
+            }
+            clearGameResult(derived);
+        }
         if (sameResult(derived, *stored))
             continue;
         writeGameToRow(derived, *row);
         ++settled;
     }
     return settled;
+}
+
+} // namespace
+
+int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context) {
+    return settleGamesByTheirRows(context, nullptr, GamesWithoutLines::GoAsLeavingThePage);
+}
+
+int settleMarkedGamesInTheStore() {
+    if (managedContext == nullptr || changedGameIDs.isEmpty())
+        return 0;
+    return settleGamesByTheirRows(*managedContext, &changedGameIDs, GamesWithoutLines::KeepTheirRows);
 }

@@ -36,10 +36,19 @@ void rederiveChangedGames();
 // A store taken back from a file written while a page still held the games of its lines unsettled:
 // every game with lines whose result or day disagrees with what its lines give is derived again from all
 // of them, as settling would leave it (both clubs' scores by clubScore, winner, loser and the pitchers of
-// record by the decisions in list order, the day by the lines' days); a game that agrees is left as it is,
-// and so is a game without lines. Works on the context's rows alone, touching no app-wide list, on the
-// thread that owns the context. The number of games derived again; -1 where the rows cannot be read.
+// record by the decisions in list order, the day by the lines' days); a game that agrees is left as it is.
+// A game without lines (its last line deleted) goes as leaving the page takes it: out of a season without
+// a schedule file, where games are made for lines alone, its result cleared in one with. Works on the context's rows alone,
+// touching no app-wide list, on the thread that owns the context. The number of games changed; -1 where
+// the rows cannot be read.
 int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context);
+
+// The marked games (changedGameIDs) settled in the store's rows alone, while a page that holds them is
+// halfway through an action under an open question: the page's lists and marks are left as they are, and
+// the page settles them again itself later. By the same rules as above, except that a marked game without
+// lines keeps its row, its result cleared: the page may record into it once the question is answered. The
+// number of games changed; -1 where the rows cannot be read.
+int settleMarkedGamesInTheStore();
 
 // Whether a stored hitting or pitching line (unsaved work included) refers to the game. A failed
 // count answers true: deleting a game that still has lines would be far worse than keeping an empty one.

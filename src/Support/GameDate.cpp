@@ -42,15 +42,40 @@ std::unique_ptr<icu::DateFormat> makeMediumDateFormat(const icu::Locale& locale)
 
 // Building an ICU formatter is costly and game lists format thousands of dates, so each thread
 // keeps one for the current default locale (formatters must not be shared between threads).
-icu::DateFormat* mediumDateFormat() {
-    thread_local std::string localeName;
-    thread_local std::unique_ptr<icu::DateFormat> format;
+struct ThreadFormat {
+    std::string localeName;
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+// Whether this thread's formatter is there to be used. exit() destroys the main thread's thread_local
+// objects before it runs the exit handlers, and a date formatted after that must not reach the destroyed
+// one: the state itself has no destructor, so it stays readable to the thread's very end.
+enum class CacheState : unsigned char { NotMade, Kept, Destroyed };
+thread_local CacheState cacheState = CacheState::NotMade;
+
+struct ThreadFormatHolder {
+    ThreadFormat kept;
+    ThreadFormatHolder() { cacheState = CacheState::Kept; }
+    ~ThreadFormatHolder() { cacheState = CacheState::Destroyed; }
+    ThreadFormatHolder(const ThreadFormatHolder&) = delete;
+    ThreadFormatHolder& operator=(const ThreadFormatHolder&) = delete;
+};
+
+// The formatter for the current default locale: this thread's own, or, once its own was destroyed at
+// the thread's end, one made in `spare` for the caller alone.
+icu::DateFormat* mediumDateFormat(std::unique_ptr<icu::DateFormat>& spare) {
     const icu::Locale locale = icu::Locale::getDefault();
-    if (!format || localeName != locale.getName()) {
-        format = makeMediumDateFormat(locale);
-        localeName = locale.getName();
+    if (cacheState == CacheState::Destroyed) {
+        spare = makeMediumDateFormat(locale);
+        return spare.get();
     }
-    return format.get();
+    thread_local ThreadFormatHolder holder;
+    ThreadFormat& cache = holder.kept;
+    if (!cache.format || cache.localeName != locale.getName()) {
+        cache.format = makeMediumDateFormat(locale);
+        cache.localeName = locale.getName();
+    }
+    return cache.format.get();
 }
 
 QString toQString(const icu::UnicodeString& text) {
@@ -161,7 +186,8 @@ QTimeZone gameDateZone() {
 }
 
 QString formatGameDate(const QDateTime& date) {
-    icu::DateFormat* format = mediumDateFormat();
+    std::unique_ptr<icu::DateFormat> spare;
+    icu::DateFormat* format = mediumDateFormat(spare);
     if (!format || !date.isValid())
         return QString();
     icu::UnicodeString text;
@@ -170,7 +196,8 @@ QString formatGameDate(const QDateTime& date) {
 }
 
 QString gameDatePickerFormat() {
-    const icu::DateFormat* format = mediumDateFormat();
+    std::unique_ptr<icu::DateFormat> spare;
+    const icu::DateFormat* format = mediumDateFormat(spare);
     if (!format || format->getDynamicClassID() != icu::SimpleDateFormat::getStaticClassID())
         return fallbackPickerFormat;
     icu::UnicodeString pattern;

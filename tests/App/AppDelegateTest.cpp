@@ -2495,6 +2495,35 @@ INSTANTIATE_TEST_SUITE_P(Sessions, QuietSessionQuit,
                              return std::string(info.param.name);
                          });
 
+// A logout that allows questions (the session manager's Interact Any or Errors) saves as a quit does, and
+// asks the session manager for interaction only where a question is to be asked: a save that asks nothing
+// never asks for it (its request waits for the grant inside the session manager's connection). Without a
+// grant asked for, the quit that follows asks nothing either.
+TEST_F(StoreFileMemoryTest, ASessionsSaveAsksForInteractionOnlyWhereAQuestionIsAsked) {
+    ASSERT_NO_FATAL_FAILURE(launchUntilOpen());
+    addPendingSeason();
+    int interactionAsked = 0;
+    delegate->commitSessionData([&interactionAsked] {
+        ++interactionAsked;
+        return true;
+    });
+    EXPECT_EQ(interactionAsked, 0);
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges()) << "the session's save wrote the change";
+    EXPECT_TRUE(Alerts::shown().isEmpty());
+
+    // The whole save fails from here, and a quit's question would follow: still nothing asked of the session.
+    delegate->managedObjectContext()->insertNewObject(QStringLiteral("Season"))->setValue(QStringLiteral("id"),
+                                                                                            QStringLiteral("S2"));
+    delegate->managedObjectContext()->failNextWrites(1000);
+    const CapturedConsole console;
+    delegate->commitSessionData([&interactionAsked] {
+        ++interactionAsked;
+        return false;
+    });
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateNow);
+    EXPECT_TRUE(Alerts::shown().isEmpty()) << console.text().toStdString();
+}
+
 // ---- a restore of a file whose games a page had not settled ----
 
 namespace {
@@ -2531,7 +2560,14 @@ protected:
         one.loser_score = 0;
         writeGameToRow(one, *session->insertNewObject(QStringLiteral("Game")));
         addPitching(*session, QStringLiteral("G1"), 4, false);
+        // Game 3, lost by the Gulls' P1, whose only line is deleted after the save.
+        Game three = one;
+        three.ID = QStringLiteral("G3");
+        three.game_number = 3;
+        writeGameToRow(three, *session->insertNewObject(QStringLiteral("Game")));
+        const ManagedObjectPtr lineOfThree = addPitching(*session, QStringLiteral("G3"), 4, false);
         ASSERT_TRUE(session->save(&error));
+        session->deleteObject(lineOfThree);
         writeGameToRow(gameOf(QStringLiteral("G2"), 2, day), *session->insertNewObject(QStringLiteral("Game")));
         addPitching(*session, QStringLiteral("G2"), 1, true);
         HitterGame hitting;
@@ -2547,7 +2583,7 @@ protected:
         storedGameOne = one;
     }
     // The Gulls' pitcher P1 in the game, allowing `runs`, with the win or the loss.
-    void addPitching(ManagedObjectContext& session, const QString& game, qint64 runs, bool win) const {
+    ManagedObjectPtr addPitching(ManagedObjectContext& session, const QString& game, qint64 runs, bool win) const {
         PitcherGame line;
         line.gameID = game;
         line.teamID = QStringLiteral("G");
@@ -2556,7 +2592,14 @@ protected:
         line.game_date = day;
         line.r = runs;
         (win ? line.w : line.l) = 1;
-        writePitcherGameToRow(line, *session.insertNewObject(QStringLiteral("PitchingGame")));
+        const ManagedObjectPtr row = session.insertNewObject(QStringLiteral("PitchingGame"));
+        writePitcherGameToRow(line, *row);
+        return row;
+    }
+    bool storesGame(const QString& id) {
+        const RowList games = delegate->managedObjectContext()->fetch(FetchRequest(QStringLiteral("Game")));
+        return std::any_of(games.begin(), games.end(),
+                           [&](const ManagedObjectPtr& row) { return row->stringValue(QStringLiteral("id")) == id; });
     }
     Game storedGame(const QString& id) {
         for (const ManagedObjectPtr& row : delegate->managedObjectContext()->fetch(FetchRequest(QStringLiteral("Game"))))
@@ -2581,7 +2624,8 @@ QStringList resultWords(const Game& game) {
 
 // Restore of a file written while the Entry page held a game unsettled (as today's files may): the game
 // is derived again from its lines before the restored store is saved, as leaving the page would have; a
-// game that agrees with its lines is left exactly as it was.
+// game that agrees with its lines is left exactly as it was; a game whose last line was deleted goes, its
+// season having no schedule file, as leaving the page takes it.
 TEST_F(RestoreOfUnsettledGames, SettlesTheGamesWhoseLinesDisagreeBeforeTheSave) {
     ASSERT_NO_FATAL_FAILURE(killedSessionWithUnsettledGame());
     Alerts::primeAnswer(0); // Restore
@@ -2600,4 +2644,5 @@ TEST_F(RestoreOfUnsettledGames, SettlesTheGamesWhoseLinesDisagreeBeforeTheSave) 
     settled.loser_score = 1;
     EXPECT_EQ(resultWords(storedGame(QStringLiteral("G2"))), resultWords(settled));
     EXPECT_EQ(resultWords(storedGame(QStringLiteral("G1"))), resultWords(storedGameOne));
+    EXPECT_FALSE(storesGame(QStringLiteral("G3"))) << "a game without lines kept its result";
 }
