@@ -281,28 +281,44 @@ BENCHMARK(BM_RecoveryHoldAndWrite)
     ->Iterations(4)
     ->UseManualTime();
 
+// A copy of a store of state.range(0) seasons with one line changed, and its recovery file written into
+// a folder of the copy's own.
+struct StoreWithRecoveryFile {
+    QTemporaryDir folder;
+    StoreCopy copy;
+    QString recoveryFolder = folder.filePath(QStringLiteral("recovery"));
+    QString file;
+
+    // False, the benchmark skipped with the reason, where it cannot be had.
+    bool open(benchmark::State& state, const FullSeasonStore& source) {
+        if (!copy.open(state, source, folder))
+            return false;
+        ManagedObjectContext* context = copy.context.get();
+        context->setRescueFolder({recoveryFolder}, QStringLiteral("Quorvantell.storedata"));
+        copy.changeNextLine();
+        if (!context->writeRecovery() || !context->waitForRecovery(std::chrono::minutes(5))) {
+            state.SkipWithError("the recovery file could not be written");
+            return false;
+        }
+        const QStringList written = QDir(recoveryFolder).entryList({QStringLiteral("*.recovery-*")}, QDir::Files);
+        if (written.size() != 1) {
+            state.SkipWithError("no recovery file was written");
+            return false;
+        }
+        file = recoveryFolder + QLatin1Char('/') + written.first();
+        return true;
+    }
+};
+
 // What a start adds before it offers a recovery file back: the file read to its end and parsed, as a
 // Restore reads it, on a store of state.range(0) seasons (on the reading worker, within the open).
 void BM_OfferedFileReadWhole(benchmark::State& state) {
     const FullSeasonStore& source = storeOfSeasons(state.range(0));
-    QTemporaryDir folder;
-    StoreCopy copy;
-    if (!copy.open(state, source, folder))
+    StoreWithRecoveryFile store;
+    if (!store.open(state, source))
         return;
-    ManagedObjectContext* context = copy.context.get();
-    const QString recoveryFolder = folder.filePath(QStringLiteral("recovery"));
-    context->setRescueFolder({recoveryFolder}, QStringLiteral("Quorvantell.storedata"));
-    copy.changeNextLine();
-    if (!context->writeRecovery() || !context->waitForRecovery(std::chrono::minutes(5))) {
-        state.SkipWithError("the recovery file could not be written");
-        return;
-    }
-    const QStringList written = QDir(recoveryFolder).entryList({QStringLiteral("*.recovery-*")}, QDir::Files);
-    if (written.size() != 1) {
-        state.SkipWithError("no recovery file to read");
-        return;
-    }
-    const QString file = recoveryFolder + QLatin1Char('/') + written.first();
+    ManagedObjectContext* context = store.copy.context.get();
+    const QString& file = store.file;
     for (auto _ : state) {
         StoreError error;
         if (!context->readsWhole(file, &error)) {
@@ -313,6 +329,36 @@ void BM_OfferedFileReadWhole(benchmark::State& state) {
     state.counters["store_MB"] = source.fileMegabytes();
 }
 BENCHMARK(BM_OfferedFileReadWhole)->Arg(1)->Arg(4)->ArgName("seasons")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A start's verdicts on a folder of 20 files of this store, on a store of state.range(0) seasons: the
+// listing and the judge, on the reading worker within the open. The files are copies of one session's
+// recovery file, the judge's worst case: each is read whole for the rule of a newer file holding an older.
+void BM_StartVerdictsOverTwentyFiles(benchmark::State& state) {
+    const FullSeasonStore& source = storeOfSeasons(state.range(0));
+    StoreWithRecoveryFile store;
+    if (!store.open(state, source))
+        return;
+    ManagedObjectContext* context = store.copy.context.get();
+    const QString& file = store.file;
+    for (int second = 0; second < 20; ++second)
+        QFile::copy(file, store.recoveryFolder + QStringLiteral("/Quorvantell.storedata.rescued-2026-01-01-0000%1")
+                                               .arg(second, 2, 10, QLatin1Char('0')));
+    QFile::remove(file);
+    qsizetype judged = 0;
+    for (auto _ : state) {
+        const QList<RescuedFile> files = context->filesRescued();
+        judged = files.size();
+        benchmark::DoNotOptimize(judged);
+    }
+    state.counters["files"] = double(judged);
+    state.counters["store_MB"] = source.fileMegabytes();
+}
+BENCHMARK(BM_StartVerdictsOverTwentyFiles)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("seasons")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // Times the fetch in the shared store, and tells how many rows it returns.
 void fetchEveryIteration(benchmark::State& state, const FetchRequest& request) {

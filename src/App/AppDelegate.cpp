@@ -72,6 +72,23 @@ StoreError namingFile(StoreError error, const QString& storeFile) {
     return error;
 }
 
+// The start's one judgement of the files in the rescue folders: each file's verdict against the store
+// file as read and its records (findRescuedFiles, the cut-write rule and the restore copies included),
+// with every file to offer read whole first as a restore reads it: one that does not read is told as
+// damaged, with why, and left in place. On the worker that read the store, before anything is asked.
+QList<RescuedFile> verdictsAtStart(ManagedObjectContext& context) {
+    QList<RescuedFile> files = context.filesRescued();
+    for (RescuedFile& file : files) {
+        StoreError unread;
+        if (file.verdict != RescuedFile::Verdict::Offer || context.readsWhole(file.path, &unread))
+            continue;
+        file.holds = RescuedFile::Holds::Damaged;
+        file.verdict = RescuedFile::Verdict::Tell;
+        file.reason = unread.reasonText().isEmpty() ? unread.description : unread.reasonText();
+    }
+    return files;
+}
+
 } // namespace
 
 QString quitFailureDetails(const StoreError& error) {
@@ -121,7 +138,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             // Looked for as the store was read, before any save of this copy: a save of its own that
             // goes beside is told when it does. The folders are read here, off the main thread.
             context.keepEarlierRecovery();
-            *rescued = context.filesRescued();
+            *rescued = verdictsAtStart(context);
             // Before anything is planned on the rows: a restore replaces them.
             restoreIfAsked(context, file, *rescued, restore.get());
             // A file of today's program may hold games a page had not settled yet: they are settled
@@ -139,8 +156,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 // On the worker that read the store, the judge's verdicts carried out: files no longer needed removed
 // (told as their kind only where they stay), then the files of changes the store file lacks offered in
-// turn, newest first, each read whole first as a restore reads it, until one is taken; those not taken
-// are recorded as declined at the next save.
+// turn, newest first, until one is taken; those not taken are recorded as declined at the next save.
 void AppDelegate::restoreIfAsked(ManagedObjectContext& context, const QString& storeFile,
                                  QList<RescuedFile>& rescued, Restore* restore) {
     for (qsizetype i = rescued.size() - 1; i >= 0; --i)
@@ -153,17 +169,9 @@ void AppDelegate::restoreIfAsked(ManagedObjectContext& context, const QString& s
     const QList<RescuedFile> offered = rescuesToOffer(rescued);
     bool taken = false;
     for (qsizetype i = 0; i < offered.size(); ++i) {
-        RescuedFile& file = rescued[rescued.indexOf(offered[i])];
+        const RescuedFile& file = rescued[rescued.indexOf(offered[i])];
         if (taken) {
             context.declineRescuedFile(file.path);
-            continue;
-        }
-        // A damaged one is named as such, left in place, and the next newest considered.
-        StoreError unread;
-        if (!context.readsWhole(file.path, &unread)) {
-            file.holds = RescuedFile::Holds::Damaged;
-            file.verdict = RescuedFile::Verdict::Tell;
-            file.reason = unread.reasonText().isEmpty() ? unread.description : unread.reasonText();
             continue;
         }
         if (!askToRestore(storeFile, file, offered.size() - i - 1)) {

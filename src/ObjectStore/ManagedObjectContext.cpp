@@ -7,6 +7,7 @@
 #include "MetadataDict.h"
 #include "ParallelWork.h"
 #include "RecoveryWriter.h"
+#include "RescueNames.h"
 #include "RowSorter.h"
 #include "SaveQueue.h"
 #include "TableSnapshot.h"
@@ -719,7 +720,14 @@ void ManagedObjectContext::setRescueFolder(const QStringList& folders, const QSt
 
 QList<RescuedFile> ManagedObjectContext::filesRescued() const {
     m_impl->saves.waitUntilIdle();
-    return m_impl->store.filesRescued();
+    QList<RescuedFile> files = m_impl->store.filesRescued();
+    // Reading a file whole changes nothing of this context: the rows it makes are let go.
+    auto* const self = const_cast<ManagedObjectContext*>(this);
+    rescue_names::removeThoseANewerFileHolds(files, [self](const QString& file) {
+        StoreError unread;
+        return self->readsWhole(file, &unread);
+    });
+    return files;
 }
 
 void ManagedObjectContext::failNextWrites(int n, WriteStep step) {

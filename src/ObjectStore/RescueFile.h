@@ -189,9 +189,8 @@ struct StoreRecords {
 };
 //
 // It is the one judge of a start: each file gets its verdict. Newer: offered. A file whose changes the
-// store file holds (its own mark is the store's, or a save recorded its write), or that a newer whole
-// file of the same session holds (a write left whole under its temporary name, an older file beside a
-// newer): removed. A recovery write cut short (its temporary name, not whole): removed. Another copy's
+// store file holds (its own mark is the store's, or a save recorded its write): removed; so is one a newer
+// file of the same session holds, judged once files read whole (ManagedObjectContext::filesRescued). A recovery write cut short (its temporary name, not whole): removed. Another copy's
 // live recovery file: left. Every other: told as its kind. Files with this store's own mark that were
 // not taken at an earlier start's question and were saved over since: Declined.
 QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& storeUUID,

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,32 +297,6 @@ RescuedFile judged(const QString& path, const RescueHead& head, const QString& e
     return file;
 }
 
-// A file of this store held by another of the same session that counts more of its changes (or as many,
-// where this one is a write left under its temporary name and the other is not, or of two alike, the
-// later listed): the other, else none.
-std::optional<qsizetype> heldByAnother(const QList<RescuedFile>& files, const std::vector<RescueHead>& heads,
-                                       const std::vector<bool>& cut, qsizetype index) {
-    const auto ofThisStore = [&](qsizetype i) {
-        const RescuedFile::Holds holds = files[i].holds;
-        return heads[size_t(i)].write && heads[size_t(i)].whole &&
-               (holds == RescuedFile::Holds::Newer || holds == RescuedFile::Holds::SavedSince ||
-                holds == RescuedFile::Holds::Declined);
-    };
-    if (!ofThisStore(index))
-        return std::nullopt;
-    const WriteToken& write = *heads[size_t(index)].write;
-    for (qsizetype other = 0; other < files.size(); ++other) {
-        if (other == index || !ofThisStore(other) || !write.heldBy(*heads[size_t(other)].write))
-            continue;
-        const quint64 more = heads[size_t(other)].write->changes;
-        const bool sameCount = more == write.changes;
-        if (more > write.changes || (sameCount && cut[size_t(index)] && !cut[size_t(other)]) ||
-            (sameCount && cut[size_t(index)] == cut[size_t(other)] && other < index))
-            return other;
-    }
-    return std::nullopt;
-}
-
 // Calls `own` with each entry of a held folder, in name order, that matches `wanted` and is a regular
 // file of the user's own; those that match and are not are given to refused as they come.
 void forEachUsersOwnEntry(const QString& folder, const HeldFolder& held,
@@ -375,18 +350,11 @@ QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& store
                isOwnCutWrite(entry);
     };
     QList<RescuedFile> found;
-    std::vector<RescueHead> heads; // of each file found, in step
-    std::vector<bool> cutWrites;
-    const auto add = [&](const RescuedFile& file, const RescueHead& head, bool cutWrite) {
-        found.append(file);
-        heads.push_back(head);
-        cutWrites.push_back(cutWrite);
-    };
     for (const QString& folder : plan.folders) {
         std::optional<RescuedFile> refused;
         const HeldFolder held = usersOwnRescueFolder(folder, &refused);
         if (refused)
-            add(*refused, {}, false);
+            found.append(*refused);
         if (!held.isHeld())
             continue;
         const auto judge = [&](const QString& entry) {
@@ -400,21 +368,15 @@ QList<RescuedFile> findRescuedFiles(const RescuePlan& plan, const QString& store
                     file.verdict = RescuedFile::Verdict::Remove;
                     file.reason = QStringLiteral("a recovery write cut short");
                 }
-                add(file, head, cutWrite);
+                found.append(file);
             } else {
                 const bool othersRecovery = recovery.match(entry).hasMatch() && entry != ownRecovery;
-                add(judged(path, head, entry, othersRecovery, plan, storeUUID, store), head, cutWrite);
+                found.append(judged(path, head, entry, othersRecovery, plan, storeUUID, store));
             }
         };
         // Those that match and are not the user's own regular files are told as they come, never read.
-        forEachUsersOwnEntry(folder, held, wanted, judge, [&](const RescuedFile& file) { add(file, {}, false); });
+        forEachUsersOwnEntry(folder, held, wanted, judge, [&](const RescuedFile& file) { found.append(file); });
     }
-    for (qsizetype i = 0; i < found.size(); ++i)
-        if (const std::optional<qsizetype> holder = heldByAnother(found, heads, cutWrites, i)) {
-            found[i].holds = RescuedFile::Holds::AlreadyHeld;
-            found[i].verdict = RescuedFile::Verdict::Remove;
-            found[i].reason = QStringLiteral("%1 holds its changes").arg(QFileInfo(found[*holder].path).fileName());
-        }
     return found;
 }
 
@@ -433,4 +395,48 @@ RescuePlan usersOwnPlan(const RescuePlan& plan) {
             own.folders << folder;
     }
     return own;
+}
+
+namespace {
+
+// A file a newer one may hold: this store's, whole by its end, of a counted write.
+struct Candidate {
+    qsizetype index;
+    WriteToken write;
+    bool cut; // still under its temporary name
+};
+
+} // namespace
+
+void rescue_names::removeThoseANewerFileHolds(QList<RescuedFile>& files,
+                                              const std::function<bool(const QString&)>& readsWhole) {
+    std::vector<Candidate> candidates;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const RescuedFile::Holds holds = files[i].holds;
+        if (holds != RescuedFile::Holds::Newer && holds != RescuedFile::Holds::SavedSince &&
+            holds != RescuedFile::Holds::Declined)
+            continue;
+        if (const RescueHead head = headOfRescue(files[i].path); head.whole && head.write)
+            candidates.push_back({i, *head.write, files[i].path.contains(QLatin1String(CutMark))});
+    }
+    // Read whole only where the rule would use it, once each: a damaged file neither holds nor is held.
+    std::map<qsizetype, bool> read;
+    const auto whole = [&](qsizetype index) {
+        const auto known = read.find(index);
+        return known != read.end() ? known->second : (read[index] = readsWhole(files[index].path));
+    };
+    for (const Candidate& held : candidates)
+        for (const Candidate& holder : candidates) {
+            const bool sameCount = holder.write.changes == held.write.changes;
+            const bool holds = holder.index != held.index && held.write.heldBy(holder.write) &&
+                               (holder.write.changes > held.write.changes || (sameCount && held.cut && !holder.cut) ||
+                                (sameCount && held.cut == holder.cut && holder.index < held.index));
+            if (!holds || !whole(held.index) || !whole(holder.index))
+                continue;
+            RescuedFile& file = files[held.index];
+            file.holds = RescuedFile::Holds::AlreadyHeld;
+            file.verdict = RescuedFile::Verdict::Remove;
+            file.reason = QStringLiteral("%1 holds its changes").arg(QFileInfo(files[holder.index].path).fileName());
+            break;
+        }
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -58,6 +59,13 @@ QString ownerName(uid_t uid);
 // it was looked at is not followed. Where the folder stands and is refused, *refused tells it (its
 // owner, a link, a folder others may write to). Nothing where there is no folder.
 HeldFolder usersOwnRescueFolder(const QString& folder, std::optional<RescuedFile>* refused);
+
+// The judge's rule for files of one session: of this store's files whose writes are counted, those a newer
+// file holds (more changes of the session; of two alike, the one left under its temporary name, else the
+// later listed) get the verdict to remove (AlreadyHeld, the holder named in its reason). Only files that
+// read whole (readsWhole, asked once of each file the rule would use) hold or are held: a damaged one is
+// neither, and is left to be told.
+void removeThoseANewerFileHolds(QList<RescuedFile>& files, const std::function<bool(const QString& path)>& readsWhole);
 
 // The one remover and namer of rescue and recovery files: each acts inside a folder held by that rule,
 // on an entry that is a regular file of the user's own at the moment it is looked at (no link followed),
