@@ -255,11 +255,8 @@ TEST_F(ProgramRescue, AProgramKilledAfterAPauseLeavesItsChangesForTheNextStart) 
 TEST_F(ProgramRescue, AProgramWhoseXServerEndsKeepsItsChangesForTheNextStart) {
     DisplayServer xvfb;
     std::string reason;
-    if (!xvfb.startXvfb(&reason))
+    if (!onAnXServerOfItsOwn(xvfb, &reason))
         GTEST_SKIP() << reason;
-    ASSERT_FALSE(xvfb.display().isEmpty());
-    shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shimSettings.insert(QStringLiteral("DISPLAY"), xvfb.display());
     QProcess* program = startWithTheFolderGoneAfterTheRead();
     xvfb.end();
     ASSERT_TRUE(hasEnded(program));

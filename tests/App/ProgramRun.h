@@ -196,6 +196,17 @@ protected:
         shimSettings.insert(setting, value);
     }
 
+    // The programs started from now on run on `xvfb`, an X server of the test's own, started here: false,
+    // with the reason, where it cannot start.
+    bool onAnXServerOfItsOwn(DisplayServer& xvfb, std::string* reason) {
+        if (!xvfb.startXvfb(reason))
+            return false;
+        EXPECT_FALSE(xvfb.display().isEmpty()) << "Xvfb named no display";
+        shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shimSettings.insert(QStringLiteral("DISPLAY"), xvfb.display());
+        return true;
+    }
+
     // limitFileBytes > 0: files the program writes may not grow past it, as on a full disk.
     QProcess* start(rlim_t limitFileBytes = 0) {
         QProcess* process = prepare(limitFileBytes);

@@ -47,12 +47,9 @@ protected:
 TEST_P(ProgramSession, ALogoutSavesAndEndsAskingNothing) {
     DisplayServer xvfb;
     std::string reason;
-    if (!xvfb.startXvfb(&reason))
+    if (!onAnXServerOfItsOwn(xvfb, &reason))
         GTEST_SKIP() << reason;
-    ASSERT_FALSE(xvfb.display().isEmpty());
     ASSERT_TRUE(startSessionManager(&reason)) << reason;
-    shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shimSettings.insert(QStringLiteral("DISPLAY"), xvfb.display());
     shimSettings.insert(QStringLiteral("SESSION_MANAGER"), address);
     writeStore(inactivePlayersStore(Players));
     QProcess* program = start();
