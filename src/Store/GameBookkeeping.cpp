@@ -360,12 +360,31 @@ std::optional<QSet<QString>> seasonsKeepingTheirGames(ManagedObjectContext& cont
 // The context's games whose stored result or day disagrees with their lines, derived again from them;
 // `marked`, where given, limits it to those games. The number of games changed; -1 where the rows
 // cannot be read.
+// The rows of an entity, every one or, where `marked` is given, those whose `key` names a marked game
+// (a few games under an open question: the window's thread reads no whole season for them).
+RowList rowsOfGames(ManagedObjectContext& context, const QString& entity, const QString& key,
+                    const QSet<QString>* marked, StoreError* error) {
+    if (marked == nullptr)
+        return context.fetch(FetchRequest(entity), error);
+    RowList rows;
+    for (const QString& gameID : *marked) {
+        const RowList ofGame = context.fetch(FetchRequest(entity).where(keyEquals(key, gameID)), error);
+        if (error->isSet())
+            return {};
+        rows.insert(rows.end(), ofGame.begin(), ofGame.end());
+    }
+    return rows;
+}
+
 int settleGamesByTheirRows(ManagedObjectContext& context, const QSet<QString>* marked,
                            GamesWithoutLines withoutLines) {
     StoreError error;
-    const RowList pitching = context.fetch(FetchRequest(kPitchingGameEntity), &error);
-    const RowList hitting = error.isSet() ? RowList() : context.fetch(FetchRequest(kHittingGameEntity), &error);
-    const RowList games = error.isSet() ? RowList() : context.fetch(FetchRequest(QStringLiteral("Game")), &error);
+    const QString lineKey = QStringLiteral("game_id");
+    const RowList pitching = rowsOfGames(context, kPitchingGameEntity, lineKey, marked, &error);
+    const RowList hitting =
+        error.isSet() ? RowList() : rowsOfGames(context, kHittingGameEntity, lineKey, marked, &error);
+    const RowList games = error.isSet() ? RowList()
+                                        : rowsOfGames(context, QStringLiteral("Game"), QStringLiteral("id"), marked, &error);
     if (error.isSet())
         return -1;
     QHash<QString, StoredLines> linesByGame;

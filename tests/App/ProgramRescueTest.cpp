@@ -238,38 +238,6 @@ TEST_F(ProgramRescue, AQuitOnAShareThatStoppedAnsweringEndsWithinItsBoundWithThe
     EXPECT_TRUE(toldAgain.contains(rescued.front())) << toldAgain.toStdString();
 }
 
-namespace {
-
-// A display server of the test's own, ended when the test says so.
-class DisplayServer {
-public:
-    // Starts it: false, with the reason, where it cannot run here.
-    bool start(const QString& program, const QStringList& arguments, std::string* reason) {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.start();
-        if (!m_process.waitForStarted()) {
-            *reason = program.toStdString() + " cannot start: " + m_process.errorString().toStdString();
-            return false;
-        }
-        return true;
-    }
-    QProcess& process() { return m_process; }
-    void end() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    ~DisplayServer() {
-        if (m_process.state() != QProcess::NotRunning)
-            end();
-    }
-
-private:
-    QProcess m_process;
-};
-
-} // namespace
-
 // Killed (SIGKILL: the OOM killer, a logout's stop timeout) once the user paused after a change, the
 // program leaves the whole store with the change in its recovery file on the local disk; the next start
 // offers it back.
@@ -287,19 +255,8 @@ TEST_F(ProgramRescue, AProgramKilledAfterAPauseLeavesItsChangesForTheNextStart) 
 TEST_F(ProgramRescue, AProgramWhoseXServerEndsKeepsItsChangesForTheNextStart) {
     DisplayServer xvfb;
     std::string reason;
-    if (!xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                    &reason))
+    if (!onAnXServerOfItsOwn(xvfb, &reason))
         GTEST_SKIP() << reason;
-    QByteArray number;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            number += xvfb.process().readAllStandardOutput();
-            return number.contains('\n');
-        },
-        LongWait));
-    shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    shimSettings.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
     QProcess* program = startWithTheFolderGoneAfterTheRead();
     xvfb.end();
     ASSERT_TRUE(hasEnded(program));

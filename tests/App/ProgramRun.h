@@ -104,6 +104,55 @@ inline QByteArray inactivePlayersStore(int players, PlayerSeasons seasons = Play
     return bytes + "</database>\n";
 }
 
+// A display server of the test's own, ended when the test says so.
+class DisplayServer {
+public:
+    // Starts it: false, with the reason, where it cannot run here.
+    bool start(const QString& program, const QStringList& arguments, std::string* reason) {
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.start();
+        if (!m_process.waitForStarted()) {
+            *reason = program.toStdString() + " cannot start: " + m_process.errorString().toStdString();
+            return false;
+        }
+        return true;
+    }
+    QProcess& process() { return m_process; }
+    // An X server of its own (Xvfb), its display name read once it is ready: false, with the reason,
+    // where it cannot run here.
+    bool startXvfb(std::string* reason) {
+        if (!start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                   reason))
+            return false;
+        QByteArray number;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                number += m_process.readAllStandardOutput();
+                return number.contains('\n') || m_process.state() == QProcess::NotRunning;
+            },
+            LongWait);
+        if (ready && number.contains('\n'))
+            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return true;
+    }
+    // ":<number>" once startXvfb has read it.
+    QString display() const { return m_display; }
+    void end() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    ~DisplayServer() {
+        if (m_process.state() != QProcess::NotRunning)
+            end();
+    }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
 class ProgramRun : public testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +194,17 @@ protected:
     void preloadShim(const QString& setting, const QString& value) {
         shimSettings.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_SHIM_PATH));
         shimSettings.insert(setting, value);
+    }
+
+    // The programs started from now on run on `xvfb`, an X server of the test's own, started here: false,
+    // with the reason, where it cannot start.
+    bool onAnXServerOfItsOwn(DisplayServer& xvfb, std::string* reason) {
+        if (!xvfb.startXvfb(reason))
+            return false;
+        EXPECT_FALSE(xvfb.display().isEmpty()) << "Xvfb named no display";
+        shimSettings.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        shimSettings.insert(QStringLiteral("DISPLAY"), xvfb.display());
+        return true;
     }
 
     // limitFileBytes > 0: files the program writes may not grow past it, as on a full disk.
