@@ -67,9 +67,17 @@ public:
     // before every copy of the store is written while it stays shown: the recovery file, the session's
     // save, the exit path's snapshot. The window installs it; the delegate knows no page.
     void setShownPageSettler(std::function<void()> settler) { m_settleShownPage = std::move(settler); }
+    // When the shown page last took a store edit it still holds outside the store (none where it holds
+    // none): such edits are unsaved changes, so the recovery file's pause counts from that moment and a
+    // pause writes them, settled. The window installs it beside the settler.
+    using HeldEditMoment = std::function<std::optional<std::chrono::steady_clock::time_point>()>;
+    void setShownPageHeldEdits(HeldEditMoment heldEditMoment) {
+        m_shownPageHeldEdit = std::move(heldEditMoment);
+    }
     // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
     // changes go on), looked at every checkEvery; the first write spaced as if the store file were
-    // written at assumedBytesPerSecond.
+    // written at assumedBytesPerSecond. A write that failed is tried again `pause` after its failure at
+    // the soonest, twice as long after each failure in a row, never longer than `atLeastEvery`.
     static constexpr double RecoveryBytesPerSecond = 200e6;
     void setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
                            std::chrono::milliseconds checkEvery,
@@ -110,7 +118,11 @@ private:
                          const QList<RescuedFile>& rescued, const Restore& restore);
     void saveRestored(const Restore& restore);
     void keepRecoveryCurrent();
+    // A recovery write that failed in a row of `failures` is tried again only once this long has passed
+    // since the last failure.
+    std::chrono::milliseconds recoveryRetrySpacing(int failures) const;
     void settleShownPage() const;
+    std::optional<std::chrono::steady_clock::time_point> shownPageHeldEdit() const;
     // The shown page settled, then the recovery file written from the store as it then stands.
     bool writeSettledRecovery(ManagedObjectContext& context) const;
     // Whether the user may be asked now: not after a signal, nor after a session's save that allowed no
@@ -149,6 +161,7 @@ private:
     // The change count at a session's save that allowed no questions.
     std::optional<quint64> m_quietSessionAt;
     std::function<void()> m_settleShownPage;
+    HeldEditMoment m_shownPageHeldEdit;
     bool m_quitting = false;
     bool m_leftSavesBehind = false;
     bool m_saveMayStillLand = false;
