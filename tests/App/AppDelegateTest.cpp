@@ -1316,6 +1316,14 @@ protected:
     QStringList recoveryFiles() const {
         return filesInRescueFolder(stateHome, RecoveryFileNames);
     }
+    // Once the disk has room again: a write holds every change (in whichever folder took it), and every
+    // write ended, none left to try with the calls a test replaced put back.
+    void waitUntilAWriteSucceeds() {
+        ManagedObjectContext* context = delegate->managedObjectContext();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [context] { return context->recoveryIsCurrent() && !context->failedRecoveryWrites(); }, 10'000));
+        ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    }
 };
 
 } // namespace
@@ -1533,10 +1541,8 @@ TEST_F(RecoveryAtWork, AFailingWriteIsTriedAgainSpacedByItsFailures) {
     for (size_t next = 1; next < 5; ++next)
         EXPECT_GE(tries[next] - tries[next - 1], spacings[next - 1]) << "try " << next + 1;
 
-    // Every write ended, none left to try with the calls put back.
     full.setFull(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000));
-    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    ASSERT_NO_FATAL_FAILURE(waitUntilAWriteSucceeds());
 }
 
 // The notice says the changes are not kept on disk until File > Save succeeds: once a save holds them,
@@ -1556,8 +1562,7 @@ TEST_F(RecoveryAtWork, AFailureIsToldAgainOnceASaveHeldEveryChange) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return errorsShown() == 2; }, 10'000)) << "not told after the save";
 
     full.setFull(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recoveryFiles().isEmpty(); }, 10'000));
-    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    ASSERT_NO_FATAL_FAILURE(waitUntilAWriteSucceeds());
 }
 
 // The pause counts from the last change: neither from the store's opening nor from the first change the

@@ -117,16 +117,20 @@ TEST_P(RecoveryWriteTime, IsTheLongestOfTheLastFourAndTheOneInHand) {
     const WriteTimeCase& c = GetParam();
     TimedWriter timed;
     quint64 changes = 0;
-    for (const int took : c.tookMs)
+    for (const int took : c.tookMs) {
         ASSERT_NO_FATAL_FAILURE(timed.write(++changes, milliseconds(took)));
-    if (c.inHandMs)
+    }
+    if (c.inHandMs) {
         ASSERT_NO_FATAL_FAILURE(timed.holdWriteInHand(++changes, milliseconds(*c.inHandMs)));
+    }
     const std::optional<milliseconds> spacing = timed.writer.writeTime();
-    if (c.inHandMs)
+    if (c.inHandMs) {
         ASSERT_NO_FATAL_FAILURE(timed.release());
+    }
     ASSERT_EQ(spacing.has_value(), c.spacedBy.has_value());
-    if (c.spacedBy)
+    if (c.spacedBy) {
         EXPECT_EQ(spacing->count(), *c.spacedBy);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, RecoveryWriteTime, testing::ValuesIn(WriteTimeCases),
