@@ -1526,18 +1526,19 @@ long errorsShown() {
 
 } // namespace
 
-// A write that fails is not tried again at every look of the timer: the pause after the failure, then
-// twice as long after each failure in a row, at most the ceiling for changes that go on (150, 300, 600,
-// 600 ms here).
+// A write that fails is not tried again at every look of the timer, nor spaced by its own cost alone (a
+// failure is quick): the pause after the failure, then twice as long after each failure in a row, at most
+// the ceiling for changes that go on (250, 500, 1000, 2000 ms here).
 TEST_F(RecoveryAtWork, AFailingWriteIsTriedAgainSpacedByItsFailures) {
     const KeptPrompts prompts;
+    delegate->setRecoveryTiming(std::chrono::milliseconds(250), std::chrono::milliseconds(2'000),
+                                std::chrono::milliseconds(20));
     FullRescueFolders full(stateHome);
     addPendingSeason();
     ASSERT_TRUE(QTest::qWaitFor([&] { return full.moments().size() >= 5; }, 30'000)) << full.moments().size();
     const std::vector<std::chrono::steady_clock::time_point> tries = full.moments();
-    const std::chrono::milliseconds spacings[] = {
-        std::chrono::milliseconds(150), std::chrono::milliseconds(300), std::chrono::milliseconds(600),
-        std::chrono::milliseconds(600)};
+    const std::chrono::milliseconds spacings[] = {std::chrono::milliseconds(250), std::chrono::milliseconds(500),
+                                                  std::chrono::milliseconds(1'000), std::chrono::milliseconds(2'000)};
     for (size_t next = 1; next < 5; ++next)
         EXPECT_GE(tries[next] - tries[next - 1], spacings[next - 1]) << "try " << next + 1;
 
