@@ -96,7 +96,7 @@ private:
     std::deque<std::chrono::milliseconds> m_recentTook;
     std::optional<std::chrono::steady_clock::time_point> m_inHandSince;
     std::optional<QString> m_failure; // waiting to be told
-    bool m_failureTold = false;       // since the last write that succeeded
+    bool m_failureTold = false;       // since the last write that succeeded or save that held them
     FailedWrites m_failed;
     quint64 m_failedChanges = 0; // the most changes a write of those failed was to keep
     quint64 m_savedUpTo = 0;     // the most changes a save held
