@@ -261,7 +261,9 @@ void AppDelegate::saveAction() {
 // Changes not yet saved go to the recovery file once the user pauses (counted from the change itself),
 // and at least every so often while they go on; never more often than ten times the time a write takes
 // (the longest of the last few and the one in hand; before the first, the store's size tells), so that a
-// large store on a slow disk is not rewritten without end.
+// large store on a slow disk is not rewritten without end. Edits the shown page still holds outside the
+// store are unsaved changes too: the store's count does not show them until the settler writes them. A
+// write that failed is tried again spaced by its failures, not at every look.
 void AppDelegate::keepRecoveryCurrent() {
     ManagedObjectContext* context = isOpeningStore() ? nullptr : managedObjectContext();
     if (context == nullptr || m_quitting)
@@ -270,13 +272,16 @@ void AppDelegate::keepRecoveryCurrent() {
     const auto now = std::chrono::steady_clock::now();
     if (!m_lastRecoveryAsked)
         m_lastRecoveryAsked = now; // the first write is spaced from the store's opening
-    if (context->recoveryIsCurrent()) {
+    const std::optional<std::chrono::steady_clock::time_point> pageEdit = shownPageHeldEdit();
+    if (context->recoveryIsCurrent() && !pageEdit) {
         m_unrecordedSince.reset();
         return;
     }
     if (!m_unrecordedSince)
         m_unrecordedSince = now;
-    const bool paused = now - context->lastChangeMoment() >= m_recoveryPause;
+    const auto lastChange =
+        std::max(context->lastChangeMoment(), pageEdit.value_or(std::chrono::steady_clock::time_point{}));
+    const bool paused = now - lastChange >= m_recoveryPause;
     const bool overdue = now - *m_unrecordedSince >= m_recoveryAtLeastEvery;
     // A save that moves will hold the changes in a moment: the disk is left to it, unless it has kept
     // changes waiting long.
@@ -284,7 +289,9 @@ void AppDelegate::keepRecoveryCurrent() {
         return;
     const bool spacedOut = now - *m_lastRecoveryAsked >=
                                  context->recoveryWriteTime(m_recoveryBytesPerSecond) * RecoveryCostFactor;
-    if (!(paused || overdue) || !spacedOut)
+    const std::optional<RecoveryWriter::FailedWrites> failed = context->failedRecoveryWrites();
+    const bool retryDue = !failed || now - failed->lastEnded >= recoveryRetrySpacing(failed->inARow);
+    if (!(paused || overdue) || !spacedOut || !retryDue)
         return;
     if (writeSettledRecovery(*context)) {
         m_lastRecoveryAsked = now;
@@ -292,9 +299,22 @@ void AppDelegate::keepRecoveryCurrent() {
     }
 }
 
+// A full disk or a refusing folder fails at once: the tries are spaced from the last failure, by the
+// pause at first, twice as long at each failure in a row, at most the ceiling for changes that go on.
+std::chrono::milliseconds AppDelegate::recoveryRetrySpacing(int failures) const {
+    std::chrono::milliseconds spacing = m_recoveryPause;
+    for (int failure = 1; failure < failures && spacing < m_recoveryAtLeastEvery; ++failure)
+        spacing *= 2;
+    return std::min(spacing, m_recoveryAtLeastEvery);
+}
+
 void AppDelegate::settleShownPage(PageAfterCopy after) const {
     if (m_settleShownPage)
         m_settleShownPage(after);
+}
+
+std::optional<std::chrono::steady_clock::time_point> AppDelegate::shownPageHeldEdit() const {
+    return m_shownPageHeldEdit ? m_shownPageHeldEdit() : std::nullopt;
 }
 
 // Settled only when a write is due: the settling's own changes go into that write, so they are never
@@ -305,7 +325,8 @@ bool AppDelegate::writeSettledRecovery(ManagedObjectContext& context) const {
 }
 
 // A recovery file no folder takes leaves the changes in memory alone: told once, as a failed save is,
-// and again only after a write has succeeded since.
+// and again only after a write has succeeded since or a save has held what the failed writes were to
+// keep (the notice promises the changes kept once File > Save succeeds).
 void AppDelegate::tellRecoveryFailure(ManagedObjectContext& context) {
     const std::optional<QString> failure = context.recoveryFailureToTell();
     if (!failure)

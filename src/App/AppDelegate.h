@@ -73,9 +73,17 @@ public:
     // before every copy of the store is written while it stays shown: the recovery file, the session's
     // save, the exit path's snapshot. The window installs it; the delegate knows no page.
     void setShownPageSettler(std::function<void(PageAfterCopy)> settler) { m_settleShownPage = std::move(settler); }
+    // When the shown page last took a store edit it still holds outside the store (none where it holds
+    // none): such edits are unsaved changes, so the recovery file's pause counts from that moment and a
+    // pause writes them, settled. The window installs it beside the settler.
+    using HeldEditMoment = std::function<std::optional<std::chrono::steady_clock::time_point>()>;
+    void setShownPageHeldEdits(HeldEditMoment heldEditMoment) {
+        m_shownPageHeldEdit = std::move(heldEditMoment);
+    }
     // Test seam: the recovery file's timing (a pause of `pause` without a change, or `atLeastEvery` while
     // changes go on), looked at every checkEvery; the first write spaced as if the store file were
-    // written at assumedBytesPerSecond.
+    // written at assumedBytesPerSecond. A write that failed is tried again `pause` after its failure at
+    // the soonest, twice as long after each failure in a row, never longer than `atLeastEvery`.
     static constexpr double RecoveryBytesPerSecond = 200e6;
     void setRecoveryTiming(std::chrono::milliseconds pause, std::chrono::milliseconds atLeastEvery,
                            std::chrono::milliseconds checkEvery,
@@ -118,6 +126,10 @@ private:
                          const QList<RescuedFile>& rescued, const Restore& restore);
     void saveRestored(const Restore& restore);
     void keepRecoveryCurrent();
+    // A recovery write that failed in a row of `failures` is tried again only once this long has passed
+    // since the last failure.
+    std::chrono::milliseconds recoveryRetrySpacing(int failures) const;
+    std::optional<std::chrono::steady_clock::time_point> shownPageHeldEdit() const;
     void settleShownPage(PageAfterCopy after = PageAfterCopy::GoesOn) const;
     // The shown page settled, then the recovery file written from the store as it then stands.
     bool writeSettledRecovery(ManagedObjectContext& context) const;
@@ -157,6 +169,7 @@ private:
     // The change count at a session's save that allowed no questions.
     std::optional<quint64> m_quietSessionAt;
     std::function<void(PageAfterCopy)> m_settleShownPage;
+    HeldEditMoment m_shownPageHeldEdit;
     bool m_quitting = false;
     bool m_leftSavesBehind = false;
     bool m_saveMayStillLand = false;

@@ -65,10 +65,12 @@ MainWindow::MainWindow(AppDelegate& delegate, QWidget* parent)
     if (m_delegate.isOpeningStore())
         showOpening(m_delegate.openingStoreBytes());
     m_delegate.setShownPageSettler([this](AppDelegate::PageAfterCopy after) { settleShownPage(after); });
+    m_delegate.setShownPageHeldEdits([this] { return m_menu->shownPageHeldEditMoment(); });
 }
 
 MainWindow::~MainWindow() {
     m_delegate.setShownPageSettler({});
+    m_delegate.setShownPageHeldEdits({});
 }
 
 void MainWindow::settleShownPage(AppDelegate::PageAfterCopy after) {

@@ -640,6 +640,10 @@ std::optional<QString> ManagedObjectContext::recoveryFailureToTell() {
     return m_impl->recovery ? m_impl->recovery->failureToTell() : std::nullopt;
 }
 
+std::optional<RecoveryWriter::FailedWrites> ManagedObjectContext::failedRecoveryWrites() const {
+    return m_impl->recovery ? m_impl->recovery->failedWrites() : std::nullopt;
+}
+
 std::chrono::milliseconds ManagedObjectContext::saveSilentFor() const {
     return m_impl->saves.isWriting() ? m_impl->store.saveProgress().silentFor() : std::chrono::milliseconds(0);
 }

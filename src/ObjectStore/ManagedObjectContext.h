@@ -4,6 +4,7 @@
 #include "FetchRequest.h"
 #include "ManagedObject.h"
 #include "ManagedObjectModel.h"
+#include "RecoveryWriter.h"
 #include "RescueFile.h"
 #include "SaveElsewhere.h"
 #include "StoreError.h"
@@ -121,8 +122,12 @@ public:
     // hand so far; before the first, the store file's size at assumedBytesPerSecond.
     std::chrono::milliseconds recoveryWriteTime(double assumedBytesPerSecond) const;
     // Why the recovery file could not be written in any folder (each folder's reason), once: at the
-    // first write that failed, and again only after one has succeeded since. None otherwise.
+    // first write that failed, and again only after one has succeeded since or a save has held every
+    // change the failed writes were to keep. None otherwise.
     std::optional<QString> recoveryFailureToTell();
+    // The recovery writes that failed in a row since then, to space the next try by: none where there are
+    // none.
+    std::optional<RecoveryWriter::FailedWrites> failedRecoveryWrites() const;
 
     // The save being written: how long since its last call on the store's folder returned (zero where no
     // save is being written), and how far it is, 0 to 100.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-RecoveryWriter::RecoveryWriter(WriteFile write, RemoveFile remove)
-    : m_writeFile(std::move(write)), m_removeFile(std::move(remove)), m_thread([this] { run(); }) {}
+RecoveryWriter::RecoveryWriter(WriteFile write, RemoveFile remove, Clock clock)
+    : m_writeFile(std::move(write)), m_removeFile(std::move(remove)), m_now(std::move(clock)),
+      m_thread([this] { run(); }) {}
 
 RecoveryWriter::~RecoveryWriter() {
     {
@@ -33,6 +34,10 @@ void RecoveryWriter::saved(quint64 savedChanges) {
         // A file of later changes, on disk or in hand, is kept; one of no more is removed once written.
         m_removeWanted = !m_waiting && m_inHand <= savedChanges && m_onDisk <= savedChanges &&
                          (m_onDisk != 0 || m_inHand != 0);
+        m_savedUpTo = std::max(m_savedUpTo, savedChanges);
+        // What the failed writes were to keep is in the store file now: a later failure is news again.
+        if (m_failed.inARow > 0 && m_failedChanges <= savedChanges)
+            forgetFailures();
     }
     m_changed.notify_all();
 }
@@ -64,9 +69,20 @@ std::optional<std::chrono::milliseconds> RecoveryWriter::writeTime() const {
         longest = *std::max_element(m_recentTook.begin(), m_recentTook.end());
     if (m_inHandSince)
         longest = std::max(longest.value_or(std::chrono::milliseconds(0)),
-                           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                 *m_inHandSince));
+                           std::chrono::duration_cast<std::chrono::milliseconds>(m_now() - *m_inHandSince));
     return longest;
+}
+
+std::optional<RecoveryWriter::FailedWrites> RecoveryWriter::failedWrites() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failed.inARow > 0 ? std::optional(m_failed) : std::nullopt;
+}
+
+void RecoveryWriter::forgetFailures() {
+    m_failed = {};
+    m_failedChanges = 0;
+    m_failureTold = false;
+    m_failure.reset();
 }
 
 std::optional<QString> RecoveryWriter::failureToTell() {
@@ -85,13 +101,13 @@ void RecoveryWriter::run() {
             Job job = std::move(*m_waiting);
             m_waiting.reset();
             m_inHand = job.changes;
-            const auto started = std::chrono::steady_clock::now();
+            const auto started = m_now();
             m_inHandSince = started;
             lock.unlock();
             QString reason;
             const QString file = m_writeFile(std::move(job.snapshot), job.extendsMarks, job.changes, &reason);
-            const auto took =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            const auto ended = m_now();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started);
             lock.lock();
             m_inHand = 0;
             m_inHandSince.reset();
@@ -102,11 +118,15 @@ void RecoveryWriter::run() {
             if (!file.isEmpty()) {
                 m_onDisk = job.changes;
                 m_file = file;
-                m_failureTold = false;
-                m_failure.reset();
-            } else if (!m_failureTold) {
-                m_failure = reason;
-                m_failureTold = true;
+                forgetFailures();
+            } else if (job.changes > m_savedUpTo) { // else a save holds them: nothing is lost
+                ++m_failed.inARow;
+                m_failed.lastEnded = ended;
+                m_failedChanges = std::max(m_failedChanges, job.changes);
+                if (!m_failureTold) {
+                    m_failure = reason;
+                    m_failureTold = true;
+                }
             }
         } else {
             m_removeWanted = false;

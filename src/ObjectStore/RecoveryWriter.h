@@ -19,7 +19,8 @@
 // goes to disk. Nothing here waits on the store's folder, and the window's thread only hands over.
 // What it believes is on disk stays true: a write that fails leaves the file before it (or the one it
 // put in its place, where it failed once named), and a failure is kept to be told once, and again only
-// after a write has succeeded since. Any thread may say a save holds every change (saved).
+// after a write has succeeded since or a save has held every change the failed writes were to keep. Any
+// thread may say a save holds every change (saved).
 class RecoveryWriter {
 public:
     // Writes the snapshot into the recovery file, replacing the one before: its path, or empty and
@@ -31,7 +32,11 @@ public:
     // Removes the file written last (its path given, empty where none is known). Runs on the writer's thread.
     using RemoveFile = std::function<void(const QString& file)>;
 
-    RecoveryWriter(WriteFile write, RemoveFile remove);
+    // The writer's clock, for the time writes take and the moment one failed (a test's own, or the system's).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
+
+    RecoveryWriter(WriteFile write, RemoveFile remove, Clock clock = steadyNow);
     // Waits for the write in hand, if any: it writes to the local disk, each folder bounded.
     ~RecoveryWriter();
     RecoveryWriter(const RecoveryWriter&) = delete;
@@ -54,9 +59,16 @@ public:
     // The longest of the last few writes (from its start to its outcome) and the write in hand, so far;
     // none before the first write starts.
     std::optional<std::chrono::milliseconds> writeTime() const;
-    // Why the writes fail, once: after the first failed write since the writer began or a write last
-    // succeeded, and never again until one has.
+    // Why the writes fail, once: after the first failed write since the writer began, a write last
+    // succeeded or a save held every change the failed writes were to keep; never again until then.
     std::optional<QString> failureToTell();
+    // The writes that failed in a row, since the same moments: how many, and when the last one ended.
+    struct FailedWrites {
+        int inARow = 0;
+        std::chrono::steady_clock::time_point lastEnded;
+    };
+    // None where there are none.
+    std::optional<FailedWrites> failedWrites() const;
 
 private:
     // The last writes whose longest spaces the next: one fast write among slow ones does not shorten it.
@@ -67,9 +79,12 @@ private:
         quint64 changes = 0;
     };
     void run();
+    // Under the lock: no failure is left to tell or to space the next try by.
+    void forgetFailures();
 
     const WriteFile m_writeFile;
     const RemoveFile m_removeFile;
+    const Clock m_now;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<Job> m_waiting;
@@ -82,6 +97,9 @@ private:
     std::deque<std::chrono::milliseconds> m_recentTook;
     std::optional<std::chrono::steady_clock::time_point> m_inHandSince;
     std::optional<QString> m_failure; // waiting to be told
-    bool m_failureTold = false;       // since the last write that succeeded
+    bool m_failureTold = false;       // since the last write that succeeded or save that held them
+    FailedWrites m_failed;
+    quint64 m_failedChanges = 0; // the most changes a write of those failed was to keep
+    quint64 m_savedUpTo = 0;     // the most changes a save held
     std::thread m_thread;
 };

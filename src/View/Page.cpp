@@ -15,6 +15,13 @@ void Page::loadViewIfNeeded() {
     viewDidLoad();
 }
 
+std::optional<std::chrono::steady_clock::time_point> Page::heldStoreEditMoment() const {
+    if (!holdsStoreEdits())
+        return std::nullopt;
+    // An edit the page did not note counts as made long ago: the next look writes it.
+    return m_heldStoreEditMoment.value_or(std::chrono::steady_clock::time_point{});
+}
+
 namespace {
 
 bool takesKeyboardFocus(const QWidget* widget, const QWidget* page) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
+#include <optional>
 
 // One page of the main window. The page menu creates each page once and keeps it for the life of the
 // process; it calls these hooks itself as it swaps pages, so every page sees the same order: the
@@ -29,6 +31,10 @@ public:
     // Work the page keeps in memory that a save must carry (what leaving would settle), written into
     // the store while the page stays shown.
     virtual void prepareForSave() {}
+    // When the page last took a store edit it still holds outside the store (one that only leaving it or
+    // prepareForSave() writes there); none while it holds none. Such edits are unsaved changes as much as
+    // the store's own: the recovery file's pause counts from this moment, and a pause writes them.
+    std::optional<std::chrono::steady_clock::time_point> heldStoreEditMoment() const;
 
     // Gives the keyboard focus to the page's first control in its tab order that takes it from the
     // keyboard, push buttons left out (a Space there could change many records); the page itself
@@ -47,6 +53,12 @@ protected:
     // Work that must come before viewDidLoad(), such as filling controls from stored preferences.
     virtual void loadView() {}
 
+    // Whether the page holds store edits that prepareForSave() would write; a page that holds such edits
+    // says so here and calls noteHeldStoreEdit() as it takes each.
+    virtual bool holdsStoreEdits() const { return false; }
+    void noteHeldStoreEdit() { m_heldStoreEditMoment = std::chrono::steady_clock::now(); }
+
 private:
     bool m_viewLoaded = false;
+    std::optional<std::chrono::steady_clock::time_point> m_heldStoreEditMoment;
 };

@@ -8,12 +8,13 @@
 #include "MainWindow.h"
 #include "MenuViewController.h"
 #include "Page.h"
+#include "RecoveryWriteTries.h"
 #include "ResolvedPath.h"
+#include "SilentFolder.h"
 #include "StoreLocation.h"
 #include "SystemCalls.h"
 #include "UserDefaults.h"
 #include "View/ModalAlerts.h"
-#include "SilentFolder.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -1319,6 +1320,14 @@ protected:
     QStringList recoveryFiles() const {
         return filesInRescueFolder(stateHome, RecoveryFileNames);
     }
+    // Once the disk has room again: a write holds every change (in whichever folder took it), and every
+    // write ended, none left to try with the calls a test replaced put back.
+    void waitUntilAWriteSucceeds() {
+        ManagedObjectContext* context = delegate->managedObjectContext();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [context] { return context->recoveryIsCurrent() && !context->failedRecoveryWrites(); }, 10'000));
+        ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    }
 };
 
 } // namespace
@@ -1499,6 +1508,88 @@ TEST_F(RecoveryAtWork, AFileNoFolderTakesIsToldOnce) {
     full = true;
     addPendingSeason();
     EXPECT_TRUE(QTest::qWaitFor([&] { return errorsShown() == 2; }, 10'000)) << "told again after a write succeeded";
+}
+
+namespace {
+
+// Every recovery write failing in every folder (a full disk), each try of a write noted in the plan's first
+// folder.
+class FullRescueFolders : public RecoveryWriteTries {
+public:
+    explicit FullRescueFolders(const QTemporaryDir& stateHome)
+        : RecoveryWriteTries(QFile::encodeName(QFileInfo(stateHome.path()).canonicalFilePath() +
+                                               QStringLiteral("/Wembrit-Software.Quorvantell/rescued"))) {
+        setFull(true);
+    }
+};
+
+long errorsShown() {
+    return std::count_if(Alerts::shown().begin(), Alerts::shown().end(),
+                         [](const Alerts::Shown& shown) { return shown.kind == QStringLiteral("error"); });
+}
+
+} // namespace
+
+// A write that fails is not tried again at every look of the timer, nor spaced by its own cost alone (a
+// failure is quick): the pause after the failure, then twice as long after each failure in a row, at most
+// the ceiling for changes that go on (250, 500, 1000, 2000 ms here).
+TEST_F(RecoveryAtWork, AFailingWriteIsTriedAgainSpacedByItsFailures) {
+    const KeptPrompts prompts;
+    delegate->setRecoveryTiming(std::chrono::milliseconds(250), std::chrono::milliseconds(2'000),
+                                std::chrono::milliseconds(20));
+    FullRescueFolders full(stateHome);
+    addPendingSeason();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return full.moments().size() >= 5; }, 30'000)) << full.moments().size();
+    const std::vector<std::chrono::steady_clock::time_point> tries = full.moments();
+    const std::chrono::milliseconds spacings[] = {std::chrono::milliseconds(250), std::chrono::milliseconds(500),
+                                                  std::chrono::milliseconds(1'000), std::chrono::milliseconds(2'000)};
+    for (size_t next = 1; next < 5; ++next)
+        EXPECT_GE(tries[next] - tries[next - 1], spacings[next - 1]) << "try " << next + 1;
+
+    full.setFull(false);
+    ASSERT_NO_FATAL_FAILURE(waitUntilAWriteSucceeds());
+}
+
+// The notice says the changes are not kept on disk until File > Save succeeds: once a save holds them,
+// a later failure is told again.
+TEST_F(RecoveryAtWork, AFailureIsToldAgainOnceASaveHeldEveryChange) {
+    const KeptPrompts prompts;
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    FullRescueFolders full(stateHome);
+    Alerts::clearScript();
+    addPendingSeason();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorsShown() == 1; }, 10'000));
+
+    saveAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !context->isSaving(); }, 30'000));
+    ASSERT_FALSE(context->hasChanges());
+    addPendingSeason();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errorsShown() == 2; }, 10'000)) << "not told after the save";
+
+    full.setFull(false);
+    ASSERT_NO_FATAL_FAILURE(waitUntilAWriteSucceeds());
+}
+
+// The pause counts from the last change: neither from the store's opening nor from the first change the
+// timer saw unwritten. A change, a look of the timer, the window's thread busy (no look), a second change:
+// the first write comes a whole pause after the second.
+TEST_F(RecoveryAtWork, ThePauseCountsFromTheLastChange) {
+    ManagedObjectContext* context = delegate->managedObjectContext();
+    constexpr std::chrono::milliseconds pause(1'500);
+    delegate->setRecoveryTiming(pause, std::chrono::hours(1), std::chrono::milliseconds(20));
+    const RecoveryWriteTries tries;
+    const auto first = std::chrono::steady_clock::now();
+    addPendingSeason();
+    QTest::qWait(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto last = std::chrono::steady_clock::now();
+    addPendingSeason();
+    if (last - first >= pause)
+        GTEST_SKIP() << "the machine held the test past the pause before the second change";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context->recoveryIsCurrent(); }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(waitForEveryWrite());
+    ASSERT_TRUE(tries.first().has_value());
+    EXPECT_GE(*tries.first() - last, pause);
 }
 
 namespace {

@@ -1,10 +1,14 @@
 // Every copy of the store the program writes while the Entry page stays shown (the recovery file after a
 // pause, the session's save, the exit path's snapshot) holds the games of its lines as leaving the page
 // would leave them: never a line whose game contradicts it.
+// And the edits the Schedule page holds outside the store (a home club set, a date picked without Update)
+// are unsaved changes: a pause with only them writes the recovery file, and the next start offers them back.
 #include "AppDelegate.h"
 #include "EndThroughExit.h"
 #include "GameBookkeeping.h"
+#include "GameDate.h"
 #include "MainWindowFixture.h"
+#include "RecoveryWriteTries.h"
 #include "StoreFileReading.h"
 #include "StoreStack.h"
 #include "StoredTestLeague.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -91,6 +96,10 @@ protected:
         managedContext = nullptr;
     }
     void startOverTheStore(std::chrono::milliseconds pause) {
+        ASSERT_NO_FATAL_FAILURE(startTheProgram(pause));
+    }
+    // A start of the program's own over the store file as it stands, the recovery file's pause given.
+    void startTheProgram(std::chrono::milliseconds pause) {
         // The launch's upgrades have nothing to do on a store of today's layout.
         for (const char* flag : {"AddGameID", "FillGame", "AddSeasonID", "AddActive"})
             UserDefaults::setInteger(QString::fromLatin1(flag), 1);
@@ -100,6 +109,13 @@ protected:
         window->show();
         delegate->applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([this] { return window->isStoreReady() && page() != nullptr; }, 10000));
+    }
+
+    // The program ends as a SIGKILL ends it: no page is left, nothing is saved or removed.
+    void killTheProgram() {
+        fileReading.closeFileContexts();
+        window.reset();
+        delegate.reset();
     }
 
     // ---- the user's hands ----
@@ -560,3 +576,131 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"bothClubsAsked", Lines::BothClubs, Question::Open},
                     ExitCase{"deleteAGamesLastLineOnEditGames", Lines::DeleteLastLine, Question::None}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+enum class ScheduleEdit { HomeClub, DateWithoutUpdate };
+// How the program goes on after the edit: a pause, then a kill and the next start's Restore; the session
+// manager's save (a logout); the window closed (a quit).
+enum class ThenEnds { PauseAndKill, SessionsSave, Quit };
+
+struct ScheduleEditCase {
+    const char* name;
+    ScheduleEdit edit;
+    ThenEnds then;
+};
+
+const QDate PickedDay(1927, 4, 20);
+
+class ScheduleEditsKept : public PageCopies, public testing::WithParamInterface<ScheduleEditCase> {
+protected:
+    // Game 1, the Gulls at home against the Foxes on April 12, chosen on the Schedule page.
+    void chooseGameOne() {
+        go("scheduleButton");
+        ASSERT_NO_FATAL_FAILURE(waitForSeasonLoad());
+        choose(QStringLiteral("seasonPopup"), QStringLiteral("1927"));
+        ASSERT_NO_FATAL_FAILURE(waitForSeasonLoad());
+        auto* table = page()->findChild<QTableView*>(QStringLiteral("ScheduleTable"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        const QModelIndex row = table->model()->index(0, 0);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    }
+    void edit(ScheduleEdit which) {
+        if (which == ScheduleEdit::HomeClub) {
+            click(page(), QStringLiteral("team2Button")); // the Foxes at home
+            return;
+        }
+        auto* picker = page()->findChild<QDateEdit*>(QStringLiteral("dateChangePicker"));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->isEnabled());
+        picker->setDate(PickedDay);
+    }
+    void expectEdited(const ManagedObjectPtr& game, ScheduleEdit which) const {
+        ASSERT_NE(game, nullptr);
+        if (which == ScheduleEdit::HomeClub) {
+            EXPECT_EQ(game->stringValue(QStringLiteral("home_id")), clubs.foxes->ID);
+            EXPECT_EQ(game->stringValue(QStringLiteral("visitor_id")), clubs.gulls->ID);
+        } else {
+            EXPECT_EQ(game->dateValue(QStringLiteral("date")), storedInstantOfDay(PickedDay));
+        }
+    }
+    // A pause with only the page's edit writes the recovery file, the pause counted from the edit; the
+    // page stays shown.
+    void expectAPauseWritesIt(ScheduleEdit which, std::chrono::milliseconds pause) {
+        Page* const schedule = page();
+        ManagedObjectContext* context = delegate->managedObjectContext();
+        {
+            const RecoveryWriteTries tries;
+            const auto edited = std::chrono::steady_clock::now();
+            ASSERT_NO_FATAL_FAILURE(edit(which));
+            EXPECT_FALSE(context->hasChanges()) << "the page holds the edit, the store has it not yet";
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !recoveryFile().isEmpty(); }, 10000))
+                << "no write at the pause";
+            ASSERT_TRUE(context->waitForRecovery(30s));
+            ASSERT_TRUE(tries.first().has_value());
+            EXPECT_GE(*tries.first() - edited, pause) << "the pause counts from the page's edit";
+        }
+        ASSERT_NO_FATAL_FAILURE(expectEdited(gameOne(recoveryFile()), which));
+        EXPECT_EQ(page(), schedule) << "the Schedule page stays shown";
+        EXPECT_TRUE(context->hasChanges()) << "the settling wrote the edit into the store, not saved";
+    }
+    // Killed, the program's next start offers the recovery file, and Restore puts the edit in the store file.
+    void expectTheNextStartGivesItBack(ScheduleEdit which) {
+        ASSERT_NO_FATAL_FAILURE(killTheProgram());
+        Alerts::clearScript();
+        Alerts::primeAnswer(0); // Restore
+        ASSERT_NO_FATAL_FAILURE(startTheProgram(1h));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate->managedObjectContext()->isSaving(); }, 30000));
+        const auto asked =
+            std::find_if(Alerts::shown().begin(), Alerts::shown().end(), [](const Alerts::Shown& shown) {
+                return shown.question.message.startsWith(
+                    QStringLiteral("Quorvantell ended with changes up to"));
+            });
+        EXPECT_NE(asked, Alerts::shown().end()) << "the start offered the file";
+        ASSERT_NO_FATAL_FAILURE(expectEdited(gameOne(delegate->storeStack().storeFile()), which));
+    }
+};
+
+} // namespace
+
+// The edits the Schedule page holds outside the store are unsaved changes: kept by a pause (and offered
+// back after a kill), by a session manager's save and by a quit, in the store file or the recovery file.
+TEST_P(ScheduleEditsKept, AsEveryOtherUnsavedChange) {
+    const ScheduleEditCase& c = GetParam();
+    clubs.league.addGame(1, QDate(1927, 4, 12), clubs.gulls, clubs.foxes);
+    constexpr auto pause = 600ms;
+    ASSERT_NO_FATAL_FAILURE(startOverTheLeague(c.then == ThenEnds::PauseAndKill ? pause : 1h));
+    ASSERT_NO_FATAL_FAILURE(chooseGameOne());
+    ASSERT_FALSE(delegate->managedObjectContext()->hasChanges());
+    switch (c.then) {
+    case ThenEnds::PauseAndKill:
+        ASSERT_NO_FATAL_FAILURE(expectAPauseWritesIt(c.edit, pause));
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartGivesItBack(c.edit));
+        return;
+    case ThenEnds::SessionsSave:
+        ASSERT_NO_FATAL_FAILURE(edit(c.edit));
+        delegate->commitSessionData(false);
+        break;
+    case ThenEnds::Quit:
+        ASSERT_NO_FATAL_FAILURE(edit(c.edit));
+        EXPECT_TRUE(window->close());
+        break;
+    }
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+    ASSERT_NO_FATAL_FAILURE(expectEdited(gameOne(delegate->storeStack().storeFile()), c.edit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ScheduleEditsKept,
+    testing::Values(ScheduleEditCase{"homeClubAtAPause", ScheduleEdit::HomeClub, ThenEnds::PauseAndKill},
+                    ScheduleEditCase{"datePickedWithoutUpdateAtAPause", ScheduleEdit::DateWithoutUpdate,
+                                     ThenEnds::PauseAndKill},
+                    ScheduleEditCase{"homeClubInTheSessionsSave", ScheduleEdit::HomeClub,
+                                     ThenEnds::SessionsSave},
+                    ScheduleEditCase{"datePickedWithoutUpdateInTheSessionsSave",
+                                     ScheduleEdit::DateWithoutUpdate, ThenEnds::SessionsSave},
+                    ScheduleEditCase{"homeClubAtTheQuit", ScheduleEdit::HomeClub, ThenEnds::Quit},
+                    ScheduleEditCase{"datePickedWithoutUpdateAtTheQuit", ScheduleEdit::DateWithoutUpdate,
+                                     ThenEnds::Quit}),
+    [](const testing::TestParamInfo<ScheduleEditCase>& info) { return std::string(info.param.name); });

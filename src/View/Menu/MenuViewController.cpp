@@ -229,6 +229,11 @@ void MenuViewController::windowWillSave() {
         shown->prepareForSave();
 }
 
+std::optional<std::chrono::steady_clock::time_point> MenuViewController::shownPageHeldEditMoment() const {
+    const Page* shown = currentPage();
+    return shown ? shown->heldStoreEditMoment() : std::nullopt;
+}
+
 void MenuViewController::highlightButton(QAbstractButton* sender) {
     if (m_previousButton == sender)
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Page;
@@ -45,6 +47,9 @@ public:
     // File > Save, or any other copy of the store, is about to be written: the shown page stays and
     // hands over what it keeps in memory (prepareForSave).
     void windowWillSave();
+    // When the shown page last took a store edit it still holds outside the store; none where it holds
+    // none (Page::heldStoreEditMoment).
+    std::optional<std::chrono::steady_clock::time_point> shownPageHeldEditMoment() const;
 
     int numberOfViews() const { return m_numberOfViews; }
     Page* viewItem(int pageNumber) const;

@@ -115,6 +115,9 @@ public:
     // then saved; writeChangedGames leaves the save to its caller (File > Save).
     void saveChangedGames();
     void writeChangedGames();
+    // Whether a game changed here waits for writeChangedGames (a game gone from the store since waits
+    // for nothing: it cannot be written).
+    bool holdsStoreEdits() const override;
     void setHittingLinesDate(const QString& gameID, const QDateTime& date);
     void setPitchingLinesDate(const QString& gameID, const QDateTime& date);
 

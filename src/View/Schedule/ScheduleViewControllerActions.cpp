@@ -127,6 +127,7 @@ void ScheduleViewController::setHomeTeam(int tag) {
         return;
     currentGame->dirty_flag = true;
     keepSelectedGameChange();
+    noteHeldStoreEdit();
 }
 
 void ScheduleViewController::keepSelectedGameChange() {
@@ -177,6 +178,7 @@ void ScheduleViewController::applyPickedDate() {
     currentGame->dateString = formatGameDate(currentGame->date);
     currentGame->dirty_flag = true;
     keepSelectedGameChange();
+    noteHeldStoreEdit();
 }
 
 void ScheduleViewController::handleUpdateGameButton() {
@@ -423,6 +425,17 @@ void ScheduleViewController::writeChangedGames() {
     for (const GamePtr& game : scheduleForTable)
         if (written.contains(game->ID))
             game->dirty_flag = false;
+}
+
+bool ScheduleViewController::holdsStoreEdits() const {
+    // Asked at every look of the recovery file's timer: the listing is only walked, unless a game waits.
+    if (std::none_of(mainSchedule.begin(), mainSchedule.end(),
+                     [](const GamePtr& game) { return game->dirty_flag; }))
+        return false;
+    const QHash<QString, qsizetype> positions = loadedGamePositions();
+    return std::any_of(mainSchedule.begin(), mainSchedule.end(), [&positions](const GamePtr& game) {
+        return game->dirty_flag && positions.contains(game->ID);
+    });
 }
 
 void ScheduleViewController::relistSeasonGames() {
