@@ -239,10 +239,9 @@ int main(int argc, char** argv) {
     quitSignals.setWindow(&window);
     // A session manager asking the program to save before the session ends (a logout) gets a save as a
     // quit's; the session's end is never cancelled. Interaction is asked for only where a question is to
-    // be asked, and given back after: Qt's request waits for the grant in an event loop of its own, inside
-    // libICE's handling of the save request, and libICE's reading of the connection does not take that
-    // (the grant read by the inner loop, the outer read finds nothing: EAGAIN, taken for a broken
-    // connection, and libICE's default handler calls exit()).
+    // be asked, and given back after: Qt's request waits for the grant in an event loop of its own, run
+    // inside libICE's handling of the save request, where a read of the connection can find nothing
+    // (EAGAIN), which libICE takes for a broken connection, its default handler calling exit().
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
                      [&delegate](QSessionManager& manager) {
                          delegate.commitSessionData([&manager] { return manager.allowsErrorInteraction(); });
