@@ -22,7 +22,7 @@ constexpr auto WriterBound = 30s;
 class TimedWriter {
 public:
     TimedWriter()
-        : writer([this](std::shared_ptr<const XmlStoreWriter::Snapshot>, const QStringList&,
+        : writer([this](std::shared_ptr<const XmlStoreWriter::Snapshot>, const QStringList&, quint64,
                         QString* reason) { return writeFile(reason); },
                  [](const QString&) {}, [this] { return now(); }) {}
 
