@@ -336,8 +336,9 @@ namespace {
 
 // Which games a settling of the context's rows looks at, and what becomes of one without lines.
 enum class GamesWithoutLines {
-    // Every game; one without lines goes as leaving the page takes it: out of a season without a schedule
-    // file (where games are made for lines alone), its result cleared in one with.
+    // Every game; one without lines that still holds a result (its last line deleted) goes as leaving the
+    // page takes it: out of a season without a schedule file (where games are made for lines alone), its
+    // result cleared in one with.
     GoAsLeavingThePage,
     // The marked games only, which a page still holds and may record into once its question is answered:
     // a game without lines keeps its row, its result cleared.
@@ -410,6 +411,11 @@ int settleGamesByTheirRows(ManagedObjectContext& context, const QSet<QString>* m
         if (lines != linesByGame.constEnd()) {
             deriveFromStoredLines(derived, *lines);
         } else {
+            clearGameResult(derived);
+            // A game without lines and without a result contradicts nothing: a game made on the Seasons
+            // or Schedule page before any line, or one settled already, is left as it stands.
+            if (sameResult(derived, *stored))
+                continue;
             if (withoutLines == GamesWithoutLines::GoAsLeavingThePage) {
                 if (!keeping)
                     keeping = seasonsKeepingTheirGames(context);
@@ -420,7 +426,6 @@ int settleGamesByTheirRows(ManagedObjectContext& context, const QSet<QString>* m
                     continue;
                 }
             }
-            clearGameResult(derived);
         }
         if (sameResult(derived, *stored))
             continue;

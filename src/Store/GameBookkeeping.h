@@ -37,8 +37,9 @@ void rederiveChangedGames();
 // every game with lines whose result or day disagrees with what its lines give is derived again from all
 // of them, as settling would leave it (both clubs' scores by clubScore, winner, loser and the pitchers of
 // record by the decisions in list order, the day by the lines' days); a game that agrees is left as it is.
-// A game without lines (its last line deleted) goes as leaving the page takes it: out of a season without
-// a schedule file, where games are made for lines alone, its result cleared in one with. Works on the context's rows alone,
+// A game without lines that still holds a result (its last line deleted) goes as leaving the page takes
+// it: out of a season without a schedule file, where games are made for lines alone, its result cleared in
+// one with; one without lines and without a result contradicts nothing and is left as it is. Works on the context's rows alone,
 // touching no app-wide list, on the thread that owns the context. The number of games changed; -1 where
 // the rows cannot be read.
 int settleGamesDisagreeingWithTheirLines(ManagedObjectContext& context);

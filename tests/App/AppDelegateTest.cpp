@@ -2657,6 +2657,9 @@ protected:
         three.game_number = 3;
         writeGameToRow(three, *session->insertNewObject(QStringLiteral("Game")));
         const ManagedObjectPtr lineOfThree = addPitching(*session, QStringLiteral("G3"), 4, false);
+        // Game 4, made before any line of it (as the Schedule page and a schedule's import make games):
+        // without lines and without a result, it contradicts nothing.
+        writeGameToRow(gameOf(QStringLiteral("G4"), 4, day), *session->insertNewObject(QStringLiteral("Game")));
         ASSERT_TRUE(session->save(&error));
         session->deleteObject(lineOfThree);
         writeGameToRow(gameOf(QStringLiteral("G2"), 2, day), *session->insertNewObject(QStringLiteral("Game")));
@@ -2716,7 +2719,7 @@ QStringList resultWords(const Game& game) {
 // Restore of a file written while the Entry page held a game unsettled (as today's files may): the game
 // is derived again from its lines before the restored store is saved, as leaving the page would have; a
 // game that agrees with its lines is left exactly as it was; a game whose last line was deleted goes, its
-// season having no schedule file, as leaving the page takes it.
+// season having no schedule file, as leaving the page takes it; a game made before any line stays.
 TEST_F(RestoreOfUnsettledGames, SettlesTheGamesWhoseLinesDisagreeBeforeTheSave) {
     ASSERT_NO_FATAL_FAILURE(killedSessionWithUnsettledGame());
     Alerts::primeAnswer(0); // Restore
@@ -2736,4 +2739,6 @@ TEST_F(RestoreOfUnsettledGames, SettlesTheGamesWhoseLinesDisagreeBeforeTheSave) 
     EXPECT_EQ(resultWords(storedGame(QStringLiteral("G2"))), resultWords(settled));
     EXPECT_EQ(resultWords(storedGame(QStringLiteral("G1"))), resultWords(storedGameOne));
     EXPECT_FALSE(storesGame(QStringLiteral("G3"))) << "a game without lines kept its result";
+    EXPECT_EQ(resultWords(storedGame(QStringLiteral("G4"))), resultWords(gameOf(QStringLiteral("G4"), 4, day)))
+        << "a game without lines or result was changed";
 }

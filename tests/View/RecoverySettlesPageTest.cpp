@@ -401,11 +401,14 @@ TEST_P(RecoverySettlesPage, HoldsTheGamesAsLeavingThePageWould) {
     context->waitForSaves();
     const QStringList left = resultOf(gameOne(delegate->storeStack().storeFile()));
     // Edit Games saves a delete itself, the game left without lines holding no result until the page is
-    // left: no recovery file is needed after the pause, and the store file contradicts no line.
+    // left: no recovery file is needed after the pause, and the store file contradicts no line. A Restore
+    // leaves such a game as it stands: without lines or result it contradicts nothing, and a game made
+    // before its lines looks the same.
     const QStringList unplayed{QStringLiteral("Undefined"), QStringLiteral("Undefined"), QStringLiteral("Undefined"),
                                QStringLiteral("Undefined"), QStringLiteral("0"),         QStringLiteral("0"),
                                QStringLiteral("0"),         QStringLiteral("0")};
-    if (c.lines == Lines::DeleteLastLine && pauses && written == unplayed)
+    if (c.lines == Lines::DeleteLastLine && (pauses || c.snapshot == Snapshot::RestoreOfAnUnsettledFile) &&
+        written == unplayed)
         written = left;
     EXPECT_EQ(written, left);
     // A Restore's settling finds nothing to change in games the page settled.
