@@ -1,16 +1,16 @@
 // The Entry page on a full season: recording one hitting line for an everyday hitter and showing his
 // season totals, on the page itself with his team chosen the way the user chooses it.
 
-#include "Alerts.h"
 #include "AppState.h"
 #include "BenchMain.h"
+#include "BusyHitterLine.h"
 #include "EntryViewController.h"
+#include "GameBookkeeping.h"
 #include "ProgramStoreSession.h"
+#include "RecoveryHold.h"
 
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QTemporaryDir>
-#include <QStringList>
+#include <QApplication>
+#include <QDialog>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -19,32 +19,11 @@
 
 namespace {
 
-// A line as the user types it: 4 at-bats, a run, two hits (one a double), an RBI, a walk, a strikeout.
-const QStringList kTypedLine{"4", "1", "2", "1", "1", "0", "0", "1", "1",
-                             "0", "0", "0", "0", "0", "0", "0", "0"};
-
-// The popup item of the record with this ID in a popup's list (item 0 is the placeholder); 0 if absent.
-template <typename Record> int itemOf(const std::vector<std::shared_ptr<Record>>& list, const QString& id) {
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&id](const std::shared_ptr<Record>& r) { return r->ID == id; });
-    return found == list.end() ? 0 : static_cast<int>(found - list.begin()) + 1;
-}
-
-// A game the player already has a line in, from the middle of the season: recording another line for
-// it finds the game instead of creating one.
-HitterGamePtr existingLineOf(const QString& playerID) {
-    std::vector<HitterGamePtr> lines;
-    std::copy_if(loadedHitterGames.begin(), loadedHitterGames.end(), std::back_inserter(lines),
-                 [&playerID](const HitterGamePtr& line) { return line->playerID == playerID; });
-    return lines.empty() ? nullptr : lines[lines.size() / 2];
-}
-
 // The page with the busy hitter's team, the opponent and the game number of one of his games chosen.
 struct EntryPageSession {
     std::optional<ProgramStoreSession> store;
     std::unique_ptr<EntryViewController> page;
-    HitterGamePtr sameGame;
-    int hitterItem = 0;
+    BusyHitterLine line;
 
     bool open(benchmark::State& state, int seasons = 1) {
         store.emplace(seasons);
@@ -55,30 +34,16 @@ struct EntryPageSession {
         page = std::make_unique<EntryViewController>();
         page->loadViewIfNeeded();
         page->viewWillAppear();
-        page->seasonsPopupButton(1);
-        page->teamPopupButton(itemOf(page->teamsForPopup, store->season().busyPlayerTeamID));
-        sameGame = existingLineOf(store->season().busyPlayerID);
-        hitterItem = itemOf(page->hittersForSelectedTeam, store->season().busyPlayerID);
-        if (!sameGame || hitterItem == 0) {
+        if (!line.choose(*page, store->season().busyPlayerID, store->season().busyPlayerTeamID)) {
             state.SkipWithError("the busy player or his lines are not loaded");
             return false;
         }
-        page->opponentPopupButton(itemOf(page->teamsForPopup, sameGame->opponentID));
-        field(QStringLiteral("gameNumberTextField"))->setText(QString::number(sameGame->game_number));
-        page->selectedDate = sameGame->game_date;
         return true;
     }
 
-    QLineEdit* field(const QString& name) const { return page->findChild<QLineEdit*>(name); }
-
     // The hitter chosen and his line typed, as before each press of Record. He already has a line in
     // this game, so the page asks before recording another: the answer is Yes.
-    void typeLine() {
-        Alerts::primeAnswer(0);
-        page->hittersPopupButton(hitterItem);
-        for (qsizetype i = 0; i < kTypedLine.size(); ++i)
-            field(QStringLiteral("TextField%1").arg(i + 1))->setText(kTypedLine[i]);
-    }
+    void typeLine() { line.type(*page); }
 
     ~EntryPageSession() {
         // The page's records hold rows of the store's context: they go first.
@@ -112,7 +77,7 @@ void BM_RecordHittingLineAndShowTotals(benchmark::State& state) {
         state.PauseTiming();
         const bool recorded = loadedHitterGames.size() == linesBefore + 1;
         if (recorded) {
-            gamesShown = seasonHittingTotals(loadedHitterGames, session.sameGame->playerID).g;
+            gamesShown = seasonHittingTotals(loadedHitterGames, session.line.sameGame->playerID).g;
             forgetRecordedLine();
         }
         state.ResumeTiming();
@@ -156,7 +121,7 @@ void BM_RecordLineThenChangeTeam(benchmark::State& state) {
         timed([&] { session.page->teamPopupButton(busyTeam); });
         // The hitter popup is filled again for the team: find him anew.
         state.PauseTiming();
-        session.hitterItem =
+        session.line.hitterItem =
             itemOf(session.page->hittersForSelectedTeam, session.store->season().busyPlayerID);
         state.ResumeTiming();
     }
@@ -175,36 +140,57 @@ void BM_RecoveryHoldWithEntrySettling(benchmark::State& state) {
     EntryPageSession session;
     if (!session.open(state, int(state.range(0))))
         return;
-    QTemporaryDir recoveryFolder;
-    managedContext->setRescueFolder({recoveryFolder.filePath(QStringLiteral("recovery"))},
-                                    QStringLiteral("Quorvantell.storedata"));
-    double longestHold = 0;
+    RecoveryHold hold;
     for (auto _ : state) {
         session.typeLine();
         session.page->RecordButtonPressed();
-        const auto start = std::chrono::steady_clock::now();
-        session.page->prepareForSave();
-        const bool handed = managedContext->writeRecovery();
-        const double held = secondsSince(start);
-        state.SetIterationTime(held);
-        longestHold = std::max(longestHold, held);
-        if (!handed) {
-            state.SkipWithError("the recovery's rows could not be taken");
+        if (!hold.measure(state, [&session] {
+                session.page->prepareForSave();
+                return true;
+            }))
             break;
-        }
-        while (!managedContext->waitForRecovery(std::chrono::milliseconds(20)))
-            QCoreApplication::processEvents();
     }
-    state.counters["ui_held_max_ms"] = longestHold * 1000;
+    state.counters["ui_held_max_ms"] = hold.longestMs();
     state.counters["store_MB"] = session.store->season().fileMegabytes();
 }
-BENCHMARK(BM_RecoveryHoldWithEntrySettling)
-    ->Arg(1)
-    ->Arg(4)
-    ->ArgName("seasons")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4)
-    ->UseManualTime();
+BENCHMARK(BM_RecoveryHoldWithEntrySettling)->Apply(onOneAndFourSeasons);
+
+// The same pause with a question open over the page (a modal dialog, shown without exec, as a page's
+// question is while the user has not answered): the window leaves the page's lists alone and settles the
+// games it marked in the store's rows instead, then hands the whole store to the recovery file's writer.
+// That is all the window's thread does for the write. On a store of state.range(0) seasons.
+void BM_RecoveryHoldWithAQuestionOpen(benchmark::State& state) {
+    EntryPageSession session;
+    if (!session.open(state, int(state.range(0))))
+        return;
+    RecoveryHold hold;
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    if (QApplication::activeModalWidget() != &question) {
+        state.SkipWithError("the question did not open as a modal dialog");
+        return;
+    }
+    int gamesSettled = 0;
+    qsizetype gamesMarked = 0;
+    for (auto _ : state) {
+        session.typeLine();
+        session.page->RecordButtonPressed();
+        gamesMarked = changedGameIDs.size();
+        if (!hold.measure(state, [&gamesSettled] {
+                gamesSettled = settleMarkedGamesInTheStore();
+                return gamesSettled >= 0;
+            }))
+            break;
+    }
+    question.hide();
+    state.counters["ui_held_max_ms"] = hold.longestMs();
+    // The games the page marked, and those of them whose stored result the settling changed.
+    state.counters["games_marked"] = double(gamesMarked);
+    state.counters["games_settled"] = gamesSettled;
+    state.counters["store_MB"] = session.store->season().fileMegabytes();
+}
+BENCHMARK(BM_RecoveryHoldWithAQuestionOpen)->Apply(onOneAndFourSeasons);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 // Run with --benchmark_repetitions=N for the spread: the "max" row is the longest of the runs.
 
 #include "BenchMain.h"
+#include "ChildProcess.h"
 #include "FullSeasonStore.h"
 #include "WindowBench.h"
 
@@ -26,8 +27,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -52,40 +51,11 @@ struct ProgramHome {
     }
 };
 
-std::vector<std::string> programEnvironment(const ProgramHome& home) {
-    const std::vector<std::pair<std::string, std::string>> own = {
-        {"QT_QPA_PLATFORM", "offscreen"},
-        {"XDG_DATA_HOME", home.dataHome.toStdString()},
-        {"XDG_CONFIG_HOME", home.configHome.toStdString()},
-        {"XDG_RUNTIME_DIR", home.runtimeDir.toStdString()}};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string line(*entry);
-        const bool replaced = std::any_of(own.begin(), own.end(), [&line](const auto& pair) {
-            return line.compare(0, pair.first.size() + 1, pair.first + "=") == 0;
-        });
-        if (!replaced)
-            environment.push_back(line);
-    }
-    for (const auto& [name, value] : own)
-        environment.push_back(name + "=" + value);
-    return environment;
-}
-
 pid_t startProgram(const ProgramHome& home) {
-    std::vector<std::string> environment = programEnvironment(home);
-    std::vector<char*> envp;
-    for (std::string& line : environment)
-        envp.push_back(line.data());
-    envp.push_back(nullptr);
-    std::string program = QV_PROGRAM_PATH;
-    char* argv[] = {program.data(), nullptr};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execve(argv[0], argv, envp.data());
-        ::_exit(127);
-    }
-    return pid;
+    return startProcess(QV_PROGRAM_PATH, environmentWith({{"QT_QPA_PLATFORM", "offscreen"},
+                                                          {"XDG_DATA_HOME", home.dataHome.toStdString()},
+                                                          {"XDG_CONFIG_HOME", home.configHome.toStdString()},
+                                                          {"XDG_RUNTIME_DIR", home.runtimeDir.toStdString()}}));
 }
 
 // The process has the file open.
@@ -95,11 +65,6 @@ bool holdsOpen(pid_t pid, const QString& path) {
         if (QFile::symLinkTarget(fds + QLatin1Char('/') + fd) == path)
             return true;
     return false;
-}
-
-bool hasEnded(pid_t pid) {
-    siginfo_t info{};
-    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 // The CPU time the process's main thread has used (ns), readable until the process is reaped; -1

@@ -5,8 +5,12 @@
 #include "AppState.h"
 #include "BenchMain.h"
 #include "ProgramStoreSession.h"
+#include "RecoveryHold.h"
 #include "ScheduleViewController.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
@@ -18,8 +22,8 @@ struct SchedulePageSession {
     std::optional<ProgramStoreSession> store;
     std::unique_ptr<ScheduleViewController> page;
 
-    bool open(benchmark::State& state, qint64 listFormat) {
-        store.emplace();
+    bool open(benchmark::State& state, qint64 listFormat, int seasons = 1) {
+        store.emplace(seasons);
         if (!store->isReady()) {
             state.SkipWithError("the full-season store could not be made or opened");
             return false;
@@ -31,7 +35,9 @@ struct SchedulePageSession {
         // The remembered season, brought back as the page appears.
         page->storedSeason = {1, 1};
         page->viewDidAppear();
-        if (page->scheduleForTable.size() != static_cast<size_t>(store->season().games)) {
+        // The season's games load on a worker: the listing is built once they are in.
+        const auto games = static_cast<size_t>(store->season().games);
+        if (!QTest::qWaitFor([this, games] { return page->scheduleForTable.size() == games; }, 180000)) {
             state.SkipWithError("the season's games are not all listed");
             return false;
         }
@@ -130,6 +136,46 @@ void BM_ScheduleRenumberWithSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScheduleRenumberWithSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A pause on the Schedule page while it holds a game's new home club, set without Update: the page writes
+// the game back into the store's rows (as File > Save would), then the whole store is handed to the
+// recovery file's writer. That is what the window's thread does for the write; the writing runs on the
+// writer's thread, waited for outside the measured time. On a store of state.range(0) seasons.
+void BM_RecoveryHoldWithScheduleHeldEdit(benchmark::State& state) {
+    SchedulePageSession session;
+    if (!session.open(state, 2, int(state.range(0))))
+        return;
+    RecoveryHold hold;
+    auto* table = session.page->findChild<QTableView*>(QStringLiteral("ScheduleTable"));
+    if (table == nullptr) {
+        state.SkipWithError("the page shows no schedule table");
+        return;
+    }
+    table->selectionModel()->select(table->model()->index(0, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    bool heldAfterWrite = false;
+    int homeClub = 1;
+    for (auto _ : state) {
+        // The other club at home each time, so that every iteration holds a change.
+        homeClub = 3 - homeClub;
+        session.page->handleHomeTeamButtons(homeClub);
+        if (!session.page->holdsStoreEdits()) {
+            state.SkipWithError("the page holds no edit after the home club was set");
+            break;
+        }
+        if (!hold.measure(state, [&session] {
+                session.page->prepareForSave();
+                return true;
+            }))
+            break;
+        heldAfterWrite = heldAfterWrite || session.page->holdsStoreEdits();
+    }
+    state.counters["ui_held_max_ms"] = hold.longestMs();
+    // 1 where the page still said it held an edit after writing it back.
+    state.counters["held_after_write"] = heldAfterWrite ? 1 : 0;
+    state.counters["store_MB"] = session.store->season().fileMegabytes();
+}
+BENCHMARK(BM_RecoveryHoldWithScheduleHeldEdit)->Apply(onOneAndFourSeasons);
 
 } // namespace
 

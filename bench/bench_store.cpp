@@ -5,6 +5,7 @@
 #include "FullSeasonStore.h"
 #include "ManagedObjectContext.h"
 #include "ProcessMemory.h"
+#include "RecoveryHold.h"
 #include "StoreStack.h"
 
 #include <QDir>
@@ -273,13 +274,7 @@ void BM_RecoveryHoldAndWrite(benchmark::State& state) {
     state.counters["write_max_s"] = written;
     state.counters["store_MB"] = source.fileMegabytes();
 }
-BENCHMARK(BM_RecoveryHoldAndWrite)
-    ->Arg(1)
-    ->Arg(4)
-    ->ArgName("seasons")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4)
-    ->UseManualTime();
+BENCHMARK(BM_RecoveryHoldAndWrite)->Apply(onOneAndFourSeasons);
 
 // A copy of a store of state.range(0) seasons with one line changed, and its recovery file written into
 // a folder of the copy's own.
