@@ -55,6 +55,10 @@ protected:
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         qputenv("XDG_STATE_HOME", stateHome.path().toUtf8());
         StoreStack::setMachineRescueBase(stateHome.filePath(QStringLiteral("var-tmp")));
+        // The home's rescue folder too is the test's own: a file an earlier test left there, or wrote late
+        // from a folder's try it left, must not be found by this one.
+        ASSERT_TRUE(QDir().mkpath(stateHome.filePath(QStringLiteral("home"))));
+        qputenv("HOME", stateHome.filePath(QStringLiteral("home")).toUtf8());
         resetAppState();
         appDelegate = nullptr;
         managedContext = nullptr;
@@ -67,6 +71,7 @@ protected:
         appDelegate = nullptr;
         managedContext = nullptr;
         resetAppState();
+        qputenv("HOME", processHome);
     }
 
     void addPendingSeason() {
@@ -78,6 +83,7 @@ protected:
                QStringLiteral("/Quorvantell.storedata");
     }
 
+    const QByteArray processHome = qgetenv("HOME");
     QTemporaryDir dataHome;
     QTemporaryDir stateHome;
     std::unique_ptr<AppDelegate> delegate;
