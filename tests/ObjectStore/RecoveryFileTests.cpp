@@ -843,10 +843,13 @@ TEST_F(RecoveryFile, ASilentFolderIsLeftForTheNext) {
         ASSERT_EQ(there.size(), 1);
         EXPECT_EQ(itemsIn(QDir(second).filePath(there.front())), std::vector<QString>{QStringLiteral("first")});
         silent.release();
-        // The left try ends before the table goes: the silent folder takes a later write again.
-        for (int attempt = 0; attempt < 300 && recoveryFiles().filter(QStringLiteral(".incomplete-")).size() ==
-                                                   recoveryFiles().size();
-             ++attempt) {
+        // The left try ends before the table goes: the silent folder takes a later write again. One listing
+        // per look: the left try removes its own cut file at any moment, and two listings could straddle it.
+        const auto holdsAWholeFile = [this] {
+            const QStringList files = recoveryFiles();
+            return files.filter(QStringLiteral(".incomplete-")).size() != files.size();
+        };
+        for (int attempt = 0; attempt < 300 && !holdsAWholeFile(); ++attempt) {
             insertItem(*context, QStringLiteral("more %1").arg(attempt));
             ASSERT_NO_FATAL_FAILURE(writeRecoveryAndWait(*context));
             std::this_thread::sleep_for(10ms);
